@@ -8,6 +8,7 @@ uint64_t SplitMix(uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
     return z ^ (z >> 31);
 }
+__extension__ typedef unsigned __int128 U128;
 inline uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 }  // namespace
 
@@ -33,14 +34,14 @@ int32_t Random::RangeExclusive(int32_t a, int32_t b) {
     if (b <= a) return a;
     const uint64_t span = uint64_t(int64_t(b) - int64_t(a));
     // Lemire's multiply-shift: uniform without a modulo bias worth noticing at these spans.
-    const unsigned __int128 m = (unsigned __int128)NextU64() * span;
+    const U128 m = U128(NextU64()) * span;
     return int32_t(int64_t(a) + int64_t(uint64_t(m >> 64)));
 }
 
 int32_t Random::RangeInclusive(int32_t a, int32_t b) {
     if (b < a) return a;
     const uint64_t span = uint64_t(int64_t(b) - int64_t(a)) + 1;
-    const unsigned __int128 m = (unsigned __int128)NextU64() * span;
+    const U128 m = U128(NextU64()) * span;
     return int32_t(int64_t(a) + int64_t(uint64_t(m >> 64)));
 }
 

@@ -1,0 +1,121 @@
+#pragma once
+// Cards, the one shared deck, and the two orderings the table relies on: the
+// sorted-hand order and the rule that decides the winning card of a trick.
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/Random.h"
+
+namespace spades {
+
+// The suit. K is spades, the trump suit; the numeric order is the sorted-hand order.
+enum class CardType : int32_t { L = 0, S = 1, F = 2, K = 3 };
+
+enum class Varient : int32_t { Classic = 0, Solo = 1, Suicide = 2, Whiz = 3, Mirror = 4, Quick = 5 };
+
+inline constexpr int kVarientCount = 6;
+inline constexpr std::array<Varient, kVarientCount> kAllVarients = {
+    Varient::Classic, Varient::Solo, Varient::Suicide, Varient::Whiz, Varient::Mirror, Varient::Quick};
+
+// "Classic", "Solo", ...; "" for a value outside the enumeration.
+std::string_view VarientName(Varient v);
+// The label shown on the table: the name upper-cased, "CLASSIC", "SOLO", ...
+std::string VarientLabel(Varient v);
+// Accepts the name in any letter case ("Classic", "CLASSIC", "classic").
+std::optional<Varient> VarientFromName(std::string_view name);
+std::optional<Varient> VarientFromInt(int32_t value);
+
+// 'L', 'S', 'F', 'K'.
+char CardTypeLetter(CardType t);
+std::optional<CardType> CardTypeFromLetter(char letter);
+
+struct SPADESCARD {
+    int32_t card_Index = 0;   // 1-based slot in the user's fanned hand
+    std::string card_name;    // "F-2", "L-10", "K-14"
+    int32_t card_value = 0;   // 2..14, aces high; 0 marks a blank card
+    CardType card_type = CardType::F;
+    bool isHigh = false;      // currently winning the trick in progress
+    int32_t _deckindex = 0;   // seat that played it into the trick in progress
+
+    SPADESCARD() = default;
+    explicit SPADESCARD(std::string_view name) { setCardDetail(name); }
+
+    // Fills name, suit and value from a name such as "K-14". A value that does not
+    // parse leaves card_value 0 (a blank card) and logs a warning.
+    void setCardDetail(std::string_view name);
+
+    bool isBlank() const { return card_value == 0; }
+    bool isSpade() const { return card_type == CardType::K; }
+};
+
+// The 52 records the whole game shares. The owner (GS) keeps one of these for the
+// run; hands, tricks and views hold pointers into it, never copies.
+inline constexpr int kDeckSize = 52;
+using Deck = std::array<SPADESCARD, kDeckSize>;
+
+// Suits F, K, L, S, values 2..14 each: index 0 F-2, 12 F-14, 13 K-2, 51 S-14.
+void InitCards(Deck& deck);
+
+// First card of the deck with that name, or nullptr.
+SPADESCARD* FindCard(Deck& deck, std::string_view name);
+
+// In-place shuffle: for each i, j = i + floor(r * (n - i)) with r in [0, 1), swap i and j.
+// The draw order is fixed so a seed always gives the same deal.
+template <class T>
+void Shuffle(std::span<T> items, Random& rng) {
+    const std::size_t n = items.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t left = n - i;
+        std::size_t j = i + std::size_t(std::floor(rng.Value01() * double(left)));
+        if (j >= n) j = n - 1;  // r just below 1 must not round up past the end
+        using std::swap;
+        swap(items[i], items[j]);
+    }
+}
+template <class T>
+void Shuffle(std::vector<T>& items, Random& rng) {
+    Shuffle(std::span<T>(items), rng);
+}
+template <class T, std::size_t N>
+void Shuffle(std::array<T, N>& items, Random& rng) {
+    Shuffle(std::span<T>(items), rng);
+}
+
+// Sorted-hand order: suit L, S, F, K, then value ascending.
+constexpr bool HandOrderLess(const SPADESCARD& a, const SPADESCARD& b) {
+    if (a.card_type != b.card_type) return int32_t(a.card_type) < int32_t(b.card_type);
+    return a.card_value < b.card_value;
+}
+
+// Sorts a seat's cards in place into sorted-hand order and returns the same list.
+std::vector<SPADESCARD*>& SortCardList(std::vector<SPADESCARD*>& cards);
+void SortCardList(std::span<SPADESCARD*> cards);
+
+// Whether `played` takes the lead from `high`, the card currently winning: a spade
+// beats a non-spade, a higher card of the same suit wins, any other suit never does.
+constexpr bool BeatsHighCard(const SPADESCARD& played, const SPADESCARD& high) {
+    if (played.card_type != high.card_type)
+        return played.card_type == CardType::K && high.card_type != CardType::K;
+    return played.card_value > high.card_value;
+}
+
+// Sets isHigh on `played` and on the cards already in the trick (the ones that lose it),
+// without appending. Returns whether `played` is now the winning card.
+bool MarkHighCard(std::span<SPADESCARD* const> trick, SPADESCARD& played);
+
+// Called for every card as it is played: updates isHigh, then appends the card.
+void updateHighCardList(std::vector<SPADESCARD*>& trick, SPADESCARD& played);
+
+// Index in the trick of the card that wins it by the rule above, computed from the
+// cards alone (isHigh is not read); -1 for an empty trick.
+int TrickWinnerIndex(std::span<const SPADESCARD* const> trick);
+
+}  // namespace spades

@@ -1,0 +1,169 @@
+#include "core/Helpers.h"
+
+#include <algorithm>
+
+#include "core/Log.h"
+
+namespace spades {
+namespace {
+
+uint64_t Magnitude(int64_t num) {
+    // Two's complement negation in unsigned arithmetic also covers INT64_MIN.
+    return num < 0 ? uint64_t(0) - uint64_t(num) : uint64_t(num);
+}
+
+std::string GroupThousands(uint64_t value) {
+    std::string digits = std::to_string(value);
+    std::string out;
+    out.reserve(digits.size() + digits.size() / 3);
+    const std::size_t lead = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i >= lead && (i - lead) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+// value / unit with at most two decimals, rounded half away from zero, in exact
+// integer arithmetic so that 1.005M really gives 1.01M.
+std::string Scaled(uint64_t value, uint64_t unit, char suffix) {
+    const uint64_t hundredths = (value / unit) * 100 + ((value % unit) * 100 + unit / 2) / unit;
+    std::string out = std::to_string(hundredths / 100);
+    const uint64_t frac = hundredths % 100;
+    if (frac != 0) {
+        out += '.';
+        out += char('0' + frac / 10);
+        if (frac % 10 != 0) out += char('0' + frac % 10);
+    }
+    out += suffix;
+    return out;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The first `count` code points of a UTF-8 text.
+std::string_view FirstCodePoints(std::string_view text, std::size_t count) {
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (IsContinuationByte(text[i])) continue;
+        if (seen == count) return text.substr(0, i);
+        ++seen;
+    }
+    return text;
+}
+
+std::size_t CodePointCount(std::string_view text) {
+    return std::size_t(std::count_if(text.begin(), text.end(), [](char c) { return !IsContinuationByte(c); }));
+}
+
+}  // namespace
+
+std::string FormatNumber(int64_t num) {
+    constexpr int64_t kTrillion = 1'000'000'000'000;
+    constexpr int64_t kBillion = 1'000'000'000;
+    constexpr int64_t kMillion = 1'000'000;
+    if (num >= kTrillion) return Scaled(uint64_t(num), uint64_t(kTrillion), 'T');
+    if (num >= kBillion) return Scaled(uint64_t(num), uint64_t(kBillion), 'B');
+    if (num >= kMillion) return Scaled(uint64_t(num), uint64_t(kMillion), 'M');
+    return FormatN0(num);
+}
+
+std::string FormatN0(int64_t num) {
+    std::string grouped = GroupThousands(Magnitude(num));
+    return num < 0 ? "-" + grouped : grouped;
+}
+
+Color HexToColor(std::string_view text) {
+    Color color;
+    bool ok = text.size() == 8;
+    float channels[4] = {1, 1, 1, 1};
+    for (std::size_t i = 0; ok && i < 4; ++i) {
+        const int hi = HexDigit(text[2 * i]);
+        const int lo = HexDigit(text[2 * i + 1]);
+        ok = hi >= 0 && lo >= 0;
+        if (ok) channels[i] = float(hi * 16 + lo) / 255.0f;
+    }
+    if (!ok) {
+        Log::Warning("Something Wrong with parse string to Hex !!");
+        return Color{};
+    }
+    color.r = channels[0];
+    color.g = channels[1];
+    color.b = channels[2];
+    color.a = channels[3];
+    return color;
+}
+
+std::string FilterTxt(std::string_view text) {
+    // Runs of spaces count as one separator; an empty part has no first letter.
+    std::vector<std::string_view> parts;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t next = std::min(text.find(' ', pos), text.size());
+        if (next > pos) parts.push_back(text.substr(pos, next - pos));
+        if (parts.size() == 2) break;
+        pos = next + 1;
+    }
+    if (parts.empty()) return std::string();
+    const std::string_view first = FirstCodePoints(parts[0], 10);
+    if (parts.size() >= 2 && CodePointCount(first) <= 8)
+        return std::string(first) + " " + std::string(FirstCodePoints(parts[1], 1)) + ".";
+    return std::string(first);
+}
+
+Vec2 CalculateBezierPoint(float t, Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3) {
+    const float u = 1 - t;
+    const float a = u * u * u;
+    const float b = 3 * u * u * t;
+    const float c = 3 * u * t * t;
+    const float d = t * t * t;
+    return Vec2{a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y};
+}
+
+std::vector<Vec2> AddCurve(std::span<const Vec2> controlPoints, int n) {
+    std::vector<Vec2> points;
+    if (controlPoints.size() != 4 || n <= 0) return points;
+    points.reserve(std::size_t(n));
+    if (n == 1) {
+        // i / (n - 1) would be 0 / 0: the one point is where the curve starts.
+        points.push_back(controlPoints[0]);
+        return points;
+    }
+    for (int i = 0; i < n; ++i) {
+        const float t = float(i) / float(n - 1);
+        points.push_back(CalculateBezierPoint(t, controlPoints[0], controlPoints[1], controlPoints[2],
+                                              controlPoints[3]));
+    }
+    return points;
+}
+
+std::string getStringifyURl(std::string_view address) {
+    constexpr std::string_view kEscapedScheme = "http:\\/\\/";
+    if (address.starts_with(kEscapedScheme)) address.remove_prefix(kEscapedScheme.size());
+    std::string out;
+    out.reserve(address.size() + 8);
+    for (char c : address) {
+        if (c == '\\') continue;
+        if (c == ' ')
+            out += "%20";
+        else
+            out += c;
+    }
+    // An https address keeps its own scheme rather than getting a second one.
+    if (out.find("http://") == std::string::npos && out.find("https://") == std::string::npos)
+        out.insert(0, "http://");
+    return out;
+}
+
+int32_t RandomRange(int32_t a, int32_t b, Random& rng) { return rng.RangeInclusive(a, b); }
+int32_t RandomRangeExclusive(int32_t a, int32_t b, Random& rng) { return rng.RangeExclusive(a, b); }
+double RandomReal(double a, double b, Random& rng) { return rng.RangeReal(a, b); }
+
+}  // namespace spades

@@ -1,0 +1,167 @@
+#include "table/rules/Bidding.h"
+
+#include <algorithm>
+#include <array>
+
+namespace spades {
+namespace {
+
+constexpr uint16_t kAllBids = (1u << (kMaxBid + 1)) - 1;
+constexpr uint16_t BidBit(int bid) { return uint16_t(1u << bid); }
+
+BidOptions Forced(int bid) {
+    BidOptions o;
+    o.forced = true;
+    o.forcedBid = bid;
+    o.enabled = BidBit(bid);
+    return o;
+}
+
+constexpr CardMask kAceMask = kRankColumn << (kAceValue - 2);
+constexpr CardMask kKingMask = kRankColumn << (kKingValue - 2);
+constexpr CardMask kQueenMask = kRankColumn << (kQueenValue - 2);
+constexpr CardMask kLowRankMask = kRankColumn * ((1u << (kQueenValue - 2)) - 1);  // 2 to jack
+
+}  // namespace
+
+BidOptions AllowedBids(const BidContext& ctx) {
+    BidOptions o;
+    switch (ctx.variant) {
+        case Varient::Classic:
+        case Varient::Quick: {
+            uint16_t disabled = ctx.holdsAceOfSpades ? BidBit(0) : BidBit(kMaxBid);
+            const int b = ctx.partnerBid.value_or(0);
+            for (int v = kMaxBid; v >= kMaxBid + 1 - b && v >= 0; --v) disabled |= BidBit(v);
+            o.enabled = kAllBids & ~disabled;
+            // Partner at 13 while holding the ace of spades would leave no button at all;
+            // nil is then the one bid that keeps the side within 13.
+            if (o.enabled == 0) o.enabled = BidBit(0);
+            o.blindNilOffered = true;
+            return o;
+        }
+        case Varient::Solo:
+            o.enabled = kAllBids & ~(ctx.holdsAceOfSpades ? BidBit(0) : BidBit(kMaxBid));
+            return o;
+        case Varient::Suicide: {
+            uint16_t disabled = BidBit(1) | BidBit(2) | BidBit(3);
+            if (ctx.partnerBid) {
+                if (*ctx.partnerBid != 0) return Forced(0);
+                disabled |= BidBit(0);
+            } else if (ctx.holdsAceOfSpades) {
+                disabled |= BidBit(0);
+            } else if (ctx.partnerHoldsAceOfSpades) {
+                return Forced(0);
+            }
+            o.enabled = kAllBids & ~disabled;
+            return o;
+        }
+        case Varient::Whiz:
+            if (ctx.holdsAceOfSpades) return Forced(ctx.spadeCount);
+            o.enabled = BidBit(0) | BidBit(ctx.spadeCount);
+            return o;
+        case Varient::Mirror:
+            return Forced(ctx.spadeCount);
+    }
+    return o;
+}
+
+BidOptions AllowedBids(const TableState& state, int seat) {
+    const int partner = Partner(seat);
+    BidContext ctx;
+    ctx.variant = state.variant;
+    ctx.holdsAceOfSpades = HoldsAceOfSpades(state.hands[std::size_t(seat)]);
+    ctx.spadeCount = SpadeCount(state.hands[std::size_t(seat)]);
+    if (state.bidDecided[std::size_t(partner)]) ctx.partnerBid = state.bid[std::size_t(partner)];
+    ctx.partnerHoldsAceOfSpades = HoldsAceOfSpades(state.hands[std::size_t(partner)]);
+    return AllowedBids(ctx);
+}
+
+int BidSelectionNormal(CardMask hand, Random& rng) {
+    // One draw per card in hand order; only the queens' draws are looked at.
+    std::array<bool, kSuitCount> queenHonour{};
+    int position = 0;
+    for (CardMask m = hand; m; m &= m - 1, ++position) {
+        const int r = rng.RangeInclusive(1, 9);
+        const Card c = LowestCard(m);
+        if (ValueOf(c) == kQueenValue) queenHonour[std::size_t(SuitOf(c))] = r >= 6;
+    }
+
+    int count = CountCards(hand & kAceMask);
+    std::array<int, kSuitCount> honours{};
+    std::array<int, kSuitCount> low{};
+    for (int s = 0; s < kSuitCount; ++s) {
+        const CardType suit = CardType(s);
+        const bool king = Holds(hand, MakeCard(suit, kKingValue));
+        const bool queen = Holds(hand, MakeCard(suit, kQueenValue));
+        const bool queenHigh = queen && queenHonour[std::size_t(s)];
+        honours[std::size_t(s)] = int(king) + int(queenHigh);
+        low[std::size_t(s)] = CountCards(hand & SuitMask(suit) & kLowRankMask) + int(queen && !queenHigh);
+    }
+
+    const int spades = int(CardType::K);
+    const bool aceOfSpades = HoldsAceOfSpades(hand);
+    // The honours in the order they were collected: hand order, the queen before the king.
+    for (int s = 0; s < kSuitCount; ++s) {
+        const CardType suit = CardType(s);
+        for (int value : {kQueenValue, kKingValue}) {
+            const bool isHonour = value == kKingValue ? Holds(hand, MakeCard(suit, kKingValue))
+                                                      : Holds(hand, MakeCard(suit, kQueenValue)) && queenHonour[std::size_t(s)];
+            if (!isHonour) continue;
+            if (s == spades && low[std::size_t(spades)] >= 1 && honours[std::size_t(spades)] == 2) {
+                count += 2;
+            } else if (honours[std::size_t(s)] == 2) {
+                count += 1;
+            } else if (value == kKingValue && low[std::size_t(s)] >= 1) {
+                count += 1;
+            } else if (value == kQueenValue && s == spades && aceOfSpades) {
+                count += 1;
+            } else {
+                ++low[std::size_t(s)];  // not counted; it plays as a low card from here on
+            }
+        }
+    }
+
+    // Ruffs: every singleton plain suit uses up one low spade.
+    for (int s = 0; s < spades; ++s) {
+        if (CountCards(hand & SuitMask(CardType(s))) == 1 && low[std::size_t(spades)] >= 1) {
+            ++count;
+            --low[std::size_t(spades)];
+        }
+    }
+    const int length = low[std::size_t(spades)];
+    if (length >= 3) count += length - 2;
+
+    if (count == 0) return 1;
+    return count > 5 ? count - 1 : count;
+}
+
+int RobotBidSelectionCalculation(const TableState& state, int seat, Random& rng) {
+    const int partner = Partner(seat);
+    const CardMask hand = state.hands[std::size_t(seat)];
+    const bool partnerHasBid = state.bidDecided[std::size_t(partner)];
+    const int partnerBid = state.bid[std::size_t(partner)];
+    switch (state.variant) {
+        case Varient::Classic:
+        case Varient::Quick: {
+            const int e = BidSelectionNormal(hand, rng);
+            return partnerHasBid ? std::min(e, kMaxBid - partnerBid) : e;
+        }
+        case Varient::Solo:
+            return BidSelectionNormal(hand, rng);
+        case Varient::Suicide: {
+            if (partnerHasBid) return partnerBid == 0 ? std::max(4, BidSelectionNormal(hand, rng)) : 0;
+            if (HoldsAceOfSpades(hand)) return std::max(4, BidSelectionNormal(hand, rng));
+            if (HoldsAceOfSpades(state.hands[std::size_t(partner)])) return 0;
+            const int own = BidSelectionNormal(hand, rng);
+            const int partners = BidSelectionNormal(state.hands[std::size_t(partner)], rng);
+            if (own <= partners) return 0;
+            return std::max(4, BidSelectionNormal(hand, rng));
+        }
+        case Varient::Whiz:
+        case Varient::Mirror:
+            return SpadeCount(hand);
+    }
+    return BidSelectionNormal(hand, rng);
+}
+
+}  // namespace spades

@@ -1,0 +1,259 @@
+#include "table/rules/RobotMove.h"
+
+#include <array>
+#include <bit>
+#include <utility>
+
+namespace spades {
+namespace {
+
+using RM = SpadesRobotMove;
+
+inline Card LowestOfSuit(CardMask hand, CardType suit) { return LowestOrNone(hand & SuitMask(suit)); }
+inline Card HighestOfSuit(CardMask hand, CardType suit) { return HighestOrNone(hand & SuitMask(suit)); }
+
+inline CardType RandomHeldSuit(CardMask hand, Random& rng) {
+    if (hand == 0) return CardType::L;  // never asked of an empty hand; a draw would not end
+    for (;;) {
+        const CardType suit = CardType(rng.RangeInclusive(0, kSuitCount - 1));
+        if (hand & SuitMask(suit)) return suit;
+    }
+}
+
+// Spades if held, otherwise a random held suit.
+inline CardType PreferredSuit(CardMask hand, Random& rng) { return RM::getCardType(hand, int(CardType::K), rng); }
+
+// Lowest card of the hand, spades included; the highest when the seat bid nil.
+inline Card VoidRule(CardMask hand, bool ownNil) { return RM::getConditionalCard(ownNil, hand, true); }
+
+// The blank-card fallback: the first card of the hand the rules of play allow.
+inline Card FirstPlayable(const TableState& state, int seat) { return LowestOrNone(PlayableCards(state, seat)); }
+
+}  // namespace
+
+CardType SpadesRobotMove::getCardType(CardMask hand, int suit, Random& rng) {
+    if (suit >= 0 && suit < kSuitCount && (hand & SuitMask(CardType(suit)))) return CardType(suit);
+    return RandomHeldSuit(hand, rng);
+}
+
+CardType SpadesRobotMove::RandomNonSpadeSuit(CardMask hand, Random& rng) {
+    if ((hand & kNonSpadeMask) == 0) return RandomHeldSuit(hand, rng);
+    // Random held suits until one is not spades: the same draws as drawing from four
+    // until a held plain suit comes up.
+    for (;;) {
+        const CardType suit = CardType(rng.RangeInclusive(0, kSuitCount - 1));
+        if (suit != CardType::K && (hand & SuitMask(suit))) return suit;
+    }
+}
+
+Card SpadesRobotMove::getConditionalCard(bool ishigh, CardMask hand, bool isAll) {
+    const CardMask m = isAll ? hand : hand & kNonSpadeMask;
+    if (m == 0) return kNoCard;
+    const uint32_t ranks = uint32_t((m | (m >> 13) | (m >> 26) | (m >> 39)) & 0x1FFF);
+    const int rank = ishigh ? 31 - std::countl_zero(ranks) : std::countr_zero(ranks);
+    // Of the suits holding that value, the one met last in hand order.
+    return HighestCard(m & (kRankColumn << rank));
+}
+
+Card SpadesRobotMove::GetNormalCard(bool isHigh, CardMask hand, Card high, CardType suit) {
+    if (isHigh && high != kNoCard) return NextHighCard(high, hand);
+    return isHigh ? HighestOfSuit(hand, suit) : LowestOfSuit(hand, suit);
+}
+
+bool SpadesRobotMove::CheckHighCardGone(const TableState& state, int seat, CardType suit, int value) {
+    const CardMask atOrAbove = SuitMask(suit) & ~(CardBit(MakeCard(suit, value)) - 1);
+    return (state.OthersHands(seat) & atOrAbove) == 0;
+}
+
+bool SpadesRobotMove::isHighNormalFirst(const TableState& state, int seat) {
+    return !state.IsNil(seat) && !state.IntactNil((seat + 1) % kSeatCount) &&
+           !state.IntactNil((seat + 3) % kSeatCount);
+}
+
+bool SpadesRobotMove::isThrowHighcardSolo(const TableState& state) { return !state.IntactNil(0); }
+
+void SpadesRobotMove::SortByValue(std::span<Card> cards) {
+    auto swapIfGreater = [&](std::size_t i, std::size_t j) {
+        if (ValueOf(cards[i]) > ValueOf(cards[j])) std::swap(cards[i], cards[j]);
+    };
+    const std::size_t n = cards.size();
+    if (n == 2) {
+        swapIfGreater(0, 1);
+    } else if (n == 3) {
+        swapIfGreater(0, 1);
+        swapIfGreater(0, 2);
+        swapIfGreater(1, 2);
+    } else if (n > 3) {
+        for (std::size_t i = 1; i < n; ++i) {
+            const Card t = cards[i];
+            std::size_t j = i;
+            while (j > 0 && ValueOf(t) < ValueOf(cards[j - 1])) {
+                cards[j] = cards[j - 1];
+                --j;
+            }
+            cards[j] = t;
+        }
+    }
+}
+
+Card SpadesRobotMove::FirstChooseCard(const TableState& state, int seat) {
+    const CardMask hand = state.hands[std::size_t(seat)];
+    // Plain kings and aces, in hand order.
+    std::array<Card, 6> candidates{};
+    std::size_t n = 0;
+    for (CardType suit : {CardType::L, CardType::S, CardType::F}) {
+        for (int value : {kKingValue, kAceValue}) {
+            const Card c = MakeCard(suit, value);
+            if (Holds(hand, c)) candidates[n++] = c;
+        }
+    }
+    if (n > 0) {
+        SortByValue(std::span<Card>(candidates.data(), n));
+        if (ValueOf(candidates[n - 1]) == kAceValue) return candidates[n - 1];
+        for (std::size_t i = n; i-- > 0;) {
+            if (CheckHighCardGone(state, seat, SuitOf(candidates[i]), kKingValue)) return candidates[i];
+        }
+    }
+    const bool all = isOnlySpade(hand);
+    const bool partnerNil = state.IsNil(Partner(seat));
+    if (partnerNil && state.variant != Varient::Suicide) return getConditionalCard(true, hand, all);
+    return getConditionalCard(false, hand, all);
+}
+
+Card SpadesRobotMove::FirstTurnChoose(const TableState& state, bool isNormal, int seat, Random&) {
+    const bool aggressive = isNormal ? isHighNormalFirst(state, seat) : isThrowHighcardSolo(state);
+    if (aggressive) return FirstChooseCard(state, seat);
+    const CardMask hand = state.hands[std::size_t(seat)];
+    Card c = getConditionalCard(false, hand, true);
+    if (c != kNoCard && IsSpade(c) && (hand & kNonSpadeMask) && !state.spadesBroken)
+        c = getConditionalCard(false, hand, false);
+    return c == kNoCard ? kNoCard : LowestOfSuit(hand, SuitOf(c));
+}
+
+Card SpadesRobotMove::NormalTurnChoose(const TableState& state, int seat, int position, Random& rng) {
+    const CardMask hand = state.hands[std::size_t(seat)];
+    const Card led = state.LedCard();
+    const CardType ledSuit = SuitOf(led);
+    const Card high = state.HighCard();
+    const int partner = Partner(seat);
+    const bool aggressive = isHighNormalFirst(state, seat);
+    const bool ownNil = state.IsNil(seat);
+    const bool partnerNil = state.IsNil(partner);
+    const bool holdsLed = isCardExist(hand, ledSuit);
+    const bool holdsPlain = (hand & kNonSpadeMask) != 0;
+    const bool holdsSpade = (hand & kSpadeMask) != 0;
+    Card r = kNoCard;
+
+    if (position == 2) {
+        if (holdsLed) {
+            const bool canBeat = isHighCardAvail(high, hand);
+            if (partnerNil && canBeat)
+                r = HighestOfSuit(hand, ledSuit);
+            else if (aggressive && canBeat)
+                r = NextHighCard(high, hand);
+            else if (ownNil && isLowCardAvail(led, hand))
+                r = GetSecondLowestNumber(led, hand);
+            else
+                r = LowestOfSuit(hand, ledSuit);
+        } else if (ledSuit == CardType::K) {
+            r = VoidRule(hand, ownNil);
+        } else if (!holdsPlain) {
+            r = getConditionalCard(false, hand, true);
+        } else {
+            r = aggressive ? LowestOfSuit(hand, PreferredSuit(hand, rng)) : getConditionalCard(false, hand, false);
+            if (ownNil) r = getConditionalCard(true, hand, false);
+        }
+    } else {
+        const bool fourth = position == 4;
+        const bool partnerWinning = state.HighSeat() == partner;
+        const CardType highSuit = SuitOf(high);
+        if (holdsLed && highSuit == ledSuit) {
+            bool tryToWin;
+            if (partnerWinning)
+                tryToWin = partnerNil;
+            else if (!partnerNil)
+                tryToWin = (fourth && !aggressive) ? !ownNil : aggressive;
+            else
+                tryToWin = aggressive || fourth;
+            if (tryToWin && isHighCardAvail(high, hand))
+                r = NextHighCard(high, hand);
+            else if (ownNil && isLowCardAvail(high, hand))
+                r = GetSecondLowestNumber(high, hand);
+            else
+                r = LowestOfSuit(hand, ledSuit);
+        } else if (holdsLed) {
+            // Trumped on a plain lead: nothing of the led suit can win.
+            r = ownNil ? HighestOfSuit(hand, ledSuit) : LowestOfSuit(hand, ledSuit);
+        } else if (ledSuit == CardType::K) {
+            r = VoidRule(hand, ownNil);
+        } else if (highSuit != CardType::K) {
+            const CardType preferred = PreferredSuit(hand, rng);
+            r = LowestOfSuit(hand, preferred);
+            if (holdsPlain && partnerWinning) {
+                if (!aggressive || !partnerNil) {
+                    const CardType plain = preferred != CardType::K ? preferred : RandomNonSpadeSuit(hand, rng);
+                    r = LowestOfSuit(hand, plain);
+                    if (!aggressive && ownNil) r = getConditionalCard(true, hand, false);
+                }
+            } else if (!holdsPlain || !ownNil) {
+                if (fourth && holdsPlain && !aggressive && state.variant != Varient::Suicide) {
+                    const int highSeat = state.HighSeat();
+                    if (highSeat != partner && state.IntactNil(highSeat)) r = getConditionalCard(false, hand, false);
+                }
+            } else {
+                r = getConditionalCard(true, hand, false);
+            }
+        } else if (holdsSpade) {
+            const bool canOvertrump = isHighCardAvail(high, hand);
+            const bool overtrump = aggressive && canOvertrump;
+            r = overtrump ? NextHighCard(high, hand) : LowestOfSuit(hand, CardType::K);
+            if (holdsPlain) {
+                if (!overtrump) {
+                    r = LowestOfSuit(hand, RandomNonSpadeSuit(hand, rng));
+                    if (ownNil) r = getConditionalCard(true, hand, false);
+                } else if (partnerWinning) {
+                    r = partnerNil ? LowestOfSuit(hand, CardType::K) : LowestOfSuit(hand, RandomNonSpadeSuit(hand, rng));
+                    if (ownNil) r = getConditionalCard(true, hand, false);
+                }
+            }
+        } else {
+            r = VoidRule(hand, ownNil);
+        }
+    }
+    return r;
+}
+
+Card SpadesRobotMove::SoloTurnChoose(const TableState& state, int seat, Random& rng) {
+    const CardMask hand = state.hands[std::size_t(seat)];
+    const CardType ledSuit = SuitOf(state.LedCard());
+    const Card high = state.HighCard();
+    const bool aggressive = isThrowHighcardSolo(state);
+    if (isCardExist(hand, ledSuit)) {
+        if (SuitOf(high) == ledSuit && aggressive && isHighCardAvail(high, hand)) return NextHighCard(high, hand);
+        return LowestOfSuit(hand, ledSuit);
+    }
+    if (ledSuit == CardType::K) return LowestOfSuit(hand, RandomHeldSuit(hand, rng));
+    if (!IsSpade(high)) return LowestOfSuit(hand, PreferredSuit(hand, rng));
+    if (hand & kSpadeMask) {
+        if (aggressive && isHighCardAvail(high, hand)) return NextHighCard(high, hand);
+        if (isOnlySpade(hand)) return LowestOfSuit(hand, CardType::K);
+        return LowestOfSuit(hand, RandomNonSpadeSuit(hand, rng));
+    }
+    return LowestOfSuit(hand, RandomHeldSuit(hand, rng));
+}
+
+Card SpadesRobotMove::RobotChooseCard(const TableState& state, int seat, Random& rng) {
+    if (state.hands[std::size_t(seat)] == 0) return kNoCard;
+    Card r;
+    if (state.trickCount == 0)
+        r = FirstTurnChoose(state, state.variant != Varient::Solo, seat, rng);
+    else if (state.variant == Varient::Solo)
+        r = SoloTurnChoose(state, seat, rng);
+    else
+        r = NormalTurnChoose(state, seat, state.trickCount + 1, rng);
+    // A blank choice falls back to the first card of the hand that may be played.
+    if (r == kNoCard) r = FirstPlayable(state, seat);
+    return r;
+}
+
+}  // namespace spades

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/Cards.h"
+#include "core/Log.h"
+
+namespace spades {
+namespace {
+
+std::vector<std::string> Names(const std::vector<SPADESCARD*>& cards) {
+    std::vector<std::string> out;
+    for (const SPADESCARD* c : cards) out.push_back(c->card_name);
+    return out;
+}
+
+TEST(CardTest, SetCardDetailReadsSuitAndValue) {
+    struct Case {
+        const char* name;
+        CardType type;
+        int value;
+    };
+    for (const Case& c : {Case{"K-14", CardType::K, 14}, Case{"S-11", CardType::S, 11},
+                          Case{"L-10", CardType::L, 10}, Case{"F-2", CardType::F, 2}}) {
+        SPADESCARD card;
+        card.setCardDetail(c.name);
+        EXPECT_EQ(card.card_name, c.name);
+        EXPECT_EQ(card.card_type, c.type) << c.name;
+        EXPECT_EQ(card.card_value, c.value) << c.name;
+    }
+}
+
+TEST(CardTest, NameWithoutValueGivesBlankCard) {
+    Log::SetQuiet(true);
+    for (const char* bad : {"K-", "K", "", "K-x", "K-1x"}) {
+        SPADESCARD card;
+        card.setCardDetail(bad);
+        EXPECT_EQ(card.card_value, 0) << bad;
+        EXPECT_TRUE(card.isBlank());
+    }
+    Log::SetQuiet(false);
+}
+
+TEST(CardTest, SetCardDetailAcceptsItsOwnName) {
+    SPADESCARD card("S-12");
+    card.setCardDetail(card.card_name);
+    EXPECT_EQ(card.card_name, "S-12");
+    EXPECT_EQ(card.card_value, 12);
+}
+
+TEST(DeckTest, InitCardsOrderAndIndexes) {
+    Deck deck;
+    InitCards(deck);
+    std::set<std::string> names;
+    for (const SPADESCARD& c : deck) names.insert(c.card_name);
+    EXPECT_EQ(names.size(), 52u);
+    EXPECT_EQ(deck[0].card_name, "F-2");
+    EXPECT_EQ(deck[12].card_name, "F-14");
+    EXPECT_EQ(deck[13].card_name, "K-2");
+    EXPECT_EQ(deck[51].card_name, "S-14");
+    for (int ace : {12, 25, 38, 51}) EXPECT_EQ(deck[std::size_t(ace)].card_value, 14) << ace;
+    EXPECT_EQ(deck[26].card_type, CardType::L);
+    EXPECT_EQ(FindCard(deck, "L-10"), &deck[34]);
+    EXPECT_EQ(FindCard(deck, "X-1"), nullptr);
+}
+
+TEST(ShuffleTest, SingleElementAndEmptyStayPut) {
+    Random rng(7);
+    std::vector<int> one{42};
+    Shuffle(one, rng);
+    EXPECT_EQ(one, std::vector<int>{42});
+    std::vector<int> none;
+    Shuffle(none, rng);
+    EXPECT_TRUE(none.empty());
+}
+
+TEST(ShuffleTest, DrawsOneValuePerPositionAndSwapsWithinRange) {
+    // The exact procedure: a seed must give the same deal everywhere.
+    for (uint64_t seed : {1ULL, 2ULL, 99ULL}) {
+        Random a(seed), b(seed);
+        Deck deck;
+        InitCards(deck);
+        Shuffle(deck, a);
+        Deck expected;
+        InitCards(expected);
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const std::size_t j = i + std::size_t(b.Value01() * double(expected.size() - i));
+            ASSERT_LT(j, expected.size());
+            std::swap(expected[i], expected[j]);
+        }
+        for (std::size_t i = 0; i < deck.size(); ++i) EXPECT_EQ(deck[i].card_name, expected[i].card_name);
+        EXPECT_EQ(a.NextU64(), b.NextU64());
+    }
+}
+
+TEST(ShuffleTest, EveryOrderOfThreeIsEquallyLikely) {
+    Random rng(12345);
+    std::map<std::array<int, 3>, int> seen;
+    constexpr int kRuns = 60000;
+    for (int r = 0; r < kRuns; ++r) {
+        std::array<int, 3> v{0, 1, 2};
+        Shuffle(v, rng);
+        ++seen[v];
+    }
+    ASSERT_EQ(seen.size(), 6u);
+    for (const auto& [order, count] : seen) EXPECT_NEAR(count, kRuns / 6, 500);
+}
+
+TEST(SortCardListTest, SortsBySuitThenValue) {
+    Deck deck;
+    InitCards(deck);
+    std::vector<SPADESCARD*> hand;
+    for (const char* n : {"K-3", "F-14", "L-9", "F-2", "S-12", "L-4"}) hand.push_back(FindCard(deck, n));
+    std::vector<SPADESCARD*>& same = SortCardList(hand);
+    EXPECT_EQ(&same, &hand);
+    EXPECT_EQ(Names(hand), (std::vector<std::string>{"L-4", "L-9", "S-12", "F-2", "F-14", "K-3"}));
+
+    std::vector<SPADESCARD*> empty;
+    EXPECT_TRUE(SortCardList(empty).empty());
+
+    // Whatever the input order, the full deck ends L-2 .. L-14, S, F, K.
+    std::vector<SPADESCARD*> all;
+    for (SPADESCARD& c : deck) all.push_back(&c);
+    Random rng(3);
+    Shuffle(all, rng);
+    SortCardList(all);
+    EXPECT_TRUE(std::is_sorted(all.begin(), all.end(),
+                               [](const SPADESCARD* a, const SPADESCARD* b) { return HandOrderLess(*a, *b); }));
+    EXPECT_EQ(all.front()->card_name, "L-2");
+    EXPECT_EQ(all.back()->card_name, "K-14");
+}
+
+// Plays the named cards one after another and returns the winning card after each.
+std::vector<std::string> PlayTrick(Deck& deck, std::initializer_list<const char*> cards) {
+    std::vector<SPADESCARD*> trick;
+    std::vector<std::string> winners;
+    int seat = 0;
+    for (const char* n : cards) {
+        SPADESCARD* c = FindCard(deck, n);
+        c->isHigh = true;  // stale flag from an earlier hand must not matter
+        c->_deckindex = seat++;
+        updateHighCardList(trick, *c);
+        const auto high = std::count_if(trick.begin(), trick.end(), [](const SPADESCARD* t) { return t->isHigh; });
+        EXPECT_EQ(high, 1);
+        for (const SPADESCARD* t : trick)
+            if (t->isHigh) winners.push_back(t->card_name);
+    }
+    std::vector<const SPADESCARD*> view(trick.begin(), trick.end());
+    EXPECT_EQ(trick[std::size_t(TrickWinnerIndex(view))]->card_name, winners.back());
+    return winners;
+}
+
+TEST(TrickTest, WinningCardAfterEachPlay) {
+    struct Case {
+        std::initializer_list<const char*> cards;
+        std::vector<std::string> winners;
+    };
+    const Case cases[] = {
+        {{"L-5", "L-9", "K-2", "L-14"}, {"L-5", "L-9", "K-2", "K-2"}},
+        {{"S-10", "F-14"}, {"S-10", "S-10"}},  // a third suit never wins
+        {{"K-4", "K-12", "L-14"}, {"K-4", "K-12", "K-12"}},
+        {{"F-3", "K-2", "K-9", "F-14"}, {"F-3", "K-2", "K-9", "K-9"}},
+    };
+    for (const Case& c : cases) {
+        Deck deck;
+        InitCards(deck);
+        EXPECT_EQ(PlayTrick(deck, c.cards), c.winners);
+    }
+}
+
+TEST(TrickTest, WinnerCarriesItsSeat) {
+    Deck deck;
+    InitCards(deck);
+    std::vector<SPADESCARD*> trick;
+    const char* cards[] = {"L-5", "L-9", "K-2", "L-14"};
+    for (int seat = 0; seat < 4; ++seat) {
+        SPADESCARD* c = FindCard(deck, cards[seat]);
+        c->_deckindex = (seat + 1) % 4;
+        updateHighCardList(trick, *c);
+    }
+    const auto winner = std::find_if(trick.begin(), trick.end(), [](const SPADESCARD* t) { return t->isHigh; });
+    ASSERT_NE(winner, trick.end());
+    EXPECT_EQ((*winner)->_deckindex, 3);
+    EXPECT_EQ(TrickWinnerIndex(std::vector<const SPADESCARD*>{}), -1);
+}
+
+TEST(VarientTest, NamesLabelsAndParsing) {
+    EXPECT_EQ(VarientName(Varient::Whiz), "Whiz");
+    EXPECT_EQ(VarientLabel(Varient::Classic), "CLASSIC");
+    EXPECT_EQ(VarientLabel(Varient::Quick), "QUICK");
+    for (Varient v : kAllVarients) {
+        EXPECT_EQ(VarientFromName(VarientName(v)), v);
+        EXPECT_EQ(VarientFromName(VarientLabel(v)), v);
+        EXPECT_EQ(VarientFromInt(int32_t(v)), v);
+    }
+    EXPECT_EQ(VarientFromName("Bridge"), std::nullopt);
+    EXPECT_EQ(VarientFromName(""), std::nullopt);
+    EXPECT_EQ(VarientFromInt(6), std::nullopt);
+    EXPECT_EQ(VarientFromInt(-1), std::nullopt);
+    EXPECT_EQ(CardTypeFromLetter('K'), CardType::K);
+    EXPECT_EQ(CardTypeFromLetter('H'), std::nullopt);
+    EXPECT_EQ(CardTypeLetter(CardType::S), 'S');
+}
+
+}  // namespace
+}  // namespace spades

@@ -1,0 +1,82 @@
+#pragma once
+// The frame loop. Step(dt):
+//   Start() of new scene objects -> deliver queued pointer events -> advance the clocks
+//   -> scheduler update (routines, delayed calls, tweens, per-frame pollers)
+//   -> render hook -> end of frame (EndOfFrame routines, Destroy()ed nodes, scene switch).
+// Game time advances by dt * TimeScale(), real time by dt.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "app/engine/Node.h"
+#include "app/engine/Pointer.h"
+#include "app/engine/Scene.h"
+#include "app/engine/Scheduler.h"
+#include "app/engine/Time.h"
+
+namespace spades {
+
+// The renderer plugs in here; tests run without one.
+class FrameSink {
+public:
+    virtual ~FrameSink() = default;
+    virtual void Draw(const Node& root) = 0;
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The newest live engine.
+    static Engine* Current();
+
+    void Step(Micros frameDelta = kFrameMicros);
+    // Steps until done() is true (checked before every step); false after maxSteps without it.
+    bool RunUntil(int maxSteps, const std::function<bool()>& done, Micros frameDelta = kFrameMicros);
+    void RunFor(double seconds, Micros frameDelta = kFrameMicros);
+
+    // The canvas (1280x720); its children are the scene layer and, on top, the persistent layer.
+    Node& Root() { return root_; }
+    const Node& Root() const { return root_; }
+    Node& SceneLayer() { return *sceneLayer_; }
+    Node& PersistentLayer() { return *persistentLayer_; }
+
+    Scheduler& Sched() { return scheduler_; }
+    PointerInput& Input() { return input_; }
+    SceneManager& Scenes() { return *scenes_; }
+
+    const Clock& GameClock() const { return gameClock_; }
+    const Clock& RealClock() const { return realClock_; }
+    Micros GameDelta() const { return gameDelta_; }
+    Micros RealDelta() const { return realDelta_; }
+    void SetTimeScale(double scale);
+    double TimeScale() const { return timeScale_; }
+
+    void SetFrameSink(FrameSink* sink) { sink_ = sink; }
+    int64_t FrameCount() const { return frameCount_; }
+
+    // A per-frame call owned by the engine itself (web transfers and the like).
+    TaskHandle AddPoller(std::function<void()> poll);
+
+private:
+    ManualClock gameClock_;
+    ManualClock realClock_;
+    Scheduler scheduler_;
+    Node root_;
+    Node* sceneLayer_;
+    Node* persistentLayer_;
+    Node* engineNode_;
+    PointerInput input_;
+    std::unique_ptr<SceneManager> scenes_;
+    FrameSink* sink_ = nullptr;
+    double timeScale_ = 1.0;
+    double gameRemainder_ = 0;
+    Micros gameDelta_ = 0, realDelta_ = 0;
+    int64_t frameCount_ = 0;
+    Engine* previous_ = nullptr;
+};
+
+}  // namespace spades

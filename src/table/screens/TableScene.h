@@ -1,0 +1,53 @@
+#pragma once
+// What every controller of the table scene "Play" shares: the global state, the engine,
+// the scene root and the named layers, in drawing order (first drawn first).
+//
+// The scene factory adds one TableScene first (so it is deleted last), then the
+// controllers, each constructed as X(TableScene&), each a SceneObject that builds its
+// own nodes under the right layer and sets its class-wide Inst.
+#include "app/engine/Engine.h"
+#include "app/engine/Node.h"
+#include "app/engine/Scene.h"
+#include "core/Random.h"
+
+namespace spades {
+
+class GS;
+
+struct TableScene : SceneObject {
+    TableScene(GS& gs_, Engine& engine_, Node& root_, Random& rng_ = Random::Global())
+        : gs(gs_),
+          engine(engine_),
+          rng(rng_),
+          root(root_),
+          background(MakeLayer(root_, "background")),
+          tableCards(MakeLayer(root_, "tableCards")),
+          hand(MakeLayer(root_, "hand")),
+          flight(MakeLayer(root_, "flight")),
+          bidLayer(MakeLayer(root_, "bidLayer")),
+          popups(MakeLayer(root_, "popups")),
+          overlay(MakeLayer(root_, "overlay")) {}
+
+    GS& gs;
+    Engine& engine;
+    Random& rng;  // every draw of the table scene (--seed repeats a run)
+    Node& root;
+
+    Node& background;  // felt, seat panels, table texts, glows, dealer markers
+    Node& tableCards;  // DeckcardParent: cards played into the trick, deck piles
+    Node& hand;        // UserCardParent: the user's fanned cards
+    Node& flight;      // TempCardParent: cards and coins in flight, broken-spades badge
+    Node& bidLayer;    // bid panel
+    Node& popups;      // scorecard, result, menus, alerts, Quick introduction
+    Node& overlay;     // busy overlay
+
+private:
+    // Full-canvas layer; it is not a pointer target itself, only its content is.
+    static Node& MakeLayer(Node& parent, const char* name) {
+        Node& layer = parent.Add<Node>(name);
+        layer.fillParent = true;
+        return layer;
+    }
+};
+
+}  // namespace spades

@@ -38,7 +38,17 @@ inline constexpr CardMask kRankColumn = 1ULL | (1ULL << 13) | (1ULL << 26) | (1U
 
 constexpr bool Holds(CardMask m, Card c) { return c < kDeckSize && (m & CardBit(c)) != 0; }
 constexpr bool HoldsSuit(CardMask m, CardType suit) { return (m & SuitMask(suit)) != 0; }
-constexpr int CountCards(CardMask m) { return std::popcount(m); }
+constexpr int CountCards(CardMask m) {
+#if defined(__POPCNT__) || !(defined(__x86_64__) || defined(__i386__))
+    return std::popcount(m);
+#else
+    // Without the popcnt instruction the library call costs more than these few steps.
+    m = m - ((m >> 1) & 0x5555555555555555ULL);
+    m = (m & 0x3333333333333333ULL) + ((m >> 2) & 0x3333333333333333ULL);
+    m = (m + (m >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return int((m * 0x0101010101010101ULL) >> 56);
+#endif
+}
 // Both require a non-empty mask.
 constexpr Card LowestCard(CardMask m) { return Card(std::countr_zero(m)); }
 constexpr Card HighestCard(CardMask m) { return Card(63 - std::countl_zero(m)); }

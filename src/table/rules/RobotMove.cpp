@@ -66,8 +66,8 @@ bool SpadesRobotMove::CheckHighCardGone(const TableState& state, int seat, CardT
 }
 
 bool SpadesRobotMove::isHighNormalFirst(const TableState& state, int seat) {
-    return !state.IsNil(seat) && !state.IntactNil((seat + 1) % kSeatCount) &&
-           !state.IntactNil((seat + 3) % kSeatCount);
+    // Plain & rather than &&: all three are cheap and the branches would be unpredictable.
+    return !state.IsNil(seat) & !state.IntactNil((seat + 1) % kSeatCount) & !state.IntactNil((seat + 3) % kSeatCount);
 }
 
 bool SpadesRobotMove::isThrowHighcardSolo(const TableState& state) { return !state.IntactNil(0); }
@@ -99,19 +99,17 @@ void SpadesRobotMove::SortByValue(std::span<Card> cards) {
 Card SpadesRobotMove::FirstChooseCard(const TableState& state, int seat) {
     const CardMask hand = state.hands[std::size_t(seat)];
     // Plain kings and aces, in hand order.
+    constexpr CardMask kPlainHonours = kNonSpadeMask & (kRankColumn * 0x1800);  // kings and aces
     std::array<Card, 6> candidates{};
     std::size_t n = 0;
-    for (CardType suit : {CardType::L, CardType::S, CardType::F}) {
-        for (int value : {kKingValue, kAceValue}) {
-            const Card c = MakeCard(suit, value);
-            if (Holds(hand, c)) candidates[n++] = c;
-        }
-    }
+    for (CardMask m = hand & kPlainHonours; m; m &= m - 1) candidates[n++] = LowestCard(m);
     if (n > 0) {
         SortByValue(std::span<Card>(candidates.data(), n));
         if (ValueOf(candidates[n - 1]) == kAceValue) return candidates[n - 1];
+        const CardMask others = state.OthersHands(seat);
         for (std::size_t i = n; i-- > 0;) {
-            if (CheckHighCardGone(state, seat, SuitOf(candidates[i]), kKingValue)) return candidates[i];
+            // The king leads when no other hand holds the ace of its suit.
+            if (!Holds(others, MakeCard(SuitOf(candidates[i]), kAceValue))) return candidates[i];
         }
     }
     const bool all = isOnlySpade(hand);
@@ -146,15 +144,15 @@ Card SpadesRobotMove::NormalTurnChoose(const TableState& state, int seat, int po
 
     if (position == 2) {
         if (holdsLed) {
-            const bool canBeat = isHighCardAvail(high, hand);
-            if (partnerNil && canBeat)
-                r = HighestOfSuit(hand, ledSuit);
-            else if (aggressive && canBeat)
-                r = NextHighCard(high, hand);
-            else if (ownNil && isLowCardAvail(led, hand))
-                r = GetSecondLowestNumber(led, hand);
-            else
-                r = LowestOfSuit(hand, ledSuit);
+            // Every candidate is a few bit operations; choosing among them avoids branches.
+            const CardMask ledCards = hand & SuitMask(ledSuit);
+            const CardMask above = ledCards & AboveInSuit(high);
+            const CardMask below = ledCards & BelowInSuit(led);
+            const Card lowest = LowestCard(ledCards);
+            const Card chosenBelow = below ? HighestCard(below) : lowest;
+            const Card chosenAbove = above ? (partnerNil ? HighestCard(ledCards) : LowestCard(above)) : lowest;
+            const bool goHigh = above && (partnerNil || aggressive);
+            r = goHigh ? chosenAbove : (ownNil ? chosenBelow : lowest);
         } else if (ledSuit == CardType::K) {
             r = VoidRule(hand, ownNil);
         } else if (!holdsPlain) {
@@ -168,19 +166,17 @@ Card SpadesRobotMove::NormalTurnChoose(const TableState& state, int seat, int po
         const bool partnerWinning = state.HighSeat() == partner;
         const CardType highSuit = SuitOf(high);
         if (holdsLed && highSuit == ledSuit) {
-            bool tryToWin;
-            if (partnerWinning)
-                tryToWin = partnerNil;
-            else if (!partnerNil)
-                tryToWin = (fourth && !aggressive) ? !ownNil : aggressive;
-            else
-                tryToWin = aggressive || fourth;
-            if (tryToWin && isHighCardAvail(high, hand))
-                r = NextHighCard(high, hand);
-            else if (ownNil && isLowCardAvail(high, hand))
-                r = GetSecondLowestNumber(high, hand);
-            else
-                r = LowestOfSuit(hand, ledSuit);
+            // Whether to try to win the trick.
+            const bool tryToWin = partnerWinning ? partnerNil
+                                  : !partnerNil  ? ((fourth && !aggressive) ? !ownNil : aggressive)
+                                                 : (aggressive || fourth);
+            const CardMask ledCards = hand & SuitMask(ledSuit);
+            const CardMask above = ledCards & AboveInSuit(high);
+            const CardMask below = ledCards & BelowInSuit(high);
+            const Card lowest = LowestCard(ledCards);
+            const Card chosenAbove = above ? LowestCard(above) : lowest;
+            const Card chosenBelow = below ? HighestCard(below) : lowest;
+            r = (tryToWin && above) ? chosenAbove : (ownNil ? chosenBelow : lowest);
         } else if (holdsLed) {
             // Trumped on a plain lead: nothing of the led suit can win.
             r = ownNil ? HighestOfSuit(hand, ledSuit) : LowestOfSuit(hand, ledSuit);

@@ -47,8 +47,8 @@ struct TableState {
 // Whether `played` takes the trick from `high`: a spade beats any other suit, a higher
 // card of the same suit wins, a third suit never does.
 constexpr bool BeatsCard(Card played, Card high) {
-    if (SuitOf(played) != SuitOf(high)) return IsSpade(played) && !IsSpade(high);
-    return played > high;
+    const bool sameSuit = SuitOf(played) == SuitOf(high);
+    return sameSuit ? played > high : (IsSpade(played) & !IsSpade(high));
 }
 
 // A fresh hand: no bids, no tricks, spades unbroken. deck[0..12] go to seat 3,
@@ -57,7 +57,15 @@ void DealHands(TableState& state, std::span<const Card, kDeckSize> deck, Varient
 
 // The cards `seat` may play now: the led suit when it holds it, otherwise anything; as
 // leader anything but spades until they are broken, unless it holds nothing else.
-CardMask PlayableCards(const TableState& state, int seat);
+inline CardMask PlayableCards(const TableState& state, int seat) {
+    const CardMask hand = state.hands[std::size_t(seat)];
+    if (state.trickCount > 0) {
+        const CardMask led = hand & SuitMask(SuitOf(state.trick[0]));
+        return led ? led : hand;
+    }
+    if (!state.spadesBroken && (hand & kNonSpadeMask)) return hand & kNonSpadeMask;
+    return hand;
+}
 inline bool IsLegalPlay(const TableState& state, int seat, Card c) {
     return Holds(PlayableCards(state, seat), c);
 }
@@ -65,13 +73,33 @@ inline bool IsLegalPlay(const TableState& state, int seat, Card c) {
 // Plays `c` for the seat whose turn it is. The card must be playable (see TryPlayCard).
 // Returns true when this card broke spades. After the fourth card `turn` is -1 until
 // the trick is collected.
-bool PlayCard(TableState& state, Card c);
+inline bool PlayCard(TableState& state, Card c) {
+    const int seat = state.turn;
+    state.hands[std::size_t(seat)] &= ~CardBit(c);
+    const int pos = state.trickCount;
+    state.trick[std::size_t(pos)] = c;
+    state.trickSeat[std::size_t(pos)] = int8_t(seat);
+    if (pos == 0 || BeatsCard(c, state.trick[std::size_t(state.highIndex)])) state.highIndex = int8_t(pos);
+    state.trickCount = int8_t(pos + 1);
+    state.turn = state.trickCount == kTrickSize ? int8_t(-1) : int8_t(NextSeat(seat));
+    const bool broke = IsSpade(c) && !state.spadesBroken;
+    state.spadesBroken = state.spadesBroken || IsSpade(c);
+    return broke;
+}
 // As PlayCard, but refuses (returns false, changes nothing) a card that may not be played.
 bool TryPlayCard(TableState& state, Card c, bool* brokeSpades = nullptr);
 
 // Gathers a complete trick to its winner: made + 1, the winner leads. Returns the winner,
 // or -1 (nothing changed) when the trick does not hold four cards.
-int CollectTrick(TableState& state);
+inline int CollectTrick(TableState& state) {
+    if (state.trickCount != kTrickSize) return -1;
+    const int winner = state.HighSeat();
+    ++state.made[std::size_t(winner)];
+    state.trickCount = 0;
+    state.highIndex = -1;
+    state.turn = int8_t(winner);
+    return winner;
+}
 
 // The seat of the winning card of the trick so far; -1 for an empty trick.
 inline int TrickWinner(const TableState& state) { return state.HighSeat(); }

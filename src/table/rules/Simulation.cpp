@@ -1,0 +1,68 @@
+#include "table/rules/Simulation.h"
+
+#include <span>
+
+#include "table/rules/Bidding.h"
+#include "table/rules/RobotMove.h"
+
+namespace spades {
+
+TableSimulator::TableSimulator(Varient variant, int32_t minTrick, int32_t maxTrick)
+    : variant_(variant), minTrick_(minTrick), maxTrick_(maxTrick) {
+    // The deck's own order before the first shuffle: suits F, K, L, S, values 2..14.
+    static constexpr CardType kDeckSuits[] = {CardType::F, CardType::K, CardType::L, CardType::S};
+    std::size_t i = 0;
+    for (CardType suit : kDeckSuits)
+        for (int value = 2; value <= kAceValue; ++value) deck_[i++] = MakeCard(suit, value);
+}
+
+void TableSimulator::NewGame() { scores_ = HandScores{}; }
+
+bool TableSimulator::PlayHand(Random& rng, HandRecord* record) {
+    Shuffle(std::span<Card>(deck_), rng);
+    const int dealer = rng.RangeInclusive(0, kSeatCount - 1);
+    const int first = NextSeat(dealer);
+    TableState& st = state_;
+    DealHands(st, deck_, variant_, first);
+
+    for (int i = 0; i < kSeatCount; ++i) {
+        const int seat = (first + i) % kSeatCount;
+        SetBid(st, seat, RobotBidSelectionCalculation(st, seat, rng));
+    }
+    if (record) {
+        record->firstSeat = int8_t(first);
+        record->dealt = st.hands;
+        record->bids = st.bid;
+        record->blindNil = st.blindNil;
+        record->playCount = 0;
+    }
+
+    for (int t = 0; t < kTricksPerHand; ++t) {
+        for (int k = 0; k < kTrickSize; ++k) {
+            const int seat = st.turn;
+            const Card c = SpadesRobotMove::RobotChooseCard(st, seat, rng);
+            if (record) {
+                record->cards[std::size_t(record->playCount)] = c;
+                record->seats[std::size_t(record->playCount)] = int8_t(seat);
+                ++record->playCount;
+            }
+            PlayCard(st, c);
+        }
+        const int winner = CollectTrick(st);
+        if (record) record->winners[std::size_t(t)] = int8_t(winner);
+    }
+
+    HandScoreInput in;
+    for (std::size_t s = 0; s < std::size_t(kSeatCount); ++s) {
+        in.bid[s] = st.bid[s];
+        in.made[s] = st.made[s];
+        in.blindNil[s] = st.blindNil[s];
+        in.totalBags[s] = scores_[s].TotalBags;
+        in.totalPoints[s] = scores_[s].TotalPoints;
+    }
+    scores_ = ScoreHand(in, variant_);
+    if (record) record->scored = scores_;
+    return isResultDeclared(scores_, variant_, minTrick_, maxTrick_);
+}
+
+}  // namespace spades

@@ -1,0 +1,51 @@
+#pragma once
+// The settlement of a finished game: who is paid what out of the pot (4 x boot), what
+// each seat's result panel shows, and what the user's records gain. Pure arithmetic, so
+// the result screen only animates what is decided here.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "core/Cards.h"
+#include "core/Records.h"
+#include "core/Seats.h"
+
+namespace spades {
+
+// Partnership verdicts, from the user's side.
+enum class PartnerVerdict { Draw, UserSideWins, OtherSideWins };
+
+struct GamePayout {
+    Varient varient = Varient::Classic;
+    int64_t boot = 0;
+    std::array<int32_t, kSeatCount> totalPoints{};
+    std::array<int64_t, kSeatCount> paid{};   // chips added to each seat's balance
+    std::array<int64_t, kSeatCount> shown{};  // chip change written on each seat's panel
+    std::array<bool, kSeatCount> bold{};      // shown in bold (a winner's amount)
+    std::array<bool, kSeatCount> trophy{};    // Solo: first place
+    PartnerVerdict verdict = PartnerVerdict::Draw;  // partnership games only
+    bool userPaid = false;     // the user received chips
+    bool userWonGame = false;  // counts as a won game in the statistics
+    bool questWin = false;     // the user's side won a partnership game: WonGame / WonGameChips
+    // Level progress = boot * r / 100 with r drawn from this range (once per game).
+    int32_t levelPercentMin = 2;
+    int32_t levelPercentMax = 4;
+    // Robot seats whose roster entries move to the end of the roster, in order.
+    std::vector<int> rosterMoves;
+};
+
+inline constexpr int32_t kLevelPercentWinMin = 10, kLevelPercentWinMax = 14;
+inline constexpr int32_t kLevelPercentLoseMin = 2, kLevelPercentLoseMax = 4;
+
+GamePayout ComputePayout(Varient varient, int64_t boot, const std::array<int32_t, kSeatCount>& totalPoints);
+
+// Pays the seats and records the user's side of it: chips, highestChip, the won-game
+// counter and the roster order. seats[0] is the user's record (profile.myInfo).
+// Level progress and quests are the caller's (they go through their managers).
+void ApplyPayout(const GamePayout& payout, const std::array<PlayerInfo*, kSeatCount>& seats,
+                 PlayersData& profile);
+
+// Moves a robot's roster entry to the end, keeping its allocation (seats point at it).
+void MoveRobotToRosterEnd(RobotRoster& roster, const PlayerInfo* robot);
+
+}  // namespace spades

@@ -1,0 +1,112 @@
+#pragma once
+// The result screen: the final standing of a finished game, the payout of the pot
+// (decided by ComputePayout), the celebration, play again at the same table or exit.
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "app/engine/Image.h"
+#include "app/engine/Node.h"
+#include "app/engine/ParticleBurst.h"
+#include "app/engine/Scene.h"
+#include "app/engine/Text.h"
+#include "core/Seats.h"
+#include "table/screens/Payout.h"
+
+namespace spades {
+
+struct TableScene;
+
+namespace WinTiming {
+inline constexpr double kFadeIn = 0.5;     // _UI 0 -> 1
+inline constexpr double kPanelIn = 0.5;    // the result panel grows in
+inline constexpr double kExitDelayMin = 0.5, kExitDelayMax = 0.7;  // real time before the lobby loads
+inline constexpr double kWinnerPulse = 0.8;  // the winner glow breathes
+inline constexpr double kCelebrationRepeat = 1.2;  // a new burst of confetti
+inline constexpr int kCelebrationBursts = 3;
+}  // namespace WinTiming
+
+inline constexpr const char* kNotEnoughChipsToast = "You do not enough coin to continue !";
+
+// Partnership result panel.
+class SpadesNormalWinCell {
+public:
+    explicit SpadesNormalWinCell(Node& parent);
+
+    // Fills the panel from the payout and pays it.
+    void AddNormalWinCell(const GamePayout& payout);
+    // The verdict animation of one side: a breathing glow behind its verdict.
+    void PlayWinner(Node& glow);
+
+    Node* root = nullptr;
+    Text* LeftLabel = nullptr;   // the user's side
+    Text* RightLabel = nullptr;  // the other side
+    Node* leftWin = nullptr;
+    Node* rightWin = nullptr;
+    std::array<Text*, kSeatCount> userNames{};
+    std::array<Image*, kSeatCount> profileImgs{};
+    std::array<Text*, kSeatCount> chips{};
+    std::array<Text*, 2> totalPoint{};  // user's side, other side
+};
+
+// Solo result panel.
+class SpadesSoloWinCell {
+public:
+    explicit SpadesSoloWinCell(Node& parent);
+
+    void AddSoloWinCell(const GamePayout& payout);
+
+    Node* root = nullptr;
+    std::array<Node*, kSeatCount> WinTrophy{};
+    std::array<Text*, kSeatCount> userNames{};
+    std::array<Image*, kSeatCount> profileImgs{};
+    std::array<Text*, kSeatCount> chips{};
+    std::array<Text*, kSeatCount> totalPoint{};
+    bool isWin = false;
+};
+
+class SpadesWinUI : public SceneObject {
+public:
+    explicit SpadesWinUI(TableScene& scene);
+    ~SpadesWinUI() override;
+    SpadesWinUI(const SpadesWinUI&) = delete;
+    SpadesWinUI& operator=(const SpadesWinUI&) = delete;
+
+    static SpadesWinUI* Inst;
+
+    // Shows the result and pays out (once per game).
+    void OpenWinUI();
+    void HideScoreCard();
+    void changeAlpha(float value);
+    void onContinueBtnClick();
+    void onExitBtnClick();
+    void GotoDashboard();
+    // The celebration effects.
+    void PlayParticles();
+
+    bool IsOpen() const;
+    const GamePayout* LastPayout() const { return paidOut_ ? &payout_ : nullptr; }
+
+    Node* rectTrans = nullptr;  // the screen's root, scale 0 hidden
+    Node* _UI = nullptr;        // the fading layer
+    Node* cellParent = nullptr;
+    Node* title = nullptr;
+    Button* continueBtn = nullptr;
+    Button* exitBtn = nullptr;
+    std::vector<ParticleBurst*> _particleList;
+    std::unique_ptr<SpadesNormalWinCell> normalCell;
+    std::unique_ptr<SpadesSoloWinCell> soloCell;
+
+private:
+    void Build();
+    void RegisterAutoplay();
+    // Level progress and quests for the user after the payout.
+    void RecordProgress(const GamePayout& payout);
+
+    TableScene& scene_;
+    GamePayout payout_;
+    bool paidOut_ = false;
+    bool leaving_ = false;
+};
+
+}  // namespace spades

@@ -1,0 +1,116 @@
+#include "table/screens/Payout.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "core/Log.h"
+
+namespace spades {
+
+namespace {
+
+GamePayout PartnershipPayout(GamePayout p) {
+    const int64_t boot = p.boot;
+    const int32_t user = p.totalPoints[0];
+    const int32_t other = p.totalPoints[1];
+    if (user == other) {
+        p.verdict = PartnerVerdict::Draw;
+        p.paid = {boot, boot, boot, boot};
+        p.shown = {boot, boot, boot, boot};
+        p.userPaid = true;
+        p.levelPercentMin = kLevelPercentWinMin;
+        p.levelPercentMax = kLevelPercentWinMax;
+        // The user's side is settled first (its robot partner), then seats 1 and 3.
+        p.rosterMoves = {2, 1, 3};
+        return p;
+    }
+    const bool userWins = user > other;
+    p.verdict = userWins ? PartnerVerdict::UserSideWins : PartnerVerdict::OtherSideWins;
+    const int winner = userWins ? 0 : 1;
+    for (int s = 0; s < kSeatCount; ++s) {
+        const bool onWinningSide = s % 2 == winner;
+        p.paid[s] = onWinningSide ? 2 * boot : 0;
+        p.shown[s] = onWinningSide ? 2 * boot : -boot;
+        p.bold[s] = onWinningSide;
+    }
+    p.userPaid = userWins;
+    p.userWonGame = userWins;
+    p.questWin = userWins;
+    p.levelPercentMin = userWins ? kLevelPercentWinMin : kLevelPercentLoseMin;
+    p.levelPercentMax = userWins ? kLevelPercentWinMax : kLevelPercentLoseMax;
+    p.rosterMoves = userWins ? std::vector<int>{2} : std::vector<int>{1, 3};
+    return p;
+}
+
+GamePayout SoloPayout(GamePayout p) {
+    const int64_t boot = p.boot;
+    std::array<int32_t, kSeatCount> ranking = p.totalPoints;
+    std::sort(ranking.begin(), ranking.end(), std::greater<>());
+
+    int first = 0;
+    while (first < kSeatCount - 1 && p.totalPoints[first] != ranking[0]) ++first;
+    int second = -1;
+    for (int s = 0; s < kSeatCount; ++s) {
+        if (s != first && p.totalPoints[s] == ranking[1]) {
+            second = s;
+            break;
+        }
+    }
+    for (int s = 0; s < kSeatCount; ++s) p.shown[s] = -boot;
+    p.trophy[first] = true;
+    p.paid[first] = 3 * boot;
+    p.shown[first] = 3 * boot;
+    p.bold[first] = true;
+    if (first != 0) p.rosterMoves.push_back(first);
+    if (second >= 0) {
+        p.paid[second] = boot;
+        p.shown[second] = boot;
+        p.bold[second] = true;
+        if (second != 0) p.rosterMoves.push_back(second);
+    }
+    p.userPaid = p.paid[0] > 0;
+    p.userWonGame = p.userPaid;
+    p.levelPercentMin = p.userPaid ? kLevelPercentWinMin : kLevelPercentLoseMin;
+    p.levelPercentMax = p.userPaid ? kLevelPercentWinMax : kLevelPercentLoseMax;
+    return p;
+}
+
+}  // namespace
+
+GamePayout ComputePayout(Varient varient, int64_t boot, const std::array<int32_t, kSeatCount>& totalPoints) {
+    GamePayout p;
+    p.varient = varient;
+    p.boot = boot;
+    p.totalPoints = totalPoints;
+    return varient == Varient::Solo ? SoloPayout(std::move(p)) : PartnershipPayout(std::move(p));
+}
+
+void MoveRobotToRosterEnd(RobotRoster& roster, const PlayerInfo* robot) {
+    auto it = std::find_if(roster.begin(), roster.end(), [&](const auto& entry) { return entry.get() == robot; });
+    if (it == roster.end()) return;  // a seat whose robot is no longer listed keeps its record as is
+    std::rotate(it, it + 1, roster.end());
+}
+
+void ApplyPayout(const GamePayout& payout, const std::array<PlayerInfo*, kSeatCount>& seats, PlayersData& profile) {
+    for (int s = 0; s < kSeatCount; ++s) {
+        if (!seats[s]) {
+            Log::Error("payout: seat " + std::to_string(s) + " has no player");
+            continue;
+        }
+        seats[s]->chip += payout.paid[s];
+    }
+    for (int seat : payout.rosterMoves)
+        if (seats[seat]) MoveRobotToRosterEnd(profile.RoboPlayerDetails, seats[seat]);
+
+    if (PlayerInfo* user = seats[0]) {
+        if (payout.userWonGame) {
+            if (payout.varient == Varient::Solo)
+                ++profile.statistics.soloGameWon;
+            else
+                ++profile.statistics.partnerGameWon;
+        }
+        if (payout.userPaid) user->highestChip = std::max(user->highestChip, user->chip);
+    }
+}
+
+}  // namespace spades

@@ -1,0 +1,150 @@
+#include "player/QuestManager.h"
+
+#include <algorithm>
+
+#include "app/platform/PrefsStore.h"
+#include "core/Helpers.h"
+#include "core/Log.h"
+
+namespace spades {
+
+QuestManager* QuestManager::Inst = nullptr;
+
+QuestManager::QuestManager(PrefsStore& store, std::string versionText)
+    : store_(store), versionText_(std::move(versionText)) {
+    Inst = this;
+}
+
+QuestManager::~QuestManager() {
+    if (Inst == this) Inst = nullptr;
+}
+
+void QuestManager::Start() {
+    // Lists stored before the quest tables were settled are dropped once.
+    if (store_.HasKey(kQuestKey)) {
+        const int32_t updates = store_.GetInt(kQuestUpdateKey, 0);
+        if (updates != 1) {
+            Log::Message("Quest reset =======");
+            store_.DeleteKey(kQuestKey);
+            store_.SetInt(kQuestUpdateKey, updates + 1);
+            store_.Save();
+        }
+    }
+    if (!store_.HasKey(kQuestKey)) {
+        MakeQuests();  // stored with the first save
+        return;
+    }
+    std::string why;
+    const std::string text = store_.GetString(kQuestKey);
+    if (auto data = ParseQuestData(text, &why)) {
+        DailyQuests = std::move(data->DailyQuest);
+        mileStoneQuests = std::move(data->MilestoneQuest);
+        return;
+    }
+    // The stored text stays until the next save replaces it.
+    Log::Warning("Stored quests could not be read (" + why + "); starting with new quest lists");
+    MakeQuests();
+}
+
+Quest QuestManager::GetQuest(int32_t id, std::string Name, QuestType questType, int64_t TargetValue, int64_t Bonus,
+                             Varient tableType) {
+    Quest q;
+    q.id = id;
+    q.Name = std::move(Name);
+    q.questType = questType;
+    q.TargetValue = TargetValue;
+    q.Bonus = Bonus;
+    q.tableType = tableType;
+    return q;
+}
+
+void QuestManager::MakeQuests() {
+    using QT = QuestType;
+    using V = Varient;
+    DailyQuests = {
+        GetQuest(0, "Play Quick mode for 20 times", QT::PlayGame, 20, 1500, V::Quick),
+        GetQuest(1, "Play Classic mode for 20 times", QT::PlayGame, 20, 1000, V::Classic),
+        GetQuest(2, "Play Solo mode for 20 times", QT::PlayGame, 20, 800, V::Solo),
+        GetQuest(3, "Play Mirror mode 20 times", QT::PlayGame, 20, 900, V::Mirror),
+        GetQuest(4, "Play Suicide mode 20 times", QT::PlayGame, 20, 900, V::Suicide),
+        GetQuest(5, "Play Whiz mode 20 times", QT::PlayGame, 20, 900, V::Whiz),
+        GetQuest(6, "Won any games for 10 times", QT::WonGame, 10, 1200, V::Classic),
+        GetQuest(7, "Watch video for 5 times", QT::WatchVideo, 5, 1000, V::Classic),
+        GetQuest(8, "Bet Chips", QT::PlayGameChips, 50000, 2000, V::Classic),
+        GetQuest(9, "Won Chips", QT::WonGameChips, 20000, 1500, V::Classic),
+        GetQuest(10, "Share game with your 5 friends & get coins", QT::ShareGame, 5, 5000, V::Classic),
+    };
+    mileStoneQuests = {
+        GetQuest(0, "Play Quick mode for 50 times", QT::PlayGame, 50, 5000, V::Quick),
+        GetQuest(1, "Play Classic mode for 40 times", QT::PlayGame, 40, 4000, V::Classic),
+        GetQuest(2, "Play Solo mode for 30 times", QT::PlayGame, 30, 3000, V::Solo),
+        GetQuest(3, "Play Mirror mode 35 times", QT::PlayGame, 35, 3500, V::Mirror),
+        GetQuest(4, "Play Suicide mode 35 times", QT::PlayGame, 35, 3500, V::Suicide),
+        GetQuest(5, "Play Whiz mode 40 times", QT::PlayGame, 40, 4000, V::Whiz),
+        GetQuest(6, "Won any games for 20 times", QT::WonGame, 20, 5000, V::Classic),
+        GetQuest(7, "Watch video for 15 times", QT::WatchVideo, 15, 3000, V::Classic),
+        GetQuest(8, "Bet Chips", QT::PlayGameChips, 150000, 5000, V::Classic),
+        GetQuest(9, "Won Chips", QT::WonGameChips, 50000, 2500, V::Classic),
+    };
+}
+
+void QuestManager::UpdateQuest(QuestType questType, int64_t value, Varient tableType) {
+    for (auto* list : {&DailyQuests, &mileStoneQuests}) {
+        const auto it = std::find_if(list->begin(), list->end(), [&](const Quest& q) {
+            return q.questType == questType && q.tableType == tableType;
+        });
+        if (it != list->end()) it->AchievedValue += value;
+    }
+    SaveData();
+}
+
+int QuestManager::pendingQuestCount() const {
+    const auto pending = [](const Quest& q) { return q.IsPending(); };
+    return static_cast<int>(std::count_if(DailyQuests.begin(), DailyQuests.end(), pending) +
+                            std::count_if(mileStoneQuests.begin(), mileStoneQuests.end(), pending));
+}
+
+void QuestManager::UpdateCompletedQuest(Quest& vo) {
+    if (!vo.isCompleted) return;
+    vo.isCompleted = false;
+    vo.Bonus += vo.Bonus * 25 / 100;
+    vo.TargetValue += vo.TargetValue * 25 / 100;
+    vo.AchievedValue = 0;
+}
+
+void QuestManager::ResetDailyQuest() {
+    for (auto& q : DailyQuests) {
+        q.AchievedValue = 0;
+        q.isCompleted = false;
+    }
+    SaveData();
+}
+
+void QuestManager::SaveData() {
+    if (onQuestsSaved) onQuestsSaved();
+    store_.SetString(kVersionKey, versionText_);
+    store_.SetString(kQuestKey, DumpQuestData(ToData()));
+    store_.Save();
+}
+
+QuestRowState QuestManager::PrepareRow(Quest& quest, bool isDaily) {
+    if (!isDaily) UpdateCompletedQuest(quest);
+    if (quest.AchievedValue > quest.TargetValue) quest.AchievedValue = quest.TargetValue;
+
+    QuestRowState row;
+    row.NameText = quest.Name;
+    row.ProgressText = FormatNumber(quest.AchievedValue) + " / " + FormatNumber(quest.TargetValue);
+    row.BonusText = FormatNumber(quest.Bonus);
+    row.fill = quest.TargetValue == 0
+                   ? 0.0f
+                   : static_cast<float>(quest.AchievedValue * 100 / quest.TargetValue) / 100.0f;
+    if (quest.isCompleted) {
+        row.showClaimed = true;
+    } else {
+        row.showClaimButton = quest.AchievedValue >= quest.TargetValue;
+        row.showBonus = !row.showClaimButton;
+    }
+    return row;
+}
+
+}  // namespace spades

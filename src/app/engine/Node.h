@@ -47,6 +47,7 @@ public:
     NodeRef() = default;
     NodeRef(T* node);  // NOLINT: implicit on purpose, like a pointer
     T* Get() const { return cell_ && *cell_ ? static_cast<T*>(*cell_) : nullptr; }
+    bool operator==(const NodeRef& other) const { return Get() == other.Get(); }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
@@ -171,7 +172,7 @@ public:
     virtual void DeliverPointer(const PointerEvent& event);
 
     NodeRef<Node> Ref() { return NodeRef<Node>(this); }
-    const std::shared_ptr<Node*>& AliveCell();
+    const std::shared_ptr<Node*>& AliveCell() const;
 
 protected:
     // Draw-only extra scale (a pressed button shrinks without changing what it hits).
@@ -181,19 +182,25 @@ protected:
 
 private:
     void Adopt(std::unique_ptr<Node> child);
+    std::unique_ptr<Node> TakeFromParent();
+    bool Enabled() const;  // active all the way up to the engine's canvas
     void NotifyActive(bool nowActive);
     void CancelSubtreeWork();
-    Scheduler* SchedulerFor();
+    void FinishDestroy();
+    Scheduler* SchedulerFor() const;
     Vec2 ParentCentre() const;
 
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
     bool active_ = true;
     bool destroyQueued_ = false;
+    bool canvasRoot_ = false;
     Scheduler* scheduler_ = nullptr;  // set once the node owns scheduled work
-    std::shared_ptr<Node*> alive_;
+    mutable std::shared_ptr<Node*> alive_;
 
     friend class Scheduler;
+    friend class Engine;
+    friend class SceneManager;
 };
 
 template <class T>

@@ -1,0 +1,84 @@
+#include "app/engine/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace spades {
+
+namespace {
+Engine* g_engine = nullptr;
+}
+
+Engine::Engine()
+    : scheduler_(gameClock_, realClock_),
+      root_("Canvas"),
+      sceneLayer_(nullptr),
+      persistentLayer_(nullptr),
+      engineNode_(nullptr),
+      input_(root_, realClock_) {
+    previous_ = g_engine;
+    g_engine = this;
+    scheduler_.MakeCurrent();
+    root_.size = kCanvasSize;
+    root_.canvasRoot_ = true;
+    sceneLayer_ = &root_.Add<Node>("Scenes");
+    sceneLayer_->fillParent = true;
+    persistentLayer_ = &root_.Add<Node>("Persistent");
+    persistentLayer_->fillParent = true;
+    engineNode_ = &root_.Add<Node>("Engine");
+    scenes_ = std::make_unique<SceneManager>(*sceneLayer_, *persistentLayer_);
+}
+
+Engine::~Engine() {
+    scenes_->Shutdown();
+    scenes_.reset();
+    root_.DestroyChildren();
+    if (g_engine == this) g_engine = previous_;
+}
+
+Engine* Engine::Current() { return g_engine; }
+
+void Engine::SetTimeScale(double scale) { timeScale_ = std::isfinite(scale) ? std::max(0.0, scale) : 1.0; }
+
+void Engine::Step(Micros frameDelta) {
+    frameDelta = std::max<Micros>(0, frameDelta);
+    ++frameCount_;
+    scenes_->SetInFrame(true);
+    scenes_->StartPending();
+    input_.Deliver();
+
+    realDelta_ = frameDelta;
+    realClock_.Advance(frameDelta);
+    // Keep the fraction a scaled step loses so game time does not drift.
+    const double scaled = static_cast<double>(frameDelta) * timeScale_ + gameRemainder_;
+    gameDelta_ = static_cast<Micros>(std::floor(scaled));
+    gameRemainder_ = scaled - static_cast<double>(gameDelta_);
+    gameClock_.Advance(gameDelta_);
+
+    scheduler_.Update();
+    if (sink_) sink_->Draw(root_);
+    scheduler_.RunEndOfFrame();
+    scenes_->ApplyPending();
+    scenes_->SetInFrame(false);
+}
+
+bool Engine::RunUntil(int maxSteps, const std::function<bool()>& done, Micros frameDelta) {
+    for (int i = 0; i < maxSteps; ++i) {
+        if (done()) return true;
+        Step(frameDelta);
+    }
+    return done();
+}
+
+void Engine::RunFor(double seconds, Micros frameDelta) {
+    const Micros end = realClock_.Now() + std::max<Micros>(0, SecondsToMicros(seconds));
+    frameDelta = std::max<Micros>(1, frameDelta);
+    while (realClock_.Now() < end) Step(std::min(frameDelta, end - realClock_.Now()));
+}
+
+TaskHandle Engine::AddPoller(std::function<void()> poll) {
+    if (!poll) return TaskHandle();
+    return engineNode_->EveryFrame([poll = std::move(poll)](float) { poll(); }, true);
+}
+
+}  // namespace spades

@@ -1,0 +1,29 @@
+#include "app/engine/Time.h"
+
+#include <chrono>
+#include <cmath>
+
+namespace spades {
+
+Micros SecondsToMicros(double seconds) {
+    if (std::isnan(seconds)) return 0;
+    const double us = std::round(seconds * 1e6);
+    // Far beyond any wait the game asks for; keeps infinities from overflowing.
+    constexpr double kLimit = 9.0e18;
+    if (us >= kLimit) return static_cast<Micros>(kLimit);
+    if (us <= -kLimit) return -static_cast<Micros>(kLimit);
+    return static_cast<Micros>(us);
+}
+
+namespace {
+int64_t SteadyNanos() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+}  // namespace
+
+SteadyClock::SteadyClock() : startNanos_(SteadyNanos()) {}
+
+Micros SteadyClock::Now() const { return (SteadyNanos() - startNanos_) / 1000; }
+
+}  // namespace spades

@@ -76,16 +76,37 @@ BidOptions AllowedBids(const TableState& state, int seat) {
     return AllowedBids(ctx);
 }
 
+namespace {
+
+int Evaluate(CardMask hand, const std::array<bool, kSuitCount>& queenHonour);
+
+}  // namespace
+
 int BidSelectionNormal(CardMask hand, Random& rng) {
     // One draw per card in hand order; only the queens' draws are looked at.
     std::array<bool, kSuitCount> queenHonour{};
-    int position = 0;
-    for (CardMask m = hand; m; m &= m - 1, ++position) {
+    for (CardMask m = hand; m; m &= m - 1) {
         const int r = rng.RangeInclusive(1, 9);
         const Card c = LowestCard(m);
         if (ValueOf(c) == kQueenValue) queenHonour[std::size_t(SuitOf(c))] = r >= 6;
     }
+    return Evaluate(hand, queenHonour);
+}
 
+int BidSelectionNormal(CardMask hand, std::span<const int> draws) {
+    std::array<bool, kSuitCount> queenHonour{};
+    std::size_t position = 0;
+    for (CardMask m = hand; m; m &= m - 1, ++position) {
+        const int r = position < draws.size() ? draws[position] : 1;
+        const Card c = LowestCard(m);
+        if (ValueOf(c) == kQueenValue) queenHonour[std::size_t(SuitOf(c))] = r >= 6;
+    }
+    return Evaluate(hand, queenHonour);
+}
+
+namespace {
+
+int Evaluate(CardMask hand, const std::array<bool, kSuitCount>& queenHonour) {
     int count = CountCards(hand & kAceMask);
     std::array<int, kSuitCount> honours{};
     std::array<int, kSuitCount> low{};
@@ -134,6 +155,8 @@ int BidSelectionNormal(CardMask hand, Random& rng) {
     if (count == 0) return 1;
     return count > 5 ? count - 1 : count;
 }
+
+}  // namespace
 
 int RobotBidSelectionCalculation(const TableState& state, int seat, Random& rng) {
     const int partner = Partner(seat);

@@ -3,6 +3,7 @@
 // evaluation and their bid. Queen draws come from the generator passed in.
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "core/Random.h"
 #include "table/rules/TableState.h"
@@ -36,6 +37,8 @@ BidOptions AllowedBids(const TableState& state, int seat);
 // The hand evaluation: the tricks a hand can expect, at least 1. One draw from 1 to 9
 // per card in hand order decides whether each queen counts as an honour (6 or more).
 int BidSelectionNormal(CardMask hand, Random& rng);
+// The same with the draws given, one per card in hand order (a missing draw counts as 1).
+int BidSelectionNormal(CardMask hand, std::span<const int> draws);
 
 // The robot's bid for `seat` by the variant's rules, from the bids made so far
 // (bidDecided marks a seat whose turn has begun). Does not store it.

@@ -1,0 +1,321 @@
+#include "sim/Commands.h"
+
+#include <array>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "core/Random.h"
+#include "core/Seats.h"
+#include "table/rules/Bidding.h"
+#include "table/rules/RobotMove.h"
+#include "table/rules/Scoring.h"
+#include "table/rules/TableState.h"
+
+namespace spades::sim {
+namespace {
+
+using json = nlohmann::json;
+
+struct InputError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+json ParseObject(std::string_view input) {
+    json j = json::parse(input.begin(), input.end(), nullptr, false);
+    if (j.is_discarded()) throw InputError("input is not valid JSON");
+    if (!j.is_object()) throw InputError("input is not a JSON object");
+    return j;
+}
+
+const json& Required(const json& o, const char* key) {
+    const auto it = o.find(key);
+    if (it == o.end()) throw InputError(std::string("missing \"") + key + "\"");
+    return *it;
+}
+
+// Absent and null both mean "not given".
+const json* Optional(const json& o, const char* key) {
+    const auto it = o.find(key);
+    return it == o.end() || it->is_null() ? nullptr : &*it;
+}
+
+int GetInt(const json& v, const std::string& what, int lo, int hi) {
+    if (!v.is_number_integer()) throw InputError(what + " must be a whole number");
+    const int64_t x = v.get<int64_t>();
+    if (x < lo || x > hi)
+        throw InputError(what + " is " + std::to_string(x) + ", not within " + std::to_string(lo) + ".." + std::to_string(hi));
+    return int(x);
+}
+
+bool GetBool(const json& v, const std::string& what) {
+    if (!v.is_boolean()) throw InputError(what + " must be true or false");
+    return v.get<bool>();
+}
+
+const json& GetArray(const json& v, const std::string& what, std::size_t size) {
+    if (!v.is_array()) throw InputError(what + " must be a list");
+    if (size && v.size() != size) throw InputError(what + " must hold " + std::to_string(size) + " entries");
+    return v;
+}
+
+Varient GetVariant(const json& o) {
+    const json& v = Required(o, "variant");
+    if (!v.is_string()) throw InputError("\"variant\" must be a name");
+    const std::optional<Varient> variant = VarientFromName(v.get<std::string>());
+    if (!variant) throw InputError("unknown variant \"" + v.get<std::string>() + "\"");
+    return *variant;
+}
+
+uint64_t GetSeed(const json& o) {
+    const json* v = Optional(o, "seed");
+    if (!v) return 1;
+    if (!v->is_number_unsigned()) throw InputError("\"seed\" must be a whole number, 0 or more");
+    return v->get<uint64_t>();
+}
+
+// Adds a named card to `into`, refusing unknown names and cards already seen anywhere.
+Card TakeCard(const json& v, const std::string& where, CardMask& seen) {
+    if (!v.is_string()) throw InputError(where + " holds something that is not a card name");
+    const std::string name = v.get<std::string>();
+    const std::optional<Card> c = ParseCardName(name);
+    if (!c) throw InputError("unknown card name \"" + name + "\" in " + where);
+    if (seen & CardBit(*c)) throw InputError("card " + name + " is in two places");
+    seen |= CardBit(*c);
+    return *c;
+}
+
+std::array<CardMask, kSeatCount> GetHands(const json& o, CardMask& seen, int exactSize) {
+    const json& hands = GetArray(Required(o, "hands"), "\"hands\"", kSeatCount);
+    std::array<CardMask, kSeatCount> out{};
+    for (int s = 0; s < kSeatCount; ++s) {
+        const std::string where = "the hand of seat " + std::to_string(s);
+        const json& hand = GetArray(hands[std::size_t(s)], where, 0);
+        for (const json& card : hand) out[std::size_t(s)] |= CardBit(TakeCard(card, where, seen));
+        if (exactSize > 0 && CountCards(out[std::size_t(s)]) != exactSize)
+            throw InputError(where + " holds " + std::to_string(CountCards(out[std::size_t(s)])) + " cards, not " +
+                             std::to_string(exactSize));
+    }
+    return out;
+}
+
+std::array<int, kSeatCount> GetSeatInts(const json& o, const char* key, int lo, int hi) {
+    const json& v = GetArray(Required(o, key), std::string("\"") + key + "\"", kSeatCount);
+    std::array<int, kSeatCount> out{};
+    for (int s = 0; s < kSeatCount; ++s)
+        out[std::size_t(s)] = GetInt(v[std::size_t(s)], std::string("\"") + key + "\" of seat " + std::to_string(s), lo, hi);
+    return out;
+}
+
+template <class F>
+int Guarded(const char* command, std::ostream& err, F&& body) {
+    try {
+        return body();
+    } catch (const InputError& e) {
+        err << "spades-sim " << command << ": " << e.what() << "\n";
+        return kExitBadInput;
+    } catch (const json::exception& e) {
+        err << "spades-sim " << command << ": unreadable input (" << e.what() << ")\n";
+        return kExitBadInput;
+    }
+}
+
+}  // namespace
+
+int RunRobotCard(std::string_view input, std::ostream& out, std::ostream& err) {
+    return Guarded("robot-card", err, [&] {
+        const json o = ParseObject(input);
+        const Varient variant = GetVariant(o);
+        const int seat = GetInt(Required(o, "seat"), "\"seat\"", 0, kSeatCount - 1);
+        CardMask seen = 0;
+        const std::array<CardMask, kSeatCount> hands = GetHands(o, seen, 0);
+        const std::array<int, kSeatCount> bids = GetSeatInts(o, "bids", 0, kMaxBid);
+        const std::array<int, kSeatCount> made = GetSeatInts(o, "made", 0, kHandSize);
+
+        // The trick so far: consecutive seats ending just before the seat to play.
+        const json* trickJson = Optional(o, "trick");
+        std::array<Card, kTrickSize> trickCards{};
+        std::array<int, kTrickSize> trickSeats{};
+        int k = 0;
+        if (trickJson) {
+            const json& t = GetArray(*trickJson, "\"trick\"", 0);
+            if (t.size() >= std::size_t(kTrickSize)) throw InputError("a trick in progress holds at most 3 cards");
+            for (const json& entry : t) {
+                if (!entry.is_object()) throw InputError("every entry of \"trick\" must be {\"seat\": ..., \"card\": ...}");
+                const std::string where = "card " + std::to_string(k + 1) + " of the trick";
+                trickSeats[std::size_t(k)] = GetInt(Required(entry, "seat"), "\"seat\" of " + where, 0, kSeatCount - 1);
+                trickCards[std::size_t(k)] = TakeCard(Required(entry, "card"), where, seen);
+                if (k > 0 && trickSeats[std::size_t(k)] != NextSeat(trickSeats[std::size_t(k - 1)]))
+                    throw InputError(where + " is played by seat " + std::to_string(trickSeats[std::size_t(k)]) +
+                                     ", but seat " + std::to_string(NextSeat(trickSeats[std::size_t(k - 1)])) + " plays after seat " +
+                                     std::to_string(trickSeats[std::size_t(k - 1)]));
+                ++k;
+            }
+        }
+        const int leader = k > 0 ? trickSeats[0] : seat;
+        if (k > 0 && seat != (leader + k) % kSeatCount)
+            throw InputError("seat " + std::to_string(seat) + " is not the next to play: seat " +
+                             std::to_string((leader + k) % kSeatCount) + " is");
+
+        // Seats that have played to this trick hold one card fewer than the rest.
+        const int n = CountCards(hands[std::size_t(seat)]);
+        bool sizesOk = n >= 1;
+        for (int i = 0; i < kSeatCount; ++i) {
+            const int s = (leader + i) % kSeatCount;
+            const int want = i < k ? n - 1 : n;
+            if (CountCards(hands[std::size_t(s)]) != want) sizesOk = false;
+        }
+        if (!sizesOk) {
+            std::string sizes;
+            for (int s = 0; s < kSeatCount; ++s) sizes += (s ? ", " : "") + std::to_string(CountCards(hands[std::size_t(s)]));
+            throw InputError("hand sizes " + sizes + " cannot occur with a trick of " + std::to_string(k) + " card(s) and seat " +
+                             std::to_string(seat) + " to play");
+        }
+        const int tricksDone = kHandSize - n;
+        int madeSum = 0;
+        for (int m : made) madeSum += m;
+        if (madeSum != tricksDone)
+            throw InputError("\"made\" adds up to " + std::to_string(madeSum) + ", but " + std::to_string(tricksDone) +
+                             " tricks have been taken");
+
+        // A spade in no hand was played: earlier (spades were broken before this trick) or
+        // in this trick (which broke them).
+        CardMask held = 0, inTrick = 0;
+        for (CardMask h : hands) held |= h;
+        for (int i = 0; i < k; ++i) inTrick |= CardBit(trickCards[std::size_t(i)]);
+        const bool spadePlayedBefore = ((held | inTrick) & kSpadeMask) != kSpadeMask;
+        const bool broken = (held & kSpadeMask) != kSpadeMask;
+        if (const json* b = Optional(o, "spadesBroken")) {
+            if (GetBool(*b, "\"spadesBroken\"") != broken)
+                throw InputError(broken ? "\"spadesBroken\" is false, but a spade has been played"
+                                        : "\"spadesBroken\" is true, but no spade has been played");
+        }
+
+        TableState st;
+        st.variant = variant;
+        st.hands = hands;
+        for (int s = 0; s < kSeatCount; ++s) {
+            SetBid(st, s, bids[std::size_t(s)]);
+            st.made[std::size_t(s)] = int8_t(made[std::size_t(s)]);
+        }
+        for (int i = 0; i < k; ++i) st.hands[std::size_t(trickSeats[std::size_t(i)])] |= CardBit(trickCards[std::size_t(i)]);
+        st.spadesBroken = spadePlayedBefore;
+        st.turn = int8_t(leader);
+        for (int i = 0; i < k; ++i) PlayCard(st, trickCards[std::size_t(i)]);
+
+        Random rng(GetSeed(o));
+        out << CardName(SpadesRobotMove::RobotChooseCard(st, seat, rng)) << "\n";
+        return kExitOk;
+    });
+}
+
+int RunRobotBid(std::string_view input, std::ostream& out, std::ostream& err) {
+    return Guarded("robot-bid", err, [&] {
+        const json o = ParseObject(input);
+        const Varient variant = GetVariant(o);
+        const int seat = GetInt(Required(o, "seat"), "\"seat\"", 0, kSeatCount - 1);
+        CardMask seen = 0;
+        TableState st;
+        st.variant = variant;
+        st.hands = GetHands(o, seen, kHandSize);
+        const json& bids = GetArray(Required(o, "bids"), "\"bids\"", kSeatCount);
+        for (int s = 0; s < kSeatCount; ++s) {
+            const json& b = bids[std::size_t(s)];
+            if (b.is_null()) continue;
+            SetBid(st, s, GetInt(b, "the bid of seat " + std::to_string(s), 0, kMaxBid));
+        }
+        if (st.bidDecided[std::size_t(seat)])
+            throw InputError("seat " + std::to_string(seat) + " has already bid (its bid must be null)");
+        Random rng(GetSeed(o));
+        out << RobotBidSelectionCalculation(st, seat, rng) << "\n";
+        return kExitOk;
+    });
+}
+
+int RunEvaluate(std::string_view input, std::ostream& out, std::ostream& err) {
+    return Guarded("evaluate", err, [&] {
+        const json o = ParseObject(input);
+        const json& handJson = GetArray(Required(o, "hand"), "\"hand\"", 0);
+        CardMask hand = 0;
+        for (const json& card : handJson) hand |= CardBit(TakeCard(card, "\"hand\"", hand));
+        if (CountCards(hand) != kHandSize)
+            throw InputError("\"hand\" holds " + std::to_string(CountCards(hand)) + " cards, not 13");
+        if (const json* d = Optional(o, "draws")) {
+            const json& draws = GetArray(*d, "\"draws\"", kHandSize);
+            std::array<int, kHandSize> values{};
+            for (int i = 0; i < kHandSize; ++i)
+                values[std::size_t(i)] = GetInt(draws[std::size_t(i)], "draw " + std::to_string(i + 1), 1, 9);
+            out << BidSelectionNormal(hand, std::span<const int>(values)) << "\n";
+            return kExitOk;
+        }
+        Random rng(GetSeed(o));
+        out << BidSelectionNormal(hand, rng) << "\n";
+        return kExitOk;
+    });
+}
+
+int RunScore(std::string_view input, std::ostream& out, std::ostream& err) {
+    return Guarded("score", err, [&] {
+        const json o = ParseObject(input);
+        const Varient variant = GetVariant(o);
+        HandScoreInput in;
+        const std::array<int, kSeatCount> bids = GetSeatInts(o, "bids", 0, kMaxBid);
+        const std::array<int, kSeatCount> made = GetSeatInts(o, "made", 0, kHandSize);
+        int madeSum = 0;
+        for (int m : made) madeSum += m;
+        if (madeSum != kHandSize) throw InputError("\"made\" adds up to " + std::to_string(madeSum) + ", not 13");
+        for (int s = 0; s < kSeatCount; ++s) {
+            in.bid[std::size_t(s)] = bids[std::size_t(s)];
+            in.made[std::size_t(s)] = made[std::size_t(s)];
+        }
+        if (const json* b = Optional(o, "blindNil")) {
+            const json& flags = GetArray(*b, "\"blindNil\"", kSeatCount);
+            for (int s = 0; s < kSeatCount; ++s) {
+                in.blindNil[std::size_t(s)] = GetBool(flags[std::size_t(s)], "\"blindNil\" of seat " + std::to_string(s));
+                if (in.blindNil[std::size_t(s)] && in.bid[std::size_t(s)] != 0)
+                    throw InputError("seat " + std::to_string(s) + " bid blind nil, so its bid must be 0");
+            }
+        }
+        constexpr int kTotalRange = 1000000;
+        if (Optional(o, "totalBags")) {
+            const std::array<int, kSeatCount> v = GetSeatInts(o, "totalBags", 0, kTotalRange);
+            for (int s = 0; s < kSeatCount; ++s) in.totalBags[std::size_t(s)] = v[std::size_t(s)];
+        }
+        if (Optional(o, "totalPoints")) {
+            const std::array<int, kSeatCount> v = GetSeatInts(o, "totalPoints", -kTotalRange, kTotalRange);
+            for (int s = 0; s < kSeatCount; ++s) in.totalPoints[std::size_t(s)] = v[std::size_t(s)];
+        }
+        if (variant != Varient::Solo) {
+            // A side's totals are one number written into both partners' records.
+            for (int s = 0; s < 2; ++s) {
+                if (in.totalBags[std::size_t(s)] != in.totalBags[std::size_t(s + 2)] ||
+                    in.totalPoints[std::size_t(s)] != in.totalPoints[std::size_t(s + 2)])
+                    throw InputError("partners " + std::to_string(s) + " and " + std::to_string(s + 2) +
+                                     " must carry the same totals in a partnership variant");
+            }
+        }
+        const int minTrick = Optional(o, "minTrick") ? GetInt(o["minTrick"], "\"minTrick\"", -kTotalRange, kTotalRange) : -100;
+        const int maxTrick = Optional(o, "maxTrick") ? GetInt(o["maxTrick"], "\"maxTrick\"", -kTotalRange, kTotalRange) : 100;
+
+        const HandScores scored = ScoreHand(in, variant);
+        nlohmann::ordered_json result;
+        result["hands"] = nlohmann::ordered_json::array();
+        for (const HandData& h : scored) {
+            nlohmann::ordered_json d;
+            d["Bid"] = h.Bid;
+            d["Made"] = h.Made;
+            d["RoundBags"] = h.RoundBags;
+            d["Bonus"] = h.Bonus;
+            d["RoundPoints"] = h.RoundPoints;
+            d["BagPenalty"] = h.BagPenalty;
+            d["TotalBags"] = h.TotalBags;
+            d["TotalPoints"] = h.TotalPoints;
+            result["hands"].push_back(d);
+        }
+        result["gameOver"] = isResultDeclared(scored, variant, minTrick, maxTrick);
+        out << result.dump(2) << "\n";
+        return kExitOk;
+    });
+}
+
+}  // namespace spades::sim

@@ -1,0 +1,41 @@
+#pragma once
+// The rules questions of spades-sim: JSON object in, answer out. Input that is not such
+// an object gets one line on `err` and exit code 2.
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/Cards.h"
+
+namespace spades::sim {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitCheckFailed = 1;
+inline constexpr int kExitBadInput = 2;
+
+// {"variant", "seat", "hands": [4 lists of names], "bids", "made", "trick": [{"seat","card"}],
+//  "spadesBroken" (optional), "seed" (optional)} -> the card the robot plays.
+int RunRobotCard(std::string_view input, std::ostream& out, std::ostream& err);
+// {"variant", "seat", "hands": [4 x 13 names], "bids": [int or null x 4], "seed"} -> the bid.
+int RunRobotBid(std::string_view input, std::ostream& out, std::ostream& err);
+// {"hand": [13 names], "seed" or "draws": [13 values 1..9]} -> the hand evaluation.
+int RunEvaluate(std::string_view input, std::ostream& out, std::ostream& err);
+// {"variant", "bids", "made", "blindNil", "totalBags", "totalPoints", "minTrick", "maxTrick"}
+// -> {"hands": [4 HandData], "gameOver": bool}.
+int RunScore(std::string_view input, std::ostream& out, std::ostream& err);
+
+struct PlayOptions {
+    int64_t games = 0;
+    std::optional<Varient> variant;  // empty: all six in turn
+    int table = 0;
+    uint64_t seed = 1;
+    bool json = false;
+};
+// Parses the arguments after "play"; nullopt with `error` set on a bad one.
+std::optional<PlayOptions> ParsePlayOptions(std::span<const std::string_view> args, std::string& error);
+int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace spades::sim

@@ -1,0 +1,227 @@
+#include "sim/GameChecker.h"
+
+#include <array>
+#include <string>
+
+namespace spades::sim {
+namespace {
+
+// Plain card arithmetic: card = suit * 13 + value - 2, spades are suit 3.
+int Suit(Card c) { return c / 13; }
+int Value(Card c) { return c % 13 + 2; }
+bool Spade(Card c) { return Suit(c) == 3; }
+bool Has(uint64_t hand, Card c) { return c < 52 && (hand >> c) & 1; }
+bool HasSuit(uint64_t hand, int suit) {
+    for (int v = 0; v < 13; ++v)
+        if ((hand >> (suit * 13 + v)) & 1) return true;
+    return false;
+}
+std::string Name(Card c) {
+    if (c >= 52) return "card " + std::to_string(int(c));
+    return std::string(1, "LSFK"[Suit(c)]) + "-" + std::to_string(Value(c));
+}
+
+std::optional<CheckFailure> Fail(std::size_t hand, std::string what) {
+    return CheckFailure{int(hand), std::move(what)};
+}
+
+struct Expected {
+    std::array<HandData, 4> seats{};
+};
+
+// The score of one hand, worked out again from the bids, the tricks and the totals before.
+Expected Recompute(Varient variant, const HandRecord& h, const std::array<int, 4>& made,
+                   const std::array<int32_t, 4>& bagsBefore, const std::array<int32_t, 4>& pointsBefore) {
+    Expected e;
+    for (int s = 0; s < 4; ++s) {
+        e.seats[std::size_t(s)].Bid = h.bids[std::size_t(s)];
+        e.seats[std::size_t(s)].Made = made[std::size_t(s)];
+    }
+    if (variant == Varient::Solo) {
+        for (int s = 0; s < 4; ++s) {
+            HandData& d = e.seats[std::size_t(s)];
+            int points = 0, bags = 0;
+            if (d.Bid == 0) {
+                d.Bonus = d.Made == 0 ? 50 : -50;
+                points = d.Bonus;
+            } else if (d.Made >= d.Bid) {
+                points = 10 * d.Bid;
+                bags = d.Made - d.Bid;
+            } else {
+                points = -10 * d.Bid;
+            }
+            d.RoundBags = bags;
+            d.RoundPoints = points + bags;
+            d.TotalBags = bagsBefore[std::size_t(s)] + bags;
+            if (d.TotalBags >= 5) {
+                d.TotalBags -= 5;
+                d.BagPenalty = -50;
+            }
+            d.TotalPoints = pointsBefore[std::size_t(s)] + d.RoundPoints + d.BagPenalty;
+        }
+        return e;
+    }
+    for (int s = 0; s < 4; ++s) {
+        HandData& d = e.seats[std::size_t(s)];
+        const int bonus = h.blindNil[std::size_t(s)] ? 200 : (d.Bid == 0 ? 100 : 0);
+        d.Bonus = d.Made == 0 ? bonus : -bonus;
+    }
+    for (int a = 0; a < 2; ++a) {
+        const int b = a + 2;
+        HandData& x = e.seats[std::size_t(a)];
+        HandData& y = e.seats[std::size_t(b)];
+        const int bid = x.Bid + y.Bid;
+        const int took = x.Made + y.Made;
+        const int points = took >= bid ? 10 * bid : -10 * bid;
+        const int bags = took > bid ? took - bid : 0;
+        int totalBags = bagsBefore[std::size_t(a)] + bags;
+        int penalty = 0;
+        if (totalBags >= 10) {
+            totalBags -= 10;
+            penalty = 100;
+        }
+        const int round = x.Bonus + y.Bonus + points + bags;
+        for (HandData* d : {&x, &y}) {
+            d->RoundBags = bags;
+            d->RoundPoints = round;
+            d->BagPenalty = -penalty;
+            d->TotalBags = totalBags;
+            d->TotalPoints = pointsBefore[std::size_t(a)] + round - penalty;
+        }
+    }
+    return e;
+}
+
+const char* const kFieldNames[8] = {"Bid", "Made", "RoundBags", "Bonus", "RoundPoints", "BagPenalty", "TotalBags", "TotalPoints"};
+
+int32_t Field(const HandData& d, int i) {
+    switch (i) {
+        case 0: return d.Bid;
+        case 1: return d.Made;
+        case 2: return d.RoundBags;
+        case 3: return d.Bonus;
+        case 4: return d.RoundPoints;
+        case 5: return d.BagPenalty;
+        case 6: return d.TotalBags;
+        default: return d.TotalPoints;
+    }
+}
+
+}  // namespace
+
+bool GameOverAfter(const GameRecord& game, std::size_t index) {
+    if (game.variant == Varient::Quick) return true;
+    const HandScores& s = game.hands[index].scored;
+    const auto reached = [&](int seat) {
+        const int32_t t = s[std::size_t(seat)].TotalPoints;
+        return t >= game.maxTrick || t <= game.minTrick;
+    };
+    if (game.variant == Varient::Solo) return reached(0) || reached(1) || reached(2) || reached(3);
+    return reached(0) || reached(1);
+}
+
+std::optional<CheckFailure> CheckHand(const GameRecord& game, std::size_t index) {
+    if (index >= game.hands.size()) return Fail(index, "no such hand in the record");
+    const HandRecord& h = game.hands[index];
+
+    if (index > 0 && GameOverAfter(game, index - 1))
+        return Fail(index, "the game went on after hand " + std::to_string(index - 1) + " had ended it");
+
+    // The deal: four hands of thirteen that make up the deck.
+    uint64_t all = 0;
+    for (int s = 0; s < 4; ++s) {
+        const uint64_t d = h.dealt[std::size_t(s)];
+        int n = 0;
+        for (int c = 0; c < 52; ++c) n += int((d >> c) & 1);
+        if (n != 13 || (d >> 52) != 0) return Fail(index, "seat " + std::to_string(s) + " was dealt " + std::to_string(n) + " cards");
+        if (all & d) return Fail(index, "a card was dealt to two seats");
+        all |= d;
+    }
+    if (h.firstSeat < 0 || h.firstSeat > 3) return Fail(index, "no valid first seat");
+    for (int s = 0; s < 4; ++s) {
+        const int b = h.bids[std::size_t(s)];
+        if (b < 0 || b > 13) return Fail(index, "seat " + std::to_string(s) + " bid " + std::to_string(b));
+        if (h.blindNil[std::size_t(s)] && b != 0) return Fail(index, "seat " + std::to_string(s) + " bid blind nil with a bid of " + std::to_string(b));
+    }
+
+    // The tricks.
+    if (h.playCount != 52) return Fail(index, std::to_string(h.playCount) + " cards played instead of 13 tricks of 4");
+    std::array<uint64_t, 4> left = h.dealt;
+    std::array<int, 4> made{};
+    bool spadePlayed = false;
+    int leader = h.firstSeat;
+    for (int t = 0; t < 13; ++t) {
+        const std::string trick = "trick " + std::to_string(t + 1) + ": ";
+        const Card led = h.cards[std::size_t(4 * t)];
+        for (int k = 0; k < 4; ++k) {
+            const std::size_t i = std::size_t(4 * t + k);
+            const int seat = h.seats[i];
+            const Card c = h.cards[i];
+            const int due = (leader + k) % 4;
+            if (seat != due)
+                return Fail(index, trick + "card " + std::to_string(k + 1) + " played by seat " + std::to_string(seat) +
+                                       ", but it was seat " + std::to_string(due) + "'s turn");
+            if (!Has(left[std::size_t(seat)], c))
+                return Fail(index, trick + "seat " + std::to_string(seat) + " played " + Name(c) +
+                                       ", which it does not hold (played twice or never dealt to it)");
+            if (k == 0) {
+                const uint64_t held = left[std::size_t(seat)];
+                const bool holdsOther = HasSuit(held, 0) || HasSuit(held, 1) || HasSuit(held, 2);
+                if (Spade(c) && !spadePlayed && holdsOther)
+                    return Fail(index, trick + "seat " + std::to_string(seat) + " led " + Name(c) + " before spades were broken");
+            } else if (Suit(c) != Suit(led) && HasSuit(left[std::size_t(seat)], Suit(led))) {
+                return Fail(index, trick + "seat " + std::to_string(seat) + " played " + Name(c) + " on " + Name(led) +
+                                       " while holding that suit");
+            }
+            left[std::size_t(seat)] &= ~(uint64_t(1) << c);
+            if (Spade(c)) spadePlayed = true;
+        }
+        // The highest spade takes the trick; without a spade, the highest card of the led suit.
+        int best = -1;
+        for (int pass = 0; pass < 2 && best < 0; ++pass) {
+            const int suit = pass == 0 ? 3 : Suit(led);
+            for (int k = 0; k < 4; ++k) {
+                const Card c = h.cards[std::size_t(4 * t + k)];
+                if (Suit(c) == suit && (best < 0 || Value(c) > Value(h.cards[std::size_t(4 * t + best)]))) best = k;
+            }
+        }
+        const int winner = h.seats[std::size_t(4 * t + best)];
+        if (h.winners[std::size_t(t)] != winner)
+            return Fail(index, trick + "recorded as won by seat " + std::to_string(h.winners[std::size_t(t)]) + ", but " +
+                                   Name(h.cards[std::size_t(4 * t + best)]) + " of seat " + std::to_string(winner) + " wins it");
+        ++made[std::size_t(winner)];
+        leader = winner;
+    }
+
+    // The score, from the totals the previous hand left.
+    std::array<int32_t, 4> bagsBefore{}, pointsBefore{};
+    if (index > 0) {
+        for (int s = 0; s < 4; ++s) {
+            bagsBefore[std::size_t(s)] = game.hands[index - 1].scored[std::size_t(s)].TotalBags;
+            pointsBefore[std::size_t(s)] = game.hands[index - 1].scored[std::size_t(s)].TotalPoints;
+        }
+    }
+    const Expected e = Recompute(game.variant, h, made, bagsBefore, pointsBefore);
+    for (int s = 0; s < 4; ++s) {
+        for (int f = 0; f < 8; ++f) {
+            const int32_t got = Field(h.scored[std::size_t(s)], f);
+            const int32_t want = Field(e.seats[std::size_t(s)], f);
+            if (got != want)
+                return Fail(index, "seat " + std::to_string(s) + " " + kFieldNames[f] + " is " + std::to_string(got) +
+                                       ", expected " + std::to_string(want));
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<CheckFailure> CheckGame(const GameRecord& game) {
+    if (game.hands.empty()) return CheckFailure{-1, "the game has no hands"};
+    for (std::size_t i = 0; i < game.hands.size(); ++i)
+        if (auto f = CheckHand(game, i)) return f;
+    const std::size_t last = game.hands.size() - 1;
+    if (!GameOverAfter(game, last))
+        return Fail(last, "the game stopped although no limit was reached");
+    return std::nullopt;
+}
+
+}  // namespace spades::sim

@@ -1,0 +1,79 @@
+#include "app/platform/Folders.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "core/Log.h"
+
+namespace spades {
+namespace {
+
+namespace fs = std::filesystem;
+
+// XDG variables only count when set to an absolute path.
+std::optional<std::string> AbsoluteVar(const EnvLookup& getenv, const char* name) {
+    const char* value = getenv(name);
+    if (!value || value[0] != '/') return std::nullopt;
+    return std::string(value);
+}
+
+std::string HomeFolder(const EnvLookup& getenv) {
+    if (auto home = AbsoluteVar(getenv, "HOME")) return *home;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') return pw->pw_dir;
+    // No home at all: keep the data beside the working folder rather than nowhere.
+    std::error_code ec;
+    return fs::current_path(ec).string();
+}
+
+}  // namespace
+
+FolderPaths ResolveFolders(const std::optional<std::string>& dataDir, const EnvLookup& getenv) {
+    if (dataDir && !dataDir->empty()) {
+        std::error_code ec;
+        fs::path dir = fs::absolute(fs::path(*dataDir), ec);
+        if (ec) dir = fs::path(*dataDir);
+        dir = dir.lexically_normal();
+        std::string data = dir.string();
+        while (data.size() > 1 && data.back() == '/') data.pop_back();
+        return {data, AppFolders::Join(data, "cache")};
+    }
+    const std::string home = HomeFolder(getenv);
+    const std::string dataBase = AbsoluteVar(getenv, "XDG_DATA_HOME").value_or(home + "/.local/share");
+    const std::string cacheBase = AbsoluteVar(getenv, "XDG_CACHE_HOME").value_or(home + "/.cache");
+    return {AppFolders::Join(dataBase, "spades"), AppFolders::Join(cacheBase, "spades")};
+}
+
+FolderPaths ResolveFolders(const std::optional<std::string>& dataDir) {
+    return ResolveFolders(dataDir, [](const char* name) { return std::getenv(name); });
+}
+
+std::string AppFolders::Join(std::string_view folder, std::string_view name) {
+    std::string out(folder);
+    if (!out.empty() && out.back() != '/') out += '/';
+    out += name;
+    return out;
+}
+
+void AppFolders::Ensure(const std::string& folder, bool& done) {
+    if (done) return;
+    done = true;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) Log::Error("Cannot create folder " + folder + ": " + ec.message());
+}
+
+const std::string& AppFolders::DataFolder() {
+    Ensure(paths_.data, dataMade_);
+    return paths_.data;
+}
+
+const std::string& AppFolders::CacheFolder() {
+    Ensure(paths_.cache, cacheMade_);
+    return paths_.cache;
+}
+
+}  // namespace spades

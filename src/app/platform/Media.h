@@ -1,0 +1,100 @@
+#pragma once
+// What the renderer supplies: sound effects, vibration, the clipboard and picture files.
+// Null and recording versions let everything above run without a window.
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace spades {
+
+// Effect clips: the first six are the game's sound ids, then the table's own two.
+namespace SoundClip {
+inline constexpr int kClick = 0;
+inline constexpr int kUserTurn = 1;
+inline constexpr int kCoins = 2;
+inline constexpr int kChipsAdded = 3;
+inline constexpr int kResult = 4;
+inline constexpr int kWheelSpin = 5;
+inline constexpr int kDeal = 6;
+inline constexpr int kCardThrow = 7;
+inline constexpr int kCount = 8;
+}  // namespace SoundClip
+
+// One effect player: a new clip replaces the one playing. Unknown ids are ignored.
+class SoundPlayer {
+public:
+    virtual ~SoundPlayer() = default;
+    virtual void Play(int clip) = 0;
+};
+
+class Vibrator {
+public:
+    virtual ~Vibrator() = default;
+    virtual void Vibrate() = 0;
+};
+
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    virtual void SetText(std::string_view text) = 0;
+    virtual std::string GetText() const = 0;
+};
+
+// Picture files. Sprites are named by key; a loaded file becomes "file:<absolute path>".
+class ImageFiles {
+public:
+    virtual ~ImageFiles() = default;
+    // Encodes the sprite as PNG at `path`; false (and a log line) when it cannot.
+    virtual bool WritePng(std::string_view spriteKey, const std::string& path) = 0;
+    // Decodes the file; nullopt when it is missing or not a picture.
+    virtual std::optional<std::string> LoadImage(const std::string& path) = 0;
+    virtual bool Exists(const std::string& path) const = 0;
+};
+
+class RecordingSoundPlayer final : public SoundPlayer {
+public:
+    void Play(int clip) override { played.push_back(clip); }
+    std::vector<int> played;
+};
+
+class RecordingVibrator final : public Vibrator {
+public:
+    void Vibrate() override { ++count; }
+    int count = 0;
+};
+
+class MemoryClipboard final : public Clipboard {
+public:
+    void SetText(std::string_view value) override { text = std::string(value); }
+    std::string GetText() const override { return text; }
+    std::string text;
+};
+
+// Files that live in a map: path -> sprite key written there. A path listed in
+// `unreadable` exists but does not decode.
+class FakeImageFiles final : public ImageFiles {
+public:
+    bool WritePng(std::string_view spriteKey, const std::string& path) override {
+        writes.emplace_back(std::string(spriteKey), path);
+        if (failWrites) return false;
+        files[path] = std::string(spriteKey);
+        return true;
+    }
+    std::optional<std::string> LoadImage(const std::string& path) override {
+        loads.push_back(path);
+        if (!files.count(path) || unreadable.count(path)) return std::nullopt;
+        return "file:" + path;
+    }
+    bool Exists(const std::string& path) const override { return files.count(path) > 0; }
+
+    std::map<std::string, std::string> files;
+    std::set<std::string> unreadable;
+    std::vector<std::pair<std::string, std::string>> writes;  // (sprite key, path)
+    std::vector<std::string> loads;
+    bool failWrites = false;
+};
+
+}  // namespace spades

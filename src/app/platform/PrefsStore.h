@@ -1,0 +1,78 @@
+#pragma once
+// The preferences store: typed string/int/float values under text keys. Writes are
+// visible at once; Save() makes everything written so far durable in one step.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace spades {
+
+class PrefsStore {
+public:
+    virtual ~PrefsStore() = default;
+
+    // A key holding a value of another type reads as the default, as on a phone.
+    virtual std::string GetString(std::string_view key, std::string_view def = {}) const = 0;
+    virtual int32_t GetInt(std::string_view key, int32_t def = 0) const = 0;
+    virtual float GetFloat(std::string_view key, float def = 0.0f) const = 0;
+
+    virtual void SetString(std::string_view key, std::string_view value) = 0;
+    virtual void SetInt(std::string_view key, int32_t value) = 0;
+    virtual void SetFloat(std::string_view key, float value) = 0;
+
+    virtual bool HasKey(std::string_view key) const = 0;
+    virtual void DeleteKey(std::string_view key) = 0;
+
+    // Flush. Returns false when the values could not reach disk; they stay in memory.
+    virtual bool Save() = 0;
+};
+
+// One stored value with its type.
+using PrefValue = std::variant<int32_t, float, std::string>;
+
+// The values every implementation keeps in memory; the getters' type rules live here.
+class PrefsMap {
+public:
+    std::string GetString(std::string_view key, std::string_view def) const;
+    int32_t GetInt(std::string_view key, int32_t def) const;
+    float GetFloat(std::string_view key, float def) const;
+    void Set(std::string_view key, PrefValue value);
+    bool Has(std::string_view key) const;
+    // Returns whether the key was there.
+    bool Erase(std::string_view key);
+    const PrefValue* Find(std::string_view key) const;
+    const std::map<std::string, PrefValue, std::less<>>& Values() const { return values_; }
+
+private:
+    std::map<std::string, PrefValue, std::less<>> values_;
+};
+
+// For tests and for runs that must not touch disk. Counts flushes so tests can see them.
+class MemoryPrefsStore final : public PrefsStore {
+public:
+    std::string GetString(std::string_view key, std::string_view def = {}) const override {
+        return map_.GetString(key, def);
+    }
+    int32_t GetInt(std::string_view key, int32_t def = 0) const override { return map_.GetInt(key, def); }
+    float GetFloat(std::string_view key, float def = 0.0f) const override { return map_.GetFloat(key, def); }
+    void SetString(std::string_view key, std::string_view value) override { map_.Set(key, std::string(value)); }
+    void SetInt(std::string_view key, int32_t value) override { map_.Set(key, value); }
+    void SetFloat(std::string_view key, float value) override { map_.Set(key, value); }
+    bool HasKey(std::string_view key) const override { return map_.Has(key); }
+    void DeleteKey(std::string_view key) override { map_.Erase(key); }
+    bool Save() override {
+        ++saveCount_;
+        return true;
+    }
+
+    int saveCount() const { return saveCount_; }
+    const PrefsMap& map() const { return map_; }
+
+private:
+    PrefsMap map_;
+    int saveCount_ = 0;
+};
+
+}  // namespace spades

@@ -1,0 +1,176 @@
+#include "app/platform/Settings.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "core/Log.h"
+
+#ifndef SPADES_ASSET_DIR
+#define SPADES_ASSET_DIR "assets"
+#endif
+
+namespace spades {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string& AssetOverride() {
+    static std::string dir;
+    return dir;
+}
+
+std::string ExeRelativeAssets() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    const fs::path candidate = exe.parent_path() / ".." / "share" / "spades" / "assets";
+    if (fs::is_directory(candidate, ec)) return candidate.lexically_normal().string();
+    return {};
+}
+
+const char* TypeName(const nlohmann::json& v) { return v.type_name(); }
+
+}  // namespace
+
+std::string AssetDir() {
+    if (!AssetOverride().empty()) return AssetOverride();
+    if (const char* env = std::getenv("SPADES_ASSET_DIR"); env && *env) return env;
+    static const std::string installed = ExeRelativeAssets();
+    if (!installed.empty()) return installed;
+    return SPADES_ASSET_DIR;
+}
+
+void SetAssetDir(std::string dir) { AssetOverride() = std::move(dir); }
+
+std::string AssetPath(std::string_view name) {
+    std::string dir = AssetDir();
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir + std::string(name);
+}
+
+Settings::Settings() {
+    // Kept in step with assets/settings.json so a missing file still gives a working game.
+    values_ = nlohmann::json::object();
+    values_[SettingKey::kVersion] = "1.0";
+    values_[SettingKey::kApplicationIdentifier] = "com.cardhaven.spades";
+    values_[SettingKey::kInitialChip] = 50000;
+    values_[SettingKey::kSupportMail] = "support@cardhaven.example";
+    values_[SettingKey::kNetworkReachability] = "auto";
+    values_[SettingKey::kUsageTrackingUrl] = "";
+    values_[SettingKey::kMoreGamesUrl] = "";
+    values_[SettingKey::kWebPagesHost] = "";
+    values_[SettingKey::kLeaderboardId] = "chips";
+    values_[SettingKey::kTestMode] = false;
+}
+
+bool Settings::LoadFile(const std::string& path, bool optional) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (!optional) Log::Warning("Settings file " + path + " is missing; using the built-in settings");
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    const nlohmann::json parsed = nlohmann::json::parse(text.str(), nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) {
+        Log::Warning("Settings file " + path + " is not a JSON object; ignoring it");
+        return false;
+    }
+    for (const auto& [key, value] : parsed.items()) values_[key] = value;
+    return true;
+}
+
+bool Settings::ApplyOverride(std::string_view line) {
+    const size_t eq = line.find('=');
+    if (eq == std::string_view::npos || eq == 0) {
+        Log::Warning("Setting override \"" + std::string(line) + "\" is not key=value; ignoring it");
+        return false;
+    }
+    const std::string key(line.substr(0, eq));
+    const std::string text(line.substr(eq + 1));
+    const nlohmann::json* current = Find(key);
+    if (current && current->is_string()) {
+        values_[key] = text;
+        return true;
+    }
+    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+    if (parsed.is_discarded()) {
+        if (current && !current->is_null()) {
+            Log::Warning("Setting override " + key + " should be " + TypeName(*current) + "; ignoring it");
+            return false;
+        }
+        values_[key] = text;
+        return true;
+    }
+    if (current && !current->is_null() && current->type() != parsed.type() &&
+        !(current->is_number() && parsed.is_number())) {
+        Log::Warning("Setting override " + key + " should be " + TypeName(*current) + "; ignoring it");
+        return false;
+    }
+    values_[key] = std::move(parsed);
+    return true;
+}
+
+void Settings::ApplyOverrides(const std::vector<std::string>& lines) {
+    for (const auto& line : lines) ApplyOverride(line);
+}
+
+const nlohmann::json* Settings::Find(std::string_view key) const {
+    const auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &*it;
+}
+
+bool Settings::Has(std::string_view key) const { return Find(key) != nullptr; }
+
+void Settings::Set(std::string_view key, nlohmann::json value) { values_[std::string(key)] = std::move(value); }
+
+std::string Settings::GetString(std::string_view key, std::string_view def) const {
+    const nlohmann::json* v = Find(key);
+    if (!v) return std::string(def);
+    if (v->is_string()) return v->get<std::string>();
+    Log::Warning("Setting " + std::string(key) + " is not text; using its default");
+    return std::string(def);
+}
+
+int64_t Settings::GetInt(std::string_view key, int64_t def) const {
+    const nlohmann::json* v = Find(key);
+    if (!v) return def;
+    if (v->is_number_integer()) return v->get<int64_t>();
+    Log::Warning("Setting " + std::string(key) + " is not a whole number; using its default");
+    return def;
+}
+
+double Settings::GetDouble(std::string_view key, double def) const {
+    const nlohmann::json* v = Find(key);
+    if (!v) return def;
+    if (v->is_number()) return v->get<double>();
+    Log::Warning("Setting " + std::string(key) + " is not a number; using its default");
+    return def;
+}
+
+bool Settings::GetBool(std::string_view key, bool def) const {
+    const nlohmann::json* v = Find(key);
+    if (!v) return def;
+    if (v->is_boolean()) return v->get<bool>();
+    Log::Warning("Setting " + std::string(key) + " is not true or false; using its default");
+    return def;
+}
+
+Settings Settings::LoadLayers(const std::string& dataFolder, const std::vector<std::string>& overrides) {
+    Settings settings;
+    settings.LoadFile(AssetPath("settings.json"), false);
+    if (!dataFolder.empty()) {
+        std::string user = dataFolder;
+        if (user.back() != '/') user += '/';
+        settings.LoadFile(user + "settings.json", true);
+    }
+    settings.ApplyOverrides(overrides);
+    return settings;
+}
+
+}  // namespace spades

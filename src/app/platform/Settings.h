@@ -1,0 +1,65 @@
+#pragma once
+// Build settings: the assets' settings.json, then the user's settings.json in the data
+// folder, then command-line key=value overrides, each layer replacing the keys it names.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace spades {
+
+// Setting names used across the game.
+namespace SettingKey {
+inline constexpr const char* kVersion = "version";
+inline constexpr const char* kApplicationIdentifier = "applicationIdentifier";
+inline constexpr const char* kInitialChip = "INITIALCHIP";
+inline constexpr const char* kSupportMail = "supportMail";
+inline constexpr const char* kNetworkReachability = "networkReachability";  // "auto", "on", "off"
+inline constexpr const char* kUsageTrackingUrl = "usageTrackingUrl";
+inline constexpr const char* kMoreGamesUrl = "moreGamesUrl";
+inline constexpr const char* kWebPagesHost = "webPagesHost";
+inline constexpr const char* kLeaderboardId = "leaderboardId";
+inline constexpr const char* kTestMode = "testMode";
+}  // namespace SettingKey
+
+// The folder holding the shipped assets: SetAssetDir(), else $SPADES_ASSET_DIR, else
+// <exe>/../share/spades/assets when present, else the source tree's assets folder.
+std::string AssetDir();
+void SetAssetDir(std::string dir);
+std::string AssetPath(std::string_view name);
+
+class Settings {
+public:
+    // The built-in values, used for any key no file provides.
+    Settings();
+
+    // Loads one layer; a missing file is skipped quietly when optional, a garbled one
+    // is skipped with a log line. Returns whether the layer was applied.
+    bool LoadFile(const std::string& path, bool optional);
+    // "key=value": the value takes the type of the setting it replaces (text stays text),
+    // a new key is read as JSON when it parses, else as text. Returns false for a line
+    // without '=' or an empty key (logged).
+    bool ApplyOverride(std::string_view line);
+    void ApplyOverrides(const std::vector<std::string>& lines);
+
+    // Typed reads; a value of another type logs a warning and gives the default.
+    std::string GetString(std::string_view key, std::string_view def = {}) const;
+    int64_t GetInt(std::string_view key, int64_t def = 0) const;
+    double GetDouble(std::string_view key, double def = 0) const;
+    bool GetBool(std::string_view key, bool def = false) const;
+    bool Has(std::string_view key) const;
+    void Set(std::string_view key, nlohmann::json value);
+
+    const nlohmann::json& values() const { return values_; }
+
+    // The three layers in order: assets/settings.json, <dataFolder>/settings.json, overrides.
+    static Settings LoadLayers(const std::string& dataFolder, const std::vector<std::string>& overrides);
+
+private:
+    const nlohmann::json* Find(std::string_view key) const;
+    nlohmann::json values_;
+};
+
+}  // namespace spades

@@ -1,0 +1,310 @@
+#include "app/platform/SqlitePrefsStore.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "core/Log.h"
+
+namespace spades {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kTypeInt = 0;
+constexpr int kTypeFloat = 1;
+constexpr int kTypeString = 2;
+
+// How long a second game instance holding the file may delay us; short, as the
+// frame loop waits for it.
+constexpr int kBusyTimeoutMs = 200;
+
+bool IsCorruption(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string ErrorText(sqlite3* db, int rc) {
+    std::string text = sqlite3_errstr(rc);
+    if (db) {
+        const char* detail = sqlite3_errmsg(db);
+        if (detail && text != detail) text += std::string(": ") + detail;
+    }
+    return text;
+}
+
+// Runs a statement without results. Returns the SQLite code.
+int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+}  // namespace
+
+SqlitePrefsStore::SqlitePrefsStore(std::string path) : SqlitePrefsStore(std::move(path), Options{}) {}
+
+SqlitePrefsStore::SqlitePrefsStore(std::string path, Options options)
+    : path_(std::move(path)), options_(std::move(options)) {
+    std::string problem;
+    OpenResult result = OpenFile(problem);
+    if (result == OpenResult::Corrupt) {
+        CloseFile();
+        if (MoveAside()) {
+            Log::Warning("Preferences store " + path_ + " was unreadable (" + problem + "); kept it as " +
+                         *movedAside_ + " and started a new one");
+            map_ = PrefsMap();
+            result = OpenFile(problem);
+        } else {
+            result = OpenResult::Unavailable;
+        }
+    }
+    if (result != OpenResult::Ok) {
+        CloseFile();
+        map_ = PrefsMap();
+        Log::Error("Preferences store " + path_ + " cannot be opened (" + problem +
+                   "); this run keeps its settings in memory only");
+        writeFailing_ = true;  // already reported
+    }
+}
+
+SqlitePrefsStore::~SqlitePrefsStore() { CloseFile(); }
+
+void SqlitePrefsStore::CloseFile() {
+    sqlite3_finalize(upsert_);
+    sqlite3_finalize(erase_);
+    upsert_ = erase_ = nullptr;
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+SqlitePrefsStore::OpenResult SqlitePrefsStore::OpenFile(std::string& problem) {
+    const char* vfs = options_.vfs.empty() ? nullptr : options_.vfs.c_str();
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs);
+    if (rc != SQLITE_OK) {
+        problem = ErrorText(db_, rc);
+        CloseFile();
+        // A store in a folder we may not write to can still be read.
+        rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READONLY, vfs);
+        if (rc != SQLITE_OK) {
+            problem = ErrorText(db_, rc);
+            return IsCorruption(rc) ? OpenResult::Corrupt : OpenResult::Unavailable;
+        }
+    }
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+
+    // The journal mode query is the first read of the file: a file that is not a
+    // database fails here with SQLITE_NOTADB.
+    rc = Exec(db_, "PRAGMA journal_mode=DELETE");
+    if (rc == SQLITE_OK) rc = Exec(db_, "PRAGMA synchronous=FULL");
+    if (rc != SQLITE_OK) {
+        problem = ErrorText(db_, rc);
+        return IsCorruption(rc) ? OpenResult::Corrupt : OpenResult::Unavailable;
+    }
+
+    sqlite3_stmt* check = nullptr;
+    rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &check, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(check);
+        if (rc == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+            std::string verdict = text ? text : "";
+            sqlite3_finalize(check);
+            if (verdict != "ok") {
+                // The first finding is enough for the log; the file itself is kept.
+                if (const size_t nl = verdict.find('\n'); nl != std::string::npos) verdict = verdict.substr(0, nl) + " ...";
+                problem = "integrity check: " + verdict;
+                return OpenResult::Corrupt;
+            }
+            rc = SQLITE_OK;
+        } else {
+            sqlite3_finalize(check);
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        }
+    }
+    if (rc != SQLITE_OK) {
+        problem = ErrorText(db_, rc);
+        return IsCorruption(rc) ? OpenResult::Corrupt : OpenResult::Unavailable;
+    }
+
+    rc = Exec(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)");
+    // A read-only store that already has the table is fine; one without it is empty.
+    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_READONLY) {
+        problem = ErrorText(db_, rc);
+        return IsCorruption(rc) ? OpenResult::Corrupt : OpenResult::Unavailable;
+    }
+    if (!LoadRows(problem)) return IsCorruption(sqlite3_errcode(db_)) ? OpenResult::Corrupt : OpenResult::Unavailable;
+
+    rc = sqlite3_prepare_v2(db_,
+                            "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
+                            "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
+                            -1, &upsert_, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &erase_, nullptr);
+    if (rc != SQLITE_OK) {
+        // No table (read-only file without one): reads work, writes will report.
+        problem = ErrorText(db_, rc);
+        Log::Warning("Preferences store " + path_ + " is read-only: " + problem);
+        sqlite3_finalize(upsert_);
+        sqlite3_finalize(erase_);
+        upsert_ = erase_ = nullptr;
+    }
+    return OpenResult::Ok;
+}
+
+bool SqlitePrefsStore::LoadRows(std::string& problem) {
+    sqlite3_stmt* select = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &select, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(select);
+        // A read-only file without our table simply holds nothing yet.
+        if (sqlite3_errcode(db_) == SQLITE_ERROR) return true;
+        problem = ErrorText(db_, rc);
+        return false;
+    }
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+        if (!keyText) continue;
+        const std::string key = keyText;
+        const int type = sqlite3_column_int(select, 1);
+        const int storage = sqlite3_column_type(select, 2);
+        if (type == kTypeInt && storage == SQLITE_INTEGER) {
+            const sqlite3_int64 v = sqlite3_column_int64(select, 2);
+            if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()) {
+                map_.Set(key, int32_t(v));
+                continue;
+            }
+        } else if (type == kTypeFloat && (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
+            map_.Set(key, float(sqlite3_column_double(select, 2)));
+            continue;
+        } else if (type == kTypeString && storage == SQLITE_TEXT) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 2));
+            map_.Set(key, std::string(text, size_t(sqlite3_column_bytes(select, 2))));
+            continue;
+        }
+        Log::Warning("Preferences key \"" + key + "\" holds a value of an unknown kind; it reads as absent");
+    }
+    sqlite3_finalize(select);
+    if (rc != SQLITE_DONE) {
+        problem = ErrorText(db_, rc);
+        return false;
+    }
+    return true;
+}
+
+bool SqlitePrefsStore::MoveAside() {
+    std::error_code ec;
+    for (int n = 1; n < 10000; ++n) {
+        const std::string target = path_ + ".corrupt-" + std::to_string(n);
+        if (fs::exists(target, ec) || fs::exists(target + "-journal", ec)) continue;
+        fs::rename(path_, target, ec);
+        if (ec) {
+            Log::Error("Preferences store " + path_ + " is unreadable and cannot be moved aside: " + ec.message());
+            return false;
+        }
+        // A journal left beside a broken file belongs to it, never to the new store.
+        const std::string journal = path_ + "-journal";
+        if (fs::exists(journal, ec)) fs::rename(journal, target + "-journal", ec);
+        movedAside_ = target;
+        return true;
+    }
+    Log::Error("Preferences store " + path_ + " is unreadable and no free name is left to move it to");
+    return false;
+}
+
+std::string SqlitePrefsStore::GetString(std::string_view key, std::string_view def) const {
+    return map_.GetString(key, def);
+}
+int32_t SqlitePrefsStore::GetInt(std::string_view key, int32_t def) const { return map_.GetInt(key, def); }
+float SqlitePrefsStore::GetFloat(std::string_view key, float def) const { return map_.GetFloat(key, def); }
+bool SqlitePrefsStore::HasKey(std::string_view key) const { return map_.Has(key); }
+
+void SqlitePrefsStore::MarkDirty(std::string_view key) {
+    if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+}
+
+void SqlitePrefsStore::SetString(std::string_view key, std::string_view value) {
+    map_.Set(key, std::string(value));
+    MarkDirty(key);
+}
+void SqlitePrefsStore::SetInt(std::string_view key, int32_t value) {
+    map_.Set(key, value);
+    MarkDirty(key);
+}
+void SqlitePrefsStore::SetFloat(std::string_view key, float value) {
+    map_.Set(key, value);
+    MarkDirty(key);
+}
+void SqlitePrefsStore::DeleteKey(std::string_view key) {
+    map_.Erase(key);
+    MarkDirty(key);
+}
+
+bool SqlitePrefsStore::WriteDirty(std::string& problem) {
+    for (const std::string& key : dirty_) {
+        const PrefValue* value = map_.Find(key);
+        sqlite3_stmt* stmt = value ? upsert_ : erase_;
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        sqlite3_bind_text(stmt, 1, key.data(), int(key.size()), SQLITE_STATIC);
+        if (value) {
+            if (const auto* i = std::get_if<int32_t>(value)) {
+                sqlite3_bind_int(stmt, 2, kTypeInt);
+                sqlite3_bind_int(stmt, 3, *i);
+            } else if (const auto* f = std::get_if<float>(value)) {
+                sqlite3_bind_int(stmt, 2, kTypeFloat);
+                sqlite3_bind_double(stmt, 3, double(*f));
+            } else {
+                const auto& s = std::get<std::string>(*value);
+                sqlite3_bind_int(stmt, 2, kTypeString);
+                sqlite3_bind_text(stmt, 3, s.data(), int(s.size()), SQLITE_STATIC);
+            }
+        }
+        const int rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        if (rc != SQLITE_DONE) {
+            problem = ErrorText(db_, rc);
+            return false;
+        }
+    }
+    return true;
+}
+
+void SqlitePrefsStore::ReportWriteFailure(const std::string& problem) {
+    if (writeFailing_) return;
+    writeFailing_ = true;
+    Log::Error("Preferences store " + path_ + " cannot be written (" + problem +
+               "); the game keeps running with the values in memory");
+}
+
+bool SqlitePrefsStore::Save() {
+    if (dirty_.empty()) return true;
+    if (!db_ || !upsert_ || !erase_) {
+        ReportWriteFailure(db_ ? "the file is read-only" : "no file is open");
+        return false;
+    }
+    int rc = Exec(db_, "BEGIN IMMEDIATE");
+    std::string problem;
+    if (rc != SQLITE_OK) {
+        ReportWriteFailure(ErrorText(db_, rc));
+        return false;
+    }
+    if (!WriteDirty(problem)) {
+        Exec(db_, "ROLLBACK");
+        ReportWriteFailure(problem);
+        return false;
+    }
+    rc = Exec(db_, "COMMIT");
+    if (rc != SQLITE_OK) {
+        problem = ErrorText(db_, rc);
+        // A failed COMMIT may leave the transaction open; end it so the next save starts clean.
+        if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
+        ReportWriteFailure(problem);
+        return false;
+    }
+    dirty_.clear();
+    if (writeFailing_) {
+        writeFailing_ = false;
+        Log::Message("Preferences store " + path_ + " is written again");
+    }
+    return true;
+}
+
+}  // namespace spades

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "TempDir.h"
+#include "app/platform/Analytics.h"
+#include "app/platform/Device.h"
+#include "app/platform/OpenAddress.h"
+#include "app/platform/Settings.h"
+#include "core/Log.h"
+
+namespace spades {
+namespace {
+
+TEST(OpenAddress, OnlyWebAndMailAddressesAreAccepted) {
+    struct Case {
+        const char* address;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"https://play.example.com/store/apps/details?id=com.cardhaven.spades", true},
+        {"http://example.com", true},
+        {"HTTPS://EXAMPLE.COM/", true},
+        {"mailto:support@cardhaven.example?subject=Cardhaven%20Feedback&body=My%20Feedback", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"--help", false},
+        {"/usr/bin/xterm", false},
+        {"market://details?id=x", false},
+        {"https://", false},
+        {"http:///path", false},
+        {"mailto:", false},
+        {"https://example.com/\nsecond line", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsOpenableAddress(c.address), c.ok) << c.address;
+}
+
+TEST(OpenAddress, RefusedAddressStartsNothing) {
+    DesktopOpener opener("true");
+    Log::StartCapture();
+    EXPECT_FALSE(opener.Open("file:///etc/passwd"));
+    EXPECT_NE(Log::StopCapture().find("Refused"), std::string::npos);
+    EXPECT_EQ(opener.running(), 0u);
+}
+
+TEST(OpenAddress, MissingOpenerIsReported) {
+    DesktopOpener opener("spades-no-such-opener");
+    Log::StartCapture();
+    EXPECT_FALSE(opener.Open("https://example.com"));
+    EXPECT_NE(Log::StopCapture().find("spades-no-such-opener"), std::string::npos);
+}
+
+TEST(OpenAddress, OpenerGetsTheAddressAsOneArgument) {
+    test::TempDir dir;
+    // A stand-in opener that records its arguments: shell characters must arrive untouched.
+    const std::string script = dir.File("opener");
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"$0.args\"\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    DesktopOpener opener(script);
+    const std::string odd = "https://x.example/a;b$(touch pwned)&c='d'";
+    ASSERT_TRUE(IsOpenableAddress(odd));
+    EXPECT_TRUE(opener.Open(odd));
+    while (opener.running()) opener.Reap();
+    std::ifstream in(script + ".args");
+    std::string count, arg;
+    std::getline(in, count);
+    std::getline(in, arg);
+    EXPECT_EQ(count, "1");
+    EXPECT_EQ(arg, odd);
+    EXPECT_FALSE(std::filesystem::exists("pwned"));
+}
+
+TEST(Device, ReachabilitySettingAndCachedProbe) {
+    Settings settings;
+    ManualClock clock;
+    HostDevice device(settings, clock);
+    int probes = 0;
+    bool up = true;
+    device.probe = [&] {
+        ++probes;
+        return up;
+    };
+
+    EXPECT_TRUE(device.InternetReachable());
+    up = false;
+    clock.Advance(HostDevice::kProbeCacheMicros - 1);
+    EXPECT_TRUE(device.InternetReachable());  // still the cached answer
+    EXPECT_EQ(probes, 1);
+    clock.Advance(1);
+    EXPECT_FALSE(device.InternetReachable());
+    EXPECT_EQ(probes, 2);
+
+    settings.Set("networkReachability", "on");
+    EXPECT_TRUE(device.InternetReachable());
+    settings.Set("networkReachability", "off");
+    up = true;
+    clock.Advance(HostDevice::kProbeCacheMicros);
+    EXPECT_FALSE(device.InternetReachable());
+    EXPECT_EQ(probes, 2);
+}
+
+TEST(Device, FactsComeFromHostAndSettings) {
+    Settings settings;
+    settings.ApplyOverride("version=1.7");
+    ManualClock clock;
+    HostDevice device(settings, clock);
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    EXPECT_EQ(device.DeviceName(), std::string(host));
+    EXPECT_EQ(device.VersionText(), "1.7");
+    EXPECT_EQ(device.ApplicationIdentifier(), "com.cardhaven.spades");
+}
+
+TEST(Analytics, EventsAreJsonLines) {
+    test::TempDir dir;
+    const std::string path = dir.File("analytics.jsonl");
+    {
+        JsonLinesAnalytics sink(path);
+        sink.LogEvent("fresh_installs", {{"user_open", "Yes"}, {"scr_game_fresh", "No"}});
+        sink.SetUserProperty("level", "3");
+    }
+    std::ifstream in(path);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    const auto first = nlohmann::json::parse(line);
+    EXPECT_EQ(first["event"], "fresh_installs");
+    EXPECT_EQ(first["params"]["user_open"], "Yes");
+    EXPECT_EQ(first["params"]["scr_game_fresh"], "No");
+    EXPECT_TRUE(first["time"].is_string());
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(nlohmann::json::parse(line)["property"], "level");
+    EXPECT_FALSE(std::getline(in, line));
+}
+
+TEST(Analytics, UnwritableLogIsReportedOnce) {
+    test::TempDir dir;
+    JsonLinesAnalytics sink(dir.File("missing-folder/analytics.jsonl"));
+    Log::StartCapture();
+    sink.LogEvent("a", nlohmann::json::object());
+    sink.LogEvent("b", nlohmann::json::object());
+    const std::string log = Log::StopCapture();
+    EXPECT_EQ(log.find("[error]"), log.rfind("[error]"));
+    EXPECT_NE(log.find("[error]"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace spades

@@ -1,0 +1,213 @@
+#include "table/screens/SpadesCardCell.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/engine/Tween.h"
+#include "core/Helpers.h"
+#include "core/Log.h"
+#include "player/GS.h"
+#include "table/screens/SpadesDistributUI.h"
+#include "table/screens/SpadesPlayUI.h"
+#include "table/screens/TableGS.h"
+#include "table/screens/TableScene.h"
+
+namespace spades {
+
+void CardAnimator::SetTrigger(const std::string& trigger) {
+    lastTrigger = trigger;
+    const bool backwards = floats.count("speed") && floats["speed"] < 0;
+    float angle = 0;  // the card's lie at the far end of the movement
+    if (!trigger.empty() && trigger[0] == 'P' && trigger.size() > 1) {
+        const int seat = trigger[1] - '0';
+        angle = seat == 1 ? -90.0f : seat == 3 ? 90.0f : seat == 2 ? 180.0f : 0.0f;
+    }
+    if (backwards) {
+        view_.rotation = angle == 180.0f ? 0.0f : angle;
+        Tween::Rotate(view_, 0, CardCellTiming::kTurnThrow);
+    } else {
+        Tween::Rotate(view_, angle == 180.0f ? 0.0f : angle, CardCellTiming::kTurnDeal);
+    }
+}
+
+SpadesCardCell::SpadesCardCell(TableScene& scene, SPADESCARD* card, bool clickable)
+    : Button("card", "card/back"), _card(card), isAbleToclick(clickable), scene_(scene) {
+    size = {150, 210};
+    // The table's own tints say what may be played; no extra dimming on top.
+    disabledTint = {1, 1, 1, 1};
+    pressedScale = 1.0f;
+    onPointerEnter = [this](const PointerEvent& e) { OnPointerEnter(e); };
+    onClick = [this](const PointerEvent& e) { OnPointerClick(e); };
+    // Begin and drag do nothing; handling them makes the card a drag source.
+    onBeginDrag = [](const PointerEvent&) {};
+    onDrag = [](const PointerEvent&) {};
+    onEndDrag = [this](const PointerEvent& e) { OnEndDrag(e); };
+    onEnable = [this] { Subscribe(); };
+    onDisable = [this] { Unsubscribe(); };
+    Subscribe();
+}
+
+SpadesCardCell::~SpadesCardCell() { Unsubscribe(); }
+
+void SpadesCardCell::Subscribe() {
+    if (subscription_ >= 0) return;
+    subscription_ = CardTapEvent::Subscribe([this](const std::string& name) { OncardTap(name); });
+}
+
+void SpadesCardCell::Unsubscribe() {
+    if (subscription_ < 0) return;
+    CardTapEvent::Unsubscribe(subscription_);
+    subscription_ = -1;
+}
+
+std::string SpadesCardCell::getCardName() const {
+    if (!_card) return {};
+    switch (_card->card_value) {
+        case 11: return "J";
+        case 12: return "Q";
+        case 13: return "K";
+        case 14: return "A";
+        default: return std::to_string(_card->card_value);
+    }
+}
+
+void SpadesCardCell::OpenCard() {
+    if (!_card || _card->isBlank()) {
+        Log::Warning("OpenCard without a card");
+        return;
+    }
+    // The face picture carries the suit and both rank corners in the suit's text colour.
+    sprite = "card/" + _card->card_name;
+    faceUp = true;
+}
+
+void SpadesCardCell::SetTint(const std::string& hex) { color = HexToColor(hex); }
+
+void SpadesCardCell::OncardTap(const std::string& name) {
+    if (!_card) return;
+    if (name == _card->card_name) {
+        if (isCardUp)
+            CardDown();
+        else
+            CardUp();
+        isCardUp = !isCardUp;
+    } else if (isCardUp) {
+        isCardUp = false;
+        CardDown();
+    }
+}
+
+void SpadesCardCell::CardUp() {
+    SetTint(scene_.gs.card_colors.Selected);
+    Tween::Value(*this, cardinitY, cardinitY + cardUpFactor, CardCellTiming::kLift,
+                 [this](float v) { updateCardPosition(v); })
+        .Ease(Ease::OutExpo)
+        .Key("lift")
+        .OnComplete([this] { onCompleteCardAnim(); });
+}
+
+void SpadesCardCell::CardDown() {
+    Tween::Value(*this, cardinitY + cardUpFactor, cardinitY, CardCellTiming::kLift,
+                 [this](float v) { updateCardPosition(v); })
+        .Ease(Ease::InExpo)
+        .Key("lift")
+        .OnComplete([this] { onCompleteCardAnim(); });
+}
+
+void SpadesCardCell::updateCardPosition(float value) { position = {position.x, value}; }
+
+void SpadesCardCell::onCompleteCardAnim() {
+    if (isCardUp) return;
+    const CardColor& colors = scene_.gs.card_colors;
+    SetTint(colors.Normal);
+    if (!interactable)
+        SetTint(colors.NormalDisable);
+    else if (_card && _card->isSpade())
+        SetTint(colors.Trump);
+}
+
+void SpadesCardCell::OnPointerEnter(const PointerEvent&) {
+    if (!isAbleToclick) return;
+    if (SpadesDistributUI::Inst && SpadesDistributUI::Inst->isDistribution) return;
+    CardTapEvent::CardTap(_card ? _card->card_name : std::string());
+}
+
+static bool UsersTurn() { return SpadesPlayUI::Inst && SpadesPlayUI::Inst->isMyTurn; }
+
+void SpadesCardCell::OnPointerClick(const PointerEvent& e) {
+    if (!isAbleToclick || !interactable || !UsersTurn()) return;
+    if (e.pressTime - lastTimeClick < CardCellTiming::kDoubleTap) {
+        ThrowCard();
+    } else {
+        CardTapEvent::CardTap(_card ? _card->card_name : std::string());
+        ShowPlayHint();
+        ++TapCount(scene_.gs);
+    }
+    lastTimeClick = e.pressTime;
+}
+
+void SpadesCardCell::ShowPlayHint() {
+    PrefsStore& prefs = TablePrefs(scene_.gs);
+    const int shown = prefs.GetInt(kShowCountKey, 0);
+    const int draw = RandomRange(0, 9, scene_.rng);
+    if (draw <= CardCellTiming::kHintChance && shown <= CardCellTiming::kHintMaxShown &&
+        TapCount(scene_.gs) >= CardCellTiming::kHintMinTaps) {
+        prefs.SetInt(kShowCountKey, shown + 1);
+        ShowTableToast(scene_.gs, kPlayHintText, 2);
+        prefs.Save();
+    }
+}
+
+void SpadesCardCell::OnEndDrag(const PointerEvent&) {
+    if (!isAbleToclick || !interactable || !UsersTurn()) return;
+    ThrowCard();
+}
+
+void SpadesCardCell::ThrowCard() {
+    // Only the user's open turn may play a card; anything else (a second tap in the same
+    // frame, a stale gesture) finds the turn closed and does nothing.
+    if (!UsersTurn() || !SpadesDistributUI::Inst) return;
+    Tween::CancelAll(*this);
+    isAbleToclick = false;
+    TapCount(scene_.gs) = 0;
+    SpadesPlayUI::Inst->isMyTurn = false;
+    isCardUp = false;
+    onCompleteCardAnim();
+    SpadesDistributUI::Inst->UserThrowCard(*this);
+}
+
+// --- the card-tap announcement
+
+namespace {
+struct Subscriber {
+    int id;
+    std::function<void(const std::string&)> fn;
+};
+std::vector<Subscriber>& Subscribers() {
+    static std::vector<Subscriber> list;
+    return list;
+}
+int nextId = 0;
+}  // namespace
+
+int CardTapEvent::Subscribe(std::function<void(const std::string&)> fn) {
+    Subscribers().push_back({nextId, std::move(fn)});
+    return nextId++;
+}
+
+void CardTapEvent::Unsubscribe(int id) {
+    auto& list = Subscribers();
+    list.erase(std::remove_if(list.begin(), list.end(), [id](const Subscriber& s) { return s.id == id; }),
+               list.end());
+}
+
+void CardTapEvent::CardTap(const std::string& name) {
+    // A copy: a reaction may create or remove views.
+    const std::vector<Subscriber> copy = Subscribers();
+    for (const Subscriber& s : copy) {
+        const auto& live = Subscribers();
+        if (std::any_of(live.begin(), live.end(), [&](const Subscriber& l) { return l.id == s.id; })) s.fn(name);
+    }
+}
+
+}  // namespace spades

@@ -1,0 +1,523 @@
+#include "table/screens/SpadesDistributUI.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/engine/Tween.h"
+#include "core/Helpers.h"
+#include "core/Log.h"
+#include "player/GS.h"
+#include "player/QuestManager.h"
+#include "table/rules/Bidding.h"
+#include "table/rules/TableRecords.h"
+#include "table/screens/Autoplay.h"
+#include "table/screens/SpadesBidSelectUI.h"
+#include "table/screens/SpadesCardCell.h"
+#include "table/screens/SpadesPlayUI.h"
+#include "table/screens/SpadesScoreUI.h"
+#include "table/screens/TableGS.h"
+#include "table/screens/TableLayout.h"
+#include "table/screens/TableScene.h"
+
+namespace spades {
+
+SpadesDistributUI* SpadesDistributUI::Inst = nullptr;
+
+namespace {
+constexpr int kRobotSeats = 3;
+constexpr int kUserSeat = 0;
+// NextCardThrow is passed 4 after seat 3 has played: the user's turn.
+int NormaliseSeat(int seat) { return seat % kSeatCount; }
+}  // namespace
+
+SpadesDistributUI::SpadesDistributUI(TableScene& scene) : scene_(scene) {
+    Inst = this;
+    userCardRef = TableLayout::userCardRef;
+    deckCardRef = TableLayout::deckCardRef;
+    backCardRef = TableLayout::backCardRef;
+    _brokenRef = TableLayout::_brokenRef;
+    UserCardParent = &scene.hand;
+    DeckcardParent = &scene.tableCards;
+    TempCardParent = &scene.flight;
+    _brokeParent = &scene.flight;
+    Build();
+}
+
+SpadesDistributUI::~SpadesDistributUI() {
+    if (Inst == this) Inst = nullptr;
+}
+
+void SpadesDistributUI::Build() {
+    root_ = &scene_.background.Add<Node>("distribut");
+    root_->fillParent = true;
+    // Glows sit behind the seat panels, so they go first in the background layer.
+    for (int s = 0; s < kSeatCount; ++s) {
+        Image& glow = scene_.background.Add<Image>("glow" + std::to_string(s), "glow");
+        glow.size = {360, 210};
+        glow.position = TableLayout::seatPanel[std::size_t(s)];
+        glow.color = {1.0f, 0.86f, 0.35f, 0.95f};
+        glow.SetActive(false);
+        glow.SetAsFirstSibling();
+        glowimages[std::size_t(s)] = &glow;
+    }
+    // The felt must stay the first thing drawn.
+    if (Node* felt = scene_.background.FindChild("felt")) felt->SetAsFirstSibling();
+    for (std::size_t i = 0; i < deckCard.size(); ++i) {
+        Image& pile = DeckcardParent->Add<Image>("pile" + std::to_string(i), "card/back");
+        pile.size = {150, 210};
+        pile.position = TableLayout::deckPile[i];
+        pile.SetScale(0.8f);
+        pile.SetActive(false);
+        deckCard[i] = &pile;
+    }
+    deckPileImage = &DeckcardParent->Add<Image>("deckPile", "card/back");
+    deckPileImage->size = {150, 210};
+    deckPileImage->position = backCardRef[0];
+    deckPileImage->scale = {0, 0};
+}
+
+// --- giving out the cards
+
+std::vector<SPADESCARD*>& SpadesDistributUI::SortCardList(std::vector<SPADESCARD*>& cards) {
+    return spades::SortCardList(cards);
+}
+
+void SpadesDistributUI::updateHighCardList(SPADESCARD& card) { spades::updateHighCardList(FourDeckCardList, card); }
+
+void SpadesDistributUI::CardassignToPlayer() {
+    isSpadesBroken = false;
+    Deck& deck = scene_.gs.OriginalCard;
+    Shuffle(deck, scene_.rng);
+    auto& seats = SpadesPlayUI::Inst->PlayersData;
+    for (int i = 0; i < kDeckSize; ++i) {
+        const int seat = kRobotSeats - i / 13;  // 0..12 seat 3, ..., 39..51 seat 0
+        seats[std::size_t(seat)].player_cards.push_back(&deck[std::size_t(i)]);
+    }
+    for (TableUserData& seat : seats) {
+        SortCardList(seat.player_cards);
+        seat.spadeCount = int32_t(std::count_if(seat.player_cards.begin(), seat.player_cards.end(),
+                                                [](const SPADESCARD* c) { return c->isSpade(); }));
+        seat.playerHaveK_1 = std::any_of(seat.player_cards.begin(), seat.player_cards.end(),
+                                         [](const SPADESCARD* c) { return c->card_name == "K-14"; });
+    }
+}
+
+// --- boot and deal
+
+Routine SpadesDistributUI::StartCardDistribution() {
+    co_await WaitSecondsRealtime(DealTiming::kBeforeDeal);
+    SpadesPlayUI& play = *SpadesPlayUI::Inst;
+    if (play.HandNumber() <= 1) {
+        PlayTableSfx(scene_.gs, 2);
+        if (SpadesScoreUI::Inst) SpadesScoreUI::Inst->SetUserInfo();
+        play.GameStartTime->text = "Collecting Boot Amount..";
+        CollectBootWithcoinAnim(float(DealTiming::kCoinToGather));
+        const float boot = float(scene_.gs._tableInfo.boot_amount);
+        Tween::Value(play.Root(), boot, 4 * boot, DealTiming::kPotCount, [this](float v) { ValueUpdate(v); })
+            .Delay(DealTiming::kPotCountDelay)
+            .Ease(Ease::OutExpo)
+            .Key("pot");
+        CollectBootAmountAndUpdateData();
+        co_await WaitSecondsRealtime(DealTiming::kAfterBoot);
+        play.SetTableInfo(4 * int64_t(scene_.gs._tableInfo.boot_amount));
+    }
+    card_no = 0;
+    totalcard_dist = 0;
+    _first = First_Turn;
+    UserCards.clear();
+    Tween::Scale(*play.GameStartLabel, Vec2{1, 0}, PlayTiming::kStartLabelGrow).Ease(Ease::OutExpo);
+    for (Image* pile : deckCard) pile->SetActive(true);
+    deckPileImage->SetScale(TableLayout::kHandCardScale * 0.8f);
+    CardDistributionToPlayer();
+}
+
+void SpadesDistributUI::CollectBootWithcoinAnim(float time) {
+    SpadesPlayUI& play = *SpadesPlayUI::Inst;
+    for (int s = 0; s < kSeatCount; ++s) {
+        Image& coin = TempCardParent->Add<Image>("coin", "coin");
+        coin.size = {64, 64};
+        coin.SetScale(DealTiming::kCoinScale);
+        coin.SetWorldPosition(play.player_chip[std::size_t(s)]->WorldPosition());
+        Tween::MoveLocal(coin, Vec2{0, 0}, time).Ease(Ease::OutExpo).OnComplete([this, &coin] {
+            CollectAllcoin(coin);
+        });
+    }
+}
+
+void SpadesDistributUI::CollectAllcoin(Image& coin) {
+    const Ease ease = kCoinEases[std::size_t(RandomRange(0, int(kCoinEases.size()) - 1, scene_.rng))];
+    Tween::MoveLocal(coin, SpadesPlayUI::Inst->betCoinRef, DealTiming::kCoinToPot).Ease(ease).OnComplete(
+        [this, &coin] { DestroyCOINS(coin); });
+}
+
+void SpadesDistributUI::DestroyCOINS(Image& coin) { coin.Destroy(); }
+
+void SpadesDistributUI::ValueUpdate(float value) {
+    SpadesPlayUI::Inst->TableBootvalue->text = FormatN0(int64_t(value));
+}
+
+void SpadesDistributUI::CollectBootAmountAndUpdateData() {
+    isDistribution = true;
+    GS& gs = scene_.gs;
+    const Varient variant = gs._tableInfo._varient;
+    if (variant == Varient::Solo)
+        ++gs.myProfile.statistics.soloGamePlay;
+    else
+        ++gs.myProfile.statistics.partnerGamePlay;
+    const int64_t boot = gs._tableInfo.boot_amount;
+    auto& roster = gs.myProfile.RoboPlayerDetails;
+    for (std::size_t s = 0; s < gs._playersUIInfo.size(); ++s) {
+        PlayerInfo* detail = gs._playersUIInfo[s].detail;
+        if (!detail) continue;
+        detail->chip -= boot;
+        if (s == 0) {
+            if (detail != &gs.myProfile.myInfo) gs.myProfile.myInfo = *detail;
+            PlayerInfo& me = gs.myProfile.myInfo;
+            if (me.chip > me.highestChip) me.highestChip = me.chip;
+        } else {
+            // Robots that just played go to the end of the roster.
+            auto it = std::find_if(roster.begin(), roster.end(), [&](const auto& r) { return r.get() == detail; });
+            if (it != roster.end()) std::rotate(it, it + 1, roster.end());
+        }
+    }
+    SpadesPlayUI& play = *SpadesPlayUI::Inst;
+    for (int s = 0; s < kSeatCount; ++s) play.RefreshSeat(s);
+    play.SetTableInfo(boot);
+    if (QuestManager::Inst) {
+        QuestManager::Inst->UpdateQuest(QuestType::PlayGame, 1, variant);
+        QuestManager::Inst->UpdateQuest(QuestType::PlayGameChips, boot, Varient::Classic);
+    }
+}
+
+SpadesCardCell& SpadesDistributUI::MakeCard(Node& parent, SPADESCARD* card, bool clickable) {
+    auto view = std::make_unique<SpadesCardCell>(scene_, card, clickable);
+    return parent.AddChild(std::move(view));
+}
+
+void SpadesDistributUI::CardDistributionToPlayer() {
+    if (totalcard_dist > 51) {
+        deckPileImage->scale = {0, 0};
+        StartBidding();
+        return;
+    }
+    if (totalcard_dist > 15) deckCard[0]->SetActive(false);
+    if (totalcard_dist > 30) deckCard[1]->SetActive(false);
+    if (totalcard_dist > 45) deckCard[2]->SetActive(false);
+
+    auto& seats = SpadesPlayUI::Inst->PlayersData;
+    int next;
+    SpadesCardCell* view;
+    if (_first != kUserSeat) {
+        const int s = _first;
+        view = &MakeCard(*TempCardParent, nullptr, false);
+        view->position = backCardRef[0];
+        view->SetScale(0.8f);
+        Tween::MoveLocal(*view, backCardRef[std::size_t(s + 1)], DealTiming::kDealtFlight).Ease(Ease::OutExpo);
+        Tween::Scale(*view, TableLayout::kDealtRobotScale, DealTiming::kDealtFlight).Ease(Ease::OutExpo);
+        view->card_Animator.SetTrigger("P" + std::to_string(s));
+        SpadesCardCell* dying = view;
+        view->Invoke("remove", DealTiming::kDealtRemove, [dying] { dying->Destroy(); }, true);
+        next = NextSeat(s);
+    } else {
+        SPADESCARD* card = seats[0].player_cards.at(std::size_t(card_no));
+        view = &MakeCard(*UserCardParent, card, true);
+        view->position = backCardRef[0];
+        view->SetScale(0.8f);
+        Tween::MoveLocal(*view, userCardRef[std::size_t(card_no)], DealTiming::kDealtFlight).Ease(Ease::OutExpo);
+        Tween::Scale(*view, TableLayout::kHandCardScale, DealTiming::kDealtFlight).Ease(Ease::OutExpo);
+        card->card_Index = card_no + 1;
+        view->card_Animator.SetTrigger("U" + std::to_string(card->card_Index));
+        UserCards.push_back(view);
+        ++card_no;
+        next = 1;
+    }
+    ++totalcard_dist;
+    _first = next;
+    if (TableSoundOn(scene_.gs) && (next == 0 || next == 3)) PlayCardClip(scene_.gs, 0);
+    root_->Invoke("deal", DealTiming::kBetweenCards, [this] { CardDistributionToPlayer(); }, true);
+}
+
+// --- bidding hand-over
+
+void SpadesDistributUI::StartBidding() {
+    if (SpadesBidSelectUI::Inst) {
+        SpadesBidSelectUI::Inst->InitBidSelectUI();
+        return;
+    }
+    SkipBiddingWithRobotBids();
+}
+
+// Without a bid panel on the table every seat bids what the robot evaluation gives, so
+// trick play can run on its own (tests of the table alone).
+void SpadesDistributUI::SkipBiddingWithRobotBids() {
+    auto& seats = SpadesPlayUI::Inst->PlayersData;
+    TableState state = CurrentState(First_Turn);
+    for (int k = 0; k < kSeatCount; ++k) {
+        const int s = (First_Turn + k) % kSeatCount;
+        const int bid = RobotBidSelectionCalculation(state, s, scene_.rng);
+        SetBid(state, s, bid);
+        seats[std::size_t(s)].bid_decide = true;
+        seats[std::size_t(s)].handDetail.Bid = bid;
+        SpadesPlayUI::Inst->player_bid[std::size_t(s)]->text = "0/" + std::to_string(bid);
+    }
+    root_->StartRoutine(UserSeeCard());
+    StartNextCardThrow(First_Turn, false);
+}
+
+// --- the user's cards face up
+
+Routine SpadesDistributUI::UserSeeCard() {
+    const std::vector<SpadesCardCell*> views = UserCards;
+    for (std::size_t k = 0; k < views.size(); ++k) {
+        SpadesCardCell* view = views[k];
+        // The slot's height, not the current one: the last dealt cards may still be flying.
+        const int slot = view->_card ? view->_card->card_Index - 1 : int(k);
+        view->cardinitY = userCardRef[std::size_t(std::clamp(slot, 0, 12))].y;
+        co_await WaitSecondsRealtime(DealTiming::kTurnGap);
+        if (std::find(UserCards.begin(), UserCards.end(), view) == UserCards.end()) continue;
+        Tween::Scale(*view, Vec2{0, TableLayout::kHandCardScale}, DealTiming::kTurnSqueeze)
+            .Ease(Ease::OutExpo)
+            .OnComplete([this, view] { ShowCardWithImage(*view); });
+    }
+}
+
+void SpadesDistributUI::ShowCardWithImage(SpadesCardCell& view) {
+    view.OpenCard();
+    Tween::Scale(view, TableLayout::kHandCardScale, DealTiming::kTurnRestore).Ease(Ease::OutExpo);
+}
+
+// --- the turn loop
+
+void SpadesDistributUI::TurnIndicatorObj(int seat) {
+    for (int s = 0; s < kSeatCount; ++s) glowimages[std::size_t(s)]->SetActive(s == seat);
+}
+
+TableState SpadesDistributUI::CurrentState(int seatToPlay) const {
+    const auto& seats = SpadesPlayUI::Inst->PlayersData;
+    return MakeTableState(scene_.gs._tableInfo._varient, seats, FourDeckCardList, isSpadesBroken,
+                          NormaliseSeat(seatToPlay));
+}
+
+void SpadesDistributUI::StartNextCardThrow(int seat, bool isWait) {
+    seatToPlay_ = FourDeckCardList.size() >= 4 ? -1 : NormaliseSeat(seat);
+    root_->StartRoutine(NextCardThrow(seat, isWait));
+}
+
+Routine SpadesDistributUI::NextCardThrow(int seat, bool isWait) {
+    isDistribution = false;
+    if (isWait) co_await WaitSecondsRealtime(DealTiming::kAfterBreak);
+    if (FourDeckCardList.size() >= 4) {
+        TurnIndicatorObj(5);
+        const double wait = isWait ? DealTiming::kGatherAfterBreak
+                                   : RandomReal(DealTiming::kGatherMin, DealTiming::kGatherMax, scene_.rng);
+        co_await WaitSecondsRealtime(wait);
+        DestroyFourDeckCardWithAnimation();
+        co_return;
+    }
+    seat = NormaliseSeat(seat);
+    if (seat != kUserSeat) {
+        TurnIndicatorObj(seat);
+        co_await WaitSecondsRealtime(RandomReal(DealTiming::kRobotMin, DealTiming::kRobotMax, scene_.rng));
+        RobotThrowCard(seat);
+        co_return;
+    }
+    co_await WaitSecondsRealtime(DealTiming::kBeforeUserTurn);
+    UpdateUserCards(false);
+    TurnIndicatorObj(kUserSeat);
+    PlayTableSfx(scene_.gs, 1);
+    TableVibrate(scene_.gs);
+    SpadesPlayUI::Inst->isMyTurn = true;
+    if (UserCards.size() == 1) UserCards.front()->ThrowCard();
+}
+
+void SpadesDistributUI::UpdateUserCards(bool isReset) {
+    const CardColor& colors = scene_.gs.card_colors;
+    const TableState state = CurrentState(kUserSeat);
+    for (SpadesCardCell* view : UserCards) {
+        const bool spade = view->_card && view->_card->isSpade();
+        bool playable = true;
+        if (!isReset) playable = view->_card && IsPlayable(state, kUserSeat, *view->_card);
+        view->interactable = playable;
+        view->SetTint(!playable ? colors.NormalDisable : spade ? colors.Trump : colors.Normal);
+    }
+}
+
+bool SpadesDistributUI::MarkBroken(const SPADESCARD& card) {
+    if (card.isSpade() && !isSpadesBroken) {
+        isSpadesBroken = true;
+        root_->Invoke("broke", DealTiming::kBadgeDelay, [this] { ShowBrokeAnimation(); }, true);
+        return true;
+    }
+    if (TableSoundOn(scene_.gs)) PlayCardClip(scene_.gs, 1);
+    return false;
+}
+
+void SpadesDistributUI::PlayedCardMovements(SpadesCardCell& view, Vec2 to, bool user) {
+    auto move = Tween::MoveLocal(view, to, DealTiming::kPlayedFlight).Ease(Ease::OutExpo);
+    if (user) move.OnComplete([this] { ChangeParent(); });
+    SpadesCardCell* v = &view;
+    Tween::Scale(view, DealTiming::kPlayedScale1, DealTiming::kPlayedShrink1).Ease(Ease::OutExpo).OnComplete([this, v] {
+        OnScaleComplete(*v);
+    });
+}
+
+void SpadesDistributUI::UserThrowCard(SpadesCardCell& view) {
+    SPADESCARD* card = view._card;
+    auto it = std::find(UserCards.begin(), UserCards.end(), &view);
+    if (!card || it == UserCards.end() || FourDeckCardList.size() >= 4) {
+        Log::Warning("A card that is not in the user's hand was thrown");
+        return;
+    }
+    const bool isWait = MarkBroken(*card);
+    UserCards.erase(it);
+    auto& hand = SpadesPlayUI::Inst->PlayersData[0].player_cards;
+    hand.erase(std::remove(hand.begin(), hand.end(), card), hand.end());
+    view.card_Animator.SetInteger("R", 0);
+    view.card_Animator.SetFloat("speed", -1);
+    view.card_Animator.SetTrigger("U" + std::to_string(card->card_Index));
+    view.rotation = 0;
+    view.SetParent(*DeckcardParent, true);
+    PlayedCardMovements(view, deckCardRef[0], true);
+    card->_deckindex = 0;
+    updateHighCardList(*card);
+    _4DeckCardlist.push_back(&view);
+    SetHighCardShadow();
+    Autoplay::NoteProgress();
+    StartNextCardThrow(1, isWait);
+    RearrangeUserCards();
+}
+
+void SpadesDistributUI::ChangeParent() { UpdateUserCards(true); }
+
+void SpadesDistributUI::OnScaleComplete(SpadesCardCell& view) {
+    Tween::Scale(view, DealTiming::kPlayedScale2, DealTiming::kPlayedShrink2).Ease(Ease::OutExpo);
+}
+
+void SpadesDistributUI::RearrangeUserCards() {
+    const int n = int(UserCards.size());
+    const int first = n >= 12 ? 0 : n >= 10 ? 1 : n >= 8 ? 2 : n >= 6 ? 3 : n >= 4 ? 4 : n >= 2 ? 5 : 6;
+    for (int i = 0; i < n; ++i) {
+        SpadesCardCell& view = *UserCards[std::size_t(i)];
+        Tween::CancelAll(view);  // a lift in progress would pull it back to the old place
+        view.isCardUp = false;
+        view.position = userCardRef[std::size_t(first + i)];
+        view.cardinitY = view.position.y;
+        view._card->card_Index = first + i + 1;
+        view.card_Animator.SetInteger("R", first + i + 1);
+        view.onCompleteCardAnim();
+    }
+}
+
+void SpadesDistributUI::RobotThrowCard(int seat) {
+    auto& seats = SpadesPlayUI::Inst->PlayersData;
+    TableUserData& record = seats[std::size_t(seat)];
+    const TableState state = CurrentState(seat);
+    SPADESCARD* card = ChooseRobotCard(state, seat, record, scene_.rng);
+    if (!card) {
+        Log::Error("Robot seat " + std::to_string(seat) + " has no card to play");
+        return;
+    }
+    record.player_cards.erase(std::remove(record.player_cards.begin(), record.player_cards.end(), card),
+                              record.player_cards.end());
+    SpadesCardCell& view = MakeCard(*TempCardParent, card, false);
+    view.position = backCardRef[std::size_t(seat + 1)];
+    view.SetScale(TableLayout::kDealtRobotScale);
+    view.SetParent(*DeckcardParent, false);
+    view.card_Animator.SetFloat("speed", -1);
+    view.card_Animator.SetTrigger("P" + std::to_string(seat));
+    const bool isWait = MarkBroken(*card);
+    card->_deckindex = seat;
+    view.OpenCard();
+    PlayedCardMovements(view, deckCardRef[std::size_t(seat)], false);
+    updateHighCardList(*card);
+    _4DeckCardlist.push_back(&view);
+    SetHighCardShadow();
+    Autoplay::NoteProgress();
+    StartNextCardThrow(seat + 1, isWait);
+}
+
+void SpadesDistributUI::SetHighCardShadow() {
+    for (std::size_t i = 0; i < _4DeckCardlist.size() && i < FourDeckCardList.size(); ++i)
+        _4DeckCardlist[i]->SetTint(FourDeckCardList[i]->isHigh ? kHighCardTint : "FFFFFFFF");
+}
+
+// --- broken spades
+
+void SpadesDistributUI::ShowBrokeAnimation() {
+    DestroyspadeBroken();
+    Image& badge = _brokeParent->Add<Image>("spadesBroken", "badge/spade");
+    badge.size = {112, 112};
+    badge.position = {0, 28};
+    _spadeBrokeRef = NodeRef<Image>(&badge);
+    badge.StartRoutine(ReposBrokePrefeb());
+}
+
+Routine SpadesDistributUI::ReposBrokePrefeb() {
+    Image* badge = _spadeBrokeObj();
+    if (!badge) co_return;
+    badge->SetScale(DealTiming::kBadgeStartScale);
+    const float s = DealTiming::kBadgeStartScale;
+    Tween::Value(*badge, 0.0f, 2.0f, DealTiming::kBadgePunch, [badge, s](float v) { badge->SetScale(s + v); })
+        .Ease(Ease::Punch);
+    co_await WaitSecondsRealtime(DealTiming::kBadgePunch);
+    Tween::MoveLocal(*badge, _brokenRef, DealTiming::kBadgeRest).Ease(Ease::OutExpo);
+    Tween::Scale(*badge, 1.0f, DealTiming::kBadgeRest).Ease(Ease::OutExpo);
+}
+
+void SpadesDistributUI::DestroyspadeBroken() {
+    if (Image* badge = _spadeBrokeObj()) badge->Destroy();
+    _spadeBrokeRef.Reset();
+}
+
+// --- gathering a trick
+
+void SpadesDistributUI::DestroyFourDeckCardWithAnimation() {
+    int winner = -1;
+    for (const SPADESCARD* c : FourDeckCardList)
+        if (c->isHigh) winner = c->_deckindex;
+    if (winner < 0) {
+        Log::Error("A trick without a winning card");
+        winner = FourDeckCardList.empty() ? First_Turn : FourDeckCardList.front()->_deckindex;
+    }
+    First_Turn = winner;
+    for (std::size_t k = 0; k < _4DeckCardlist.size(); ++k) {
+        SpadesCardCell& view = *_4DeckCardlist[k];
+        const double delay = DealTiming::kGatherStagger * double(k);
+        Tween::MoveLocal(view, backCardRef[std::size_t(winner + 1)], DealTiming::kGatherFlight)
+            .Ease(Ease::OutExpo)
+            .Delay(delay);
+        Tween::Scale(view, DealTiming::kGatherScale, DealTiming::kGatherShrink).Ease(Ease::OutExpo).Delay(delay);
+    }
+    root_->Invoke("gather", DealTiming::kGatherRemove, [this] { DestroyCards(); }, true);
+}
+
+void SpadesDistributUI::DestroyCards() {
+    for (SpadesCardCell* view : _4DeckCardlist) view->Destroy();
+    const int winner = First_Turn;
+    auto& seats = SpadesPlayUI::Inst->PlayersData;
+    TableUserData& record = seats[std::size_t(winner)];
+    ++record.handDetail.Made;
+    if (SpadesBidSelectUI::Inst)
+        SpadesBidSelectUI::Inst->ShowBidAndHand(winner, record);
+    else
+        SpadesPlayUI::Inst->player_bid[std::size_t(winner)]->text =
+            std::to_string(record.handDetail.Made) + "/" + std::to_string(record.handDetail.Bid);
+    FourDeckCardList.clear();
+    _4DeckCardlist.clear();
+    ++tricksPlayed;
+    Autoplay::NoteTrick();
+    if (!seats[0].player_cards.empty()) {
+        StartNextCardThrow(winner, false);
+        return;
+    }
+    seatToPlay_ = -1;
+    ++handsFinished;
+    Autoplay::NoteHand();
+    DestroyspadeBroken();
+    if (SpadesScoreUI::Inst)
+        SpadesScoreUI::Inst->ScoreUpdate();
+    else if (onHandOver)
+        onHandOver();
+}
+
+}  // namespace spades

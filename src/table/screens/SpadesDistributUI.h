@@ -1,0 +1,154 @@
+#pragma once
+// One hand's cards from the shuffle to the last trick: giving them out, the boot
+// collection of a game's first hand, the deal, the turn loop, the user's playable cards,
+// robots' plays (the rules choose), the winning card, gathering tricks, the broken-spades
+// badge, and the hand-over to scoring.
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "app/engine/Ease.h"
+#include "app/engine/Image.h"
+#include "app/engine/Node.h"
+#include "app/engine/Routine.h"
+#include "app/engine/Scene.h"
+#include "core/Cards.h"
+#include "core/Seats.h"
+#include "table/rules/TableState.h"
+
+namespace spades {
+
+struct TableScene;
+class SpadesCardCell;
+
+// Every wait of the table, in seconds; all waits are real time.
+namespace DealTiming {
+inline constexpr double kBeforeDeal = 1.0;        // hand start to the boot / the first card
+inline constexpr double kAfterBoot = 1.0;         // boot collection to the pot text
+inline constexpr double kCoinToGather = 0.5;      // a coin flies to the gathering point
+inline constexpr double kCoinToPot = 1.0;         // then to the pot
+inline constexpr double kPotCountDelay = 0.5;     // pot count-up starts
+inline constexpr double kPotCount = 1.0;          // and runs
+inline constexpr float kCoinScale = 0.4f;
+inline constexpr double kBetweenCards = 0.05;     // one dealt card to the next
+inline constexpr double kDealtFlight = 0.5;       // a dealt card flies
+inline constexpr double kDealtRemove = 0.5;       // a robot's dealt card is removed after
+inline constexpr double kTurnGap = 0.025;         // turning the user's cards
+inline constexpr double kTurnSqueeze = 0.05;
+inline constexpr double kTurnRestore = 0.025;
+inline constexpr double kRobotMin = 0.5;          // before a robot plays
+inline constexpr double kRobotMax = 0.8;
+inline constexpr double kBeforeUserTurn = 0.5;
+inline constexpr double kAfterBreak = 1.5;        // extra wait after the card that broke spades
+inline constexpr double kBadgeDelay = 0.3;        // the badge appears after that card
+inline constexpr double kBadgePunch = 1.0;
+inline constexpr double kBadgeRest = 0.5;
+inline constexpr float kBadgeStartScale = 5.0f;
+inline constexpr double kPlayedFlight = 0.8;      // a played card's flight
+inline constexpr double kPlayedShrink1 = 0.4;     // to 0.8
+inline constexpr double kPlayedShrink2 = 0.3;     // then to 0.9
+inline constexpr float kPlayedScale1 = 0.8f, kPlayedScale2 = 0.9f;
+inline constexpr double kGatherMin = 1.0;         // after the fourth card
+inline constexpr double kGatherMax = 1.5;
+inline constexpr double kGatherAfterBreak = 0.5;
+inline constexpr double kGatherStagger = 0.05;    // trick cards leave this far apart
+inline constexpr double kGatherFlight = 0.3;
+inline constexpr double kGatherShrink = 0.2;
+inline constexpr float kGatherScale = 0.3f;
+inline constexpr double kGatherRemove = 0.6;      // views go after gathering starts
+}  // namespace DealTiming
+
+// The 22 easings a coin's second leg draws from.
+inline constexpr std::array<Ease, 22> kCoinEases = {
+    Ease::OutQuad,  Ease::InOutQuad, Ease::InCubic,   Ease::OutCubic,  Ease::InOutCubic, Ease::InQuart,
+    Ease::OutQuart, Ease::InOutQuart, Ease::InQuint,  Ease::OutQuint,  Ease::InOutQuint, Ease::InSine,
+    Ease::OutSine,  Ease::InOutSine, Ease::InExpo,    Ease::OutExpo,   Ease::InOutExpo,  Ease::InCirc,
+    Ease::OutCirc,  Ease::InOutCirc, Ease::Linear,    Ease::Spring};
+
+class SpadesDistributUI : public SceneObject {
+public:
+    explicit SpadesDistributUI(TableScene& scene);
+    ~SpadesDistributUI() override;
+    SpadesDistributUI(const SpadesDistributUI&) = delete;
+    SpadesDistributUI& operator=(const SpadesDistributUI&) = delete;
+
+    static SpadesDistributUI* Inst;
+
+    void CardassignToPlayer();
+    Routine StartCardDistribution();
+    void CardDistributionToPlayer();
+    void CollectBootWithcoinAnim(float time);
+    void CollectAllcoin(Image& coin);
+    void DestroyCOINS(Image& coin);
+    void ValueUpdate(float value);
+    void CollectBootAmountAndUpdateData();
+    Routine UserSeeCard();
+    void ShowCardWithImage(SpadesCardCell& view);
+    void TurnIndicatorObj(int seat);
+    Routine NextCardThrow(int seat, bool isWait);
+    void UpdateUserCards(bool isReset);
+    void UserThrowCard(SpadesCardCell& view);
+    void RobotThrowCard(int seat);
+    void RearrangeUserCards();
+    void ChangeParent();
+    void OnScaleComplete(SpadesCardCell& view);
+    void SetHighCardShadow();
+    void ShowBrokeAnimation();
+    Routine ReposBrokePrefeb();
+    void DestroyspadeBroken();
+    void DestroyFourDeckCardWithAnimation();
+    void DestroyCards();
+    static std::vector<SPADESCARD*>& SortCardList(std::vector<SPADESCARD*>& cards);
+    void updateHighCardList(SPADESCARD& card);
+
+    // Starts the next turn (a routine on this screen's node).
+    void StartNextCardThrow(int seat, bool isWait);
+    // The rules' view of the table now, with `seatToPlay` to move.
+    TableState CurrentState(int seatToPlay) const;
+    // The seat whose turn is open or pending (-1 between tricks and outside trick play).
+    int SeatToPlay() const { return seatToPlay_; }
+    Node& Root() { return *root_; }
+
+    std::array<Vec2, 13> userCardRef{};
+    std::array<Vec2, kSeatCount> deckCardRef{};
+    std::array<Vec2, 5> backCardRef{};
+    Node* UserCardParent = nullptr;
+    Node* DeckcardParent = nullptr;
+    Node* TempCardParent = nullptr;
+    std::array<Image*, kSeatCount> glowimages{};
+    int First_Turn = 0;
+    std::vector<SpadesCardCell*> UserCards;
+    std::vector<SPADESCARD*> FourDeckCardList;
+    std::vector<SpadesCardCell*> _4DeckCardlist;
+    bool isSpadesBroken = false;
+    bool isDistribution = false;
+    std::array<Image*, 3> deckCard{};
+    Image* deckPileImage = nullptr;  // backCardRef[0]'s image, shown during the deal
+    int _first = 0;
+    int card_no = 0;
+    int totalcard_dist = 0;
+    Vec2 _brokenRef;
+    Node* _brokeParent = nullptr;
+    NodeRef<Image> _spadeBrokeRef;  // the badge while shown
+    Image* _spadeBrokeObj() const { return _spadeBrokeRef.Get(); }
+
+    // Counters of the run (the autopilot's summary).
+    int tricksPlayed = 0;
+    int handsFinished = 0;
+    // Without a scorecard on the table the hand ends here; tests and the autopilot look.
+    std::function<void()> onHandOver;
+
+private:
+    void Build();
+    SpadesCardCell& MakeCard(Node& parent, SPADESCARD* card, bool clickable);
+    void PlayedCardMovements(SpadesCardCell& view, Vec2 to, bool user);
+    bool MarkBroken(const SPADESCARD& card);
+    void StartBidding();
+    void SkipBiddingWithRobotBids();
+
+    TableScene& scene_;
+    Node* root_ = nullptr;
+    int seatToPlay_ = -1;
+};
+
+}  // namespace spades

@@ -1,0 +1,97 @@
+#include "table/screens/SpadesInfoPopup.h"
+
+#include "app/engine/Text.h"
+#include "app/engine/Tween.h"
+#include "player/GS.h"
+#include "table/screens/SpadesPlayUI.h"
+#include "table/screens/TableGS.h"
+#include "table/screens/TableScene.h"
+
+namespace spades {
+
+SpadesInfoPopup* SpadesInfoPopup::Inst = nullptr;
+
+namespace {
+constexpr const char* kQuickTitle = "QUICK SPADES";
+constexpr const char* kQuickLines[] = {
+    "One hand decides the game.",
+    "Bid the tricks you expect to take, then play all thirteen.",
+    "Follow the led suit when you can; spades are trumps.",
+    "The side with the better score takes the whole pot.",
+};
+}  // namespace
+
+SpadesInfoPopup::SpadesInfoPopup(TableScene& scene) : scene_(scene) {
+    Inst = this;
+    root = &scene.popups.Add<Node>("quickInfo");
+    root->fillParent = true;
+    Image& dim = root->Add<Image>("dim", "solid");
+    dim.fillParent = true;
+    dim.color = {0, 0, 0, 0.6f};
+    dim.raycastTarget = true;  // the table behind does not take touches
+
+    Image& panel = root->Add<Image>("popup", "panel/light");
+    panel.size = {720, 430};
+    panel.sliced = true;
+    panel.sliceBorder = 40;
+    popup = &panel;
+    Image& ribbon = panel.Add<Image>("ribbon", "panel/ribbon");
+    ribbon.size = {460, 84};
+    ribbon.sliced = true;
+    ribbon.sliceBorder = 96;
+    ribbon.position = {0, 205};
+    Text& title = ribbon.Add<Text>("title", kQuickTitle, 30);
+    title.bold = true;
+    title.position = {0, 4};
+    title.color = {0.25f, 0.14f, 0.02f, 1};
+    float y = 95;
+    for (const char* line : kQuickLines) {
+        Text& t = panel.Add<Text>("line", line, 24);
+        t.position = {0, y};
+        t.color = {0.2f, 0.16f, 0.1f, 1};
+        t.wrapWidth = 640;
+        y -= 58;
+    }
+    Button& close = panel.Add<Button>("close", "button/green", "close");
+    close.size = {220, 72};
+    close.sliced = true;
+    close.sliceBorder = 36;
+    close.position = {0, -160};
+    Text& label = close.Add<Text>("label", "OK", 30);
+    label.bold = true;
+    label.position = {0, 3};
+    close.onAction = [this](const std::string& action) { OnButtonClick(action); };
+    closeButton = &close;
+    root->SetActive(false);
+}
+
+SpadesInfoPopup::~SpadesInfoPopup() {
+    if (Inst == this) Inst = nullptr;
+}
+
+void SpadesInfoPopup::Show(bool isShow) {
+    if (isShow) {
+        root->SetActive(true);
+        popup->SetScale(0);
+        Tween::Scale(*popup, 1.0f, InfoTiming::kMove).Ease(Ease::OutExpo).OnComplete([this] { OnMoveEnd(true); });
+    } else {
+        Tween::Scale(*popup, 0.0f, InfoTiming::kMove).Ease(Ease::OutExpo).OnComplete([this] { OnMoveEnd(false); });
+    }
+}
+
+void SpadesInfoPopup::OnMoveEnd(bool isShow) {
+    GS& gs = scene_.gs;
+    if (!isShow && gs.isQuickFirstTime) {
+        gs.isQuickFirstTime = false;
+        if (SpadesPlayUI::Inst) SpadesPlayUI::Inst->GameStart();
+    }
+    root->SetActive(isShow);
+}
+
+void SpadesInfoPopup::OnButtonClick(const std::string& action) {
+    if (action != "close") return;
+    PlayTableSfx(scene_.gs, 0);
+    Show(false);
+}
+
+}  // namespace spades

@@ -1,0 +1,91 @@
+#pragma once
+// The table screen: the seats (names, chips, pictures, dealer marker, tricks-and-bid
+// texts), the table's boot/pot and point texts, the variant name, the table buttons, and
+// the start of every hand.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "app/engine/Image.h"
+#include "app/engine/Node.h"
+#include "app/engine/Scene.h"
+#include "app/engine/Text.h"
+#include "core/Records.h"
+#include "core/Seats.h"
+
+namespace spades {
+
+struct TableScene;
+
+namespace PlayTiming {
+inline constexpr double kStartLabelGrow = 0.2;  // the hand banner opens / closes
+}
+
+inline constexpr const char* kGameStartingText = "Game Starting......";
+inline constexpr const char* kLeaveTitle = "Alert";
+inline constexpr const char* kLeaveMessage =
+    "Are your sure! on leave table, You lose your boot amount & lose the game.";
+
+class SpadesPlayUI : public SceneObject {
+public:
+    explicit SpadesPlayUI(TableScene& scene);
+    ~SpadesPlayUI() override;
+    SpadesPlayUI(const SpadesPlayUI&) = delete;
+    SpadesPlayUI& operator=(const SpadesPlayUI&) = delete;
+
+    static SpadesPlayUI* Inst;
+
+    void Start() override;
+    void InitPlayUI();
+    void SetPlayer2Pos();
+    void SetTableInfo(int64_t amount);
+    void GameStart();
+    void InitPlayer();
+    void ResetPlayerBidandDealer();
+    void SetDealerTagAndGameLabel();
+    // "back", "info", "score", "scoreclose"; anything else does nothing.
+    void onPlayingScreenButtonclick(const std::string& name);
+    // Refreshes one seat's name, chips and picture.
+    void RefreshSeat(int seat);
+
+    // Hands begun in this game: the scorecard's entries, or our own count without one.
+    int HandNumber() const;
+
+    Vec2 betCoinRef;
+    Node* player2Pos = nullptr;
+    std::array<Vec2, 1> player2PosRef{};
+    std::array<Text*, kSeatCount> player_bid{};
+    std::array<Text*, kSeatCount> player_name{};
+    std::array<Text*, kSeatCount> player_chip{};
+    std::array<Image*, kSeatCount> player_profile{};
+    std::array<Image*, kSeatCount> DealerTag{};
+    std::array<Image*, kSeatCount> PlayerBack{};
+    std::array<std::string, 2> playerVarients = {"panel/seat", "panel/seat2"};
+    std::array<Node*, kSeatCount> seatPanel{};
+    Text* TableBootvalue = nullptr;
+    Text* TablePointvalue = nullptr;
+    Node* GameStartLabel = nullptr;
+    Text* GameStartTime = nullptr;
+    Text* Mode = nullptr;
+    Button* btnInfo = nullptr;
+    Text* spadesLBL = nullptr;
+    Image* TableImage = nullptr;
+    Button* btnBack = nullptr;
+    Button* btnScore = nullptr;
+    std::vector<TableUserData> PlayersData;
+    std::vector<TableUserData> tmp_PlayersData;
+    bool isMyTurn = false;
+    int dealer = 0;
+
+    Node& Root() { return *root_; }
+
+private:
+    void Build();
+    Button& MakeIconButton(Node& parent, const char* name, const char* icon, Vec2 at);
+
+    TableScene& scene_;
+    Node* root_ = nullptr;
+    int handsBegun_ = 0;  // used only while no scorecard is on the table
+};
+
+}  // namespace spades

@@ -1,0 +1,54 @@
+#pragma once
+// Where things sit on the table, in layout units of the 1280x720 canvas (y up, centre
+// origin). All table layers fill the canvas, so these are canvas positions too.
+#include <array>
+
+#include "core/Seats.h"
+#include "core/Vec2.h"
+
+namespace spades::TableLayout {
+
+// The user's fan: 13 slots along the bottom, left to right, cards at full size.
+inline constexpr float kHandY = -252;
+inline constexpr float kHandSpacing = 70;
+inline constexpr float kHandCardScale = 1.0f;
+inline constexpr std::array<Vec2, 13> userCardRef = [] {
+    std::array<Vec2, 13> slots{};
+    for (int i = 0; i < 13; ++i) slots[std::size_t(i)] = Vec2{(i - 6) * kHandSpacing, kHandY};
+    return slots;
+}();
+
+// Seat panels: the user bottom left above the fan, then left, top, right.
+inline constexpr std::array<Vec2, kSeatCount> seatPanel = {Vec2{-530, -92}, Vec2{-515, 70}, Vec2{0, 282},
+                                                            Vec2{515, 70}};
+inline constexpr Vec2 kPanelSize{200, 96};
+
+// Where each seat's played card lies: a cross in the middle of the felt.
+inline constexpr std::array<Vec2, kSeatCount> deckCardRef = {Vec2{0, -44}, Vec2{-104, 28}, Vec2{0, 96},
+                                                             Vec2{104, 28}};
+
+// 0: the deck pile; seat + 1: the seat's own spot (deal target, won tricks).
+inline constexpr std::array<Vec2, 5> backCardRef = {Vec2{0, 28}, seatPanel[0], seatPanel[1], seatPanel[2],
+                                                    seatPanel[3]};
+// The three piles that picture the undealt deck, slightly offset.
+inline constexpr std::array<Vec2, 3> deckPile = {Vec2{-6, 22}, Vec2{-3, 25}, Vec2{0, 28}};
+
+// The pot counter between the top seat and the trick; the boot's coins gather there.
+inline constexpr Vec2 betCoinRef{0, 210};
+// Where the broken-spades badge rests: beside the trick, right of centre.
+inline constexpr Vec2 _brokenRef{250, -70};
+// Where the top seat's panel sits while the table plays (the scorecard may move it).
+inline constexpr std::array<Vec2, 1> player2PosRef = {seatPanel[2]};
+
+// The banner announcing the hand.
+inline constexpr Vec2 gameStartLabel{0, 40};
+// Top corners: table info on the left, buttons on the right.
+inline constexpr Vec2 infoPanel{-520, 300};
+inline constexpr Vec2 backButton{-610, 318};
+inline constexpr Vec2 scoreButton{600, 312};
+inline constexpr Vec2 infoButton{510, 312};
+
+// Robots' dealt cards shrink to this at their seat; played cards settle at 0.9.
+inline constexpr float kDealtRobotScale = 0.7f;
+
+}  // namespace spades::TableLayout

@@ -1,0 +1,96 @@
+#include "table/screens/TableSetup.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/engine/Engine.h"
+#include "core/Config.h"
+#include "core/Helpers.h"
+#include "core/Log.h"
+#include "player/GS.h"
+#include "table/screens/TableGS.h"
+
+namespace spades {
+
+namespace {
+int ClampIndex(int index, const char* what) {
+    if (index >= 0 && index < Config::kTableCount) return index;
+    Log::Warning(std::string("Table ") + what + " index out of range: " + std::to_string(index));
+    return std::clamp(index, 0, Config::kTableCount - 1);
+}
+
+void StartLoadPlayScene(GS& gs) {
+    Engine* engine = Engine::Current();
+    if (!engine) {
+        Log::Error("No engine to open the table on");
+        return;
+    }
+    Node& persistent = engine->PersistentLayer();
+    Node* owner = persistent.FindChild("tableSetup");
+    if (!owner) owner = &persistent.Add<Node>("tableSetup");
+    owner->StartRoutine(LoadPlayScene(gs));
+}
+}  // namespace
+
+bool IsRobotEligible(const PlayerInfo& robot, int64_t boot, const std::vector<TablePlayerUIInfo>& seated) {
+    if (robot.chip <= kRobotEligibleBoots * boot) return false;
+    return std::none_of(seated.begin(), seated.end(), [&](const TablePlayerUIInfo& s) {
+        return s.detail && s.detail->userId == robot.userId;
+    });
+}
+
+void SeatPlayers(GS& gs, Random& rng) {
+    const int64_t boot = gs._tableInfo.boot_amount;
+    auto& roster = gs.myProfile.RoboPlayerDetails;
+    for (;;) {
+        gs._playersUIInfo.clear();
+        Shuffle(roster, rng);
+        gs._playersUIInfo.push_back({&gs.myProfile.myInfo, UserPictureKey(gs)});
+        const auto eligible = std::count_if(roster.begin(), roster.end(), [&](const auto& r) {
+            return IsRobotEligible(*r, boot, gs._playersUIInfo);
+        });
+        if (eligible >= kRobotSeatCount) break;
+        AddTableRobots(gs);
+    }
+    const std::vector<std::string> avatars = AvatarKeys(gs);
+    for (int k = 0; k < kRobotSeatCount; ++k) {
+        auto it = std::find_if(roster.begin(), roster.end(), [&](const auto& r) {
+            return IsRobotEligible(*r, boot, gs._playersUIInfo);
+        });
+        // The last avatar is never drawn for a robot.
+        const int last = std::max(0, int(avatars.size()) - 2);
+        const std::string picture = avatars.empty() ? std::string() : avatars[std::size_t(RandomRange(0, last, rng))];
+        gs._playersUIInfo.push_back({it->get(), picture});
+    }
+}
+
+void LoadGameWithTableInfo(GS& gs, int betIndex, int minIndex, int maxIndex) {
+    TablePreloader(gs, true);
+    gs._tableInfo.boot_amount = Config::_BetValues[std::size_t(ClampIndex(betIndex, "bet"))];
+    gs._tableInfo.min_trick = Config::_MinValues[std::size_t(ClampIndex(minIndex, "min"))];
+    gs._tableInfo.max_trick = Config::_MaxValues[std::size_t(ClampIndex(maxIndex, "max"))];
+    SeatPlayers(gs, Random::Global());
+    StartLoadPlayScene(gs);
+}
+
+void LoadGameWithExistingTableInfo(GS& gs, int index, std::vector<TablePlayerUIInfo> players) {
+    TablePreloader(gs, true);
+    const std::size_t i = std::size_t(ClampIndex(index, "table"));
+    gs._tableInfo.boot_amount = Config::_BetValues[i];
+    gs._tableInfo.max_trick = Config::_MaxValues[i];
+    gs._tableInfo.min_trick = Config::_MinValues[i];
+    gs._playersUIInfo = std::move(players);
+    StartLoadPlayScene(gs);
+}
+
+Routine LoadPlayScene(GS& gs) {
+    co_await WaitSecondsRealtime(RandomReal(SetupTiming::kLoadMin, SetupTiming::kLoadMax));
+    gs.LoadNextScene("Play");
+}
+
+void StartTableDirect(GS& gs, Varient variant, int stakeIndex) {
+    gs._tableInfo._varient = variant;
+    LoadGameWithTableInfo(gs, stakeIndex, stakeIndex, stakeIndex);
+}
+
+}  // namespace spades

@@ -1,0 +1,38 @@
+#pragma once
+// Choosing a table: the boot and limits from the stake tables, the user and three robots
+// seated, and the table scene opened after a short pause.
+#include <vector>
+
+#include "app/engine/Routine.h"
+#include "core/Cards.h"
+#include "core/Random.h"
+#include "core/Records.h"
+
+namespace spades {
+
+class GS;
+class Engine;
+
+namespace SetupTiming {
+inline constexpr double kLoadMin = 0.5, kLoadMax = 0.7;  // real time before "Play" opens
+}
+inline constexpr int kRobotSeatCount = 3;
+inline constexpr int64_t kRobotEligibleBoots = 5;  // a robot needs more than 5 x boot chips
+
+// New table with newly drawn robots; the variant is already in gs._tableInfo._varient.
+// Indexes outside 0..7 are clamped (and logged).
+void LoadGameWithTableInfo(GS& gs, int betIndex, int minIndex, int maxIndex);
+// Same players again: boot and both limits from one index.
+void LoadGameWithExistingTableInfo(GS& gs, int index, std::vector<TablePlayerUIInfo> players);
+// Waits 0.5 to 0.7 s of real time, then opens "Play".
+Routine LoadPlayScene(GS& gs);
+// `spades --table VARIANT:INDEX`: the table without the lobby.
+void StartTableDirect(GS& gs, Varient variant, int stakeIndex);
+
+// The seating of steps 3 and 4, on its own for tests: seat 0 is the user; three robots
+// from the roster (grown by addRobots until three qualify), pictures drawn from the
+// avatars but the last.
+bool IsRobotEligible(const PlayerInfo& robot, int64_t boot, const std::vector<TablePlayerUIInfo>& seated);
+void SeatPlayers(GS& gs, Random& rng);
+
+}  // namespace spades

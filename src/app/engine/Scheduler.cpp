@@ -30,6 +30,7 @@ public:
     Micros wakeAt = 0;
     int64_t mark = 0;
     std::shared_ptr<Task> target;
+    bool resumeAgain = false;
 
     bool Ready() const {
         const Scheduler& s = *scheduler;
@@ -55,10 +56,19 @@ public:
 
     void ResumeNow() {
         ExecGuard guard(*this);
-        const std::coroutine_handle<> h = std::exchange(leaf, {});
         wait = WaitKind::None;
         target.reset();
-        if (h) h.resume();
+        do {
+            resumeAgain = false;
+            const std::coroutine_handle<> h = std::exchange(leaf, {});
+            if (!h) break;
+            h.resume();
+        } while (resumeAgain && state == TaskState::Running);
+    }
+    // A child starts or a finished child hands back to its parent.
+    void Continue(std::coroutine_handle<> next) {
+        leaf = next;
+        resumeAgain = true;
     }
     void Tick() override {
         if (Ready()) ResumeNow();
@@ -148,19 +158,24 @@ void SuspendRoutine(Routine::Handle h, WaitKind kind, double seconds, std::share
 
 // --- Routine pieces that need the task type
 
-std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
-    std::coroutine_handle<promise_type> h) noexcept {
+// Passing control between parent and child goes back through the task's loop instead
+// of symmetric transfer, which g++ does not turn into a tail call without optimisation:
+// a long run of children that finish at once would otherwise overflow the stack.
+void Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
     promise_type& p = h.promise();
-    if (p.continuation) return p.continuation;
-    if (p.task) p.task->Completed(p.error);
-    return std::noop_coroutine();
+    if (!p.task) return;
+    if (p.continuation) {
+        p.task->Continue(p.continuation);
+    } else {
+        p.task->Completed(p.error);
+    }
 }
 
-std::coroutine_handle<> Routine::ChildAwaiter::await_suspend(Handle parent) noexcept {
+void Routine::ChildAwaiter::await_suspend(Handle parent) noexcept {
     promise_type& p = child.h_.promise();
     p.task = parent.promise().task;
     p.continuation = parent;
-    return child.h_;
+    if (p.task) p.task->Continue(child.h_);
 }
 
 void Routine::ChildAwaiter::await_resume() {

@@ -69,6 +69,7 @@ public:
 private:
     void Build();
     void LayoutSlots();
+    void RegisterAutoplay();
     GS& gs_;
     bool closing_ = false;
 };

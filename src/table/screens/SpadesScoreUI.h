@@ -3,6 +3,7 @@
 // in the partnership or the Solo layout, the players' header, paging by buttons and by
 // swipe, and the continue / close buttons that lead to the next hand or the result.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -121,6 +122,7 @@ public:
     float noOfPage = 0;  // pages - 1
     float page = 0;
     Vec2 touchPos;
+    std::function<void()> clickSound;  // the button click, for the layout that plays one
 
 protected:
     Node& NewPageRoot();

@@ -90,7 +90,7 @@ public:
     Node* rectTrans = nullptr;  // the screen's root, scale 0 hidden
     Node* _UI = nullptr;        // the fading layer
     Node* cellParent = nullptr;
-    Node* title = nullptr;
+    Text* title = nullptr;  // the verdict on the ribbon
     Button* continueBtn = nullptr;
     Button* exitBtn = nullptr;
     std::vector<ParticleBurst*> _particleList;

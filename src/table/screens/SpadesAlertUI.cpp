@@ -1,0 +1,185 @@
+#include "table/screens/SpadesAlertUI.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "app/engine/Tween.h"
+#include "core/Helpers.h"
+#include "app/engine/Engine.h"
+#include "table/screens/Autoplay.h"
+#include "table/screens/ResultAutoplay.h"
+#include "table/screens/ResultGS.h"
+#include "table/screens/ResultWidgets.h"
+#include "table/screens/TableGS.h"
+
+namespace spades {
+
+using namespace ResultUi;
+
+namespace {
+
+constexpr float kPanelWidth = 660, kPanelHeight = 380;
+constexpr float kButtonsY = -kPanelHeight * 0.5f + 66;
+constexpr float kButtonWidth = 220, kButtonGap = 20;
+
+std::vector<SpadesAlertUI*>& OpenAlerts() {
+    static std::vector<SpadesAlertUI*> alerts;
+    return alerts;
+}
+
+struct SlotLook {
+    const char* action;
+    const char* label;
+    const char* sprite;
+};
+// Slot 4 has no role; it is never made.
+constexpr std::array<SlotLook, kAlertSlotCount> kSlots = {{
+    {"no", "OK", "button/green"},
+    {"leave", "LEAVE", "button/red"},
+    {"no", "STAY", "button/green"},
+    {"freechip", "FREE CHIPS", "button/gold"},
+    {nullptr, nullptr, nullptr},
+    {"gsign", "SIGN IN", "button/green"},
+    {"gcancel", "NOT NOW", "button/grey"},
+    {"gsign", "SIGN IN", "button/green"},
+    {"no", "LATER", "button/grey"},
+}};
+
+}  // namespace
+
+SpadesAlertUI::SpadesAlertUI(GS& gs) : Node("SpadesAlertUI"), gs_(gs) {
+    fillParent = true;
+    Build();
+    OpenAlerts().push_back(this);
+    RegisterAutoplay();
+}
+
+void SpadesAlertUI::RegisterAutoplay() {
+    auto tap = std::make_shared<AutoTap>();
+    Autoplay::Register(*this, [this, tap] {
+        PointerInput* input = Engine::Current() ? &Engine::Current()->Input() : nullptr;
+        if (!input) return false;
+        if (tap->Finish(*input)) return true;
+        if (closing_ || _rect->scale.x < 1) return false;
+        // Close it the way a person who wants to go on would: the closing slot, else the decline.
+        for (int slot : {kAlertSlotOk, kAlertSlotStay, kAlertSlotLater, kAlertSlotSignInCancel})
+            if (Button* b = ButtonObjs[size_t(slot)]; b && b->IsShown()) return tap->Begin(*input, *b);
+        return false;
+    });
+}
+
+SpadesAlertUI::~SpadesAlertUI() {
+    auto& alerts = OpenAlerts();
+    alerts.erase(std::remove(alerts.begin(), alerts.end(), this), alerts.end());
+}
+
+SpadesAlertUI* SpadesAlertUI::Newest() {
+    auto& alerts = OpenAlerts();
+    for (auto it = alerts.rbegin(); it != alerts.rend(); ++it)
+        if (!(*it)->IsDestroyQueued() && !(*it)->closing_) return *it;
+    return nullptr;
+}
+
+SpadesAlertUI& SpadesAlertUI::Open(GS& gs, Node& parent) { return parent.Add<SpadesAlertUI>(gs); }
+
+SpadesAlertUI& SpadesAlertUI::OpenLeaveConfirmation(GS& gs, Node& parent, const std::string& message) {
+    SpadesAlertUI& alert = Open(gs, parent);
+    alert.Init("Alert", message);
+    alert.ShowSlots({kAlertSlotLeave, kAlertSlotStay});
+    return alert;
+}
+
+void SpadesAlertUI::Build() {
+    _blurBG = &Panel(*this, "_blurBG", "solid", {0, 0}, kCanvasSize, 0, Color{0.01f, 0.02f, 0.05f, 1});
+    _blurBG->fillParent = true;
+    _blurBG->raycastTarget = true;  // nothing behind the dialog takes a touch
+    _blurBG->opacity = 0;
+
+    _rect = &Panel(*this, "_rect", "panel/light", {0, 0}, {kPanelWidth, kPanelHeight}, 40);
+    _rect->raycastTarget = true;
+    _rect->SetScale(0);
+    alertTitle = &Label(*_rect, "alertTitle", "", 36, {0, kPanelHeight * 0.5f - 56}, kInk, TextAlign::Center, true);
+    alertTitle->shadow.enabled = false;
+    Panel(*_rect, "rule", "solid", {0, kPanelHeight * 0.5f - 92}, {kPanelWidth - 120, 2}, 0, Rgb(190, 150, 70, 0.8f));
+    alertMsg = &Label(*_rect, "alertMsg", "", 25, {0, 18}, kInk, TextAlign::Center, false, {kPanelWidth - 90, 150});
+    alertMsg->shadow.enabled = false;
+    alertMsg->wrapWidth = kPanelWidth - 90;
+
+    for (size_t i = 0; i < kSlots.size(); ++i) {
+        if (!kSlots[i].action) continue;
+        Button& b = LabelButton(*_rect, "slot" + std::to_string(i), kSlots[i].sprite, kSlots[i].action,
+                                kSlots[i].label, {0, kButtonsY}, {kButtonWidth, 72},
+                                [this](const std::string& a) { OnAlertBtnClick(a); }, 24);
+        b.SetActive(false);
+        ButtonObjs[i] = &b;
+    }
+
+    // Appears after a short real-time pause, so the press that opened it has ended.
+    Invoke("open", AlertTiming::kOpenDelay, [this] {
+        Tween::Fade(*_blurBG, AlertTiming::kDimOpacity, AlertTiming::kDimFade).From(0.0f).Ease(Ease::OutExpo);
+        Tween::Scale(*_rect, 1.0f, AlertTiming::kGrow).Ease(Ease::OutExpo);
+    }, true);
+}
+
+void SpadesAlertUI::Init(const std::string& title, const std::string& message) {
+    alertTitle->text = title;
+    alertMsg->text = message;
+}
+
+void SpadesAlertUI::ShowSlot(int slot) {
+    if (slot < 0 || slot >= kAlertSlotCount || !ButtonObjs[size_t(slot)]) return;
+    ButtonObjs[size_t(slot)]->SetActive(true);
+    LayoutSlots();
+}
+
+void SpadesAlertUI::ShowSlots(std::initializer_list<int> slots) {
+    for (int s : slots) ShowSlot(s);
+}
+
+void SpadesAlertUI::LayoutSlots() {
+    std::vector<Button*> shown;
+    for (Button* b : ButtonObjs)
+        if (b && b->IsActive()) shown.push_back(b);
+    const float step = kButtonWidth + kButtonGap;
+    const float first = -step * float(shown.size() - 1) * 0.5f;
+    for (size_t i = 0; i < shown.size(); ++i) shown[i]->position = {first + step * float(i), kButtonsY};
+}
+
+void SpadesAlertUI::OnAlertBtnClick(const std::string& str) {
+    PlayTableSfx(gs_, 0);
+    if (closing_) return;
+    if (str == "no") {
+        onCloseScreen();
+    } else if (str == "leave") {
+        closing_ = true;  // one leave per dialog
+        for (Button* b : ButtonObjs)
+            if (b) b->interactable = false;
+        TablePreloader(gs_, true);
+        Invoke("LoadDashboard", RandomReal(AlertTiming::kLeaveDelayMin, AlertTiming::kLeaveDelayMax),
+               [this] { LoadDashboard(); });
+    } else if (str == "freechip") {
+        onCloseScreen();
+    } else if (str == "gsign") {
+        if (ResultInternetAvail(gs_))
+            ResultAuthenticate(gs_);
+        else
+            ShowTableToast(gs_, kNoInternetToast, 2);
+        onCloseScreen();
+    } else if (str == "gcancel") {
+        ResultDeclineSignIn(gs_);
+        onCloseScreen();
+    }
+}
+
+void SpadesAlertUI::onCloseScreen() {
+    closing_ = true;
+    Tween::Fade(*_blurBG, 0.0f, AlertTiming::kShrink).Ease(Ease::InExpo);
+    Tween::Scale(*_rect, 0.0f, AlertTiming::kShrink).Ease(Ease::InExpo).OnComplete([this] { CloseScreen(); });
+}
+
+void SpadesAlertUI::CloseScreen() { Destroy(); }
+
+void SpadesAlertUI::LoadDashboard() { ResultLoadScene(gs_, "Dashboard"); }
+
+}  // namespace spades

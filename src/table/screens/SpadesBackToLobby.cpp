@@ -1,0 +1,74 @@
+#include "table/screens/SpadesBackToLobby.h"
+
+#include "app/engine/Tween.h"
+#include "table/screens/ResultGS.h"
+#include "table/screens/ResultWidgets.h"
+#include "table/screens/SpadesAlertUI.h"
+#include "table/screens/SpadesPlayUI.h"
+#include "table/screens/TableGS.h"
+#include "table/screens/TableScene.h"
+
+namespace spades {
+
+using namespace ResultUi;
+
+SpadesBackToLobby* SpadesBackToLobby::Inst = nullptr;
+
+SpadesBackToLobby::SpadesBackToLobby(TableScene& scene) : scene_(scene) {
+    Inst = this;
+    Build();
+}
+
+SpadesBackToLobby::~SpadesBackToLobby() {
+    if (Inst == this) Inst = nullptr;
+}
+
+void SpadesBackToLobby::Build() {
+    root = &scene_.popups.Add<Node>("tableMenu");
+    root->fillParent = true;
+    Image& dim = Panel(*root, "dim", "solid", {0, 0}, kCanvasSize, 0, Color{0, 0, 0, 0.45f});
+    dim.fillParent = true;
+    dim.raycastTarget = true;
+
+    Image& panel = Panel(*root, "popup", "panel/dark", {0, 0}, {460, 340}, 40);
+    popup = &panel;
+    Image& ribbon = Panel(panel, "ribbon", "panel/ribbon", {0, 170}, {380, 80}, 0);
+    Label(ribbon, "title", "MENU", 30, {0, 6}, kInk, TextAlign::Center, true).shadow.enabled = false;
+    auto act = [this](const std::string& a) { onPlayingScreenButtonclick(a); };
+    IconButton(panel, "close", "icon/close", "close", {196, 136}, 56, act);
+    LabelButton(panel, "changeTable", "button/blue", "changeTable", "CHANGE TABLE", {0, 42}, {320, 76}, act);
+    LabelButton(panel, "back", "button/red", "back", "LEAVE TABLE", {0, -62}, {320, 76}, act);
+    root->SetActive(false);
+}
+
+void SpadesBackToLobby::Show(bool isShow) {
+    if (isShow) {
+        root->SetActive(true);
+        popup->SetScale(0);
+    }
+    Tween::Scale(*popup, isShow ? 1.0f : 0.0f, MenuTiming::kPopup)
+        .Ease(Ease::OutExpo)
+        .OnComplete([this, isShow] { root->SetActive(isShow); });
+}
+
+void SpadesBackToLobby::onPlayingScreenButtonclick(const std::string& str) {
+    PlayTableSfx(scene_.gs, 0);
+    if (str == "changeTable") {
+        ChangeTable();
+    } else if (str == "back") {
+        SpadesAlertUI::OpenLeaveConfirmation(scene_.gs, scene_.popups, kMenuLeaveMessage);
+    } else if (str == "close") {
+        Show(false);
+    }
+}
+
+void SpadesBackToLobby::ChangeTable() {
+    const int count = ResultTableSpriteCount(scene_.gs);
+    if (count <= 0) return;
+    int32_t& index = ResultTableIndex(scene_.gs);
+    index = (index + 1) % count;
+    if (SpadesPlayUI::Inst && SpadesPlayUI::Inst->TableImage)
+        SpadesPlayUI::Inst->TableImage->sprite = ResultTableSprite(scene_.gs, index);
+}
+
+}  // namespace spades

@@ -1,0 +1,542 @@
+#include "table/screens/SpadesScoreUI.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "app/engine/Tween.h"
+#include "core/Config.h"
+#include "core/Helpers.h"
+#include "core/Log.h"
+#include "table/rules/Scoring.h"
+#include "table/screens/Autoplay.h"
+#include "table/screens/ResultAutoplay.h"
+#include "table/screens/ResultGS.h"
+#include "table/screens/ResultWidgets.h"
+#include "table/screens/SpadesPlayUI.h"
+#include "table/screens/SpadesWinUI.h"
+#include "table/screens/TableGS.h"
+#include "table/screens/TableScene.h"
+
+namespace spades {
+
+using namespace ResultUi;
+using namespace ScoreLayout;
+
+SpadesScoreUI* SpadesScoreUI::Inst = nullptr;
+SpadesScorecardProfileCell* SpadesScorecardProfileCell::Inst = nullptr;
+SpadesNormalScoreController* SpadesNormalScoreController::Inst = nullptr;
+SpadesSoloScoreController* SpadesSoloScoreController::Inst = nullptr;
+
+namespace {
+
+constexpr int kRowCount = 8;
+constexpr int kRoundPointsRow = 4;
+constexpr int kTotalPointsRow = 7;
+
+bool WideRow(int k) { return k == kRoundPointsRow || k == kTotalPointsRow; }
+
+std::string RowTitle(int k, bool solo) {
+    std::string title(Config::scorecardTitles[size_t(k)]);
+    if (k == 5) return (solo ? "5-" : "10-") + title;
+    return title;
+}
+
+float RowY(int k) {
+    float y = kPageHeight * 0.5f - 4;
+    for (int i = 0; i <= k; ++i) {
+        const float h = WideRow(i) ? kWideRowHeight : kRowHeight;
+        if (i == k) return y - h * 0.5f;
+        y -= h + kRowGap;
+    }
+    return 0;
+}
+
+// The row's band and title; the values are added by the row kind.
+Node& MakeRowElement(Node& page, int k, bool solo, Text*& title) {
+    const float h = WideRow(k) ? kWideRowHeight : kRowHeight;
+    Node& row = page.Add<Node>("row" + std::to_string(k));
+    row.position = {0, RowY(k)};
+    row.size = {kPageWidth - 10, h};
+    const Color band = WideRow(k) ? Rgb(255, 206, 92, 0.13f) : Rgb(255, 255, 255, k % 2 == 0 ? 0.07f : 0.025f);
+    Panel(row, "band", "solid", {0, 0}, row.size, 0, band);
+    title = &Label(row, "title", RowTitle(k, solo), WideRow(k) ? 21 : 19, {kTitleLeft + 105, 0},
+                   WideRow(k) ? kGold : kMuted, TextAlign::Left, WideRow(k), {210, h});
+    return row;
+}
+
+Text& ValueText(Node& parent, const char* name, float x, float width, float h, bool strong, Color color = kIvory) {
+    return Label(parent, name, "", strong ? 24 : 21, {x, 0}, color, TextAlign::Center, strong, {width, h});
+}
+
+int ReadInt(const std::string& text) {
+    int value = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || ptr != text.data() + text.size()) return 0;
+    return value;
+}
+
+const HandData kEmptyHand{};
+
+}  // namespace
+
+// ---------------------------------------------------------------- header
+
+SpadesScorecardProfileCell::SpadesScorecardProfileCell(Node& parent, bool solo) {
+    Inst = this;
+    root = &parent.Add<Node>(solo ? "SoloScoreProfile" : "NormalScoreProfile");
+    root->size = {kPageWidth, 96};
+    for (int s = 0; s < kSeatCount; ++s) {
+        const float x = solo ? kSoloSeatX[size_t(s)] : kNormalSeatX[size_t(s)];
+        const Color ring = solo ? (s == 0 ? kGold : kMuted) : (s % 2 == 0 ? kTeamUs : kTeamThem);
+        Node& seat = root->Add<Node>("seat" + std::to_string(s));
+        seat.position = {x, 0};
+        Picture(seat, "ring", "glow/ring", {0, 14}, {70, 70}, ring);
+        userImg[size_t(s)] = &Picture(seat, "picture", "profile/default", {0, 14}, {54, 54});
+        userNametxt[size_t(s)] = &Label(seat, "name", "", 17, {0, -30}, s == 0 ? kGold : kIvory, TextAlign::Center,
+                                        s == 0, {solo ? kSoloColumnWidth : kNormalColumnWidth + 6, 24});
+    }
+    if (!solo) {
+        Label(*root, "team1", "US", 24, {kTeam1X, 6}, kTeamUs, TextAlign::Center, true);
+        Label(*root, "team2", "THEM", 24, {kTeam2X, 6}, kTeamThem, TextAlign::Center, true);
+        Label(*root, "team1sub", "TEAM", 14, {kTeam1X, -26}, kMuted);
+        Label(*root, "team2sub", "TEAM", 14, {kTeam2X, -26}, kMuted);
+    }
+    Label(*root, "corner", "PLAYERS", 16, {kTitleLeft + 105, 6}, kMuted, TextAlign::Left, false, {210, 24});
+}
+
+SpadesScorecardProfileCell::~SpadesScorecardProfileCell() {
+    if (Inst == this) Inst = nullptr;
+}
+
+void SpadesScorecardProfileCell::SetScoreCardDetail(const std::vector<TablePlayerUIInfo>& seats) {
+    for (size_t s = 0; s < kSeatCount && s < seats.size(); ++s) {
+        if (seats[s].detail) userNametxt[s]->text = FilterTxt(seats[s].detail->username);
+        if (!seats[s].pp.empty()) userImg[s]->sprite = seats[s].pp;
+    }
+}
+
+// ---------------------------------------------------------------- rows and pages
+
+void SpadesNormalPointCell::addPointCell(int k, const std::array<const HandData*, kSeatCount>& seats) {
+    row = k;
+    auto value = [&](int seat) { return std::to_string(seats[size_t(seat)]->GetIndexValue(k)); };
+    if (k == 0 || k == 1 || k == 3) {
+        player1txt->text = value(0);
+        player2txt->text = value(1);
+        player3txt->text = value(2);
+        player4txt->text = value(3);
+        team1txt->text = To_String(player1txt->text, player3txt->text);
+        team2txt->text = To_String(player2txt->text, player4txt->text);
+        return;
+    }
+    team1txt->text = value(0);
+    team2txt->text = value(1);
+    if (k >= 4) pointObj->SetActive(false);
+}
+
+std::string SpadesNormalPointCell::To_String(const std::string& a, const std::string& b) {
+    return std::to_string(ReadInt(a) + ReadInt(b));
+}
+
+void SpadesSoloPointCell::addPointCell(int k, const std::array<const HandData*, kSeatCount>& seats) {
+    row = k;
+    for (size_t s = 0; s < kSeatCount; ++s) playertxt[s]->text = std::to_string(seats[s]->GetIndexValue(k));
+}
+
+void SpadesNormalHand::MakeNormalScore(const std::array<const HandData*, kSeatCount>& seats) {
+    normalPointList.clear();
+    for (int k = 0; k < kRowCount; ++k) {
+        SpadesNormalPointCell cell;
+        Node& row = MakeRowElement(*root, k, false, cell.centerTitle);
+        const float h = row.size.y;
+        const bool strong = WideRow(k);
+        cell.element = &row;
+        cell.pointObj = &row.Add<Node>("pointObj");
+        cell.pointObj->fillParent = true;
+        cell.player1txt = &ValueText(*cell.pointObj, "player1", kNormalSeatX[0], kNormalColumnWidth, h, false);
+        cell.player2txt = &ValueText(*cell.pointObj, "player2", kNormalSeatX[1], kNormalColumnWidth, h, false);
+        cell.player3txt = &ValueText(*cell.pointObj, "player3", kNormalSeatX[2], kNormalColumnWidth, h, false);
+        cell.player4txt = &ValueText(*cell.pointObj, "player4", kNormalSeatX[3], kNormalColumnWidth, h, false);
+        cell.team1txt = &ValueText(row, "team1", kTeam1X, kNormalColumnWidth, h, true, strong ? kGold : kIvory);
+        cell.team2txt = &ValueText(row, "team2", kTeam2X, kNormalColumnWidth, h, true, strong ? kGold : kIvory);
+        cell.addPointCell(k, seats);
+        normalPointList.push_back(cell);
+    }
+}
+
+void SpadesSoloHand::GenerateSolocore(const std::array<const HandData*, kSeatCount>& seats) {
+    soloPointList.clear();
+    for (int k = 0; k < kRowCount; ++k) {
+        SpadesSoloPointCell cell;
+        Node& row = MakeRowElement(*root, k, true, cell.centerTitle);
+        cell.element = &row;
+        for (size_t s = 0; s < kSeatCount; ++s)
+            cell.playertxt[s] = &ValueText(row, ("player" + std::to_string(s + 1)).c_str(), kSoloSeatX[s],
+                                           kSoloColumnWidth, row.size.y, WideRow(k), WideRow(k) ? kGold : kIvory);
+        cell.addPointCell(k, seats);
+        soloPointList.push_back(cell);
+    }
+}
+
+// ---------------------------------------------------------------- paging
+
+ScorePager::ScorePager(Node& pageArea, Text& handtxt, Button& prev, Button& next)
+    : viewport(&pageArea), Handtxt(&handtxt), prevBtn(&prev), nextBtn(&next) {
+    cellParent = &pageArea.Add<Node>("cellParent");
+    cellParent->size = {kPageWidth, kPageHeight};
+    // The page area takes the whole gesture (drags included) so a swipe ends on it.
+    pageArea.raycastTarget = true;
+    pageArea.onPointerDown = [this](const PointerEvent& e) { OnPointerDown(e); };
+    pageArea.onPointerUp = [this](const PointerEvent& e) { OnPointerUp(e); };
+    pageArea.onBeginDrag = [](const PointerEvent&) {};
+    pageArea.onDrag = [](const PointerEvent&) {};
+    pageArea.onEndDrag = [](const PointerEvent&) {};
+}
+
+Node& ScorePager::NewPageRoot() {
+    const int index = PageCount();
+    Node& page = cellParent->Add<Node>("hand" + std::to_string(index + 1));
+    page.size = {kPageWidth, kPageHeight};
+    page.position = {float(index) * kPageWidth, 0};
+    return page;
+}
+
+void ScorePager::OnBtnClick(const std::string& str) {
+    if (str == "prev") {
+        if (page > 0) page -= 1;
+    } else if (str == "next") {
+        if (page < noOfPage) page += 1;
+    } else {
+        return;
+    }
+    UpdateHandLbl();
+}
+
+void ScorePager::OnPointerDown(const PointerEvent& event) { touchPos = event.position; }
+
+void ScorePager::OnPointerUp(const PointerEvent& event) {
+    if (PageCount() <= 1) return;
+    const float d = event.position.x - touchPos.x;
+    if (d < -kSwipeDistance) {
+        if (page < noOfPage) page += 1;
+    } else if (d > kSwipeDistance) {
+        if (page > 0) page -= 1;
+    }
+    UpdateHandLbl();
+}
+
+void ScorePager::UpdateHandLbl() {
+    // One page has nowhere to scroll to (and nothing to divide by).
+    const float target = noOfPage > 0 ? std::min(1.0f, page / noOfPage) : 0.0f;
+    Tween::Value(*viewport, _scrolbar, target, ScoreTiming::kPageScroll, [this](float v) { scrollValue(v); })
+        .Ease(Ease::OutExpo)
+        .Key("scroll");
+    Handtxt->text = "HAND " + std::to_string(int(page) + 1);
+    UpdateBtns();
+}
+
+void ScorePager::UpdateBtns() {
+    const bool several = PageCount() > 1;
+    prevBtn->SetActive(several && page > 0);
+    nextBtn->SetActive(several && page < noOfPage);
+}
+
+void ScorePager::scrollValue(float value) {
+    _scrolbar = value;
+    cellParent->position.x = -value * noOfPage * kPageWidth;
+}
+
+void ScorePager::ShowLastPage() {
+    Tween::CancelAll(*viewport);
+    page = std::max(0, PageCount() - 1);
+    scrollValue(1);
+    Handtxt->text = "HAND " + std::to_string(int(page) + 1);
+    UpdateBtns();
+}
+
+SpadesNormalScoreController::SpadesNormalScoreController(Node& pageArea, Text& handtxt, Button& prev, Button& next)
+    : ScorePager(pageArea, handtxt, prev, next) {
+    Inst = this;
+}
+SpadesNormalScoreController::~SpadesNormalScoreController() {
+    if (Inst == this) Inst = nullptr;
+}
+
+void SpadesNormalScoreController::AddNewNormalHand(const std::array<const HandData*, kSeatCount>& seats) {
+    SpadesNormalHand hand;
+    hand.root = &NewPageRoot();
+    hand.MakeNormalScore(seats);
+    normalHandlist.push_back(std::move(hand));
+    noOfPage = float(normalHandlist.size() - 1);
+}
+
+void SpadesNormalScoreController::RemoveAllPages() {
+    cellParent->DestroyChildren();
+    normalHandlist.clear();
+    noOfPage = 0;
+    page = 0;
+    scrollValue(0);
+}
+
+SpadesSoloScoreController::SpadesSoloScoreController(Node& pageArea, Text& handtxt, Button& prev, Button& next)
+    : ScorePager(pageArea, handtxt, prev, next) {
+    Inst = this;
+}
+SpadesSoloScoreController::~SpadesSoloScoreController() {
+    if (Inst == this) Inst = nullptr;
+}
+
+void SpadesSoloScoreController::OnBtnClick(const std::string& str) {
+    if (clickSound) clickSound();
+    if (PageCount() <= 1) return;
+    ScorePager::OnBtnClick(str);
+}
+
+void SpadesSoloScoreController::AddNewSoloHand(const std::array<const HandData*, kSeatCount>& seats) {
+    SpadesSoloHand hand;
+    hand.root = &NewPageRoot();
+    hand.GenerateSolocore(seats);
+    soloHandlist.push_back(std::move(hand));
+    noOfPage = float(soloHandlist.size() - 1);
+}
+
+void SpadesSoloScoreController::RemoveAllPages() {
+    cellParent->DestroyChildren();
+    soloHandlist.clear();
+    noOfPage = 0;
+    page = 0;
+    scrollValue(0);
+}
+
+// ---------------------------------------------------------------- the scorecard
+
+SpadesScoreUI::SpadesScoreUI(TableScene& scene) : scene_(scene) {
+    Inst = this;
+    Build();
+}
+
+SpadesScoreUI::~SpadesScoreUI() {
+    profileCell.reset();
+    normalController.reset();
+    soloController.reset();
+    if (Inst == this) Inst = nullptr;
+}
+
+bool SpadesScoreUI::IsSolo() const { return ResultTable(scene_.gs)._varient == Varient::Solo; }
+
+ScorePager& SpadesScoreUI::Pager() {
+    if (IsSolo()) return *soloController;
+    return *normalController;
+}
+
+int SpadesScoreUI::HandCount() const {
+    return IsSolo() ? soloController->PageCount() : normalController->PageCount();
+}
+
+Node& SpadesScoreUI::BuildPageArea(Node& parent, const char* name) {
+    Node& area = parent.Add<Node>(name);
+    area.position = {0, kPagesY};
+    area.size = {kPageWidth, kPageHeight};
+    area.clipChildren = true;
+    area.SetScale(0);
+    return area;
+}
+
+void SpadesScoreUI::Build() {
+    root = &scene_.popups.Add<Node>("scorecard");
+    root->fillParent = true;
+    root->SetScale(0);
+    scoreCanvas = root;
+
+    Image& dim = Panel(*root, "dim", "solid", {0, 0}, kCanvasSize, 0, Color{0.02f, 0.03f, 0.06f, 0.66f});
+    dim.fillParent = true;
+    dim.raycastTarget = true;  // the table below takes no touches while the card is up
+
+    panel = &Panel(*root, "panel", "panel/dark", {0, -6}, {kPanelWidth, kPanelHeight}, 40);
+    Panel(*panel, "inner", "solid", {0, kPagesY}, {kPageWidth + 16, kPageHeight + 14}, 0, Rgb(0, 0, 0, 0.28f));
+
+    // Column bands: the two sides in their colours (partnership), the user's seat (Solo).
+    auto band = [&](Node& area, float x, float w, Color c) {
+        Panel(area, "band", "solid", {x, 0}, {w, kPageHeight}, 0, c);
+    };
+    NormalScorerect = &BuildPageArea(*panel, "NormalScorerect");
+    band(*NormalScorerect, (kNormalSeatX[0] + kTeam1X) * 0.5f, kTeam1X - kNormalSeatX[0] + kNormalColumnWidth,
+         Rgb(96, 170, 255, 0.07f));
+    band(*NormalScorerect, kTeam1X, kNormalColumnWidth, Rgb(96, 170, 255, 0.10f));
+    band(*NormalScorerect, (kNormalSeatX[1] + kTeam2X) * 0.5f, kTeam2X - kNormalSeatX[1] + kNormalColumnWidth,
+         Rgb(255, 118, 104, 0.07f));
+    band(*NormalScorerect, kTeam2X, kNormalColumnWidth, Rgb(255, 118, 104, 0.10f));
+    SoloScorerect = &BuildPageArea(*panel, "SoloScorerect");
+    band(*SoloScorerect, kSoloSeatX[0], kSoloColumnWidth, Rgb(255, 206, 92, 0.08f));
+
+    Image& ribbon = Panel(*panel, "ribbon", "panel/ribbon", {0, kPanelHeight * 0.5f - 4}, {470, 84}, 0);
+    Label(ribbon, "text", "SCORECARD", 30, {0, 6}, kInk, TextAlign::Center, true).shadow.enabled = false;
+    _scoreTitle = &Label(*panel, "_scoreTitle", "", 20, {0, kPanelHeight * 0.5f - 66}, kMuted);
+
+    _closeBtn = &IconButton(*panel, "_closeBtn", "icon/close", "scoreclose",
+                            {kPanelWidth * 0.5f - 44, kPanelHeight * 0.5f - 42}, 60, [](const std::string& action) {
+                                if (SpadesPlayUI::Inst) SpadesPlayUI::Inst->onPlayingScreenButtonclick(action);
+                            });
+
+    profileParent = &panel->Add<Node>("profileParent");
+    profileParent->position = {0, kHeaderY};
+    profileParent->size = {kPageWidth, 96};
+
+    handCounter = &panel->Add<Node>("handCounter");
+    handCounter->position = {0, kFooterY};
+    handCounter->size = {360, 64};
+    Image& pill = Panel(*handCounter, "pill", "panel/pill", {0, 0}, {190, 50}, 22);
+    Text& handtxt = Label(pill, "Handtxt", "HAND 1", 24, {0, 1}, kGold, TextAlign::Center, true);
+    auto page = [this](const std::string& action) { Pager().OnBtnClick(action); };
+    Button& prev = IconButton(*handCounter, "prevBtn", "icon/back", "prev", {-140, 0}, 56, page);
+    Button& next = IconButton(*handCounter, "nextBtn", "icon/back", "next", {140, 0}, 56, page);
+    next.FindChild("icon")->rotation = 180;
+    prev.SetActive(false);
+    next.SetActive(false);
+
+    normalController = std::make_unique<SpadesNormalScoreController>(*NormalScorerect, handtxt, prev, next);
+    soloController = std::make_unique<SpadesSoloScoreController>(*SoloScorerect, handtxt, prev, next);
+    soloController->clickSound = [this] { PlayTableSfx(scene_.gs, 0); };
+
+    for (size_t i = 0; i < continueBtns.size(); ++i) {
+        continueBtns[i] = &LabelButton(*panel, i == 0 ? "continueSolo" : "continueNormal", "button/green", "continue",
+                                       "CONTINUE", {kPanelWidth * 0.5f - 170, kFooterY}, {250, 70},
+                                       [this](const std::string&) {
+                                           PlayTableSfx(scene_.gs, 0);
+                                           NewRoundStart();
+                                       });
+        continueBtns[i]->SetActive(false);
+    }
+    RegisterAutoplay();
+}
+
+std::array<const HandData*, kSeatCount> SpadesScoreUI::SeatHands() const {
+    std::array<const HandData*, kSeatCount> hands{&kEmptyHand, &kEmptyHand, &kEmptyHand, &kEmptyHand};
+    if (!SpadesPlayUI::Inst) return hands;
+    const auto& players = SpadesPlayUI::Inst->PlayersData;
+    for (size_t s = 0; s < kSeatCount && s < players.size(); ++s) hands[s] = &players[s].handDetail;
+    return hands;
+}
+
+void SpadesScoreUI::SetUserInfo() {
+    profileCell.reset();
+    profileParent->DestroyChildren();
+    profileCell = std::make_unique<SpadesScorecardProfileCell>(*profileParent, IsSolo());
+    profileCell->SetScoreCardDetail(ResultSeats(scene_.gs));
+}
+
+void SpadesScoreUI::InstantiateProfileData() {
+    const bool solo = IsSolo();
+    (solo ? SoloScorerect : NormalScorerect)->SetScale(1);
+    (solo ? NormalScorerect : SoloScorerect)->SetScale(0);
+    if (solo)
+        soloController->AddNewSoloHand(SeatHands());
+    else
+        normalController->AddNewNormalHand(SeatHands());
+}
+
+void SpadesScoreUI::UpdateLatestHandeDetail() {
+    const auto hands = SeatHands();
+    if (IsSolo()) {
+        if (!soloController->soloHandlist.empty())
+            for (auto& cell : soloController->soloHandlist.back().soloPointList) cell.addPointCell(cell.row, hands);
+    } else {
+        if (!normalController->normalHandlist.empty())
+            for (auto& cell : normalController->normalHandlist.back().normalPointList)
+                cell.addPointCell(cell.row, hands);
+    }
+    Pager().ShowLastPage();
+}
+
+void SpadesScoreUI::onScorecardBtnClick() { UpdateLatestHandeDetail(); }
+
+void SpadesScoreUI::OpenScoreCard(bool isEnable) {
+    for (Button* b : continueBtns) b->SetActive(false);
+    if (isEnable)
+        PlayTableSfx(scene_.gs, 3);
+    else if (SpadesPlayUI::Inst)
+        SpadesPlayUI::Inst->SetPlayer2Pos();
+    handCounter->SetActive(ResultTable(scene_.gs)._varient != Varient::Quick);
+    fadingIn_ = isEnable;
+    Tween::Value(*root, isEnable ? 0.0f : 1.0f, isEnable ? 1.0f : 0.0f, ScoreTiming::kFade,
+                 [this](float v) { changeAlpha(v); })
+        .Ease(Ease::OutExpo)
+        .Key("fade")
+        .OnComplete([this, isEnable] { completeAnim(isEnable); });
+}
+
+void SpadesScoreUI::changeAlpha(float value) { scoreCanvas->opacity = value; }
+
+void SpadesScoreUI::completeAnim(bool isEnable) { root->SetScale(isEnable ? 1.0f : 0.0f); }
+
+void SpadesScoreUI::RemoveAllPages() {
+    normalController->RemoveAllPages();
+    soloController->RemoveAllPages();
+    Pager().UpdateBtns();
+}
+
+// ---------------------------------------------------------------- scoring
+
+void SpadesScoreUI::ScoreUpdate() {
+    if (!SpadesPlayUI::Inst || SpadesPlayUI::Inst->PlayersData.size() < size_t(kSeatCount)) {
+        Log::Error("ScoreUpdate: the table has no four seats to score");
+        return;
+    }
+    auto& players = SpadesPlayUI::Inst->PlayersData;
+    HandScores hands{};
+    std::array<bool, kSeatCount> blindNil{};
+    for (size_t s = 0; s < kSeatCount; ++s) {
+        hands[s] = players[s].handDetail;
+        blindNil[s] = players[s].isBidnil;
+    }
+    const HandScores scored = ScoreHand(ScoreInputFrom(hands, blindNil), ResultTable(scene_.gs)._varient);
+    for (size_t s = 0; s < kSeatCount; ++s) players[s].handDetail = scored[s];
+
+    CheckCurrentRoundWithUpdate();
+    SpadesPlayUI::Inst->onPlayingScreenButtonclick("score");
+    _closeBtn->interactable = false;
+    continueBtns[IsSolo() ? 0 : 1]->SetActive(true);
+}
+
+void SpadesScoreUI::CheckCurrentRoundWithUpdate() {
+    if (!SpadesPlayUI::Inst || SpadesPlayUI::Inst->PlayersData.size() < size_t(kSeatCount)) return;
+    const auto& players = SpadesPlayUI::Inst->PlayersData;
+    HandScores scored{};
+    for (size_t s = 0; s < kSeatCount; ++s) scored[s] = players[s].handDetail;
+    const NilOutcome outcome =
+        spades::CheckCurrentRoundWithUpdate(scored, players[0].isBidnil, ResultTable(scene_.gs)._varient);
+    ApplyNilOutcome(ResultProfile(scene_.gs).statistics, outcome);
+}
+
+void SpadesScoreUI::NewRoundStart() {
+    if (!SpadesPlayUI::Inst) return;
+    HandScores scored{};
+    const auto& players = SpadesPlayUI::Inst->PlayersData;
+    for (size_t s = 0; s < kSeatCount && s < players.size(); ++s) scored[s] = players[s].handDetail;
+    if (isResultDeclared(scored, ResultTable(scene_.gs))) {
+        ResultDeclare();
+        return;
+    }
+    SpadesPlayUI::Inst->onPlayingScreenButtonclick("scoreclose");
+    SpadesPlayUI::Inst->GameStart();
+}
+
+void SpadesScoreUI::ResultDeclare() {
+    if (SpadesPlayUI::Inst) SpadesPlayUI::Inst->onPlayingScreenButtonclick("scoreclose");
+    if (SpadesWinUI::Inst) SpadesWinUI::Inst->OpenWinUI();
+}
+
+void SpadesScoreUI::RegisterAutoplay() {
+    auto tap = std::make_shared<AutoTap>();
+    Autoplay::Register(*root, [this, tap] {
+        PointerInput& input = scene_.engine.Input();
+        if (tap->Finish(input)) return true;
+        // Only once the card has faded in, as a person waits to read it.
+        if (root->scale.x < 1 || scoreCanvas->opacity < 1) return false;
+        for (Button* b : continueBtns)
+            if (b->IsShown() && b->interactable) return tap->Begin(input, *b);
+        return false;
+    });
+}
+
+}  // namespace spades

@@ -1,0 +1,370 @@
+#include "table/screens/SpadesWinUI.h"
+
+#include <algorithm>
+
+#include "app/engine/Tween.h"
+#include "core/Config.h"
+#include "core/Helpers.h"
+#include "core/Log.h"
+#include "player/LevelManager.h"
+#include "player/QuestManager.h"
+#include "player/LevelUpPopup.h"
+#include "table/screens/Autoplay.h"
+#include "table/screens/ResultAutoplay.h"
+#include "table/screens/ResultGS.h"
+#include "table/screens/ResultWidgets.h"
+#include "table/screens/SpadesPlayUI.h"
+#include "table/screens/SpadesScoreUI.h"
+#include "table/screens/TableGS.h"
+#include "table/screens/TableScene.h"
+
+namespace spades {
+
+using namespace ResultUi;
+
+SpadesWinUI* SpadesWinUI::Inst = nullptr;
+
+namespace {
+
+constexpr float kPanelWidth = 1000, kPanelHeight = 610;
+constexpr float kButtonsY = -kPanelHeight * 0.5f + 58;
+
+Color ChangeColor(int64_t shown, bool draw) {
+    if (draw) return kIvory;
+    return shown >= 0 ? kGain : kLoss;
+}
+
+// A seat on a result panel: ring, picture, name, and the chip change in a pill.
+struct SeatView {
+    Image* picture;
+    Text* name;
+    Text* chips;
+};
+SeatView MakeSeat(Node& parent, Vec2 at, Color ring, bool user) {
+    Node& seat = parent.Add<Node>("seat");
+    seat.position = at;
+    Picture(seat, "ring", "glow/ring", {0, 44}, {126, 126}, ring);
+    Image& pic = Picture(seat, "picture", "profile/default", {0, 44}, {96, 96});
+    Text& name = Label(seat, "name", "", 21, {0, -34}, user ? kGold : kIvory, TextAlign::Center, user, {180, 28});
+    Panel(seat, "pill", "panel/pill", {0, -78}, {168, 44}, 22);
+    Image& coin = Picture(seat, "coin", "coin", {-62, -78}, {30, 30});
+    (void)coin;
+    Text& chips = Label(seat, "chips", "", 22, {12, -78}, kIvory, TextAlign::Center, false, {130, 40});
+    return {&pic, &name, &chips};
+}
+
+std::string SeatName(const std::vector<TablePlayerUIInfo>& seats, size_t s) {
+    return s < seats.size() && seats[s].detail ? FilterTxt(seats[s].detail->username) : std::string();
+}
+std::string SeatPicture(const std::vector<TablePlayerUIInfo>& seats, size_t s) {
+    return s < seats.size() && !seats[s].pp.empty() ? seats[s].pp : std::string("profile/default");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- partnership panel
+
+SpadesNormalWinCell::SpadesNormalWinCell(Node& parent) {
+    root = &parent.Add<Node>("normalWinCell");
+    root->size = {kPanelWidth - 60, 420};
+    for (int side = 0; side < 2; ++side) {
+        const float x = side == 0 ? -235 : 235;
+        const Color tint = side == 0 ? kTeamUs : kTeamThem;
+        Node& card = root->Add<Node>(side == 0 ? "left" : "right");
+        card.position = {x, 20};
+        card.size = {440, 400};
+        Image& glow = Picture(card, "glow", "glow", {0, 20}, {560, 520}, Rgb(255, 206, 92, 0.55f));
+        glow.SetActive(false);
+        (side == 0 ? leftWin : rightWin) = &glow;
+        Panel(card, "back", "panel/dark", {0, 0}, {440, 400}, 40);
+        Panel(card, "band", "solid", {0, 168}, {404, 6}, 0, tint);
+        Label(card, "side", side == 0 ? "YOUR TEAM" : "OPPONENTS", 18, {0, 148}, tint, TextAlign::Center, true);
+        Text& verdict = Label(card, "verdict", "", 44, {0, 108}, kIvory, TextAlign::Center, true);
+        verdict.outline.enabled = true;
+        verdict.outline.color = Color{0, 0, 0, 0.5f};
+        (side == 0 ? LeftLabel : RightLabel) = &verdict;
+        for (int k = 0; k < 2; ++k) {
+            const size_t seat = size_t(side + 2 * k);  // 0, 2 | 1, 3
+            SeatView v = MakeSeat(card, {k == 0 ? -104.0f : 104.0f, -12}, tint, seat == 0);
+            profileImgs[seat] = v.picture;
+            userNames[seat] = v.name;
+            chips[seat] = v.chips;
+        }
+        Label(card, "pointsTitle", "TOTAL POINTS", 16, {0, -142}, kMuted);
+        totalPoint[size_t(side)] = &Label(card, "points", "", 34, {0, -172}, kGold, TextAlign::Center, true);
+    }
+    Label(*root, "vs", "VS", 34, {0, 40}, kMuted, TextAlign::Center, true);
+}
+
+void SpadesNormalWinCell::PlayWinner(Node& glow) {
+    glow.SetActive(true);
+    glow.opacity = 0.55f;
+    Tween::Fade(glow, 1.0f, WinTiming::kWinnerPulse).Ease(Ease::InOutSine).Loop(-1).PingPong();
+}
+
+void SpadesNormalWinCell::AddNormalWinCell(const GamePayout& payout) {
+    const bool draw = payout.verdict == PartnerVerdict::Draw;
+    for (size_t s = 0; s < kSeatCount; ++s) {
+        chips[s]->text = FormatNumber(payout.shown[s]);
+        chips[s]->bold = payout.bold[s];
+        chips[s]->color = ChangeColor(payout.shown[s], draw);
+    }
+    switch (payout.verdict) {
+        case PartnerVerdict::Draw:
+            LeftLabel->text = "DRAW";
+            RightLabel->text = "DRAW";
+            LeftLabel->color = RightLabel->color = kIvory;
+            break;
+        case PartnerVerdict::UserSideWins:
+            LeftLabel->text = "Winner";
+            RightLabel->text = "Loser";
+            LeftLabel->color = kGold;
+            RightLabel->color = kMuted;
+            PlayWinner(*leftWin);
+            break;
+        case PartnerVerdict::OtherSideWins:
+            RightLabel->text = "Winner";
+            LeftLabel->text = "Loser";
+            RightLabel->color = kGold;
+            LeftLabel->color = kMuted;
+            PlayWinner(*rightWin);
+            break;
+    }
+    totalPoint[0]->text = std::to_string(payout.totalPoints[0]);
+    totalPoint[1]->text = std::to_string(payout.totalPoints[1]);
+}
+
+// ---------------------------------------------------------------- Solo panel
+
+SpadesSoloWinCell::SpadesSoloWinCell(Node& parent) {
+    root = &parent.Add<Node>("soloWincell");
+    root->size = {kPanelWidth - 60, 420};
+    for (size_t s = 0; s < kSeatCount; ++s) {
+        Node& card = root->Add<Node>("seat" + std::to_string(s));
+        card.position = {-339.0f + 226.0f * float(s), 20};
+        card.size = {210, 400};
+        Panel(card, "back", "panel/dark", {0, 0}, {210, 400}, 40,
+              s == 0 ? Rgb(255, 236, 190) : Color{});
+        Image& trophy = Picture(card, "trophy", "icon/trophy", {0, 152}, {64, 64}, kGold);
+        trophy.SetScale(0);
+        WinTrophy[s] = &trophy;
+        SeatView v = MakeSeat(card, {0, 30}, s == 0 ? kGold : kMuted, s == 0);
+        profileImgs[s] = v.picture;
+        userNames[s] = v.name;
+        chips[s] = v.chips;
+        Label(card, "pointsTitle", "POINTS", 16, {0, -112}, kMuted);
+        totalPoint[s] = &Label(card, "points", "", 34, {0, -146}, kGold, TextAlign::Center, true);
+    }
+}
+
+void SpadesSoloWinCell::AddSoloWinCell(const GamePayout& payout) {
+    for (size_t s = 0; s < kSeatCount; ++s) {
+        totalPoint[s]->text = std::to_string(payout.totalPoints[s]);
+        chips[s]->text = FormatNumber(payout.shown[s]);
+        chips[s]->bold = payout.bold[s];
+        chips[s]->color = ChangeColor(payout.shown[s], false);
+        if (payout.trophy[s]) Tween::Scale(*WinTrophy[s], 1.0f, WinTiming::kPanelIn).Ease(Ease::OutBack).Delay(0.3);
+    }
+    isWin = payout.userPaid;
+}
+
+// ---------------------------------------------------------------- the screen
+
+SpadesWinUI::SpadesWinUI(TableScene& scene) : scene_(scene) {
+    Inst = this;
+    Build();
+}
+
+SpadesWinUI::~SpadesWinUI() {
+    if (Inst == this) Inst = nullptr;
+}
+
+bool SpadesWinUI::IsOpen() const { return rectTrans->scale.x > 0; }
+
+void SpadesWinUI::Build() {
+    rectTrans = &scene_.popups.Add<Node>("result");
+    rectTrans->fillParent = true;
+    rectTrans->SetScale(0);
+    _UI = &rectTrans->Add<Node>("_UI");
+    _UI->fillParent = true;
+    _UI->opacity = 0;
+
+    Image& dim = Panel(*_UI, "dim", "solid", {0, 0}, kCanvasSize, 0, Color{0.02f, 0.03f, 0.06f, 0.74f});
+    dim.fillParent = true;
+    dim.raycastTarget = true;
+
+    Image& panel = Panel(*_UI, "panel", "panel/dark", {0, -14}, {kPanelWidth, kPanelHeight}, 40);
+    Image& ribbon = Panel(panel, "ribbon", "panel/ribbon", {0, kPanelHeight * 0.5f - 2}, {500, 88}, 0);
+    title = &Label(ribbon, "title", "RESULT", 32, {0, 6}, kInk, TextAlign::Center, true);
+    title->shadow.enabled = false;
+
+    cellParent = &panel.Add<Node>("cellParent");
+    cellParent->position = {0, 10};
+    cellParent->size = {kPanelWidth - 60, 420};
+
+    exitBtn = &LabelButton(panel, "exitBtn", "button/red", "exit", "LOBBY", {-160, kButtonsY}, {260, 74},
+                           [this](const std::string&) { onExitBtnClick(); });
+    continueBtn = &LabelButton(panel, "continueBtn", "button/green", "continue", "PLAY AGAIN", {160, kButtonsY},
+                               {260, 74}, [this](const std::string&) { onContinueBtnClick(); });
+
+    // Confetti from both top corners, stars from the middle.
+    const std::array<Color, 4> colours = {kGold, kTeamUs, kTeamThem, kGain};
+    for (size_t i = 0; i < colours.size(); ++i) {
+        auto& burst = rectTrans->Add<ParticleBurst>("confetti" + std::to_string(i), i == 0 ? "star" : "solid");
+        const bool left = i % 2 == 0;
+        burst.position = i == 0 ? Vec2{0, 250} : Vec2{left ? -560.0f : 560.0f, 330};
+        burst.color = colours[i];
+        burst.angleMin = i == 0 ? 30 : (left ? -20 : 200);
+        burst.angleMax = i == 0 ? 150 : (left ? 60 : 280);
+        burst.speedMin = 250;
+        burst.speedMax = 650;
+        burst.gravity = 520;
+        burst.lifetime = 2.4f;
+        burst.particleSize = i == 0 ? 26 : 13;
+        burst.spinMax = 360;
+        burst.random = &scene_.rng;
+        _particleList.push_back(&burst);
+    }
+    RegisterAutoplay();
+}
+
+void SpadesWinUI::HideScoreCard() {
+    if (SpadesScoreUI::Inst) SpadesScoreUI::Inst->RemoveAllPages();
+}
+
+void SpadesWinUI::changeAlpha(float value) { _UI->opacity = value; }
+
+void SpadesWinUI::PlayParticles() {
+    for (ParticleBurst* p : _particleList) p->Emit(p->sprite == "star" ? 24 : 70);
+    for (int k = 1; k < WinTiming::kCelebrationBursts; ++k)
+        rectTrans->Invoke("celebrate" + std::to_string(k), WinTiming::kCelebrationRepeat * k, [this] {
+            for (ParticleBurst* p : _particleList) p->Emit(p->sprite == "star" ? 12 : 40);
+        });
+}
+
+void SpadesWinUI::OpenWinUI() {
+    if (paidOut_) return;  // the pot is paid once per game
+    GS& gs = scene_.gs;
+    PlayTableSfx(gs, 4);
+    rectTrans->SetScale(1);
+    HideScoreCard();
+    Tween::Value(*_UI, 0.0f, 1.0f, WinTiming::kFadeIn, [this](float v) { changeAlpha(v); })
+        .Ease(Ease::OutExpo)
+        .Key("fade");
+
+    const TableInfo& table = ResultTable(gs);
+    std::array<int32_t, kSeatCount> totals{};
+    if (SpadesPlayUI::Inst)
+        for (size_t s = 0; s < kSeatCount && s < SpadesPlayUI::Inst->PlayersData.size(); ++s)
+            totals[s] = SpadesPlayUI::Inst->PlayersData[s].handDetail.TotalPoints;
+    payout_ = ComputePayout(table._varient, table.boot_amount, totals);
+    paidOut_ = true;
+
+    auto& seats = ResultSeats(gs);
+    std::array<PlayerInfo*, kSeatCount> players{};
+    for (size_t s = 0; s < kSeatCount && s < seats.size(); ++s) players[s] = seats[s].detail;
+
+    cellParent->DestroyChildren();
+    normalCell.reset();
+    soloCell.reset();
+    const bool solo = table._varient == Varient::Solo;
+    auto fillSeats = [&](auto& cell) {
+        for (size_t s = 0; s < kSeatCount; ++s) {
+            cell.userNames[s]->text = SeatName(seats, s);
+            cell.profileImgs[s]->sprite = SeatPicture(seats, s);
+        }
+    };
+    if (solo) {
+        soloCell = std::make_unique<SpadesSoloWinCell>(*cellParent);
+        fillSeats(*soloCell);
+        soloCell->AddSoloWinCell(payout_);
+    } else {
+        normalCell = std::make_unique<SpadesNormalWinCell>(*cellParent);
+        fillSeats(*normalCell);
+        normalCell->AddNormalWinCell(payout_);
+    }
+    ApplyPayout(payout_, players, ResultProfile(gs));
+    RecordProgress(payout_);
+
+    if (payout_.varient == Varient::Solo)
+        title->text = payout_.trophy[0] ? "YOU WIN!" : payout_.userPaid ? "SECOND PLACE" : "GAME OVER";
+    else
+        title->text = payout_.verdict == PartnerVerdict::Draw         ? "DRAW"
+                                  : payout_.verdict == PartnerVerdict::UserSideWins ? "YOU WIN!"
+                                                                                    : "YOU LOSE";
+    Node& panelCell = *cellParent->Children().back();
+    panelCell.SetScale(0.6f);
+    Tween::Scale(panelCell, 1.0f, WinTiming::kPanelIn).Ease(Ease::OutBack);
+
+    if (payout_.userPaid && (solo || payout_.questWin)) PlayParticles();
+    if (SpadesPlayUI::Inst)
+        for (int s = 0; s < kSeatCount; ++s) SpadesPlayUI::Inst->RefreshSeat(s);
+    Autoplay::NoteGameOver();
+}
+
+void SpadesWinUI::RecordProgress(const GamePayout& payout) {
+    if (payout.questWin && QuestManager::Inst) {
+        QuestManager::Inst->UpdateQuest(QuestType::WonGame, 1, Varient::Classic);
+        QuestManager::Inst->UpdateQuest(QuestType::WonGameChips, 2 * payout.boot, Varient::Classic);
+    }
+    const int32_t r = RandomRange(payout.levelPercentMin, payout.levelPercentMax, scene_.rng);
+    if (LevelManager::Inst)
+        LevelManager::Inst->UpdateLevelChips(payout.boot * r / 100);
+    else
+        Log::Warning("result: no level manager; level progress not recorded");
+}
+
+void SpadesWinUI::onContinueBtnClick() {
+    GS& gs = scene_.gs;
+    PlayTableSfx(gs, 0);
+    if (leaving_) return;
+    const TableInfo& table = ResultTable(gs);
+    const PlayersData& profile = ResultProfile(gs);
+    if (profile.myInfo.chip < table.boot_amount) {
+        ShowTableToast(gs, kNotEnoughChipsToast, 2);
+        return;
+    }
+    const auto& bets = Config::_BetValues;
+    auto it = std::find(bets.begin(), bets.end(), table.boot_amount);
+    int index = 0;
+    if (it == bets.end())
+        Log::Warning("play again: boot " + std::to_string(table.boot_amount) + " is no table's; using the first table");
+    else
+        index = int(it - bets.begin());
+    leaving_ = true;
+    ResultPlayAgain(gs, index, ResultSeats(gs));
+}
+
+void SpadesWinUI::onExitBtnClick() {
+    GS& gs = scene_.gs;
+    PlayTableSfx(gs, 0);
+    if (leaving_) return;
+    leaving_ = true;
+    TablePreloader(gs, true);
+    rectTrans->Invoke("GotoDashboard", RandomReal(WinTiming::kExitDelayMin, WinTiming::kExitDelayMax, scene_.rng),
+                      [this] { GotoDashboard(); });
+}
+
+void SpadesWinUI::GotoDashboard() { ResultLoadScene(scene_.gs, "Dashboard"); }
+
+void SpadesWinUI::RegisterAutoplay() {
+    auto tap = std::make_shared<AutoTap>();
+    Autoplay::Register(*rectTrans, [this, tap] {
+        PointerInput& input = scene_.engine.Input();
+        if (tap->Finish(input)) return true;
+        if (!IsOpen()) return false;
+        // A level-up that is due or showing is collected before leaving the table.
+        if (LevelUpPopup* levelUp = LevelUpPopup::Inst) {
+            if (levelUp->collectButton && levelUp->collectButton->IsShown() && levelUp->msgCanvas &&
+                levelUp->msgCanvas->WorldOpacity() >= 1 && levelUp->collectButton->interactable)
+                return tap->Begin(input, *levelUp->collectButton);
+            return false;
+        }
+        if (LevelManager::Inst && LevelManager::Inst->isLevelUp) return false;
+        if (leaving_ || _UI->opacity < 1) return false;
+        const bool canPlayAgain = ResultProfile(scene_.gs).myInfo.chip >= ResultTable(scene_.gs).boot_amount;
+        return tap->Begin(input, Autoplay::PlayAgain() && canPlayAgain ? *continueBtn : *exitBtn);
+    });
+}
+
+}  // namespace spades

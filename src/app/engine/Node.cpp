@@ -199,10 +199,14 @@ Rect Node::LocalRect() const {
     return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
 }
 
-Vec2 Node::ParentCentre() const { return parent_ ? parent_->LocalRect().Centre() : Vec2{}; }
+Vec2 Node::AnchorPoint() const {
+    if (!parent_) return {};
+    const Rect r = parent_->LocalRect();
+    return {r.x + anchor.x * r.w, r.y + anchor.y * r.h};
+}
 
 Affine Node::LocalMatrix() const {
-    Affine m = Affine::Translate(ParentCentre() + position);
+    Affine m = Affine::Translate(AnchorPoint() + position);
     if (rotation != 0) m = m * Affine::Rotate(rotation);
     return m * Affine::Scale(scale);
 }
@@ -223,7 +227,7 @@ Vec2 Node::WorldPosition() const { return LocalToWorld({0, 0}); }
 
 Vec2 Node::PositionForWorld(Vec2 world) const {
     if (!parent_) return world;
-    return parent_->WorldToLocal(world) - ParentCentre();
+    return parent_->WorldToLocal(world) - AnchorPoint();
 }
 
 void Node::SetWorldPosition(Vec2 world) { position = PositionForWorld(world); }

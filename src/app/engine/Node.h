@@ -2,8 +2,8 @@
 // The retained node tree every screen is built from; the renderer only reads it.
 //
 // Coordinates: a node's position is its pivot's place relative to the centre of its
-// parent's rectangle, x right, y up, in layout units of the 1280x720 canvas. The engine's
-// root is the canvas, its centre the screen centre. A node's own space has its pivot at
+// parent's rectangle (or another anchor point of it), x right, y up, in layout units of
+// the 1280x720 canvas. The engine's root is the canvas, its centre the screen centre. A node's own space has its pivot at
 // the origin; its rectangle spans size, placed by pivot (0..1, default the centre).
 // Hidden: an inactive node or one with a zero scale axis is neither drawn nor hit, nor is
 // anything under it. Opacity multiplies down the subtree.
@@ -68,6 +68,7 @@ public:
     Vec2 position;
     Vec2 size;
     Vec2 pivot{0.5f, 0.5f};
+    Vec2 anchor{0.5f, 0.5f};  // the point of the parent's rectangle position counts from
     Vec2 scale{1, 1};
     float rotation = 0;  // degrees, counter-clockwise
     float opacity = 1;
@@ -188,7 +189,7 @@ private:
     void CancelSubtreeWork();
     void FinishDestroy();
     Scheduler* SchedulerFor() const;
-    Vec2 ParentCentre() const;
+    Vec2 AnchorPoint() const;
 
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;

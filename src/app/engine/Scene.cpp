@@ -8,7 +8,11 @@
 
 namespace spades {
 
+Scene::Scene(std::string name, Node& root) : name_(std::move(name)), root_(&root), rootAlive_(root.AliveCell()) {}
+
 Scene::~Scene() { DeleteObjects(); }
+
+Node* Scene::LiveRoot() const { return *rootAlive_; }
 
 void Scene::StartPending() {
     // Objects added by a Start() wait for the next frame, like any new object.
@@ -76,7 +80,12 @@ void SceneManager::ApplyPending() {
 }
 
 void SceneManager::TearDown(Scene& scene, bool deleteRoot) {
-    Node& root = scene.Root();
+    Node* live = scene.LiveRoot();
+    if (!live) {
+        scene.DeleteObjects();
+        return;
+    }
+    Node& root = *live;
     // Order matters: nothing scheduled may run against what is closing, and the
     // onDisable handlers and the controllers' destructors may still touch the nodes.
     std::vector<std::unique_ptr<Node>> nodes;

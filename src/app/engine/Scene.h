@@ -23,7 +23,7 @@ public:
 
 class Scene {
 public:
-    Scene(std::string name, Node& root) : name_(std::move(name)), root_(&root) {}
+    Scene(std::string name, Node& root);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -48,10 +48,12 @@ public:
     // Engine side.
     void StartPending();
     void DeleteObjects();
+    Node* LiveRoot() const;  // null if someone deleted the root
 
 private:
     std::string name_;
     Node* root_;
+    std::shared_ptr<Node*> rootAlive_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     size_t started_ = 0;
 };

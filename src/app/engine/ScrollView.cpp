@@ -15,7 +15,7 @@ ScrollView::ScrollView(std::string nodeName) : Node(std::move(nodeName)) {
     clipChildren = true;
     content_ = &Add<Node>("Content");
     content_->pivot = {0, 0.5f};
-    content_->position = {-size.x * 0.5f, 0};
+    content_->anchor = {0, 0.5f};  // the left edges meet at position 0
 }
 
 ScrollView::~ScrollView() { CancelOwnWork(); }
@@ -24,11 +24,11 @@ float ScrollView::ScrollRange() const {
     return std::max(0.0f, content_->LayoutSize().x * content_->scale.x - LayoutSize().x);
 }
 
-float ScrollView::Offset() const { return -(content_->position.x + LayoutSize().x * 0.5f); }
+float ScrollView::Offset() const { return -content_->position.x; }
 
 void ScrollView::SetOffset(float offset) {
     const float clamped = std::clamp(offset, 0.0f, ScrollRange());
-    content_->position.x = -LayoutSize().x * 0.5f - clamped;
+    content_->position.x = -clamped;
     if (auto fn = onScroll) fn(NormalizedPosition());
 }
 

@@ -1,0 +1,147 @@
+#include "player/LevelUpPopup.h"
+
+#include "app/engine/Tween.h"
+#include "app/platform/Media.h"
+#include "core/Helpers.h"
+#include "core/Records.h"
+#include "player/LevelManager.h"
+#include "player/LevelQuestHost.h"
+#include "player/LevelQuestUi.h"
+
+namespace spades {
+
+using namespace progression_ui;
+
+LevelUpPopup* LevelUpPopup::Inst = nullptr;
+
+LevelUpPopup::LevelUpPopup(const LevelData& completed) : Node("LevelUpPopup"), completed_(completed) {
+    Inst = this;
+    fillParent = true;
+    Build();
+}
+
+LevelUpPopup::~LevelUpPopup() {
+    CancelOwnWork();
+    if (Inst == this) Inst = nullptr;
+}
+
+LevelUpPopup& LevelUpPopup::Open(Node& parent, const LevelData& completed) {
+    auto& popup = parent.Add<LevelUpPopup>(completed);
+    popup.Start();
+    return popup;
+}
+
+void LevelUpPopup::Connect(LevelManager& manager, Node& owner) {
+    NodeRef<> ref(&owner);
+    manager.invokeAfter = [ref](double seconds, std::function<void()> fn) {
+        if (Node* node = ref.Get()) node->Invoke("displayLevelUpScreen", seconds, std::move(fn));
+    };
+    manager.showLevelUpScreen = [&manager] {
+        if (Node* parent = Progression().PopupParent()) Open(*parent, manager.LastLevelUpData);
+    };
+}
+
+void LevelUpPopup::Build() {
+    using namespace LevelUpLayout;
+
+    // The dim and the panel fade in together; the badge, stars and message come on top.
+    popupBg = &AddImage(*this, "popupBg", "solid", kCanvasSize, {}, kShade);
+    popupBg->fillParent = true;
+    popupBg->raycastTarget = true;  // nothing behind the screen takes a touch
+    AddPanel(*popupBg, "panel", "panel/dark", {kPanelWidth, kPanelHeight}, {0, kPanelY});
+    Image& ribbon = AddPanel(*popupBg, "ribbon", "panel/ribbon", {460, 84}, {0, kRibbonY}, 96);
+    ribbon.sliceBorder = 96;
+    Text& title = AddText(ribbon, "title", "LEVEL UP!", 40, {0, 4}, kCream, true);
+    Outline(title, kOutline, 3);
+
+    Node& badge = Add<Node>("levelText");
+    badge.size = {kBadgeSize, kBadgeSize};
+    badge.position = {0, kBadgeY};
+    levelText = &badge;
+    AddImage(badge, "glow", "glow", {kBadgeSize * 2.0f, kBadgeSize * 2.0f}, {}, Color{1.0f, 0.78f, 0.25f, 0.55f});
+    AddImage(badge, "ring", "glow/ring", {kBadgeSize + 24, kBadgeSize + 24}, {}, kGold);
+    AddImage(badge, "disc", "button/round", {kBadgeSize - 26, kBadgeSize - 26});
+    Text& caption = AddText(badge, "caption", "LEVEL", 22, {0, 38}, kCream, true);
+    Outline(caption, Color{0, 0, 0, 0.5f}, 2);
+    curentLevelText = &AddText(badge, "curentLevelText", "", 64, {0, -10}, Color{1, 1, 1, 1}, true);
+    Outline(*curentLevelText, Color{0.05f, 0.1f, 0.3f, 0.85f}, 3);
+    curentLevelText->shadow.enabled = true;
+
+    starObj = &AddImage(*this, "starObj", "star", {kStarSize, kStarSize}, {-kStarX, kStarY});
+    starObj->rotation = 18;
+    starObj1 = &AddImage(*this, "starObj1", "star", {kStarMidSize, kStarMidSize}, {0, kStarMidY});
+    starObj2 = &AddImage(*this, "starObj2", "star", {kStarSize, kStarSize}, {kStarX, kStarY});
+    starObj2->rotation = -18;
+
+    msgCanvas = &Add<Node>("msgCanvas");
+    msgCanvas->fillParent = true;
+    msgText = &AddText(*msgCanvas, "msgText", "", 38, {0, kMessageY}, kGold, true);
+    Outline(*msgText, kOutline, 3);
+    collectButton = &AddButton(*msgCanvas, "collect", "button/green", "collect", "COLLECT", {260, 84}, {0, kButtonY}, 32);
+    collectButton->onAction = [this](const std::string& action) { OnButtonClick(action); };
+    // Not pressable until the message has come in.
+    collectButton->interactable = false;
+
+    particleRend = &Add<ParticleBurst>("particleRend", "coin");
+    particleRend->position = {0, kBadgeY};
+    particleRend->particleSize = 38;
+    particleRend->speedMin = 260;
+    particleRend->speedMax = 720;
+    particleRend->gravity = 900;
+    particleRend->lifetime = 1.4f;
+
+    // Creation state: badge and stars at zero, the groups transparent.
+    for (Node* n : {levelText, static_cast<Node*>(starObj), static_cast<Node*>(starObj1), static_cast<Node*>(starObj2)})
+        n->SetScale(0);
+    popupBg->opacity = 0;
+    msgCanvas->opacity = 0;
+}
+
+void LevelUpPopup::Start() {
+    using namespace LevelUpTiming;
+    Tween::Fade(*popupBg, 1, kBgFade).Ease(Ease::OutExpo);
+    Tween::Scale(*levelText, 1, kBadgeGrow).Delay(kBadgeDelay).Ease(Ease::OutBounce);
+    Image* stars[] = {starObj, starObj1, starObj2};
+    for (int i = 0; i < 3; ++i) {
+        auto tween = Tween::Scale(*stars[i], 1, kStarGrow).Delay(kStarDelays[i]).Ease(Ease::OutExpo);
+        if (i == 2) {
+            tween.OnComplete([this] {
+                collectButton->interactable = !collected_;
+                Tween::Fade(*msgCanvas, 1, kMessageFade).Ease(Ease::OutExpo);
+            });
+        }
+    }
+    SetLevelData();
+}
+
+void LevelUpPopup::SetLevelData() {
+    amount_ = completed_.BonusChips;
+    msgText->text = "BONUS " + FormatNumber(completed_.BonusChips) + " COINS";
+    curentLevelText->text = FormatNumber(completed_.Level);
+}
+
+void LevelUpPopup::OnButtonClick(const std::string& action) {
+    if (action != "collect") return;
+    Progression().PlaySfx(SoundClip::kClick);
+    onCollect();
+}
+
+void LevelUpPopup::onCollect() {
+    // One payment per screen, however often the button is pressed before it goes.
+    if (collected_) return;
+    collected_ = true;
+    collectButton->interactable = false;
+    LevelQuestHost& host = Progression();
+    if (host.user) host.user->chip += amount_;
+    particleRend->Emit(LevelUpLayout::kBurstCount);
+    host.PlaySfx(SoundClip::kCoins);
+    if (host.refreshLobbyUser) host.refreshLobbyUser();
+    Invoke("DestroyScreen", LevelUpTiming::kCloseDelay, [this] { DestroyScreen(); });
+}
+
+void LevelUpPopup::DestroyScreen() {
+    Tween::Scale(*this, 0, LevelUpTiming::kShrink).Ease(Ease::InBack);
+    Invoke("remove", LevelUpTiming::kRemoveDelay, [this] { Destroy(); });
+}
+
+}  // namespace spades

@@ -1,0 +1,264 @@
+#include "player/QuestPopupUI.h"
+
+#include "app/engine/Tween.h"
+#include "app/platform/Media.h"
+#include "core/Records.h"
+#include "player/LevelManager.h"
+#include "player/LevelQuestHost.h"
+#include "player/LevelQuestUi.h"
+#include "player/QuestManager.h"
+
+namespace spades {
+
+using namespace progression_ui;
+
+namespace {
+
+constexpr Color kRowTint{0.20f, 0.30f, 0.42f, 0.92f};
+constexpr Color kClaimedGreen{0.45f, 0.92f, 0.45f, 1};
+
+const char* IconFor(QuestType type) {
+    switch (type) {
+        case QuestType::WonGame: return "icon/trophy";
+        case QuestType::WatchVideo: return "icon/video";
+        case QuestType::PlayGameChips: return "chips";
+        case QuestType::WonGameChips: return "coin";
+        case QuestType::ShareGame: return "icon/share";
+        case QuestType::PlayGame:
+        case QuestType::None: break;
+    }
+    return "icon/game";
+}
+
+// The list a row reads from; null when the manager is gone.
+std::vector<Quest>* ListOf(bool isDaily) {
+    QuestManager* qm = QuestManager::Inst;
+    if (!qm) return nullptr;
+    return isDaily ? &qm->DailyQuests : &qm->mileStoneQuests;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- row
+
+QuestRender::QuestRender(QuestPopupUI& screen) : Node("questRender"), screen_(screen) {
+    using namespace QuestLayout;
+    size = {kRowWidth, kRowCardHeight};
+    constexpr float left = -kRowWidth * 0.5f;
+
+    Image& card = AddPanel(*this, "card", "panel/dark", size, {}, 30);
+    card.color = kRowTint;
+
+    icon = &AddImage(*this, "icon", "icon/game", {50, 50}, {left + 44, 0});
+    icon->preserveAspect = true;
+
+    NameText = &AddText(*this, "NameText", "", 25, {left + 86, 14}, kCream, true);
+    NameText->size = {520, 32};
+    NameText->pivot = {0, 0.5f};
+    NameText->align = TextAlign::Left;
+
+    Image& barBack = AddPanel(*this, "barBack", "bar/back", {300, 20}, {left + 86, -17}, kBarSlice);
+    barBack.pivot = {0, 0.5f};
+    progressBar = &AddPanel(barBack, "barFill", "bar/fill", {300, 20}, {}, kBarSlice);
+    progressBar->fillMethod = FillMethod::Horizontal;
+    progressBar->fillOrigin = FillOrigin::Left;
+    progressBar->fillAmount = 0;
+
+    ProgressText = &AddText(*this, "ProgressText", "", 20, {left + 402, -17}, Color{0.85f, 0.90f, 0.96f, 1});
+    ProgressText->size = {200, 26};
+    ProgressText->pivot = {0, 0.5f};
+    ProgressText->align = TextAlign::Left;
+
+    constexpr float slotX = kRowWidth * 0.5f - 110;  // the right-hand slot: bonus, claim or claimed
+    bonusObj = &Add<Node>("bonus");
+    bonusObj->position = {slotX, 0};
+    AddImage(*bonusObj, "coin", "coin", {40, 40}, {-58, 0});
+    BonusText = &AddText(*bonusObj, "BonusText", "", 28, {-30, 1}, kGold, true);
+    BonusText->size = {130, 34};
+    BonusText->pivot = {0, 0.5f};
+    BonusText->align = TextAlign::Left;
+    Outline(*BonusText, Color{0, 0, 0, 0.55f}, 2);
+
+    claimButton = &AddButton(*this, "claim", "button/gold", "collect", "CLAIM", {168, 56}, {slotX, 0}, 26);
+    claimButton->onAction = [this](const std::string& action) { OnButtonClick(action); };
+
+    claimedMark = &Add<Node>("claimed");
+    claimedMark->position = {slotX, 0};
+    AddImage(*claimedMark, "check", "icon/check", {40, 40}, {-62, 0}, kClaimedGreen);
+    Text& claimedText = AddText(*claimedMark, "text", "CLAIMED", 24, {-36, 1}, kClaimedGreen, true);
+    claimedText.size = {140, 30};
+    claimedText.pivot = {0, 0.5f};
+    claimedText.align = TextAlign::Left;
+}
+
+void QuestRender::SetData(Quest& quest, bool isDaily, size_t index) {
+    isDaily_ = isDaily;
+    index_ = index;
+    const QuestRowState row = QuestManager::PrepareRow(quest, isDaily);
+    icon->sprite = IconFor(quest.questType);
+    NameText->text = row.NameText;
+    ProgressText->text = row.ProgressText;
+    BonusText->text = row.BonusText;
+    progressBar->fillAmount = row.fill;
+    claimedMark->SetActive(row.showClaimed);
+    claimButton->SetActive(row.showClaimButton);
+    bonusObj->SetActive(row.showBonus);
+}
+
+void QuestRender::OnButtonClick(const std::string& action) {
+    if (action == "collect") collect();
+}
+
+void QuestRender::collect() {
+    Progression().PlaySfx(SoundClip::kClick);
+    screen_.onCollect(*this);
+}
+
+// ---------------------------------------------------------------- screen
+
+QuestPopupUI* QuestPopupUI::Inst = nullptr;
+
+QuestPopupUI::QuestPopupUI() : Node("QuestPopup") {
+    Inst = this;
+    fillParent = true;
+    Build();
+}
+
+QuestPopupUI::~QuestPopupUI() {
+    CancelOwnWork();
+    // Torn down before the fade ended (a scene change): the claimed bonus is still owed.
+    if (claimed_ && !claimed_->paid) {
+        LevelQuestHost& host = Progression();
+        if (host.user) host.user->chip += claimed_->bonus;
+        if (LevelManager::Inst) LevelManager::Inst->UpdateLevelChips(claimed_->bonus * 5 / 100);
+    }
+    if (Inst == this) Inst = nullptr;
+}
+
+QuestPopupUI& QuestPopupUI::Open(Node& parent) {
+    auto& screen = parent.Add<QuestPopupUI>();
+    screen.Start();
+    return screen;
+}
+
+void QuestPopupUI::Build() {
+    using namespace QuestLayout;
+    _blurBG = &Add<Node>("_blurBG");
+    _blurBG->fillParent = true;
+    Image& shade = AddImage(*_blurBG, "shade", "solid", kCanvasSize, {}, kShade);
+    shade.fillParent = true;
+    shade.raycastTarget = true;  // nothing behind the screen takes a touch
+
+    AddPanel(*_blurBG, "panel", "panel/light", {kPanelWidth, kPanelHeight}, {0, kPanelY});
+    Image& ribbon = AddPanel(*_blurBG, "ribbon", "panel/ribbon", {420, 84}, {0, kRibbonY}, 96);
+    Text& title = AddText(ribbon, "title", "QUESTS", 40, {0, 4}, kCream, true);
+    Outline(title, kOutline, 3);
+
+    closeButton = &AddButton(*_blurBG, "close", "button/round", "close", "", {70, 70},
+                             {kPanelWidth * 0.5f - 34, kPanelY + kPanelHeight * 0.5f - 34});
+    closeButton->sliced = false;
+    AddImage(*closeButton, "icon", "icon/close", {40, 40});
+
+    btnDaily = &AddButton(*_blurBG, "btnDaily", "button/gold", "daily", "DAILY", {kTabWidth, kTabHeight},
+                          {-kTabX, kTabY}, 28);
+    btnMileStone = &AddButton(*_blurBG, "btnMileStone", "button/grey", "milestone", "MILESTONE",
+                              {kTabWidth, kTabHeight}, {kTabX, kTabY}, 28);
+    for (Button* b : {btnDaily, btnMileStone, closeButton})
+        b->onAction = [this](const std::string& action) { onBtnClick(action); };
+
+    Image& well = AddPanel(*_blurBG, "well", "panel/dark", {kListWidth + 24, kListHeight + 20}, {0, kListY}, 30);
+    well.color = Color{0.10f, 0.14f, 0.20f, 0.9f};
+    rendContainer = &_blurBG->Add<QuestScrollList>("rendContainer");
+    rendContainer->size = {kListWidth, kListHeight};
+    rendContainer->position = {0, kListY};
+    rendContainer->Relayout();
+
+    _blurBG->opacity = 0;
+}
+
+void QuestPopupUI::Start() {
+    Tween::Fade(*_blurBG, 1, QuestTiming::kFade).Ease(Ease::OutExpo);
+    SelectButtons(1);
+    // Keep the list at its top while the screen fades in.
+    TaskHandle hold = EveryFrame([this](float) { rendContainer->ScrollToTop(); });
+    Invoke("releaseHold", QuestTiming::kFade, [hold] { hold.Cancel(); });
+}
+
+void QuestPopupUI::StyleTab(Button& tab, bool selected) {
+    tab.interactable = !selected;
+    tab.sprite = selected ? "button/gold" : "button/grey";
+    // A selected tab is not pressable but must not look disabled.
+    tab.disabledTint = Color{1, 1, 1, 1};
+    if (auto* label = tab.FindAs<Text>("label")) label->color = selected ? Color{1, 1, 1, 1} : Color{0.9f, 0.9f, 0.9f, 1};
+}
+
+void QuestPopupUI::SelectButtons(int which) {
+    dailySelected_ = which == 1;
+    StyleTab(*btnDaily, dailySelected_);
+    StyleTab(*btnMileStone, !dailySelected_);
+
+    Node& content = rendContainer->Content();
+    content.DestroyChildren();
+    rows_.clear();
+    std::vector<Quest>* list = ListOf(dailySelected_);
+    const size_t count = list ? list->size() : 0;
+    const float height = QuestLayout::kRowHeight * static_cast<float>(count);
+    content.size = {QuestLayout::kListWidth, height};
+    for (size_t i = 0; i < count; ++i) {
+        auto& row = content.Add<QuestRender>(*this);
+        row.position = {0, height * 0.5f - QuestLayout::kRowHeight * (static_cast<float>(i) + 0.5f)};
+        row.SetData((*list)[i], dailySelected_, i);
+        rows_.push_back(&row);
+    }
+    rendContainer->ScrollToTop();
+}
+
+void QuestPopupUI::onBtnClick(const std::string& action) {
+    if (action == "daily") {
+        Progression().PlaySfx(SoundClip::kClick);
+        SelectButtons(1);
+    } else if (action == "milestone") {
+        Progression().PlaySfx(SoundClip::kClick);
+        SelectButtons(0);
+    } else if (action == "close") {
+        Progression().PlaySfx(SoundClip::kClick);
+        onCloseScreen();
+    }
+}
+
+void QuestPopupUI::onCollect(QuestRender& row) {
+    if (closing_ || claimed_) return;
+    std::vector<Quest>* list = ListOf(row.isDaily());
+    if (!list || row.index() >= list->size()) return;
+    Quest& quest = (*list)[row.index()];
+    quest.isCompleted = true;
+    claimed_ = Claim{quest.Bonus, false};
+    QuestManager::Inst->SaveData();
+    onCloseScreen();
+}
+
+void QuestPopupUI::onCloseScreen() {
+    if (closing_) return;
+    closing_ = true;
+    Tween::Fade(*_blurBG, 0, QuestTiming::kFade).Ease(Ease::OutExpo).OnComplete([this] {
+        PayClaim();
+        Destroy();
+    });
+}
+
+void QuestPopupUI::PayClaim() {
+    if (!claimed_ || claimed_->paid) return;
+    claimed_->paid = true;
+    const int64_t bonus = claimed_->bonus;
+    LevelQuestHost& host = Progression();
+    if (host.payQuestBonus) {
+        host.payQuestBonus(bonus);
+        return;
+    }
+    // No lobby to fly the coins: credit the chips and their level chips here.
+    if (host.user) host.user->chip += bonus;
+    if (LevelManager::Inst) LevelManager::Inst->UpdateLevelChips(bonus * 5 / 100);
+    if (host.refreshLobbyUser) host.refreshLobbyUser();
+}
+
+}  // namespace spades

@@ -1,0 +1,228 @@
+// The level-up and quest screens on a manual clock, driven by scripted pointer events.
+#include <gtest/gtest.h>
+
+#include "app/engine/Engine.h"
+#include "app/engine/PointerScript.h"
+#include "app/platform/Media.h"
+#include "app/platform/PrefsStore.h"
+#include "core/Log.h"
+#include "core/Records.h"
+#include "player/LevelManager.h"
+#include "player/LevelQuestHost.h"
+#include "player/LevelUpPopup.h"
+#include "player/QuestManager.h"
+#include "player/QuestPopupUI.h"
+
+namespace spades {
+namespace {
+
+class Screens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetQuiet(true);
+        store.SetInt("questUpdate", 1);
+        quests.Start();
+        levels.Start();
+        user.chip = 1000;
+        Progression() = LevelQuestHost{};
+        Progression().user = &user;
+        Progression().playSfx = [this](int clip) { sounds.push_back(clip); };
+        Progression().refreshLobbyUser = [this] { ++lobbyRefreshes; };
+        LevelUpPopup::Connect(levels, engine.PersistentLayer());
+    }
+    void TearDown() override {
+        Progression() = LevelQuestHost{};
+        Log::SetQuiet(false);
+    }
+
+    bool On(const Node* n) const { return n && n->IsShown(); }
+    void Seconds(double s) { engine.RunFor(s); }
+
+    Engine engine;
+    PointerScript pointer{engine};
+    MemoryPrefsStore store;
+    QuestManager quests{store, "1.0"};
+    int32_t level = 1;
+    int64_t levelChips = 0;
+    LevelManager levels{level, levelChips};
+    PlayerInfo user;
+    std::vector<int> sounds;
+    int lobbyRefreshes = 0;
+};
+
+TEST_F(Screens, QuestClaimPaysAfterTheFade) {
+    quests.DailyQuests[10].AchievedValue = 5;  // "Share game with your 5 friends & get coins"
+    quests.DailyQuests[1].AchievedValue = 25;  // over-counted
+    QuestPopupUI& screen = QuestPopupUI::Open(engine.Root());
+    ASSERT_EQ(QuestPopupUI::Inst, &screen);
+    engine.Step();
+    EXPECT_LT(screen._blurBG->opacity, 1.0f);
+    Seconds(0.7);
+    EXPECT_FLOAT_EQ(screen._blurBG->opacity, 1.0f);
+
+    ASSERT_EQ(screen.rows().size(), 11u);
+    EXPECT_TRUE(screen.dailySelected());
+    EXPECT_FALSE(screen.btnDaily->interactable);
+    EXPECT_TRUE(screen.btnMileStone->interactable);
+    EXPECT_EQ(screen.rendContainer->Content().LayoutSize().y, 11 * 78.0f);
+    QuestRender& over = *screen.rows()[1];
+    EXPECT_EQ(over.ProgressText->text, "20 / 20");
+    EXPECT_EQ(quests.DailyQuests[1].AchievedValue, 20);
+    EXPECT_TRUE(On(over.claimButton));
+    EXPECT_FALSE(On(over.bonusObj));
+    QuestRender& share = *screen.rows()[10];
+    EXPECT_EQ(share.NameText->text, "Share game with your 5 friends & get coins");
+    EXPECT_FLOAT_EQ(share.progressBar->fillAmount, 1.0f);
+    EXPECT_EQ(quests.pendingQuestCount(), 2);
+
+    // The last row is below the list's edge: a tap there reaches nothing until it is scrolled up.
+    const Vec2 claimAt = share.claimButton->WorldCentre();
+    EXPECT_FALSE(screen.rendContainer->ContainsWorldPoint(claimAt));
+    pointer.Drag(screen.rendContainer->WorldCentre(), screen.rendContainer->WorldCentre() + Vec2{0, 420}, 8);
+    Seconds(1.0);  // let the glide settle
+    EXPECT_FLOAT_EQ(screen.rendContainer->Offset(), screen.rendContainer->ScrollRange());
+    ASSERT_TRUE(screen.rendContainer->ContainsWorldPoint(share.claimButton->WorldCentre()));
+
+    sounds.clear();
+    pointer.Tap(*share.claimButton);
+    EXPECT_EQ(sounds, std::vector<int>{SoundClip::kClick});
+    EXPECT_TRUE(quests.DailyQuests[10].isCompleted);
+    EXPECT_NE(store.GetString("Quest").find(R"("isCompleted":true)"), std::string::npos);
+    EXPECT_EQ(quests.pendingQuestCount(), 1);
+    EXPECT_TRUE(screen.closing());
+    EXPECT_EQ(user.chip, 1000);  // paid only once the screen has faded out
+
+    Seconds(0.3);
+    EXPECT_EQ(user.chip, 1000);
+    // A second claim while closing does nothing.
+    pointer.Tap(*over.claimButton);
+    EXPECT_FALSE(quests.DailyQuests[1].isCompleted);
+    ASSERT_TRUE(engine.RunUntil(120, [] { return QuestPopupUI::Inst == nullptr; }));
+    EXPECT_EQ(user.chip, 6000);
+    EXPECT_EQ(levelChips, 250);
+    EXPECT_GE(lobbyRefreshes, 1);
+}
+
+TEST_F(Screens, QuestBonusGoesThroughTheLobbyWhenItIsThere) {
+    std::vector<int64_t> flights;
+    Progression().payQuestBonus = [&](int64_t chips) { flights.push_back(chips); };
+    quests.DailyQuests[3].AchievedValue = 20;  // "Play Mirror mode 20 times"
+    QuestPopupUI& screen = QuestPopupUI::Open(engine.Root());
+    Seconds(0.7);
+    pointer.Tap(*screen.rows()[3]->claimButton);
+    ASSERT_TRUE(engine.RunUntil(120, [] { return QuestPopupUI::Inst == nullptr; }));
+    EXPECT_EQ(flights, std::vector<int64_t>{900});
+    EXPECT_EQ(user.chip, 1000);  // the lobby credits it
+    EXPECT_EQ(levelChips, 0);
+}
+
+TEST_F(Screens, MilestoneTabShowsRenewedQuestsAndCloseWithoutClaim) {
+    quests.mileStoneQuests[0].AchievedValue = 50;
+    quests.mileStoneQuests[0].isCompleted = true;
+    quests.mileStoneQuests[6].AchievedValue = 3;
+    QuestPopupUI& screen = QuestPopupUI::Open(engine.Root());
+    Seconds(0.7);
+    sounds.clear();
+    pointer.Tap(*screen.btnMileStone);
+    EXPECT_EQ(sounds, std::vector<int>{SoundClip::kClick});
+    EXPECT_FALSE(screen.dailySelected());
+    EXPECT_FALSE(screen.btnMileStone->interactable);
+    EXPECT_TRUE(screen.btnDaily->interactable);
+    ASSERT_EQ(screen.rows().size(), 10u);
+    QuestRender& quick = *screen.rows()[0];
+    EXPECT_EQ(quick.ProgressText->text, "0 / 62");
+    EXPECT_EQ(quick.BonusText->text, "6,250");
+    EXPECT_TRUE(On(quick.bonusObj));
+    EXPECT_FALSE(On(quick.claimedMark));
+    EXPECT_FALSE(On(quick.claimButton));
+    EXPECT_FLOAT_EQ(screen.rows()[6]->progressBar->fillAmount, 0.15f);
+
+    // Pressing the selected tab again does nothing: it is not clickable.
+    pointer.Tap(*screen.btnMileStone);
+    EXPECT_FALSE(screen.dailySelected());
+
+    pointer.Tap(*screen.closeButton);
+    ASSERT_TRUE(engine.RunUntil(120, [] { return QuestPopupUI::Inst == nullptr; }));
+    EXPECT_EQ(user.chip, 1000);
+}
+
+TEST_F(Screens, ClaimedQuestShowsItsMark) {
+    quests.DailyQuests[2].AchievedValue = 20;
+    quests.DailyQuests[2].isCompleted = true;
+    QuestPopupUI& screen = QuestPopupUI::Open(engine.Root());
+    Seconds(0.7);
+    QuestRender& row = *screen.rows()[2];
+    EXPECT_TRUE(On(row.claimedMark));
+    EXPECT_FALSE(On(row.claimButton));
+    EXPECT_FALSE(On(row.bonusObj));
+    QuestRender& counting = *screen.rows()[3];
+    EXPECT_TRUE(On(counting.bonusObj));
+    EXPECT_EQ(counting.BonusText->text, "900");
+}
+
+TEST_F(Screens, QuestScreenTornDownMidFadeStillPaysTheClaim) {
+    quests.DailyQuests[0].AchievedValue = 20;
+    QuestPopupUI& screen = QuestPopupUI::Open(engine.Root());
+    Seconds(0.7);
+    pointer.Tap(*screen.rows()[0]->claimButton);
+    Seconds(0.2);
+    screen.Destroy();  // the scene goes away under it
+    engine.Step();
+    EXPECT_EQ(QuestPopupUI::Inst, nullptr);
+    EXPECT_EQ(user.chip, 1000 + 1500);
+    EXPECT_EQ(levelChips, 75);
+}
+
+TEST_F(Screens, LevelUpScreenAfterOneSecondThenCollect) {
+    levelChips = 99900;
+    levels.UpdateLevelChips(200);  // a won game at boot 2000, r = 10
+    EXPECT_EQ(level, 2);
+    EXPECT_EQ(levelChips, 0);
+    Seconds(0.9);
+    EXPECT_EQ(LevelUpPopup::Inst, nullptr);
+    Seconds(0.2);
+    LevelUpPopup* popup = LevelUpPopup::Inst;
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(levels.isLevelUp);
+    EXPECT_EQ(popup->msgText->text, "BONUS 1,000 COINS");
+    EXPECT_EQ(popup->curentLevelText->text, "1");
+    EXPECT_EQ(popup->amount(), 1000);
+
+    // Entrance: badge from 0.4 s, stars from 0.7 / 0.85 / 1.0 s, then the message.
+    engine.Step();
+    EXPECT_EQ(popup->levelText->scale.x, 0.0f);
+    EXPECT_EQ(popup->starObj->scale.x, 0.0f);
+    EXPECT_EQ(popup->msgCanvas->opacity, 0.0f);
+    Seconds(0.8);
+    EXPECT_GT(popup->starObj->scale.x, 0.0f);
+    EXPECT_EQ(popup->starObj2->scale.x, 0.0f);
+    Seconds(1.2);
+    EXPECT_FLOAT_EQ(popup->popupBg->opacity, 1.0f);
+    EXPECT_FLOAT_EQ(popup->levelText->scale.x, 1.0f);
+    EXPECT_FLOAT_EQ(popup->starObj2->scale.x, 1.0f);
+    EXPECT_FLOAT_EQ(popup->msgCanvas->opacity, 1.0f);
+
+    sounds.clear();
+    pointer.Tap(*popup->collectButton);
+    EXPECT_EQ(user.chip, 2000);
+    EXPECT_EQ(sounds, (std::vector<int>{SoundClip::kClick, SoundClip::kCoins}));
+    EXPECT_TRUE(popup->particleRend->Playing());
+    EXPECT_EQ(lobbyRefreshes, 1);
+    pointer.Tap(*popup->collectButton);  // pays once
+    EXPECT_EQ(user.chip, 2000);
+    ASSERT_TRUE(engine.RunUntil(150, [] { return LevelUpPopup::Inst == nullptr; }));
+    EXPECT_EQ(user.chip, 2000);
+}
+
+TEST_F(Screens, CollectIsNotPressableBeforeTheMessageShows) {
+    LevelUpPopup& popup = LevelUpPopup::Open(engine.Root(), LevelData{7, 1600, 220000});
+    Seconds(0.5);
+    pointer.Tap(*popup.collectButton);
+    EXPECT_EQ(user.chip, 1000);
+    Seconds(1.5);
+    pointer.Tap(*popup.collectButton);
+    EXPECT_EQ(user.chip, 2600);
+}
+
+}  // namespace
+}  // namespace spades

@@ -1,6 +1,9 @@
 #include "player/LevelQuestHost.h"
 
 #include "app/engine/Engine.h"
+#include "player/LevelManager.h"
+#include "player/LevelUpPopup.h"
+#include "player/QuestManager.h"
 
 namespace spades {
 
@@ -17,6 +20,16 @@ Node* LevelQuestHost::PopupParent() const {
 LevelQuestHost& Progression() {
     static LevelQuestHost host;
     return host;
+}
+
+void ConnectLevelsAndQuests(LevelManager& levels, QuestManager& quests, Node& owner) {
+    levels.updateProgress = [] {
+        if (auto fn = Progression().updateProgress) fn();
+    };
+    quests.onQuestsSaved = [] {
+        if (auto fn = Progression().updateQuestNotification) fn();
+    };
+    LevelUpPopup::Connect(levels, owner);
 }
 
 }  // namespace spades

@@ -18,8 +18,11 @@ struct LevelQuestHost {
     // Where popups go: the lobby screen while it exists, else the table's popup layer.
     // Unset or null: the current scene's root.
     std::function<Node*()> popupParent;
-    // The lobby's header refresh (SetuserDetail), set while the lobby exists.
+    // The lobby's refreshes, set while the lobby exists: the whole header (SetuserDetail),
+    // level and progress (UpdateProgress), the quest badge (UpdateQuestNotification).
     std::function<void()> refreshLobbyUser;
+    std::function<void()> updateProgress;
+    std::function<void()> updateQuestNotification;
     // The lobby's coin flight for a claimed quest (PathAnimation on its quest path), set
     // while the lobby exists. Without it the quest screen credits the chips and their
     // level chips itself.
@@ -34,5 +37,12 @@ struct LevelQuestHost {
 
 // The one host of the run.
 LevelQuestHost& Progression();
+
+class LevelManager;
+class QuestManager;
+
+// Routes the managers' refreshes to the host and their level-up screen to the engine:
+// the 1 s delay runs on `owner`, a node that lives for the run.
+void ConnectLevelsAndQuests(LevelManager& levels, QuestManager& quests, Node& owner);
 
 }  // namespace spades

@@ -28,7 +28,7 @@ protected:
         Progression().user = &user;
         Progression().playSfx = [this](int clip) { sounds.push_back(clip); };
         Progression().refreshLobbyUser = [this] { ++lobbyRefreshes; };
-        LevelUpPopup::Connect(levels, engine.PersistentLayer());
+        ConnectLevelsAndQuests(levels, quests, engine.PersistentLayer());
     }
     void TearDown() override {
         Progression() = LevelQuestHost{};
@@ -212,6 +212,17 @@ TEST_F(Screens, LevelUpScreenAfterOneSecondThenCollect) {
     EXPECT_EQ(user.chip, 2000);
     ASSERT_TRUE(engine.RunUntil(150, [] { return LevelUpPopup::Inst == nullptr; }));
     EXPECT_EQ(user.chip, 2000);
+}
+
+TEST_F(Screens, ManagersReachTheLobbyThroughTheHost) {
+    int badges = 0, progress = 0;
+    Progression().updateQuestNotification = [&] { ++badges; };
+    Progression().updateProgress = [&] { ++progress; };
+    quests.UpdateQuest(QuestType::PlayGame, 1, Varient::Solo);
+    quests.ResetDailyQuest();
+    EXPECT_EQ(badges, 2);
+    levels.UpdateLevelChips(40);
+    EXPECT_EQ(progress, 1);
 }
 
 TEST_F(Screens, CollectIsNotPressableBeforeTheMessageShows) {

@@ -2,6 +2,7 @@
 // What the scorecard, the result, the table menu and the alert ask of the global state,
 // behind one narrow door (the table's own door is TableGS.h).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,9 @@ void ResultLoadScene(GS& gs, const std::string& sceneName);
 void ResultPlayAgain(GS& gs, int betIndex, std::vector<TablePlayerUIInfo> seats);
 
 bool ResultInternetAvail(GS& gs);
+// Game-services sign-in (GS.AuthenticateGPG); the game services connect it.
 void ResultAuthenticate(GS& gs);
+void SetResultSignIn(std::function<void(GS&)> signIn);
 // The user declined game-services sign-in: "playgames" = 0, store saved.
 void ResultDeclineSignIn(GS& gs);
 

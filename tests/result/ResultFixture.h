@@ -1,0 +1,106 @@
+#pragma once
+// The whole table scene over fakes (manual clocks, no window), with the scorecard, the
+// result, the table menu and the alert; a stand-in lobby scene so leaving can land.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "app/engine/Engine.h"
+#include "app/engine/PointerScript.h"
+#include "app/platform/TestPlatform.h"
+#include "player/GS.h"
+#include "table/screens/Autoplay.h"
+#include "table/screens/SpadesAlertUI.h"
+#include "table/screens/SpadesBackToLobby.h"
+#include "table/screens/SpadesBidSelectUI.h"
+#include "table/screens/SpadesDistributUI.h"
+#include "table/screens/SpadesInfoPopup.h"
+#include "table/screens/SpadesPlayUI.h"
+#include "table/screens/SpadesScoreUI.h"
+#include "table/screens/SpadesWinUI.h"
+#include "table/screens/TableScene.h"
+
+namespace spades::test {
+
+class ResultTest : public ::testing::Test {
+protected:
+    static constexpr int32_t kBoot = 5000;
+
+    void SetUp() override {
+        Autoplay::Reset();
+        InitCards(gs.OriginalCard);
+        gs._tableInfo = TableInfo{Varient::Classic, -150, 100, kBoot};
+        gs.myProfile.myInfo.chip = 200000;
+        gs.myProfile.myInfo.highestChip = 200000;
+        for (int i = 0; i < 3; ++i) {
+            PlayerInfo robot;
+            robot.userId = 300 + i;
+            robot.username = "Robot Number" + std::to_string(i);
+            robot.chip = 10000000;
+            robots[std::size_t(i)] = &gs.myProfile.AddRoboPlayer(robot);
+        }
+        gs._playersUIInfo = {{&gs.myProfile.myInfo, "profile/default"},
+                             {robots[0], "avatar/1"},
+                             {robots[1], "avatar/2"},
+                             {robots[2], "avatar/3"}};
+        engine.Scenes().Register("Dashboard", [](Scene&) {});
+    }
+    void TearDown() override { Autoplay::Reset(); }
+
+    void Open(Varient variant = Varient::Classic) {
+        gs._tableInfo._varient = variant;
+        engine.Scenes().Register("Play", [this](Scene& scene) {
+            table = &scene.Add<TableScene>(gs, engine, scene.Root(), rng);
+            play = &scene.Add<SpadesPlayUI>(*table);
+            dist = &scene.Add<SpadesDistributUI>(*table);
+            scene.Add<SpadesBidSelectUI>(*table);
+            score = &scene.Add<SpadesScoreUI>(*table);
+            win = &scene.Add<SpadesWinUI>(*table);
+            menu = &scene.Add<SpadesBackToLobby>(*table);
+            scene.Add<SpadesInfoPopup>(*table);
+            Autoplay::AttachTable(*table);
+        });
+        engine.Scenes().LoadImmediately("Play");
+    }
+
+    double Now() const { return MicrosToSeconds(engine.RealClock().Now()); }
+    void Step() {
+        engine.Step();
+        Autoplay::Frame();
+    }
+    bool RunUntil(const std::function<bool()>& done, double maxSeconds = 120) {
+        const double end = Now() + maxSeconds;
+        while (Now() < end) {
+            if (done()) return true;
+            Step();
+        }
+        return done();
+    }
+    void RunFor(double seconds) {
+        const double end = Now() + seconds;
+        while (Now() < end) Step();
+    }
+    std::array<int64_t, 4> Chips() const {
+        std::array<int64_t, 4> c{};
+        for (size_t s = 0; s < 4; ++s) c[s] = gs._playersUIInfo[s].detail->chip;
+        return c;
+    }
+    bool InLobby() { return engine.Scenes().CurrentName() == "Dashboard"; }
+
+    Engine engine;
+    TestPlatform fakes{engine};
+    GS gs{engine, fakes};
+    Random rng{11};
+    std::array<PlayerInfo*, 3> robots{};
+    TableScene* table = nullptr;
+    SpadesPlayUI* play = nullptr;
+    SpadesDistributUI* dist = nullptr;
+    SpadesScoreUI* score = nullptr;
+    SpadesWinUI* win = nullptr;
+    SpadesBackToLobby* menu = nullptr;
+    PointerScript pointer{engine};
+};
+
+}  // namespace spades::test

@@ -1,0 +1,121 @@
+#include "ResultFixture.h"
+#include "core/Config.h"
+
+namespace spades::test {
+namespace {
+
+// Plays whole games with the autopilot: the last scorecard's continue opens the result,
+// and the chips every seat ends with are its payout less its boot.
+class GameFlowTest : public ResultTest, public ::testing::WithParamInterface<Varient> {};
+
+TEST_P(GameFlowTest, GameEndPaysOutOnTheResultAndChipsAreConserved) {
+    const std::array<int64_t, 4> before = {200000, 10000000, 10000000, 10000000};
+    ASSERT_EQ(Chips(), before);
+    Autoplay::Configure(engine, gs, 2, false);
+    Open(GetParam());
+    ASSERT_TRUE(RunUntil([&] { return win->IsOpen(); }, 3600)) << Autoplay::WhereItStands();
+    const GamePayout* payout = win->LastPayout();
+    ASSERT_NE(payout, nullptr);
+    EXPECT_EQ(score->HandCount(), 0);  // the result removes the pages
+    const std::array<int64_t, 4> after = Chips();
+    int64_t pot = 0;
+    for (size_t s = 0; s < 4; ++s) {
+        EXPECT_EQ(after[s] - before[s], payout->paid[s] - kBoot) << "seat " << s;
+        pot += payout->paid[s];
+    }
+    EXPECT_EQ(pot, 4 * kBoot);
+    for (size_t s = 0; s < 4; ++s) EXPECT_EQ(payout->totalPoints[s], play->PlayersData[s].handDetail.TotalPoints);
+    if (GetParam() != Varient::Quick) {
+        const auto& hand = play->PlayersData[0].handDetail;
+        const auto& other = play->PlayersData[1].handDetail;
+        const auto over = [&](int32_t t) { return t >= gs._tableInfo.max_trick || t <= gs._tableInfo.min_trick; };
+        EXPECT_TRUE(over(hand.TotalPoints) || over(other.TotalPoints) ||
+                    (GetParam() == Varient::Solo && (over(play->PlayersData[2].handDetail.TotalPoints) ||
+                                                     over(play->PlayersData[3].handDetail.TotalPoints))));
+    }
+    // The autopilot then leaves for the lobby.
+    ASSERT_TRUE(RunUntil([&] { return InLobby(); }, 10));
+}
+
+INSTANTIATE_TEST_SUITE_P(Result, GameFlowTest, ::testing::Values(Varient::Quick, Varient::Classic, Varient::Solo),
+                         [](const auto& info) { return std::string(VarientName(info.param)); });
+
+TEST_F(ResultTest, LeavingMidwayPaysNothingBack) {
+    Open(Varient::Classic);
+    ASSERT_TRUE(RunUntil([&] { return gs.myProfile.myInfo.chip == 200000 - kBoot; }, 10));
+    RunFor(1.5);
+    play->onPlayingScreenButtonclick("back");
+    RunFor(0.8);
+    SpadesAlertUI* alert = SpadesAlertUI::Newest();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->alertTitle->text, "Alert");
+    EXPECT_EQ(alert->alertMsg->text, kTableLeaveMessage);
+    ASSERT_TRUE(alert->ButtonObjs[kAlertSlotLeave]->IsShown());
+    ASSERT_TRUE(alert->ButtonObjs[kAlertSlotStay]->IsShown());
+    EXPECT_FALSE(alert->ButtonObjs[kAlertSlotOk]->IsShown());
+    pointer.Tap(*alert->ButtonObjs[kAlertSlotLeave]);
+    ASSERT_TRUE(RunUntil([&] { return InLobby(); }, 2));
+    EXPECT_EQ(Chips(), (std::array<int64_t, 4>{200000 - kBoot, 10000000 - kBoot, 10000000 - kBoot, 10000000 - kBoot}));
+    EXPECT_EQ(gs.myProfile.statistics.partnerGameWon, 0);
+}
+
+TEST_F(ResultTest, StayClosesTheAlertAndTheGameGoesOn) {
+    Open(Varient::Classic);
+    RunFor(0.5);
+    play->onPlayingScreenButtonclick("back");
+    RunFor(0.8);
+    SpadesAlertUI* alert = SpadesAlertUI::Newest();
+    ASSERT_NE(alert, nullptr);
+    pointer.Tap(*alert->ButtonObjs[kAlertSlotStay]);
+    RunFor(0.5);
+    EXPECT_EQ(SpadesAlertUI::Newest(), nullptr);
+    EXPECT_FALSE(InLobby());
+    EXPECT_EQ(engine.Scenes().PendingName(), "");
+}
+
+TEST_F(ResultTest, TableMenuChangesTheClothAndAsksBeforeLeaving) {
+    gs.TableIndex = 3;
+    Open(Varient::Classic);
+    RunFor(0.2);
+    menu->Show(true);
+    RunFor(0.6);
+    ASSERT_TRUE(menu->root->ActiveInHierarchy());
+    pointer.Tap(*menu->popup->FindChild("changeTable"));
+    EXPECT_EQ(gs.TableIndex, 0);
+    EXPECT_EQ(play->TableImage->sprite, "felt/0");
+    pointer.Tap(*menu->popup->FindChild("back"));
+    RunFor(0.8);
+    SpadesAlertUI* alert = SpadesAlertUI::Newest();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->alertMsg->text, kMenuLeaveMessage);
+    pointer.Tap(*alert->ButtonObjs[kAlertSlotStay]);
+    RunFor(0.5);
+    pointer.Tap(*menu->popup->FindChild("close"));
+    RunFor(0.6);
+    EXPECT_FALSE(menu->root->ActiveInHierarchy());
+}
+
+TEST_F(ResultTest, PlayAgainWithoutTheBootOnlyWarns) {
+    Autoplay::Configure(engine, gs, 5, false);
+    Open(Varient::Quick);
+    ASSERT_TRUE(RunUntil([&] { return win->IsOpen(); }, 600)) << Autoplay::WhereItStands();
+    Autoplay::Reset();
+    RunFor(1.0);
+    gs.myProfile.myInfo.chip = kBoot - 1;
+    pointer.Tap(*win->continueBtn);
+    RunFor(1.0);
+    EXPECT_EQ(engine.Scenes().CurrentName(), "Play");
+    EXPECT_TRUE(win->IsOpen());
+    EXPECT_EQ(gs._tableInfo.min_trick, -150);
+    gs._tableInfo.min_trick = -999;  // the limits come back from the table's index
+    gs.myProfile.myInfo.chip = kBoot;
+    pointer.Tap(*win->continueBtn);
+    RunFor(1.0);
+    EXPECT_EQ(engine.Scenes().CurrentName(), "Play");
+    EXPECT_FALSE(win->IsOpen());  // a new table scene
+    EXPECT_EQ(gs._tableInfo.boot_amount, Config::_BetValues[1]);
+    EXPECT_EQ(gs._tableInfo.min_trick, Config::_MinValues[1]);
+}
+
+}  // namespace
+}  // namespace spades::test

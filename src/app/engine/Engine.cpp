@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Log.h"
+
 namespace spades {
 
 namespace {
@@ -41,6 +43,11 @@ Engine* Engine::Current() { return g_engine; }
 void Engine::SetTimeScale(double scale) { timeScale_ = std::isfinite(scale) ? std::max(0.0, scale) : 1.0; }
 
 void Engine::Step(Micros frameDelta) {
+    if (inStep_) {
+        Log::Error("Engine::Step called from inside a frame");
+        return;
+    }
+    inStep_ = true;
     frameDelta = std::max<Micros>(0, frameDelta);
     ++frameCount_;
     scenes_->SetInFrame(true);
@@ -60,6 +67,7 @@ void Engine::Step(Micros frameDelta) {
     scheduler_.RunEndOfFrame();
     scenes_->ApplyPending();
     scenes_->SetInFrame(false);
+    inStep_ = false;
 }
 
 bool Engine::RunUntil(int maxSteps, const std::function<bool()>& done, Micros frameDelta) {

@@ -76,6 +76,7 @@ private:
     double gameRemainder_ = 0;
     Micros gameDelta_ = 0, realDelta_ = 0;
     int64_t frameCount_ = 0;
+    bool inStep_ = false;
     Engine* previous_ = nullptr;
 };
 

@@ -47,7 +47,7 @@ void SceneManager::Load(std::string name) {
 }
 
 void SceneManager::LoadImmediately(std::string name) {
-    if (inFrame_) {
+    if (inFrame_ || building_) {
         Log::Warning("Scene '" + name + "' asked for at once during a frame; loading after the frame");
         Load(std::move(name));
         return;
@@ -115,11 +115,13 @@ void SceneManager::Switch(const std::string& name) {
     Node& root = sceneLayer_.Add<Node>(name);
     root.fillParent = true;
     current_ = std::make_unique<Scene>(name, root);
+    building_ = true;
     try {
         factory(*current_);
     } catch (const std::exception& e) {
         Log::Error("Scene '" + name + "' failed to build: " + e.what());
     }
+    building_ = false;
 }
 
 void SceneManager::Shutdown() {

@@ -93,6 +93,7 @@ private:
     Scene persistent_;
     std::string pending_;
     bool inFrame_ = false;
+    bool building_ = false;
 };
 
 // Shorthands on the current engine's scene manager.

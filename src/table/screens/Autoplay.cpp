@@ -40,6 +40,8 @@ struct State {
     NodeRef<> gestureCard;
     int gestureStep = 0;
     int introStep = 0;
+    bool releasePending = false;
+    Vec2 releaseAt;
 };
 
 State& S() {
@@ -133,9 +135,23 @@ std::string Autoplay::WhereItStands() {
     return where;
 }
 
+void Autoplay::Tap(const Node& node) {
+    State& s = S();
+    if (!s.engine) return;
+    s.releaseAt = node.WorldCentre();
+    s.engine->Input().Press(s.releaseAt);
+    s.releasePending = true;
+}
+
 void Autoplay::Frame() {
     State& s = S();
     if (!Enabled() || s.finished) return;
+    if (s.releasePending) {
+        s.releasePending = false;
+        s.engine->Input().Release(s.releaseAt);
+        NoteProgress();
+        return;
+    }
     s.responders.erase(std::remove_if(s.responders.begin(), s.responders.end(),
                                       [](const Responder& r) { return !r.owner || r.owner->IsDestroyQueued(); }),
                        s.responders.end());

@@ -31,6 +31,8 @@ public:
 
     // A responder lives as long as its owner node.
     static void Register(Node& owner, std::function<bool()> step);
+    // A tap through the pointer at the node's centre: pressed now, released next frame.
+    static void Tap(const Node& node);
     // Call once a frame, after Engine::Step.
     static void Frame();
     static bool Finished();

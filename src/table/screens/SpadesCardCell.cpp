@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/engine/Tween.h"
+#include "app/platform/PrefsStore.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "player/GS.h"

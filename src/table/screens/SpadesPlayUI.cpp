@@ -154,7 +154,10 @@ int SpadesPlayUI::HandNumber() const {
 void SpadesPlayUI::Start() {
     GS& gs = scene_.gs;
     const Varient variant = gs._tableInfo._varient;
-    TableImage->sprite = "felt/" + std::to_string(gs.TableIndex);
+    if (gs.TableIndex >= 0 && std::size_t(gs.TableIndex) < gs.TableSprites.size())
+        TableImage->sprite = gs.TableSprites[std::size_t(gs.TableIndex)];
+    else
+        Log::Warning("Table cloth index out of range: " + std::to_string(gs.TableIndex));
     const bool quick = variant == Varient::Quick;
     TablePointvalue->Parent()->SetActive(!quick);
     btnInfo->SetActive(quick);

@@ -1,0 +1,109 @@
+#pragma once
+// The table scene over fakes: the engine's manual clocks, an in-memory store, no window.
+// Only the table's own controllers are built, so bidding is skipped by the robot
+// evaluation and the hand ends at the table.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "app/engine/Engine.h"
+#include "app/engine/PointerScript.h"
+#include "app/platform/TestPlatform.h"
+#include "player/GS.h"
+#include "table/screens/Autoplay.h"
+#include "table/screens/SpadesCardCell.h"
+#include "table/screens/SpadesDistributUI.h"
+#include "table/screens/SpadesInfoPopup.h"
+#include "table/screens/SpadesPlayUI.h"
+#include "table/screens/TableScene.h"
+
+namespace spades::test {
+
+class TableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Autoplay::Reset();
+        InitCards(gs.OriginalCard);
+        gs._tableInfo = TableInfo{Varient::Classic, -100, 100, 2000};
+        for (int i = 0; i < 3; ++i) {
+            PlayerInfo robot;
+            robot.userId = 200 + i;
+            robot.username = "Robot " + std::to_string(i);
+            robot.chip = 1000000;
+            robots[std::size_t(i)] = &gs.myProfile.AddRoboPlayer(robot);
+        }
+        gs._playersUIInfo = {{&gs.myProfile.myInfo, "profile/default"},
+                             {robots[0], "avatar/1"},
+                             {robots[1], "avatar/2"},
+                             {robots[2], "avatar/3"}};
+    }
+    void TearDown() override { Autoplay::Reset(); }
+
+    // Builds the scene; the first hand starts on the first frame.
+    void Open(Varient variant = Varient::Classic) {
+        gs._tableInfo._varient = variant;
+        engine.Scenes().Register("Play", [this](Scene& scene) {
+            table = &scene.Add<TableScene>(gs, engine, scene.Root(), rng);
+            play = &scene.Add<SpadesPlayUI>(*table);
+            dist = &scene.Add<SpadesDistributUI>(*table);
+            info = &scene.Add<SpadesInfoPopup>(*table);
+            dist->onHandOver = [this] { handOver = true; };
+            Autoplay::AttachTable(*table);
+        });
+        engine.Scenes().LoadImmediately("Play");
+    }
+
+    double Now() const { return MicrosToSeconds(engine.RealClock().Now()); }
+    void Step() {
+        engine.Step();
+        Autoplay::Frame();
+        if (onFrame) onFrame();
+    }
+    bool RunUntil(const std::function<bool()>& done, double maxSeconds = 120) {
+        const double end = Now() + maxSeconds;
+        while (Now() < end) {
+            if (done()) return true;
+            Step();
+        }
+        return done();
+    }
+    bool UsersTurn() const { return play && play->isMyTurn; }
+    // Plays the user's turns (a throw of the first playable card) until `stop` holds at
+    // the start of a user's turn.
+    bool RunToUserTurn(const std::function<bool()>& stop, double maxSeconds = 120) {
+        const double end = Now() + maxSeconds;
+        while (Now() < end) {
+            if (!RunUntil([&] { return UsersTurn() || handOver; }, end - Now())) return false;
+            if (handOver) return false;
+            if (stop()) return true;
+            for (SpadesCardCell* v : dist->UserCards)
+                if (v->interactable) {
+                    v->ThrowCard();
+                    break;
+                }
+        }
+        return false;
+    }
+    SpadesCardCell* FindView(bool playable) const {
+        for (SpadesCardCell* v : dist->UserCards)
+            if (v->interactable == playable) return v;
+        return nullptr;
+    }
+    // A point of the view that no later card covers.
+    static Vec2 VisiblePoint(const SpadesCardCell& v) { return v.LocalToWorld({-v.size.x * 0.5f + 20, 60}); }
+
+    Engine engine;
+    TestPlatform platform{engine};
+    GS gs{engine, platform};
+    Random rng{7};
+    std::array<PlayerInfo*, 3> robots{};
+    TableScene* table = nullptr;
+    SpadesPlayUI* play = nullptr;
+    SpadesDistributUI* dist = nullptr;
+    SpadesInfoPopup* info = nullptr;
+    bool handOver = false;
+    std::function<void()> onFrame;
+};
+
+}  // namespace spades::test

@@ -1,0 +1,223 @@
+#include <algorithm>
+#include <vector>
+
+#include "TableFixture.h"
+#include "table/screens/TableLayout.h"
+
+namespace spades::test {
+namespace {
+
+constexpr double kFrame = 1.0 / 60 + 1e-6;
+
+struct Play {
+    int seat;
+    double time;
+    bool brokeSpades;
+};
+
+// A whole hand with the autopilot playing seat 0 through the pointer: every stated wait,
+// the turn order, the first seat and the winner's lead.
+TEST_F(TableTest, WholeHandKeepsOrderAndWaits) {
+    Autoplay::Configure(engine, gs, 1, false);
+    Open();
+    std::vector<std::vector<Play>> tricks(1);
+    std::vector<double> cleared;
+    std::vector<int> winners;
+    size_t seen = 0;
+    bool broken = false;
+    double firstDealt = -1;
+    onFrame = [&] {
+        if (firstDealt < 0 && dist->totalcard_dist > 0) firstDealt = Now();
+        const size_t n = dist->FourDeckCardList.size();
+        if (n > seen) {
+            const SPADESCARD* c = dist->FourDeckCardList.back();
+            const bool broke = c->isSpade() && !broken;
+            broken = broken || c->isSpade();
+            tricks.back().push_back({c->_deckindex, Now(), broke});
+        } else if (n < seen) {
+            cleared.push_back(Now());
+            winners.push_back(dist->First_Turn);
+            tricks.emplace_back();
+        }
+        seen = n;
+    };
+    ASSERT_TRUE(RunUntil([&] { return handOver; }, 200)) << Autoplay::WhereItStands();
+    tricks.pop_back();
+    ASSERT_EQ(tricks.size(), 13u);
+    ASSERT_EQ(cleared.size(), 13u);
+
+    // The first hand of a game waits 2 s (boot collection included) before the first card.
+    EXPECT_GE(firstDealt, 2.0);
+    EXPECT_LT(firstDealt, 2.0 + 3 * kFrame);
+
+    int made = 0;
+    for (const auto& seat : play->PlayersData) {
+        EXPECT_TRUE(seat.player_cards.empty());
+        made += seat.handDetail.Made;
+    }
+    EXPECT_EQ(made, 13);
+    EXPECT_EQ(dist->UserCards.size(), 0u);
+
+    const int dealer = play->dealer;
+    for (size_t t = 0; t < tricks.size(); ++t) {
+        const auto& trick = tricks[t];
+        ASSERT_EQ(trick.size(), 4u);
+        const int leader = t == 0 ? NextSeat(dealer) : winners[t - 1];
+        EXPECT_EQ(trick[0].seat, leader) << "trick " << t;
+        for (size_t k = 1; k < 4; ++k) EXPECT_EQ(trick[k].seat, NextSeat(trick[k - 1].seat)) << "trick " << t;
+        for (size_t k = 0; k < 4; ++k) {
+            const double since = k == 0 ? (t == 0 ? -1 : cleared[t - 1]) : trick[k - 1].time;
+            if (since < 0) continue;
+            const double extra = k > 0 && trick[k - 1].brokeSpades ? 1.5 : 0;
+            const double gap = trick[k].time - since;
+            if (trick[k].seat != 0) {
+                EXPECT_GE(gap, 0.5 + extra - kFrame) << "trick " << t << " card " << k;
+                EXPECT_LE(gap, 0.8 + extra + 2 * kFrame) << "trick " << t << " card " << k;
+            } else {
+                EXPECT_GE(gap, 0.5 + extra - kFrame) << "trick " << t << " card " << k;
+            }
+        }
+        // Gathering: 1.0-1.5 s after the fourth card (0.5 s + 1.5 s when it broke
+        // spades), and the views go 0.6 s later.
+        const double wait = cleared[t] - trick[3].time;
+        if (trick[3].brokeSpades) {
+            EXPECT_NEAR(wait, 1.5 + 0.5 + 0.6, 3 * kFrame);
+        } else {
+            EXPECT_GE(wait, 1.6 - kFrame);
+            EXPECT_LE(wait, 2.1 + 3 * kFrame);
+        }
+    }
+    // The winner's trick count is on its seat.
+    for (int s = 0; s < 4; ++s) {
+        const auto& d = play->PlayersData[std::size_t(s)].handDetail;
+        EXPECT_EQ(play->player_bid[std::size_t(s)]->text,
+                  std::to_string(d.Made) + "/" + std::to_string(d.Bid));
+    }
+    EXPECT_EQ(dist->_spadeBrokeObj(), nullptr);  // the badge goes with the hand
+}
+
+TEST_F(TableTest, PilesVanishAtTheSeventeenthThirtySecondAndFortySeventhCard) {
+    Open();
+    std::vector<std::array<bool, 3>> byDealt(53);
+    std::vector<bool> seenDealt(53, false);
+    onFrame = [&] {
+        const int n = dist->totalcard_dist;
+        if (n <= 52 && !seenDealt[std::size_t(n)]) {
+            seenDealt[std::size_t(n)] = true;
+            for (int i = 0; i < 3; ++i) byDealt[std::size_t(n)][std::size_t(i)] = dist->deckCard[std::size_t(i)]->IsActive();
+        }
+    };
+    ASSERT_TRUE(RunUntil([&] { return dist->totalcard_dist >= 52; }, 10));
+    // After card k is dealt (k = totalcard_dist), pile i is gone from 17, 32, 47 on.
+    EXPECT_TRUE(byDealt[16][0]);
+    EXPECT_FALSE(byDealt[17][0]);
+    EXPECT_TRUE(byDealt[31][1]);
+    EXPECT_FALSE(byDealt[32][1]);
+    EXPECT_TRUE(byDealt[46][2]);
+    EXPECT_FALSE(byDealt[47][2]);
+}
+
+TEST_F(TableTest, CardsAreGivenOutInBlocksAndSorted) {
+    Open();
+    Step();
+    std::array<CardMask, 4> expected{};
+    for (int i = 0; i < 52; ++i) expected[std::size_t(3 - i / 13)] |= CardBit(CardOf(gs.OriginalCard[std::size_t(i)]));
+    for (int s = 0; s < 4; ++s) {
+        const auto& cards = play->PlayersData[std::size_t(s)].player_cards;
+        ASSERT_EQ(cards.size(), 13u);
+        EXPECT_EQ(MaskOf(std::span<SPADESCARD* const>(cards)), expected[std::size_t(s)]);
+        EXPECT_TRUE(std::is_sorted(cards.begin(), cards.end(),
+                                   [](const SPADESCARD* a, const SPADESCARD* b) { return HandOrderLess(*a, *b); }));
+    }
+}
+
+// The boot is taken, and a game counted, only at the first hand; the totals carry over.
+TEST_F(TableTest, BootOnlyAtFirstHandAndTotalsCarried) {
+    Open();
+    const int64_t before = gs.myProfile.myInfo.chip;
+    const int64_t robotBefore = robots[0]->chip;
+    ASSERT_TRUE(RunUntil([&] { return dist->totalcard_dist >= 52; }, 10));
+    EXPECT_EQ(gs.myProfile.myInfo.chip, before - 2000);
+    EXPECT_EQ(robots[0]->chip, robotBefore - 2000);
+    EXPECT_EQ(gs.myProfile.statistics.partnerGamePlay, 1);
+    EXPECT_EQ(play->TableBootvalue->text, "8,000");
+    // The robots that just played are the last of the roster.
+    const auto& roster = gs.myProfile.RoboPlayerDetails;
+    EXPECT_EQ(roster.back().get(), robots[2]);
+
+    ASSERT_TRUE(RunToUserTurn([] { return false; }, 200) || handOver);
+    ASSERT_TRUE(handOver);
+    for (std::size_t s = 0; s < 4; ++s) {
+        play->PlayersData[s].handDetail.TotalPoints = 40 + int(s);
+        play->PlayersData[s].handDetail.TotalBags = 3;
+    }
+    handOver = false;
+    play->GameStart();
+    for (std::size_t s = 0; s < 4; ++s) {
+        const HandData& d = play->PlayersData[s].handDetail;
+        EXPECT_EQ(d.TotalPoints, 40 + int(s));
+        EXPECT_EQ(d.TotalBags, 3);
+        EXPECT_EQ(d.Bid, 0);
+        EXPECT_EQ(d.Made, 0);
+        EXPECT_EQ(play->PlayersData[s].player_cards.size(), 13u);
+    }
+    const double start = Now();
+    ASSERT_TRUE(RunUntil([&] { return dist->totalcard_dist > 0; }, 5));
+    // Later hands deal after 1 s, take no boot and leave isDistribution off.
+    EXPECT_LT(Now() - start, 1.0 + 3 * kFrame);
+    EXPECT_FALSE(dist->isDistribution);
+    ASSERT_TRUE(RunUntil([&] { return dist->totalcard_dist >= 52; }, 10));
+    EXPECT_EQ(gs.myProfile.myInfo.chip, before - 2000);
+    EXPECT_EQ(gs.myProfile.statistics.partnerGamePlay, 1);
+}
+
+TEST_F(TableTest, QuickFirstVisitWaitsForTheIntroduction) {
+    gs.isQuickFirstTime = true;
+    Open(Varient::Quick);
+    engine.RunFor(3.0);
+    EXPECT_TRUE(info->root->IsActive());
+    EXPECT_EQ(dist->totalcard_dist, 0);
+    EXPECT_TRUE(play->PlayersData.empty());
+    EXPECT_EQ(play->Mode->text, "QUICK");
+    EXPECT_TRUE(play->btnInfo->IsActive());
+    EXPECT_FALSE(play->TablePointvalue->Parent()->IsActive());
+    PointerScript pointer(engine);
+    pointer.Tap(*info->closeButton);
+    engine.RunFor(0.6);
+    EXPECT_FALSE(info->root->IsActive());
+    EXPECT_FALSE(gs.isQuickFirstTime);
+    ASSERT_EQ(play->PlayersData.size(), 4u);
+    ASSERT_TRUE(RunUntil([&] { return dist->totalcard_dist >= 52; }, 10));
+
+    // Opened later with the info button, closing it starts nothing.
+    const auto dealt = play->PlayersData[1].player_cards;
+    pointer.Tap(*play->btnInfo);
+    engine.RunFor(0.6);
+    EXPECT_TRUE(info->root->IsActive());
+    pointer.Tap(*info->closeButton);
+    engine.RunFor(0.6);
+    EXPECT_FALSE(info->root->IsActive());
+    EXPECT_EQ(dist->totalcard_dist, 52);
+}
+
+TEST_F(TableTest, SeatsAndTableTextsAtStart) {
+    gs.myProfile.myInfo.username = "Ann Lee";
+    gs.myProfile.myInfo.chip = 1234567;
+    Open(Varient::Solo);
+    Step();
+    EXPECT_EQ(play->player_name[0]->text, "Ann L.");
+    EXPECT_EQ(play->player_chip[0]->text, "1.23M");
+    EXPECT_EQ(play->player_profile[1]->sprite, "avatar/1");
+    EXPECT_EQ(play->Mode->text, "SOLO");
+    EXPECT_EQ(play->TablePointvalue->text, "-100 / 100");
+    EXPECT_EQ(play->TableBootvalue->text, "2,000");
+    for (Image* back : play->PlayerBack) EXPECT_EQ(back->sprite, "panel/seat2");
+    int shown = 0;
+    for (Image* tag : play->DealerTag) shown += tag->scale.x == 1 ? 1 : 0;
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(play->DealerTag[std::size_t(play->dealer)]->scale.x, 1);
+    EXPECT_EQ(dist->First_Turn, NextSeat(play->dealer));
+}
+
+}  // namespace
+}  // namespace spades::test

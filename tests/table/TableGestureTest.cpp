@@ -1,0 +1,163 @@
+#include "TableFixture.h"
+#include "core/Helpers.h"
+
+namespace spades::test {
+namespace {
+
+bool SameColor(Color a, Color b) {
+    return std::abs(a.r - b.r) < 1e-3 && std::abs(a.g - b.g) < 1e-3 && std::abs(a.b - b.b) < 1e-3;
+}
+
+class GestureTest : public TableTest {
+protected:
+    void SetUp() override {
+        TableTest::SetUp();
+        Open();
+    }
+    // A user's turn with at least one card that may not be played.
+    void ToTurnWithUnplayable() {
+        ASSERT_TRUE(RunToUserTurn([&] { return FindView(false) != nullptr && FindView(true) != nullptr; }, 300));
+    }
+    size_t TrickSize() const { return dist->FourDeckCardList.size(); }
+    PointerScript pointer{engine};
+};
+
+TEST_F(GestureTest, DoubleTapOnAPlayableCardPlaysIt) {
+    ToTurnWithUnplayable();
+    SpadesCardCell* card = FindView(true);
+    const size_t before = dist->UserCards.size();
+    pointer.Tap(VisiblePoint(*card));
+    EXPECT_TRUE(UsersTurn());
+    pointer.Tap(VisiblePoint(*card));
+    EXPECT_FALSE(UsersTurn());
+    EXPECT_EQ(dist->UserCards.size(), before - 1);
+    EXPECT_EQ(dist->FourDeckCardList.back(), card->_card);
+    EXPECT_EQ(dist->SeatToPlay(), TrickSize() == 4 ? -1 : 1);
+}
+
+TEST_F(GestureTest, TapsOnTwoCardsDoNotPlay) {
+    ASSERT_TRUE(RunToUserTurn([&] {
+        int playable = 0;
+        for (auto* v : dist->UserCards) playable += v->interactable;
+        return playable >= 2;
+    }, 300));
+    SpadesCardCell* a = nullptr;
+    SpadesCardCell* b = nullptr;
+    for (auto* v : dist->UserCards)
+        if (v->interactable) (a ? b : a) = (a ? b : a) ? (a ? b : a) : v;
+    ASSERT_TRUE(a && b);
+    pointer.Tap(VisiblePoint(*a));
+    pointer.Tap(VisiblePoint(*b));
+    EXPECT_TRUE(UsersTurn());
+    EXPECT_TRUE(b->isCardUp || !a->isCardUp);
+}
+
+TEST_F(GestureTest, UnplayableCardLiftsButNeverPlays) {
+    ToTurnWithUnplayable();
+    SpadesCardCell* card = FindView(false);
+    const size_t trick = TrickSize();
+    // Touch-down lifts it, the click (refused) leaves it up.
+    pointer.Press(VisiblePoint(*card));
+    EXPECT_TRUE(card->isCardUp);
+    pointer.Release();
+    pointer.Tap(VisiblePoint(*card));  // second touch lowers it; no double tap play
+    engine.RunFor(0.2);
+    EXPECT_FALSE(card->isCardUp);
+    EXPECT_TRUE(UsersTurn());
+    EXPECT_EQ(TrickSize(), trick);
+    EXPECT_TRUE(SameColor(card->color, HexToColor(gs.card_colors.NormalDisable)));
+    // A swipe that starts on it plays nothing, whatever it passes over.
+    pointer.Drag(VisiblePoint(*card), VisiblePoint(*card) + Vec2{0, 200});
+    engine.RunFor(0.2);
+    EXPECT_TRUE(UsersTurn());
+    EXPECT_EQ(TrickSize(), trick);
+}
+
+TEST_F(GestureTest, SwipeFromAPlayableCardPlaysThatCard) {
+    ToTurnWithUnplayable();
+    SpadesCardCell* card = FindView(true);
+    SpadesCardCell* other = FindView(false);
+    pointer.Drag(VisiblePoint(*card), VisiblePoint(*other) + Vec2{0, 150}, 8);
+    EXPECT_FALSE(UsersTurn());
+    EXPECT_EQ(dist->FourDeckCardList.back(), card->_card);
+}
+
+TEST_F(GestureTest, SingleTapLiftsAtTouchDownAndLowersAtTheClick) {
+    ToTurnWithUnplayable();
+    SpadesCardCell* card = FindView(true);
+    const float rest = card->cardinitY;
+    pointer.Press(VisiblePoint(*card));
+    engine.RunFor(0.2);
+    EXPECT_TRUE(card->isCardUp);
+    EXPECT_FLOAT_EQ(card->position.y, rest + card->cardUpFactor);
+    pointer.Release();
+    engine.RunFor(0.2);
+    EXPECT_FALSE(card->isCardUp);
+    EXPECT_FLOAT_EQ(card->position.y, rest);
+    const bool spade = card->_card->isSpade();
+    EXPECT_TRUE(SameColor(card->color, HexToColor(spade ? gs.card_colors.Trump : gs.card_colors.Normal)));
+}
+
+TEST_F(GestureTest, TwoTapsInOneFramePlayOneCardOnly) {
+    ToTurnWithUnplayable();
+    SpadesCardCell* card = FindView(true);
+    const size_t hand = dist->UserCards.size();
+    const size_t trick = TrickSize();
+    PointerInput& input = engine.Input();
+    const Vec2 p = VisiblePoint(*card);
+    input.Press(p);
+    input.Release(p);
+    input.Press(p);
+    input.Release(p);
+    input.Press(p);
+    input.Release(p);
+    Step();
+    EXPECT_EQ(dist->UserCards.size(), hand - 1);
+    EXPECT_EQ(TrickSize(), trick + 1);
+    EXPECT_FALSE(UsersTurn());
+}
+
+TEST_F(GestureTest, OutsideTheTurnTouchesOnlyLift) {
+    ToTurnWithUnplayable();
+    FindView(true)->ThrowCard();  // the robots play now
+    Step();
+    ASSERT_FALSE(UsersTurn());
+    SpadesCardCell* card = dist->UserCards.front();
+    const size_t hand = dist->UserCards.size();
+    pointer.Tap(VisiblePoint(*card));
+    pointer.Tap(VisiblePoint(*card));
+    pointer.Drag(VisiblePoint(*card), VisiblePoint(*card) + Vec2{0, 200});
+    EXPECT_EQ(dist->UserCards.size(), hand);
+    EXPECT_EQ(play->PlayersData[0].player_cards.size(), hand);
+}
+
+TEST_F(GestureTest, TouchesDuringTheFirstDealDoNothing) {
+    ASSERT_TRUE(RunUntil([&] { return dist->UserCards.size() >= 3; }, 10));
+    ASSERT_TRUE(dist->isDistribution);
+    SpadesCardCell* card = dist->UserCards.front();
+    engine.RunFor(0.6);  // it has reached its slot
+    pointer.Tap(card->WorldCentre());
+    pointer.Tap(card->WorldCentre());
+    EXPECT_FALSE(card->isCardUp);
+    EXPECT_EQ(dist->FourDeckCardList.size(), 0u);
+}
+
+// The hint shows only after four single taps since the last played card, and five
+// times at most in all.
+TEST_F(GestureTest, PlayHintCounters) {
+    ToTurnWithUnplayable();
+    SpadesCardCell* card = FindView(true);
+    for (int i = 0; i < 4; ++i) {
+        card->OnPointerClick(PointerEvent{PointerKind::Click, {}, {}, {}, 0, 100.0 + i, 0, false});
+    }
+    EXPECT_EQ(gs.prefs.GetInt("showCount", 0), 0);
+    EXPECT_EQ(gs._Count, 4);
+    for (int i = 0; i < 400; ++i)
+        card->OnPointerClick(PointerEvent{PointerKind::Click, {}, {}, {}, 0, 200.0 + i, 0, false});
+    EXPECT_EQ(gs.prefs.GetInt("showCount", 0), 5);
+    card->ThrowCard();
+    EXPECT_EQ(gs._Count, 0);
+}
+
+}  // namespace
+}  // namespace spades::test

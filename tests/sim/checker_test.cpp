@@ -1,0 +1,162 @@
+// The game checker on recorded games: a clean record passes, and each kind of corruption
+// is reported with the hand it is in.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "core/Random.h"
+#include "sim/GameChecker.h"
+#include "table/rules/Simulation.h"
+
+namespace spades::sim {
+namespace {
+
+GameRecord Record(Varient variant, uint64_t seed, int32_t minTrick = -300, int32_t maxTrick = 300) {
+    TableSimulator table(variant, minTrick, maxTrick);
+    Random rng(seed);
+    GameRecord game;
+    game.variant = variant;
+    game.minTrick = minTrick;
+    game.maxTrick = maxTrick;
+    do {
+        game.hands.emplace_back();
+    } while (!table.PlayHand(rng, &game.hands.back()));
+    return game;
+}
+
+void ExpectFault(const GameRecord& game, int hand, const std::string& words) {
+    const std::optional<CheckFailure> f = CheckGame(game);
+    ASSERT_TRUE(f.has_value()) << "the corruption was not noticed: " << words;
+    EXPECT_EQ(f->hand, hand) << f->what;
+    EXPECT_NE(f->what.find(words), std::string::npos) << f->what;
+}
+
+TEST(GameChecker, CleanGamesPass) {
+    for (Varient v : kAllVarients) {
+        for (uint64_t seed = 1; seed <= 20; ++seed) {
+            const GameRecord game = Record(v, seed);
+            const std::optional<CheckFailure> f = CheckGame(game);
+            EXPECT_FALSE(f.has_value()) << VarientName(v) << " seed " << seed << ": " << (f ? f->what : "");
+        }
+    }
+}
+
+TEST(GameChecker, ACardPlayedTwice) {
+    GameRecord game = Record(Varient::Classic, 3);
+    HandRecord& h = game.hands[0];
+    for (int j = 4; j < 52; ++j) {
+        if (h.seats[std::size_t(j)] == h.seats[0]) {
+            h.cards[std::size_t(j)] = h.cards[0];
+            break;
+        }
+    }
+    ExpectFault(game, 0, "which it does not hold");
+}
+
+TEST(GameChecker, AnIllegalFollow) {
+    GameRecord game = Record(Varient::Classic, 4);
+    HandRecord& h = game.hands[0];
+    // A follower that played the led suit swaps that card with a card of another suit it
+    // plays in a later trick: it now discards while still holding the led suit.
+    bool done = false;
+    for (int i = 0; i < 52 && !done; ++i) {
+        if (i % 4 == 0) continue;
+        const Card led = h.cards[std::size_t(i - i % 4)];
+        if (SuitOf(h.cards[std::size_t(i)]) != SuitOf(led)) continue;
+        for (int j = (i / 4 + 1) * 4; j < 52 && !done; ++j) {
+            if (h.seats[std::size_t(j)] == h.seats[std::size_t(i)] && SuitOf(h.cards[std::size_t(j)]) != SuitOf(led)) {
+                std::swap(h.cards[std::size_t(i)], h.cards[std::size_t(j)]);
+                done = true;
+            }
+        }
+    }
+    ASSERT_TRUE(done);
+    ExpectFault(game, 0, "while holding that suit");
+}
+
+TEST(GameChecker, ASpadeLedBeforeSpadesBreak) {
+    GameRecord game = Record(Varient::Classic, 5);
+    HandRecord& h = game.hands[0];
+    bool done = false;
+    for (int j = 1; j < 52 && !done; ++j) {
+        if (h.seats[std::size_t(j)] == h.seats[0] && IsSpade(h.cards[std::size_t(j)]) && !IsSpade(h.cards[0])) {
+            std::swap(h.cards[0], h.cards[std::size_t(j)]);
+            done = true;
+        }
+    }
+    ASSERT_TRUE(done);
+    ExpectFault(game, 0, "before spades were broken");
+}
+
+TEST(GameChecker, AWrongTrickWinner) {
+    GameRecord game = Record(Varient::Solo, 6);
+    HandRecord& h = game.hands[1];
+    h.winners[2] = int8_t((h.winners[2] + 1) % 4);
+    ExpectFault(game, 1, "trick 3: recorded as won by seat");
+}
+
+TEST(GameChecker, TheWrongSeatLeadsAfterATrick) {
+    GameRecord game = Record(Varient::Classic, 7);
+    HandRecord& h = game.hands[0];
+    h.seats[4] = int8_t((h.seats[4] + 1) % 4);
+    ExpectFault(game, 0, "trick 2: card 1 played by seat");
+}
+
+TEST(GameChecker, AWrongScore) {
+    GameRecord game = Record(Varient::Classic, 8);
+    game.hands[0].scored[1].RoundPoints += 1;
+    ExpectFault(game, 0, "seat 1 RoundPoints is");
+}
+
+TEST(GameChecker, TotalsNotCarried) {
+    GameRecord game = Record(Varient::Whiz, 9);
+    ASSERT_GE(game.hands.size(), 2u);
+    // The second hand scored as if the game had started afresh.
+    HandRecord& h = game.hands[1];
+    for (int s = 0; s < 4; ++s) {
+        h.scored[std::size_t(s)].TotalPoints -= game.hands[0].scored[std::size_t(s)].TotalPoints;
+        h.scored[std::size_t(s)].TotalBags -= game.hands[0].scored[std::size_t(s)].TotalBags;
+    }
+    if (game.hands[0].scored[0].TotalPoints == 0 && game.hands[0].scored[0].TotalBags == 0)
+        GTEST_SKIP() << "the first hand left no totals to carry";
+    ExpectFault(game, 1, "Total");
+}
+
+TEST(GameChecker, AGamePastItsLimit) {
+    GameRecord game = Record(Varient::Classic, 10);
+    // One hand more than the game allows, played honestly from the same table.
+    TableSimulator table(Varient::Classic, game.minTrick, game.maxTrick);
+    Random rng(99);
+    game.hands.emplace_back();
+    table.PlayHand(rng, &game.hands.back());
+    ExpectFault(game, int(game.hands.size()) - 1, "the game went on after hand");
+}
+
+TEST(GameChecker, QuickEndsAfterOneHand) {
+    GameRecord game = Record(Varient::Quick, 11);
+    ASSERT_EQ(game.hands.size(), 1u);
+    game.hands.push_back(game.hands[0]);
+    ExpectFault(game, 1, "the game went on after hand");
+}
+
+TEST(GameChecker, AGameStoppedBeforeItsLimit) {
+    GameRecord game = Record(Varient::Mirror, 12);
+    ASSERT_GE(game.hands.size(), 2u);
+    game.hands.pop_back();
+    ExpectFault(game, int(game.hands.size()) - 1, "no limit was reached");
+}
+
+TEST(GameChecker, AShortHand) {
+    GameRecord game = Record(Varient::Suicide, 13);
+    game.hands[0].playCount = 48;
+    ExpectFault(game, 0, "48 cards played instead of 13 tricks of 4");
+}
+
+TEST(GameChecker, ABadDeal) {
+    GameRecord game = Record(Varient::Classic, 14);
+    game.hands[0].dealt[1] |= game.hands[0].dealt[2] & (~game.hands[0].dealt[2] + 1);  // one of seat 2's cards too
+    ExpectFault(game, 0, "seat 1 was dealt 14 cards");
+}
+
+}  // namespace
+}  // namespace spades::sim

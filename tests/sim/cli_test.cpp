@@ -1,0 +1,256 @@
+// spades-sim as a user runs it: the question on standard input, the answer on standard
+// output, a bad question as one line on standard error with exit code 2.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+extern char** environ;
+
+namespace {
+
+struct SimRun {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs the program with an argument list (no shell), input from a file, output to files.
+SimRun Sim(const std::vector<std::string>& args, const std::string& input = "") {
+    static int counter = 0;
+    const std::string base = ::testing::TempDir() + "spades_sim_" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+    const std::string inPath = base + ".in", outPath = base + ".out", errPath = base + ".err";
+    std::ofstream(inPath, std::ios::binary) << input;
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> argvStore = {SIM_PATH};
+    argvStore.insert(argvStore.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argvStore) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    SimRun r;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, SIM_PATH, &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.code = WEXITSTATUS(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    r.out = Slurp(outPath);
+    r.err = Slurp(errPath);
+    std::remove(inPath.c_str());
+    std::remove(outPath.c_str());
+    std::remove(errPath.c_str());
+    return r;
+}
+
+// Three tricks taken; seat 0 led F-9 to the fourth.
+const char* kRobotCard = R"({"variant": "Classic", "seat": 1,
+  "hands": [["K-2","K-3","K-4","L-2","L-3","L-4","S-2","S-3","S-4"],
+            ["K-5","K-6","K-7","F-3","F-10","F-12","L-5","L-6","S-5","S-6"],
+            ["K-8","K-9","K-10","L-7","L-8","L-9","S-7","S-8","S-9","F-4"],
+            ["K-11","K-12","K-13","K-14","L-10","L-11","S-10","S-11","F-5","F-6"]],
+  "bids": [3, 0, 4, 2], "made": [1, 0, 2, 0], "trick": [{"seat": 0, "card": "F-9"}], "spadesBroken": false, "seed": 1})";
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+std::string Deal() {
+    // Seat s holds the values 2..14 of one suit each: L, S, F, K.
+    std::string hands = "[";
+    const char* suits = "LSFK";
+    for (int s = 0; s < 4; ++s) {
+        hands += s ? ",[" : "[";
+        for (int v = 2; v <= 14; ++v) hands += std::string(v > 2 ? "," : "") + "\"" + suits[s] + "-" + std::to_string(v) + "\"";
+        hands += "]";
+    }
+    return hands + "]";
+}
+
+TEST(SimCli, RobotCardAnswers) {
+    const SimRun r = Sim({"robot-card"}, kRobotCard);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "F-3\n");  // nil: the highest card below the led card
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(SimCli, RobotBidAnswers) {
+    const std::string q = R"({"variant": "Suicide", "seat": 3, "hands": )" + Deal() + R"(, "bids": [null, 5, 0, null], "seed": 1})";
+    SimRun r = Sim({"robot-bid"}, q);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "0\n");  // the partner bid 5
+    r = Sim({"robot-bid"}, Replace(Replace(q, "Suicide", "Whiz"), "[null, 5, 0, null]", "[null, null, null, null]"));
+    EXPECT_EQ(r.out, "13\n");  // seat 3 holds every spade
+}
+
+TEST(SimCli, EvaluateAnswers) {
+    const std::string hand = R"(["K-14","K-13","K-7","K-5","K-3","K-2","L-14","L-13","S-13","S-4","F-11","F-9","F-8"])";
+    SimRun r = Sim({"evaluate"}, R"({"hand": )" + hand + R"(, "seed": 1})");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "5\n");
+    const std::string queens = R"(["L-2","L-3","L-4","L-5","S-2","S-3","S-4","F-2","F-3","F-4","K-4","K-12","K-13"])";
+    r = Sim({"evaluate"}, R"({"hand": )" + queens + R"(, "draws": [1,1,1,1,1,1,1,1,1,1,1,6,1]})");
+    EXPECT_EQ(r.out, "4\n");
+    r = Sim({"evaluate"}, R"({"hand": )" + queens + R"(, "draws": [1,1,1,1,1,1,1,1,1,1,1,5,1]})");
+    EXPECT_EQ(r.out, "1\n");
+}
+
+TEST(SimCli, ScoreAnswers) {
+    SimRun r = Sim({"score"}, R"({"variant": "Classic", "bids": [4, 3, 3, 3], "made": [5, 3, 4, 1],
+        "blindNil": [false, false, false, false], "totalBags": [0, 0, 0, 0], "totalPoints": [40, 10, 40, 10],
+        "minTrick": -100, "maxTrick": 100})");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const nlohmann::json j = nlohmann::json::parse(r.out);
+    ASSERT_EQ(j["hands"].size(), 4u);
+    EXPECT_EQ(j["hands"][0]["RoundPoints"], 72);
+    EXPECT_EQ(j["hands"][2]["TotalPoints"], 112);
+    EXPECT_EQ(j["hands"][1]["RoundPoints"], -60);
+    EXPECT_EQ(j["hands"][0]["RoundBags"], 2);
+    EXPECT_EQ(j["gameOver"], true);
+    const std::vector<std::string> fields = {"Bid", "Made", "RoundBags", "Bonus", "RoundPoints", "BagPenalty", "TotalBags", "TotalPoints"};
+    std::vector<std::string> keys;
+    for (const auto& item : j["hands"][0].items()) keys.push_back(item.key());
+    EXPECT_EQ(keys.size(), fields.size());
+
+    r = Sim({"score"}, R"({"variant": "Solo", "bids": [3, 0, 4, 2], "made": [5, 1, 4, 3]})");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const nlohmann::json solo = nlohmann::json::parse(r.out);
+    EXPECT_EQ(solo["hands"][0]["RoundPoints"], 32);
+    EXPECT_EQ(solo["hands"][1]["Bonus"], -50);
+    EXPECT_EQ(solo["gameOver"], false);
+}
+
+struct BadInput {
+    const char* command;
+    std::string input;
+    const char* words;  // expected in the one line on standard error
+};
+
+TEST(SimCli, BadInputGetsOneLineAndExitCode2) {
+    const std::string deal = Deal();
+    const std::string bid = R"({"variant": "Classic", "seat": 0, "hands": )" + deal + R"(, "bids": [null, null, null, null]})";
+    const std::string score = R"({"variant": "Classic", "bids": [4, 3, 3, 3], "made": [5, 3, 4, 1]})";
+    const BadInput cases[] = {
+        {"robot-card", "this is not json", "not valid JSON"},
+        {"robot-card", "[1, 2, 3]", "not a JSON object"},
+        {"robot-card", Replace(kRobotCard, "\"F-3\"", "\"F-1\""), "unknown card name \"F-1\""},
+        {"robot-card", Replace(kRobotCard, "Classic", "Bridge"), "unknown variant \"Bridge\""},
+        {"robot-card", Replace(kRobotCard, "\"F-3\"", "\"K-2\""), "card K-2 is in two places"},
+        {"robot-card", Replace(kRobotCard, "\"card\": \"F-9\"", "\"card\": \"F-6\""), "card F-6 is in two places"},
+        {"robot-card", Replace(kRobotCard, ",\"S-6\"]", "]"), "hand sizes 9, 9, 10, 10 cannot occur"},
+        {"robot-card", Replace(kRobotCard, "\"seat\": 1", "\"seat\": 2"), "seat 2 is not the next to play"},
+        {"robot-card", Replace(kRobotCard, "\"made\": [1, 0, 2, 0]", "\"made\": [1, 0, 2, 1]"), "\"made\" adds up to 4"},
+        {"robot-card", Replace(kRobotCard, "\"spadesBroken\": false", "\"spadesBroken\": true"), "no spade has been played"},
+        {"robot-card", Replace(kRobotCard, "\"bids\": [3, 0, 4, 2], ", ""), "missing \"bids\""},
+        {"robot-bid", bid.substr(0, bid.size() - 1), "not valid JSON"},
+        {"robot-bid", Replace(bid, "\"L-2\"", "\"S-2\""), "in two places"},
+        {"robot-bid", Replace(bid, "[null, null, null, null]", "[4, null, null, null]"), "seat 0 has already bid"},
+        {"robot-bid", Replace(bid, "\"variant\": \"Classic\"", "\"variant\": 3"), "\"variant\" must be a name"},
+        {"evaluate", R"({"hand": ["L-2", "L-3"]})", "holds 2 cards, not 13"},
+        {"evaluate", R"({"hand": ["L-2", "Q-3"]})", "unknown card name \"Q-3\""},
+        {"evaluate", "42", "not a JSON object"},
+        {"score", Replace(score, "[5, 3, 4, 1]", "[5, 3, 4, 0]"), "\"made\" adds up to 12, not 13"},
+        {"score", Replace(score, "[4, 3, 3, 3]", "[4, -1, 3, 3]"), "\"bids\" of seat 1 is -1"},
+        {"score", Replace(score, "Classic", "Hearts"), "unknown variant \"Hearts\""},
+        {"score", Replace(score, "}", R"(, "blindNil": [true, false, false, false]})"), "bid blind nil, so its bid must be 0"},
+    };
+    for (const BadInput& c : cases) {
+        const SimRun r = Sim({c.command}, c.input);
+        EXPECT_EQ(r.code, 2) << c.command << ": " << c.words << "\n" << r.out;
+        EXPECT_EQ(r.out, "") << c.words;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find(c.words), std::string::npos) << "expected \"" << c.words << "\", got: " << r.err;
+    }
+}
+
+TEST(SimCli, BadCommandLines) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"deal"},
+        {"play"},
+        {"play", "--games", "0"},
+        {"play", "--games", "5", "--variant", "Bridge"},
+        {"play", "--games", "5", "--table", "8"},
+        {"play", "--games", "5", "--seed", "-3"},
+        {"play", "--games", "5", "--fast"},
+        {"robot-card", "extra"},
+    };
+    for (const auto& args : cases) {
+        const SimRun r = Sim(args);
+        EXPECT_EQ(r.code, 2) << (args.empty() ? "" : args[0]) << " " << r.err;
+        EXPECT_NE(r.err, "");
+    }
+}
+
+nlohmann::json PlayJson(const std::vector<std::string>& args) {
+    const SimRun r = Sim(args);
+    EXPECT_EQ(r.code, 0) << r.err;
+    nlohmann::json j = nlohmann::json::parse(r.out, nullptr, false);
+    EXPECT_FALSE(j.is_discarded()) << r.out;
+    if (j.is_object()) {
+        j.erase("seconds");
+        j.erase("handsPerSecond");
+    }
+    return j;
+}
+
+TEST(SimCli, PlayWithASeedRepeats) {
+    const std::vector<std::string> args = {"play", "--games", "60", "--variant", "all", "--table", "3", "--seed", "42", "--json"};
+    const nlohmann::json first = PlayJson(args);
+    EXPECT_EQ(first, PlayJson(args));
+    EXPECT_EQ(first["games"], 60);
+    EXPECT_EQ(first["tricks"], first["hands"].get<int>() * 13);
+    EXPECT_EQ(first["byVariant"]["Quick"]["hands"], 10);  // one hand per Quick game
+    EXPECT_EQ(first["wins"]["soloGames"], 10);
+    EXPECT_EQ(first["blindNilBids"]["made"], 0);
+    // Each game of a run is replayed alone by its own seed: game g plays variant g mod 6 with seed + g.
+    const nlohmann::json four = PlayJson({"play", "--games", "4", "--variant", "all", "--table", "3", "--seed", "42", "--json"});
+    const char* variants[] = {"Classic", "Solo", "Suicide", "Whiz"};
+    int hands = 0, nils = 0;
+    for (int g = 0; g < 4; ++g) {
+        const nlohmann::json alone = PlayJson({"play", "--games", "1", "--variant", variants[g], "--table", "3", "--seed",
+                                               std::to_string(42 + g), "--json"});
+        hands += alone["hands"].get<int>();
+        nils += alone["nilBids"]["made"].get<int>();
+    }
+    EXPECT_EQ(four["hands"], hands);
+    EXPECT_EQ(four["nilBids"]["made"], nils);
+    EXPECT_NE(first, PlayJson({"play", "--games", "60", "--variant", "all", "--table", "3", "--seed", "43", "--json"}));
+}
+
+TEST(SimCli, PlayPrintsASummary) {
+    const SimRun r = Sim({"play", "--games", "20", "--variant", "Solo", "--seed", "5"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    for (const char* line : {"games            20", "hands            ", "tricks           ", "hands per game   ",
+                             "wins by seat     ", "nil bids         ", "blind nil bids   0 made, 0 succeeded", "hands per second "})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    EXPECT_EQ(r.out.find("wins by side"), std::string::npos);
+}
+
+}  // namespace

@@ -29,7 +29,7 @@ TEST(Ease, ExactEndPointsForEveryCurve) {
     }
 }
 
-TEST(Ease, ShapesOfTheSpecialCurves) {
+TEST(Ease, ShapesOfPunchSpringAndBack) {
     float springMax = 0, punchMax = 0, punchMin = 0, backMin = 0;
     for (int i = 1; i < 1000; ++i) {
         const float t = static_cast<float>(i) / 1000;

@@ -48,6 +48,10 @@ void Engine::Step(Micros frameDelta) {
         return;
     }
     inStep_ = true;
+    struct ClearOnExit {
+        bool& flag;
+        ~ClearOnExit() { flag = false; }
+    } clear{inStep_};
     frameDelta = std::max<Micros>(0, frameDelta);
     ++frameCount_;
     scenes_->SetInFrame(true);
@@ -67,7 +71,6 @@ void Engine::Step(Micros frameDelta) {
     scheduler_.RunEndOfFrame();
     scenes_->ApplyPending();
     scenes_->SetInFrame(false);
-    inStep_ = false;
 }
 
 bool Engine::RunUntil(int maxSteps, const std::function<bool()>& done, Micros frameDelta) {

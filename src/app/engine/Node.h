@@ -149,7 +149,8 @@ public:
     bool ContainsWorldPoint(Vec2 world) const;
     float WorldOpacity() const;
 
-    // --- scheduled work (all of it ends when the node is destroyed)
+    // --- scheduled work: it runs whether the node is active or hidden, and all of it
+    // ends (without callbacks) when the node is destroyed
     TaskHandle StartRoutine(Routine routine);
     void StopAllRoutines();
     // Named delayed call; a new one with the same name on this node replaces the old one.

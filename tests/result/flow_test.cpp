@@ -103,7 +103,8 @@ TEST_F(ResultTest, PlayAgainWithoutTheBootOnlyWarns) {
     RunFor(1.0);
     gs.myProfile.myInfo.chip = kBoot - 1;
     pointer.Tap(*win->continueBtn);
-    RunFor(1.0);
+    EXPECT_TRUE(fakes.toast->IsShowing());
+    RunFor(3.0);  // the toast sits over the buttons while it shows
     EXPECT_EQ(engine.Scenes().CurrentName(), "Play");
     EXPECT_TRUE(win->IsOpen());
     EXPECT_EQ(gs._tableInfo.min_trick, -150);

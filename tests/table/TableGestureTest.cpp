@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "TableFixture.h"
 #include "core/Helpers.h"
 
@@ -41,15 +43,18 @@ TEST_F(GestureTest, TapsOnTwoCardsDoNotPlay) {
         for (auto* v : dist->UserCards) playable += v->interactable;
         return playable >= 2;
     }, 300));
-    SpadesCardCell* a = nullptr;
-    SpadesCardCell* b = nullptr;
+    std::vector<SpadesCardCell*> playable;
     for (auto* v : dist->UserCards)
-        if (v->interactable) (a ? b : a) = (a ? b : a) ? (a ? b : a) : v;
-    ASSERT_TRUE(a && b);
+        if (v->interactable) playable.push_back(v);
+    SpadesCardCell* a = playable[0];
+    SpadesCardCell* b = playable[1];
+    const size_t hand = dist->UserCards.size();
     pointer.Tap(VisiblePoint(*a));
     pointer.Tap(VisiblePoint(*b));
     EXPECT_TRUE(UsersTurn());
-    EXPECT_TRUE(b->isCardUp || !a->isCardUp);
+    EXPECT_EQ(dist->UserCards.size(), hand);
+    // The second card's touch lowered the first: at most one card is up.
+    EXPECT_FALSE(a->isCardUp);
 }
 
 TEST_F(GestureTest, UnplayableCardLiftsButNeverPlays) {

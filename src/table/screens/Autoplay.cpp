@@ -38,7 +38,9 @@ struct State {
     int exitCode = 0;
     // Seat 0's gesture in progress: the view being tapped and the step reached.
     NodeRef<> gestureCard;
+    Vec2 gesturePoint;
     int gestureStep = 0;
+    bool chipsTaken = false;
     int introStep = 0;
     bool releasePending = false;
     Vec2 releaseAt;
@@ -64,7 +66,6 @@ void Autoplay::Configure(Engine& engine, GS& gs, int games, bool again) {
     s.gs = &gs;
     s.games = games;
     s.again = again;
-    s.chipsBefore = gs.myProfile.myInfo.chip;
     s.lastProgress = engine.GameClock().Now();
 }
 
@@ -171,6 +172,11 @@ void Autoplay::Frame() {
 
 void Autoplay::AttachTable(TableScene& table) {
     if (!Enabled()) return;
+    if (!S().chipsTaken) {
+        // Seat 0's balance as the first table opens, before any boot is taken.
+        S().chipsTaken = true;
+        S().chipsBefore = table.gs.myProfile.myInfo.chip;
+    }
     S().gestureCard.Reset();
     S().gestureStep = 0;
     S().introStep = 0;
@@ -190,7 +196,7 @@ bool Autoplay::PlayUserCard(TableScene& table) {
     if (!play->isMyTurn || d->UserCards.size() < 2) {
         // The turn closed (the card was thrown, or the last card goes by itself).
         if (current && s.gestureStep % 2 == 1) {
-            input.Release(VisiblePoint(*current));
+            input.Release(s.gesturePoint);
             s.gestureStep = 0;
             s.gestureCard.Reset();
             return true;
@@ -207,10 +213,12 @@ bool Autoplay::PlayUserCard(TableScene& table) {
         if (!card || it == d->UserCards.end()) return false;
         current = *it;
         s.gestureCard = NodeRef<>(current);
+        s.gesturePoint = VisiblePoint(*current);
         s.gestureStep = 0;
     }
-    // Press (lifts), release (first click), press, release (second click: thrown).
-    const Vec2 at = VisiblePoint(*current);
+    // Press (lifts), release (first click), press, release (second click: thrown), all at
+    // one point: the lift is small enough that the point stays on the card.
+    const Vec2 at = s.gesturePoint;
     if (s.gestureStep % 2 == 0)
         input.Press(at);
     else

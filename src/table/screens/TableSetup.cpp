@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "app/engine/Engine.h"
 #include "core/Config.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
@@ -19,17 +18,7 @@ int ClampIndex(int index, const char* what) {
     return std::clamp(index, 0, Config::kTableCount - 1);
 }
 
-void StartLoadPlayScene(GS& gs) {
-    Engine* engine = Engine::Current();
-    if (!engine) {
-        Log::Error("No engine to open the table on");
-        return;
-    }
-    Node& persistent = engine->PersistentLayer();
-    Node* owner = persistent.FindChild("tableSetup");
-    if (!owner) owner = &persistent.Add<Node>("tableSetup");
-    owner->StartRoutine(LoadPlayScene(gs));
-}
+void StartLoadPlayScene(GS& gs) { gs.node().StartRoutine(LoadPlayScene(gs)); }
 }  // namespace
 
 bool IsRobotEligible(const PlayerInfo& robot, int64_t boot, const std::vector<TablePlayerUIInfo>& seated) {

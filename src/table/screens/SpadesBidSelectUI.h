@@ -118,6 +118,7 @@ private:
     bool IsUsersTurnOpen() const;
     void RegisterAutoplay();
     bool AutoplayStep();
+    void TapNode(const Node& node);
     Ease RandomBubbleEase();
     void UpdateSelectionTexts();
     Varient CurrentVarient() const;
@@ -129,6 +130,7 @@ private:
     bool userTurnOpen_ = false;    // the user's panel is waiting for the user's bid
     bool optionPending_ = false;   // the pre-bid choice is still to be made
     bool seeCardsStarted_ = false; // the user's cards were turned this hand
+    bool autoplayActed_ = false;   // the autopilot pressed on the panel now open
 };
 
 }  // namespace spades

@@ -1,0 +1,485 @@
+#include "table/screens/SpadesBidSelectUI.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "app/engine/Tween.h"
+#include "core/Log.h"
+#include "player/GS.h"
+#include "table/rules/Bidding.h"
+#include "table/rules/TableRecords.h"
+#include "table/screens/Autoplay.h"
+#include "table/screens/SpadesDistributUI.h"
+#include "table/screens/SpadesPlayUI.h"
+#include "table/screens/TableLayout.h"
+#include "table/screens/TableScene.h"
+
+namespace spades {
+
+SpadesBidSelectUI* SpadesBidSelectUI::Inst = nullptr;
+
+namespace {
+
+// Panel look: dark felt-coloured glass with a gold title, readable over the table.
+constexpr Color kTitleGold{1.0f, 0.86f, 0.42f, 1};
+constexpr Color kHintColour{0.86f, 0.9f, 0.86f, 1};
+constexpr Color kButtonText{1, 1, 1, 1};
+constexpr Color kBubbleText{0.16f, 0.12f, 0.08f, 1};
+
+constexpr float kSelectionWidth = 420;
+constexpr float kSelectionHeight = 232;
+constexpr float kBidButtonSize = 50;
+constexpr float kBidButtonGap = 6;
+constexpr int kBidColumns = 7;
+
+constexpr float kOptionWidth = 470;
+constexpr float kOptionHeight = 232;
+constexpr Vec2 kOptionButtonSize{200, 72};
+
+constexpr Vec2 kBubbleSize{132, 72};
+// Beside each seat's panel, towards the middle of the table.
+constexpr std::array<Vec2, kSeatCount> kBubbleOffset = {Vec2{150, 70}, Vec2{130, 84}, Vec2{-170, -28},
+                                                        Vec2{-130, 84}};
+
+std::string BidButtonLabel(int value) { return value == 0 ? "NIL" : std::to_string(value); }
+
+}  // namespace
+
+SpadesBidSelectUI::SpadesBidSelectUI(TableScene& scene) : scene_(scene) {
+    Inst = this;
+    root_ = &scene_.bidLayer.Add<Node>("bidSelect");
+    root_->fillParent = true;
+    BuildPanels();
+    BuildBubbles();
+    RegisterAutoplay();
+}
+
+SpadesBidSelectUI::~SpadesBidSelectUI() {
+    if (Inst == this) Inst = nullptr;
+}
+
+Varient SpadesBidSelectUI::CurrentVarient() const { return scene_.gs._tableInfo._varient; }
+
+std::vector<TableUserData>& SpadesBidSelectUI::Seats() const { return SpadesPlayUI::Inst->PlayersData; }
+
+// ---------------------------------------------------------------- building
+
+void SpadesBidSelectUI::BuildPanels() {
+    _rectTrans = &root_->Add<Node>("_rectTrans");
+    _rectTrans->fillParent = true;
+    _rectTrans->SetScale(0);
+
+    // The pre-bid choice.
+    auto& option = _rectTrans->Add<Image>("Bid_Option", "panel/dark");
+    option.sliced = true;
+    option.sliceBorder = 40;
+    option.size = {kOptionWidth, kOptionHeight};
+    option.position = {BidLayout::kOptionStartX, BidLayout::kPanelY};
+    option.raycastTarget = true;  // presses on the panel itself do not reach the table
+    option.SetActive(false);
+    Bid_Option = &option;
+
+    auto& optionTitle = option.Add<Text>("title", "Your Bid", 30);
+    optionTitle.position = {0, 80};
+    optionTitle.color = kTitleGold;
+    optionTitle.bold = true;
+    optionTitle.shadow.enabled = true;
+    auto& optionHint = option.Add<Text>("hint", "Bid blind nil for double points, or look at your cards first.", 18);
+    optionHint.position = {0, 40};
+    optionHint.color = kHintColour;
+    optionHint.wrapWidth = kOptionWidth - 50;
+
+    auto makeChoice = [&](const char* name, const char* sprite, const char* action, const char* label,
+                          const char* sub, float x) -> Button& {
+        auto& b = option.Add<Button>(name, sprite, action);
+        b.sliced = true;
+        b.sliceBorder = 36;
+        b.size = kOptionButtonSize;
+        b.position = {x, -30};
+        b.onAction = [this](const std::string& a) { onBidOptionalBtnClick(a); };
+        auto& t = b.Add<Text>("label", label, 24);
+        t.position = {0, 8};
+        t.color = kButtonText;
+        t.bold = true;
+        t.shadow.enabled = true;
+        auto& s = b.Add<Text>("sub", sub, 15);
+        s.position = {0, -18};
+        s.color = kButtonText;
+        return b;
+    };
+    blindNilButton = &makeChoice("nil", "button/red", "nil", "BLIND NIL", "bid nil unseen", -108);
+    seeButton = &makeChoice("see", "button/green", "see", "SEE CARDS", "then choose a bid", 108);
+
+    // The bid panel: 0 (nil) to 13 in two rows of seven.
+    auto& selection = _rectTrans->Add<Image>("Bid_Selection", "panel/dark");
+    selection.sliced = true;
+    selection.sliceBorder = 40;
+    selection.size = {kSelectionWidth, kSelectionHeight};
+    selection.position = {BidLayout::kSelectionStartX, BidLayout::kPanelY};
+    selection.raycastTarget = true;
+    selection.SetActive(false);
+    Bid_Selection = &selection;
+
+    selectionTitle = &selection.Add<Text>("title", "Choose your bid", 28);
+    selectionTitle->position = {0, 84};
+    selectionTitle->color = kTitleGold;
+    selectionTitle->bold = true;
+    selectionTitle->shadow.enabled = true;
+    selectionHint = &selection.Add<Text>("hint", "How many tricks will you take?", 17);
+    selectionHint->position = {0, 54};
+    selectionHint->color = kHintColour;
+    selectionHint->wrapWidth = kSelectionWidth - 40;
+
+    for (int v = 0; v < kBidButtonCount; ++v) BuildBidButton(selection, v);
+}
+
+Node& SpadesBidSelectUI::BuildBidButton(Node& parent, int value) {
+    const int row = value / kBidColumns;
+    const int col = value % kBidColumns;
+    const float step = kBidButtonSize + kBidButtonGap;
+    auto& b = parent.Add<Button>("bid" + std::to_string(value), value == 0 ? "button/blue" : "button/green",
+                                 std::to_string(value));
+    b.sliced = true;
+    b.sliceBorder = 20;
+    b.size = {kBidButtonSize, kBidButtonSize};
+    b.position = {(col - (kBidColumns - 1) / 2.0f) * step, 2 - row * step};
+    // A disabled bid is greyed well past the default dimming so it reads as "not allowed".
+    b.disabledTint = {0.45f, 0.45f, 0.45f, 0.55f};
+    b.onAction = [this, value](const std::string&) { onBidSelectionClick(value); };
+    auto& t = b.Add<Text>("label", BidButtonLabel(value), value == 0 ? 17 : 24);
+    t.color = kButtonText;
+    t.bold = true;
+    t.shadow.enabled = true;
+    bidButtons[std::size_t(value)] = &b;
+    return b;
+}
+
+void SpadesBidSelectUI::BuildBubbles() {
+    bubbleLayer_ = &root_->Add<Node>("bubbles");
+    bubbleLayer_->fillParent = true;
+    for (int s = 0; s < kSeatCount; ++s) {
+        auto& bubble = bubbleLayer_->Add<Node>("BidLabel" + std::to_string(s));
+        bubble.size = kBubbleSize;
+        bubble.position = TableLayout::seatPanel[std::size_t(s)] + kBubbleOffset[std::size_t(s)];
+        bubble.SetScale(0);
+        auto& back = bubble.Add<Image>("back", "panel/bubble");
+        back.sliced = true;
+        back.sliceBorder = 30;
+        back.fillParent = true;
+        // The tail points at the seat: the right-hand seat's bubble is mirrored.
+        if (s == 3) back.scale = {-1, 1};
+        auto& text = bubble.Add<Text>("BidText", "", 24);
+        text.position = {0, 6};
+        text.color = kBubbleText;
+        text.bold = true;
+        BidLabel[std::size_t(s)] = &bubble;
+        BidText[std::size_t(s)] = &text;
+    }
+}
+
+// ---------------------------------------------------------------- helpers
+
+bool SpadesBidSelectUI::CheckUserHaveK_1(const std::vector<SPADESCARD*>& cards) {
+    for (const SPADESCARD* c : cards)
+        if (c && c->card_name == "K-14") return true;
+    return false;
+}
+
+int SpadesBidSelectUI::FetchSpadesCountinList(const std::vector<SPADESCARD*>& cards) {
+    int n = 0;
+    for (const SPADESCARD* c : cards)
+        if (c && c->card_type == CardType::K) ++n;
+    return n;
+}
+
+void SpadesBidSelectUI::ShowBidAndHand(int seat, const TableUserData& info) {
+    if (!SpadesPlayUI::Inst || seat < 0 || seat >= kSeatCount) return;
+    Text* label = SpadesPlayUI::Inst->player_bid[std::size_t(seat)];
+    if (!label) return;
+    label->text = std::to_string(info.handDetail.Made) + "/" +
+                  (info.isBidnil ? std::string("00") : std::to_string(info.handDetail.Bid));
+}
+
+Ease SpadesBidSelectUI::RandomBubbleEase() {
+    return kBubbleEases[std::size_t(scene_.rng.RangeInclusive(0, int(kBubbleEases.size()) - 1))];
+}
+
+int SpadesBidSelectUI::BidSelectionNormal(int id) {
+    const auto& seat = Seats()[std::size_t(id)];
+    const CardMask hand = MaskOf(std::span<SPADESCARD* const>(seat.player_cards));
+    return spades::BidSelectionNormal(hand, scene_.rng);
+}
+
+void SpadesBidSelectUI::StartUserSeeCard() {
+    if (seeCardsStarted_ || !SpadesDistributUI::Inst) return;
+    seeCardsStarted_ = true;
+    SpadesDistributUI& table = *SpadesDistributUI::Inst;
+    table.Root().StartRoutine(table.UserSeeCard());
+}
+
+// ---------------------------------------------------------------- the bidding order
+
+void SpadesBidSelectUI::InitBidSelectUI() {
+    if (!SpadesDistributUI::Inst || !SpadesPlayUI::Inst || Seats().size() != std::size_t(kSeatCount)) {
+        Log::Error("InitBidSelectUI without the table's seats");
+        return;
+    }
+    BidSelectProcedureCount = 0;
+    seeCardsStarted_ = false;
+    userTurnOpen_ = false;
+    optionPending_ = false;
+    const int f = SpadesDistributUI::Inst->First_Turn;
+    if (f == 0)
+        UserChooseBid();
+    else
+        StartRobotBid(f);
+    SpadesDistributUI::Inst->TurnIndicatorObj(f);
+}
+
+void SpadesBidSelectUI::StartRobotBid(int seat) {
+    root_->StartRoutine(RobotBidSelect(seat, GetOpponentIndex(seat)));
+}
+
+void SpadesBidSelectUI::BIDScreenShow(int seat) {
+    if (seat < 0 || seat >= kSeatCount) return;
+    auto& info = Seats()[std::size_t(seat)];
+    ++BidSelectProcedureCount;
+    ShowBidAndHand(seat, info);
+    BidText[std::size_t(seat)]->text =
+        "I Bid " + (info.isBidnil ? std::string("Nil") : std::to_string(info.handDetail.Bid));
+    Tween::Scale(*BidLabel[std::size_t(seat)], 1.0f, BidTiming::kBubbleGrow).Ease(RandomBubbleEase());
+    BidLabel[std::size_t(seat)]->StartRoutine(HideBid_Label(seat));
+
+    if (BidSelectProcedureCount >= kSeatCount) {
+        BidSelectProcedureCount = 0;
+        SpadesDistributUI::Inst->StartNextCardThrow(SpadesDistributUI::Inst->First_Turn, false);
+        return;
+    }
+    const int n = NextSeat(seat);
+    SpadesDistributUI::Inst->TurnIndicatorObj(n);
+    if (n == 0)
+        UserChooseBid();
+    else
+        StartRobotBid(n);
+}
+
+Routine SpadesBidSelectUI::HideBid_Label(int seat) {
+    co_await WaitSecondsRealtime(BidTiming::kBubbleShown);
+    Tween::Scale(*BidLabel[std::size_t(seat)], 0.0f, BidTiming::kBubbleGrow).Ease(RandomBubbleEase());
+}
+
+// ---------------------------------------------------------------- the user's turn
+
+void SpadesBidSelectUI::UserChooseBid() {
+    tmpBtnList.clear();
+    auto& seats = Seats();
+    TableUserData& user = seats[0];
+    const TableUserData& partner = seats[std::size_t(GetOpponentIndex(0))];
+    user.bid_decide = true;
+
+    BidContext ctx;
+    ctx.variant = CurrentVarient();
+    ctx.holdsAceOfSpades = user.playerHaveK_1;
+    ctx.spadeCount = user.spadeCount;
+    if (partner.bid_decide) ctx.partnerBid = partner.handDetail.Bid;
+    ctx.partnerHoldsAceOfSpades = partner.playerHaveK_1;
+    const BidOptions options = AllowedBids(ctx);
+
+    if (options.forced) {
+        // No choice to make (Mirror, Whiz with the ace of spades, Suicide's forced nil).
+        user.handDetail.Bid = options.forcedBid;
+        if (options.forcedBid == 0) {
+            auto& stats = scene_.gs.myProfile.statistics;
+            if (ctx.variant == Varient::Solo)
+                ++stats.soloGameNil;
+            else
+                ++stats.partnerGameNil;
+        }
+        StartUserSeeCard();
+        BIDScreenShow(0);
+        return;
+    }
+
+    // Whiz lists the bids it allows; the others list the exceptions to "everything".
+    const bool isList = ctx.variant == Varient::Whiz;
+    for (int v = 0; v < kBidButtonCount; ++v)
+        if (options.IsEnabled(v) == isList) tmpBtnList.push_back(v);
+    UpdateSelectionTexts();
+    ListBidButtonHideShow(isList);
+}
+
+void SpadesBidSelectUI::UpdateSelectionTexts() {
+    const auto& seats = Seats();
+    const TableUserData& partner = seats[std::size_t(GetOpponentIndex(0))];
+    std::string hint;
+    switch (CurrentVarient()) {
+        case Varient::Classic:
+        case Varient::Quick:
+            hint = partner.bid_decide ? "Your partner bid " + std::to_string(partner.handDetail.Bid) +
+                                            ". Together you may bid up to 13."
+                                      : "How many tricks will you take?";
+            break;
+        case Varient::Solo: hint = "How many tricks will you take? You play for yourself."; break;
+        case Varient::Suicide:
+            hint = "One partner bids nil, the other 4 or more.";
+            break;
+        case Varient::Whiz: hint = "Bid nil or the number of spades you hold."; break;
+        case Varient::Mirror: hint = "Your bid is the number of spades you hold."; break;
+    }
+    selectionHint->text = hint;
+}
+
+void SpadesBidSelectUI::ListBidButtonHideShow(bool isList) {
+    for (Button* b : bidButtons) b->interactable = !isList;
+    for (int v : tmpBtnList)
+        if (v >= 0 && v < kBidButtonCount) bidButtons[std::size_t(v)]->interactable = isList;
+    const Varient var = CurrentVarient();
+    OpenBidSelectionPanel(var == Varient::Classic || var == Varient::Quick);
+}
+
+void SpadesBidSelectUI::OpenBidSelectionPanel(bool isOptionalShow) {
+    _rectTrans->SetScale(1);
+    userTurnOpen_ = true;
+    autoplayActed_ = false;
+    optionPending_ = isOptionalShow;
+    Node* panel = nullptr;
+    if (isOptionalShow) {
+        panel = Bid_Option;
+        panel->position.x = BidLayout::kOptionExitX;
+    } else {
+        StartUserSeeCard();
+        panel = Bid_Selection;
+        panel->position.x = BidLayout::kSelectionExitX;
+    }
+    panel->SetActive(true);
+    Tween::MoveLocalX(*panel, 0, BidTiming::kPanelMove).Delay(BidTiming::kPanelInDelay).Ease(Ease::InExpo);
+}
+
+void SpadesBidSelectUI::onBidOptionalBtnClick(const std::string& str) {
+    // Only while the choice is still open: a press after it was made, or after the
+    // panel has left, must not bid again.
+    if (!optionPending_ || !userTurnOpen_) return;
+    if (str != "see" && str != "nil") return;
+    GS& gs = scene_.gs;
+    if (gs.touchEnable) return;
+    gs.PlaySFX(0);
+    gs.TouchDisable();
+    optionPending_ = false;
+    StartUserSeeCard();
+    Node* option = Bid_Option;
+    Tween::MoveLocalX(*option, BidLayout::kOptionExitX, BidTiming::kPanelMove)
+        .Ease(Ease::OutExpo)
+        .OnComplete([option] { option->SetActive(false); });
+
+    if (str == "see") {
+        autoplayActed_ = false;
+        Bid_Selection->position.x = BidLayout::kSelectionExitX;
+        Bid_Selection->SetActive(true);
+        Tween::MoveLocalX(*Bid_Selection, 0, BidTiming::kPanelMove).Ease(Ease::InExpo);
+        return;
+    }
+    // Blind nil: bid 0 without looking.
+    userTurnOpen_ = false;
+    ++gs.myProfile.statistics.partnerGameBlindNil;
+    auto& user = Seats()[0];
+    user.isBidnil = true;
+    user.handDetail.Bid = 0;
+    BIDScreenShow(0);
+    Tween::MoveLocalX(*Bid_Selection, BidLayout::kSelectionExitX, BidTiming::kPanelMove)
+        .Ease(Ease::OutExpo)
+        .OnComplete([this] { HideBidScreen(); });
+}
+
+void SpadesBidSelectUI::onBidSelectionClick(int bid_value) {
+    if (!userTurnOpen_ || optionPending_) return;
+    if (bid_value < 0 || bid_value >= kBidButtonCount) return;
+    if (!bidButtons[std::size_t(bid_value)]->interactable) return;
+    GS& gs = scene_.gs;
+    if (gs.touchEnable) return;
+    gs.TouchDisable();
+    gs.PlaySFX(0);
+    userTurnOpen_ = false;
+    if (bid_value == 0) {
+        auto& stats = gs.myProfile.statistics;
+        if (CurrentVarient() == Varient::Solo)
+            ++stats.soloGameNil;
+        else
+            ++stats.partnerGameNil;
+    }
+    Seats()[0].handDetail.Bid = bid_value;
+    BIDScreenShow(0);
+    Tween::MoveLocalX(*Bid_Selection, BidLayout::kSelectionExitX, BidTiming::kPanelMove)
+        .Ease(Ease::OutExpo)
+        .OnComplete([this] { HideBidScreen(); });
+}
+
+void SpadesBidSelectUI::HideBidScreen() {
+    _rectTrans->SetScale(0);
+    Bid_Selection->SetActive(false);
+    Bid_Option->SetActive(false);
+}
+
+bool SpadesBidSelectUI::OptionPanelOpen() const {
+    return userTurnOpen_ && optionPending_ && Bid_Option->IsShown();
+}
+
+bool SpadesBidSelectUI::SelectionPanelOpen() const {
+    return userTurnOpen_ && !optionPending_ && Bid_Selection->IsShown();
+}
+
+// ---------------------------------------------------------------- robots
+
+Routine SpadesBidSelectUI::RobotBidSelect(int id1, int id2) {
+    co_await WaitSecondsRealtime(scene_.rng.RangeReal(BidTiming::kRobotThinkMin, BidTiming::kRobotThinkMax));
+    if (!SpadesPlayUI::Inst || Seats().size() != std::size_t(kSeatCount)) co_return;
+    auto& seats = Seats();
+    RobotBidSelectionCalculation(id1, id2, seats[std::size_t(id1)], seats[std::size_t(id2)]);
+}
+
+void SpadesBidSelectUI::RobotBidSelectionCalculation(int id1, int id2, TableUserData& partner1,
+                                                     TableUserData& partner2) {
+    (void)partner2;  // the rules read the partner from the table state built below
+    (void)id2;
+    partner1.bid_decide = true;
+    const TableState state = MakeTableState(CurrentVarient(), Seats(), {}, false, id1);
+    const int bid = spades::RobotBidSelectionCalculation(state, id1, scene_.rng);
+    partner1.handDetail.Bid = bid;
+    BIDScreenShow(id1);
+}
+
+// ---------------------------------------------------------------- autopilot
+
+void SpadesBidSelectUI::TapNode(const Node& node) {
+    // Press and release reach the button together at the start of the next frame: a click.
+    const Vec2 at = node.WorldCentre();
+    scene_.engine.Input().Press(at);
+    scene_.engine.Input().Release(at);
+}
+
+void SpadesBidSelectUI::RegisterAutoplay() {
+    Autoplay::Register(*root_, [this] { return AutoplayStep(); });
+}
+
+bool SpadesBidSelectUI::AutoplayStep() {
+    // One press per panel: the press reaches the button only in a later frame.
+    if (autoplayActed_ || scene_.gs.touchEnable || Tween::IsTweening(*Bid_Option) || Tween::IsTweening(*Bid_Selection))
+        return false;
+    if (OptionPanelOpen()) {
+        autoplayActed_ = true;
+        TapNode(*seeButton);
+        return true;
+    }
+    if (!SelectionPanelOpen()) return false;
+    const int want = BidSelectionNormal(0);
+    int best = -1;
+    for (int v = 0; v < kBidButtonCount; ++v) {
+        if (!bidButtons[std::size_t(v)]->interactable) continue;
+        if (best < 0 || std::abs(v - want) < std::abs(best - want)) best = v;
+    }
+    if (best < 0) return false;
+    autoplayActed_ = true;
+    TapNode(*bidButtons[std::size_t(best)]);
+    return true;
+}
+
+}  // namespace spades

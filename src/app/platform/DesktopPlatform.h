@@ -1,0 +1,57 @@
+#pragma once
+// The desktop's platform: the SQLite store and settings in the data folder, the host's
+// facts, xdg-open, the analytics log, toast and dialog on the persistent layer. The
+// renderer sets sound, vibrator, clipboard and images before the game is built.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/platform/Analytics.h"
+#include "app/platform/Device.h"
+#include "app/platform/Folders.h"
+#include "app/platform/Media.h"
+#include "app/platform/OpenAddress.h"
+#include "app/platform/Platform.h"
+#include "app/platform/PlatformUI.h"
+#include "app/platform/Settings.h"
+#include "app/platform/SqlitePrefsStore.h"
+
+namespace spades {
+
+class Engine;
+
+struct LaunchOptions {
+    std::optional<std::string> dataDir;       // --data-dir
+    std::vector<std::string> settingOverrides;  // key=value
+};
+
+class DesktopPlatform {
+public:
+    static constexpr const char* kLogFile = "spades.log";
+    static constexpr const char* kAnalyticsFile = "analytics.jsonl";
+
+    DesktopPlatform(Engine& engine, const LaunchOptions& options);
+    ~DesktopPlatform();
+    DesktopPlatform(const DesktopPlatform&) = delete;
+    DesktopPlatform& operator=(const DesktopPlatform&) = delete;
+
+    Platform& platform() { return platform_; }
+    HostDevice& device() { return *device_; }
+    SqlitePrefsStore& prefs() { return *prefs_; }
+    Settings& settings() { return settings_; }
+    AppFolders& folders() { return folders_; }
+
+private:
+    AppFolders folders_;
+    Settings settings_;
+    std::unique_ptr<SqlitePrefsStore> prefs_;
+    std::unique_ptr<HostDevice> device_;
+    DesktopOpener opener_;
+    std::unique_ptr<JsonLinesAnalytics> analytics_;
+    std::unique_ptr<NodeToast> toast_;
+    std::unique_ptr<NodeInfoDialog> dialog_;
+    Platform platform_;
+};
+
+}  // namespace spades

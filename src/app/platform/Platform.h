@@ -1,0 +1,44 @@
+#pragma once
+// Everything the phone platform would supply, as pointers to adapters. The game is
+// built over one of these: the desktop's (DesktopPlatform) or a test's (TestPlatform).
+// The renderer fills in sound, vibration, clipboard and picture files.
+#include "core/Random.h"
+
+namespace spades {
+
+class PrefsStore;
+class AppFolders;
+class Settings;
+class DeviceFacts;
+class SoundPlayer;
+class Vibrator;
+class Clipboard;
+class ImageFiles;
+class AddressOpener;
+class AnalyticsSink;
+class ToastService;
+class DialogService;
+
+struct Platform {
+    PrefsStore* prefs = nullptr;
+    AppFolders* folders = nullptr;
+    Settings* settings = nullptr;
+    DeviceFacts* device = nullptr;
+    SoundPlayer* sound = nullptr;
+    Vibrator* vibrator = nullptr;
+    Clipboard* clipboard = nullptr;
+    ImageFiles* images = nullptr;
+    AddressOpener* opener = nullptr;
+    AnalyticsSink* analytics = nullptr;
+    ToastService* toast = nullptr;
+    DialogService* dialog = nullptr;
+    Random* random = &Random::Global();
+
+    // Every adapter is set (sound and the rest may be null adapters, never missing).
+    bool Complete() const {
+        return prefs && folders && settings && device && sound && vibrator && clipboard && images && opener &&
+               analytics && toast && dialog && random;
+    }
+};
+
+}  // namespace spades

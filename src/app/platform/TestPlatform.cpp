@@ -1,0 +1,41 @@
+#include "app/platform/TestPlatform.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "app/engine/Engine.h"
+
+namespace spades {
+
+TestPlatform::TestPlatform(Engine& engine, uint64_t seed) : random(seed) {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/spades-platform-XXXXXX";
+    if (char* made = mkdtemp(pattern.data())) temp_ = made;
+    folders = std::make_unique<AppFolders>(ResolveFolders(temp_));
+    toast = std::make_unique<NodeToast>(engine.PersistentLayer());
+    dialog = std::make_unique<NodeInfoDialog>(engine.PersistentLayer());
+
+    platform_.prefs = &prefs;
+    platform_.folders = folders.get();
+    platform_.settings = &settings;
+    platform_.device = &device;
+    platform_.sound = &sound;
+    platform_.vibrator = &vibrator;
+    platform_.clipboard = &clipboard;
+    platform_.images = &images;
+    platform_.opener = &opener;
+    platform_.analytics = &analytics;
+    platform_.toast = toast.get();
+    platform_.dialog = dialog.get();
+    platform_.random = &random;
+}
+
+TestPlatform::~TestPlatform() {
+    std::error_code ec;
+    if (!temp_.empty()) std::filesystem::remove_all(temp_, ec);
+}
+
+}  // namespace spades

@@ -1,0 +1,54 @@
+#pragma once
+// A whole platform of fakes for tests: in-memory store, recording sound and analytics,
+// picture files in a map, a fake device. Folders point into a temporary folder that is
+// removed afterwards. Toast and dialog are the real node versions on the engine's
+// persistent layer, so flow tests can read and press them.
+#include <memory>
+#include <string>
+
+#include "app/platform/Analytics.h"
+#include "app/platform/Device.h"
+#include "app/platform/Folders.h"
+#include "app/platform/Media.h"
+#include "app/platform/OpenAddress.h"
+#include "app/platform/Platform.h"
+#include "app/platform/PlatformUI.h"
+#include "app/platform/PrefsStore.h"
+#include "app/platform/Settings.h"
+
+namespace spades {
+
+class Engine;
+
+class TestPlatform {
+public:
+    explicit TestPlatform(Engine& engine, uint64_t seed = 1);
+    ~TestPlatform();
+    TestPlatform(const TestPlatform&) = delete;
+    TestPlatform& operator=(const TestPlatform&) = delete;
+
+    Platform& platform() { return platform_; }
+    operator Platform&() { return platform_; }  // NOLINT: hand it where a Platform is wanted
+
+    MemoryPrefsStore prefs;
+    Settings settings;
+    FakeDevice device;
+    RecordingSoundPlayer sound;
+    RecordingVibrator vibrator;
+    MemoryClipboard clipboard;
+    FakeImageFiles images;
+    RecordingOpener opener;
+    RecordingAnalytics analytics;
+    Random random;
+    std::unique_ptr<AppFolders> folders;
+    std::unique_ptr<NodeToast> toast;
+    std::unique_ptr<NodeInfoDialog> dialog;
+
+    const std::string& tempFolder() const { return temp_; }
+
+private:
+    std::string temp_;
+    Platform platform_;
+};
+
+}  // namespace spades

@@ -1,0 +1,420 @@
+#include "player/GS.h"
+
+#include <charconv>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "app/engine/Engine.h"
+#include "app/engine/Tween.h"
+#include "app/platform/Analytics.h"
+#include "app/platform/Device.h"
+#include "app/platform/Folders.h"
+#include "app/platform/Media.h"
+#include "app/platform/PlatformUI.h"
+#include "app/platform/PrefsStore.h"
+#include "app/platform/Settings.h"
+#include "core/Helpers.h"
+#include "core/Log.h"
+#include "core/RecordsJson.h"
+
+namespace spades {
+
+GS* GS::Inst = nullptr;
+
+namespace {
+
+constexpr const char* kProfilePicture = "profilepic.png";
+constexpr const char* kGameIconFile = "icon.png";
+constexpr const char* kGuestPrefix = "guest-";
+constexpr const char* kRobotPrefix = "Guest-";
+constexpr size_t kDefaultNameLength = 10;
+constexpr int kGeneratedAvatars = 12;
+constexpr int kGeneratedFelts = 4;
+constexpr int32_t kRobotIdMin = 100000, kRobotIdEnd = 9999999;             // end excluded
+constexpr int32_t kRobotChipsMin = 10000000, kRobotChipsEnd = 999999990;  // end excluded
+constexpr int64_t kRobotHighestChip = 50000;
+constexpr const char* kReEnableCall = "ReEnable";
+
+std::string_view Trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+    return s;
+}
+
+// Decimal text (optional leading minus, surrounding blanks allowed) as a whole number.
+template <class Int>
+bool ParseWhole(std::string_view text, Int& out) {
+    text = Trimmed(text);
+    if (text.empty()) return false;
+    Int v{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size()) return false;
+    out = v;
+    return true;
+}
+
+bool ParseDecimal(std::string_view text, float& out) {
+    text = Trimmed(text);
+    if (text.empty()) return false;
+    float v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::fixed);
+    if (ec != std::errc() || end != text.data() + text.size()) return false;
+    out = v;
+    return true;
+}
+
+// The first n characters, counted as UTF-8 code points so a name is never cut inside one.
+std::string FirstCharacters(std::string_view text, size_t n) {
+    size_t count = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            if (count == n) return std::string(text.substr(0, i));
+            ++count;
+        }
+    }
+    return std::string(text);
+}
+
+}  // namespace
+
+GameArt GameArt::Generated() {
+    GameArt art;
+    for (int i = 0; i < kGeneratedAvatars; ++i) art.AvatarList.push_back("avatar/" + std::to_string(i));
+    for (int i = 0; i < kGeneratedFelts; ++i) art.TableSprites.push_back("felt/" + std::to_string(i));
+    return art;
+}
+
+GS::InternetAvail::operator bool() const { return device && device->InternetReachable(); }
+
+GS::GS(Engine& engine_, Platform& platform_, GameArt art)
+    : engine(engine_), platform(platform_), prefs(*platform_.prefs) {
+    // 1. The one instance; it lives in the persistent layer, so scene loads leave it be.
+    Inst = this;
+    node_ = &engine.PersistentLayer().Add<Node>("GS");
+    nodeRef_ = node_;
+    AvatarList = std::move(art.AvatarList);
+    TableSprites = std::move(art.TableSprites);
+    gameIcon = std::move(art.gameIcon);
+    defaultProfile = std::move(art.defaultProfile);
+    internetAvail.device = platform.device;
+    if (platform.settings) INITIALCHIP = platform.settings->GetInt(SettingKey::kInitialChip, kNewPlayerChips);
+
+    // 2. One touch at a time; the screen stays awake.
+    if (platform.device) {
+        platform.device->SetMultiTouchEnabled(false);
+        platform.device->SetKeepScreenOn(true);
+    }
+    // 3. Fresh records.
+    _tableInfo = TableInfo();
+    card_colors = CardColor();
+    myProfile = PlayersData();
+    // 4.
+    GameIconPath = platform.folders->CacheFile(kGameIconFile);
+    // 5.
+    isVibrateOn = prefs.GetInt(PrefKey::kVibrate, 1) == 1;
+    isSoundOn = prefs.GetInt(PrefKey::kSound, 1) == 1;
+}
+
+GS::~GS() {
+    if (Node* n = nodeRef_.Get(); n && !n->IsDestroyQueued()) n->Destroy();
+    if (Inst == this) Inst = nullptr;
+}
+
+void GS::Start() {
+    if (started_) return;
+    started_ = true;
+    // 1.
+    profileSavePath = platform.folders->DataFile(kProfilePicture);
+    // 2. The share icon is rewritten at every launch.
+    if (!platform.images->WritePng(gameIcon, GameIconPath))
+        Log::Warning("The share icon could not be written to " + GameIconPath + "; sharing goes without it");
+    // 3. A picture the user uploaded stays.
+    if (!platform.images->Exists(profileSavePath) && !platform.images->WritePng(defaultProfile, profileSavePath))
+        Log::Warning("The default profile picture could not be written to " + profileSavePath);
+    // 4.
+    InitCards();
+    // 5.
+    LoadData();
+    // 6.
+    updateLocalProfile();
+    // 7.
+    AddRobot(myProfile);
+    // 8.
+    ReportLaunch();
+    // 9.
+    if (!liststr.empty() && onUsageReport) onUsageReport(liststr);
+    // 10.
+    if (onPrepareReview) onPrepareReview();
+    if (onRequestMoreGames) onRequestMoreGames();
+}
+
+void GS::ReportLaunch() {
+    const bool fresh = prefs.GetInt(PrefKey::kIsNew, 1) == 1;
+    if (platform.analytics) {
+        nlohmann::ordered_json data;
+        data["user_open"] = "Yes";
+        data["scr_game_fresh"] = fresh ? "Yes" : "No";
+        platform.analytics->LogEvent("fresh_installs", {{"data", data.dump()}});
+    }
+    if (fresh) {
+        prefs.SetInt(PrefKey::kIsNew, 0);
+        prefs.Save();
+        liststr.push_back("no_of_first_time_users");
+        liststr.push_back("signup");
+    } else {
+        liststr.push_back("no_of_repeat_users");
+    }
+}
+
+void GS::LoadData() {
+    // 1.
+    if (prefs.HasKey(PrefKey::kMyProfile)) MigrateOldProfile();
+    // 2.
+    myProfile.myInfo = LoadPlayerInfo();
+    myProfile.statistics = LoadStatistics();
+    // 3.
+    isQuickFirstTime = prefs.GetInt(PrefKey::kIsQuickFirstTime, 0) == 0;
+    // 4.
+    if (prefs.HasKey(PrefKey::kCurrentLevel)) {
+        const std::string levelText = prefs.GetString(PrefKey::kCurrentLevel, "1");
+        int32_t level = 1;
+        if (ParseWhole(levelText, level)) {
+            currentLevel = level;
+            const std::string progressText = prefs.GetString(PrefKey::kCurrentLevelChips, "0");
+            int64_t progress = 0;
+            if (!ParseWhole(progressText, progress)) {
+                Log::Warning("Stored level progress \"" + progressText + "\" is not a number; it counts as 0");
+                progress = 0;
+            }
+            CurrentLevelChips = progress;
+        } else {
+            Log::Warning("Stored level \"" + levelText + "\" is not a number; starting at level 1");
+            currentLevel = 1;
+            CurrentLevelChips = 0;
+        }
+    }
+    // 5. Every profile restarts its level once under the current level rules.
+    if (!prefs.HasKey(PrefKey::kIsUpdatedLevelLogic)) {
+        currentLevel = 1;
+        CurrentLevelChips = 0;
+        prefs.SetInt(PrefKey::kIsUpdatedLevelLogic, 1);
+    }
+    // 6.
+    const std::string versionText = prefs.GetString(PrefKey::kVersion, "0");
+    float v = 0;
+    if (ParseDecimal(versionText, v)) {
+        version = v;
+    } else {
+        Log::Warning("Stored version \"" + versionText + "\" is not a number; it counts as 0");
+        version = 0;
+    }
+    // 7.
+    TableIndex = prefs.GetInt(PrefKey::kTableIndex, 0);
+    dailyBonusDay = prefs.GetInt(PrefKey::kDailyBonusDay, 0);
+    // 8.
+    LoadAvatarList();
+}
+
+void GS::MigrateOldProfile() {
+    const std::string text = prefs.GetString(PrefKey::kMyProfile, "");
+    std::optional<PlayersData> old = ParsePlayersData(text);
+    if (!old) {
+        // Keep the text: a later version may read what this one cannot.
+        Log::Error("The stored myProfile cannot be read; it is kept and the per-key profile is used");
+        return;
+    }
+    myProfile = std::move(*old);
+    // Written as SaveData writes them, with the values held now (level 1, progress 0,
+    // table cloth 0, Quick introduction shown, daily bonus day 0), but no avatar list.
+    prefs.SetInt(PrefKey::kVibrate, isVibrateOn ? 1 : 0);
+    prefs.SetInt(PrefKey::kSound, isSoundOn ? 1 : 0);
+    WritePlayerInfoKeys(false);
+    prefs.Save();
+    WriteStatisticsKeys();
+    prefs.Save();
+    prefs.DeleteKey(PrefKey::kMyProfile);
+    prefs.Save();
+    Log::Message("Profile of an earlier version moved to the per-key store");
+}
+
+PlayerInfo GS::LoadPlayerInfo() {
+    PlayerInfo info;
+    info.userId = prefs.GetInt(PrefKey::kUserId, 0);
+    const std::string deviceName = platform.device ? platform.device->DeviceName() : std::string();
+    info.username = prefs.GetString(PrefKey::kUsername, FirstCharacters(kGuestPrefix + deviceName, kDefaultNameLength));
+    info.profileUrl = prefs.GetString(PrefKey::kProfileUrl, profileSavePath);
+    const std::string initial = std::to_string(INITIALCHIP);
+    const auto readChips = [&](const char* key, int64_t& out) {
+        const std::string text = prefs.GetString(key, initial);
+        if (!ParseWhole(text, out)) {
+            Log::Warning(std::string("Stored ") + key + " \"" + text + "\" is not a number; it counts as 0");
+            out = 0;
+        }
+    };
+    readChips(PrefKey::kChip, info.chip);
+    readChips(PrefKey::kHighestChip, info.highestChip);
+    return info;
+}
+
+Statistics GS::LoadStatistics() {
+    Statistics s;
+    int32_t* fields[] = {&s.partnerGamePlay,       &s.partnerGameWon,          &s.partnerGameNil,
+                         &s.partnerGameBlindNil,   &s.partnerGameNilSuccess,   &s.partnerGameBlindNilSuccess,
+                         &s.soloGamePlay,          &s.soloGameWon,             &s.soloGameNil,
+                         &s.soloGameNilSuccess};
+    for (size_t i = 0; i < PrefKey::kStatistics.size(); ++i) *fields[i] = prefs.GetInt(PrefKey::kStatistics[i], 0);
+    return s;
+}
+
+void GS::LoadAvatarList() {
+    std::optional<AvatarData> stored;
+    if (prefs.HasKey(PrefKey::kAvatarData)) stored = ParseAvatarData(prefs.GetString(PrefKey::kAvatarData, ""));
+    AvatarData data = stored ? std::move(*stored) : NewAvatarList(AvatarList.size(), *platform.random);
+    _avatarStoreList = std::move(data.Avatarist);
+    for (size_t i = 0; i < _avatarStoreList.size(); ++i)
+        _avatarStoreList[i].ImgSprite = i < AvatarList.size() ? AvatarList[i] : std::string();
+}
+
+void GS::updateLocalProfile() {
+    const std::string& url = myProfile.myInfo.profileUrl;
+    if (url.size() <= 3) {
+        int32_t index = -1;
+        if (ParseWhole(url, index) && index >= 0 && size_t(index) < AvatarList.size()) {
+            userProfileSprite = AvatarList[size_t(index)];
+            return;
+        }
+        Log::Warning("Profile picture \"" + url + "\" names no avatar; showing the default picture");
+        userProfileSprite = defaultProfile;
+        return;
+    }
+    if (std::optional<std::string> sprite = platform.images->LoadImage(url)) {
+        userProfileSprite = *sprite;
+        return;
+    }
+    Log::Warning("Profile picture " + url + " cannot be read; showing the default picture");
+    userProfileSprite = defaultProfile;
+}
+
+void GS::WritePlayerInfoKeys(bool withAvatars) {
+    const std::string versionText = platform.device ? platform.device->VersionText() : std::string("0");
+    const PlayerInfo& me = myProfile.myInfo;
+    prefs.SetString(PrefKey::kVersion, versionText);
+    prefs.SetString(PrefKey::kCurrentLevelChips, std::to_string(CurrentLevelChips));
+    prefs.SetString(PrefKey::kCurrentLevel, std::to_string(currentLevel));
+    prefs.SetInt(PrefKey::kUserId, me.userId);
+    prefs.SetString(PrefKey::kUsername, me.username);
+    prefs.SetString(PrefKey::kProfileUrl, me.profileUrl);
+    prefs.SetString(PrefKey::kChip, std::to_string(me.chip));
+    prefs.SetString(PrefKey::kHighestChip, std::to_string(me.highestChip));
+    prefs.SetInt(PrefKey::kTableIndex, TableIndex);
+    prefs.SetInt(PrefKey::kIsQuickFirstTime, isQuickFirstTime ? 0 : 1);
+    if (withAvatars) prefs.SetString(PrefKey::kAvatarData, DumpAvatarData(AvatarData{_avatarStoreList}));
+    prefs.SetInt(PrefKey::kDailyBonusDay, dailyBonusDay);
+}
+
+void GS::WriteStatisticsKeys() {
+    const Statistics& s = myProfile.statistics;
+    const int32_t values[] = {s.partnerGamePlay,     s.partnerGameWon,        s.partnerGameNil,
+                              s.partnerGameBlindNil, s.partnerGameNilSuccess, s.partnerGameBlindNilSuccess,
+                              s.soloGamePlay,        s.soloGameWon,           s.soloGameNil,
+                              s.soloGameNilSuccess};
+    for (size_t i = 0; i < PrefKey::kStatistics.size(); ++i) prefs.SetInt(PrefKey::kStatistics[i], values[i]);
+}
+
+void GS::SaveData() {
+    prefs.SetInt(PrefKey::kVibrate, isVibrateOn ? 1 : 0);
+    prefs.SetInt(PrefKey::kSound, isSoundOn ? 1 : 0);
+    SavePlayerInfo();
+    SaveStatistics();
+}
+
+void GS::SavePlayerInfo() {
+    WritePlayerInfoKeys(true);
+    prefs.Save();
+}
+
+void GS::SaveStatistics() {
+    WriteStatisticsKeys();
+    prefs.Save();
+}
+
+void GS::OnApplicationPause(bool isPause) {
+    if (isPause) SaveData();
+}
+
+void GS::OnApplicationQuit() { SaveData(); }
+
+int64_t GS::RobotChips(int64_t drawn) { return (drawn / 1000 + (drawn % 1000 != 0 ? 1 : 0)) * 1000; }
+
+void GS::AddRobot(PlayersData& _data) {
+    Random& rng = *platform.random;
+    for (int i = 0; i < kRobotsPerBatch; ++i) {
+        PlayerInfo robot;
+        robot.userId = rng.RangeExclusive(kRobotIdMin, kRobotIdEnd);
+        robot.username = kRobotPrefix + std::to_string(robot.userId);
+        robot.profileUrl.clear();
+        robot.chip = RobotChips(rng.RangeExclusive(kRobotChipsMin, kRobotChipsEnd));
+        robot.highestChip = kRobotHighestChip;
+        _data.AddRoboPlayer(std::move(robot));
+    }
+}
+
+void GS::LoadNextScene(const std::string& name) { engine.Scenes().Load(name); }
+
+std::string GS::FormatNumber(int64_t num) { return spades::FormatNumber(num); }
+Color GS::HexToColor(std::string_view text) { return spades::HexToColor(text); }
+std::string GS::FilterTxt(std::string_view text) { return spades::FilterTxt(text); }
+std::vector<Vec2> GS::AddCurve(std::span<const Vec2> controlPoints, int n) { return spades::AddCurve(controlPoints, n); }
+Vec2 GS::CalculateBezierPoint(float t, Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3) {
+    return spades::CalculateBezierPoint(t, p0, p1, p2, p3);
+}
+std::string GS::getStringifyURl(std::string_view address) { return spades::getStringifyURl(address); }
+
+void GS::PlaySFX(int id) {
+    if (isSoundOn && platform.sound) platform.sound->Play(id);
+}
+
+void GS::Vibrate() {
+    if (isVibrateOn && platform.vibrator) platform.vibrator->Vibrate();
+}
+
+void GS::TouchDisable() {
+    touchEnable = true;
+    node_->Invoke(kReEnableCall, kTouchLockSeconds, [this] { ReEnable(); });
+}
+
+void GS::ReEnable() {
+    node_->CancelInvoke(kReEnableCall);
+    touchEnable = false;
+}
+
+void GS::OnDialogInfo(std::string_view title, std::string_view message, std::string_view buttonText,
+                      std::function<void()> action) {
+    if (platform.dialog) platform.dialog->ShowInfo(title, message, buttonText, std::move(action));
+}
+
+void GS::ShowToastMsg(std::string_view text, int durationCode) {
+    if (platform.toast) platform.toast->ShowToast(text, durationCode);
+}
+
+void GS::PopupEntrance(Node& background, Node& panel) {
+    background.opacity = 0;
+    panel.SetScale(0);
+    Tween::Fade(background, 1, kPopupInTime).From(0.0f).Ease(Ease::OutExpo);
+    Tween::Scale(panel, 1.0f, kPopupInTime).From(0.0f).Ease(Ease::OutBack);
+}
+
+void GS::PopupExit(Node& background, Node& panel, Node& popup, std::function<void()> removed) {
+    Tween::Scale(panel, 0.0f, kPopupOutPanelTime).Ease(Ease::InBack);
+    NodeRef<Node> popupRef(&popup);
+    Tween::Fade(background, 0, kPopupOutBackgroundTime)
+        .Delay(kPopupOutBackgroundDelay)
+        .Ease(Ease::OutExpo)
+        .OnComplete([popupRef, removed = std::move(removed)] {
+            if (Node* p = popupRef.Get(); p && !p->IsDestroyQueued()) p->Destroy();
+            if (removed) removed();
+        });
+}
+
+}  // namespace spades

@@ -1,0 +1,203 @@
+#pragma once
+// GS: the one global-state object. Created with the splash scene, it lives in the
+// persistent scene for the whole run: it loads and saves the local profile, holds the
+// deck, the table record, the robot roster and the fixed tables, and offers the small
+// helpers every screen uses (sounds, toasts, dialogs, the touch lock, popup movements).
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/engine/Node.h"
+#include "app/engine/Scene.h"
+#include "app/platform/Platform.h"
+#include "core/Cards.h"
+#include "core/Color.h"
+#include "core/Config.h"
+#include "core/Records.h"
+#include "player/AvatarData.h"
+
+namespace spades {
+
+class Engine;
+class PrefsStore;
+class DeviceFacts;
+
+// Preference keys written and read here.
+namespace PrefKey {
+inline constexpr const char* kSound = "sound";
+inline constexpr const char* kVibrate = "vibrate";
+inline constexpr const char* kIsNew = "isNew";
+inline constexpr const char* kMyProfile = "myProfile";
+inline constexpr const char* kUserId = "userId";
+inline constexpr const char* kUsername = "username";
+inline constexpr const char* kProfileUrl = "profileUrl";
+inline constexpr const char* kChip = "chip";
+inline constexpr const char* kHighestChip = "highestChip";
+inline constexpr const char* kCurrentLevel = "currentLevel";
+inline constexpr const char* kCurrentLevelChips = "CurrentLevelChips";
+inline constexpr const char* kIsUpdatedLevelLogic = "isUpdatedLevelLogic";
+inline constexpr const char* kVersion = "version";
+inline constexpr const char* kTableIndex = "TableIndex";
+inline constexpr const char* kIsQuickFirstTime = "isQuickFirstTime";
+inline constexpr const char* kAvatarData = "Avatar68Data";
+inline constexpr const char* kDailyBonusDay = "dailyBonusDay";
+// The ten Statistics counters, in field order, each under its own name.
+inline constexpr std::array<const char*, 10> kStatistics = {
+    "partnerGamePlay", "partnerGameWon",  "partnerGameNil", "partnerGameBlindNil", "partnerGameNilSuccess",
+    "partnerGameBlindNilSuccess", "soloGamePlay", "soloGameWon", "soloGameNil", "soloGameNilSuccess"};
+}  // namespace PrefKey
+
+// The build's pictures, by sprite key.
+struct GameArt {
+    std::vector<std::string> AvatarList;    // index = avatar id
+    std::vector<std::string> TableSprites;  // table cloths
+    std::string gameIcon = "icon/game";
+    std::string defaultProfile = "profile/default";
+
+    // The generated art: avatar/0..11 and felt/0..3.
+    static GameArt Generated();
+};
+
+class GS final : public SceneObject {
+public:
+    static GS* Inst;
+
+    // The creation step. `engine` and every adapter of `platform` must outlive GS.
+    GS(Engine& engine, Platform& platform, GameArt art = GameArt::Generated());
+    ~GS() override;
+    GS(const GS&) = delete;
+    GS& operator=(const GS&) = delete;
+
+    // The start step: runs once, on the first frame (or when a test calls it).
+    void Start() override;
+
+    // --- the local profile
+    void LoadData();
+    PlayerInfo LoadPlayerInfo();
+    Statistics LoadStatistics();
+    void LoadAvatarList();
+    void updateLocalProfile();
+    void SaveData();
+    void SavePlayerInfo();
+    void SaveStatistics();
+    void OnApplicationPause(bool isPause);
+    void OnApplicationQuit();
+
+    // --- robots and the deck
+    void AddRobot(PlayersData& _data);
+    void InitCards() { spades::InitCards(OriginalCard); }
+    static constexpr int kRobotsPerBatch = 45;
+    // A drawn robot balance rounded up to a whole thousand.
+    static int64_t RobotChips(int64_t drawn);
+
+    // --- scenes
+    void LoadNextScene(const std::string& name);
+
+    // --- shared helpers
+    static std::string FormatNumber(int64_t num);
+    static Color HexToColor(std::string_view text);
+    static std::string FilterTxt(std::string_view text);
+    static std::vector<Vec2> AddCurve(std::span<const Vec2> controlPoints, int n);
+    static Vec2 CalculateBezierPoint(float t, Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3);
+    static std::string getStringifyURl(std::string_view address);
+
+    void PlaySFX(int id);
+    void Vibrate();
+    // The half-second input lock: touchEnable true means input is blocked.
+    void TouchDisable();
+    void ReEnable();
+    void OnDialogInfo(std::string_view title, std::string_view message, std::string_view buttonText,
+                      std::function<void()> action);
+    void ShowToastMsg(std::string_view text, int durationCode);
+
+    // Popup movements. Entrance: background 0 -> 1 opacity and panel 0 -> 1 scale in 0.5 s.
+    // Exit: panel to 0 in 0.4 s; after 0.2 s the background fades out in 0.5 s; then
+    // `popup` is destroyed and `removed` runs.
+    static void PopupEntrance(Node& background, Node& panel);
+    static void PopupExit(Node& background, Node& panel, Node& popup, std::function<void()> removed = {});
+    static constexpr double kPopupInTime = 0.5;
+    static constexpr double kPopupOutPanelTime = 0.4;
+    static constexpr double kPopupOutBackgroundDelay = 0.2;
+    static constexpr double kPopupOutBackgroundTime = 0.5;
+    static constexpr double kTouchLockSeconds = 0.5;
+
+    // Reads as whether the device has a network connection now.
+    struct InternetAvail {
+        DeviceFacts* device = nullptr;
+        operator bool() const;  // NOLINT: reads like the field it stands for
+    };
+
+    // --- adapters (the table and the managers reach the store through here)
+    Engine& engine;
+    Platform& platform;
+    PrefsStore& prefs;
+    Node& node() { return *node_; }
+
+    // --- fields
+    PlayersData myProfile;
+    bool isSoundOn = true;
+    bool isVibrateOn = true;
+    int32_t currentLevel = 1;
+    int64_t CurrentLevelChips = 0;
+    int32_t TableIndex = 0;
+    bool isQuickFirstTime = false;
+    int32_t dailyBonusDay = 0;
+    float version = 0;
+    std::vector<Avatar_Detail> _avatarStoreList;
+    std::string userProfileSprite;
+    std::string profileSavePath;
+    std::string GameIconPath;
+    int64_t INITIALCHIP = kNewPlayerChips;
+    bool fromSplash = true;
+    bool UploadProfilePicLock = true;
+    std::vector<std::string> liststr;
+    std::vector<std::string> AvatarList;
+    std::vector<std::string> TableSprites;
+    std::string gameIcon;
+    std::string defaultProfile;
+    bool touchEnable = false;
+    InternetAvail internetAvail;
+    int32_t _Count = 0;  // single taps during the user's turns (the table counts them)
+
+    TableInfo _tableInfo;
+    CardColor card_colors;
+    Deck OriginalCard{};
+    std::vector<TablePlayerUIInfo> _playersUIInfo;
+
+    // Fixed tables.
+    static constexpr const auto& _BetValues = Config::_BetValues;
+    static constexpr const auto& _MinValues = Config::_MinValues;
+    static constexpr const auto& _MaxValues = Config::_MaxValues;
+    static constexpr const auto& magicTime = Config::magicTime;
+    static constexpr const auto& respectiveChips = Config::respectiveChips;
+    static constexpr const auto& scorecardTitles = Config::scorecardTitles;
+
+    // Steps of the start that other parts of the game plug in; unset ones are skipped.
+    // Step 9: the usage-counter report with liststr.
+    std::function<void(const std::vector<std::string>& counters)> onUsageReport;
+    // Step 10: the store-review preparation, then the more-games request.
+    std::function<void()> onPrepareReview;
+    std::function<void()> onRequestMoreGames;
+    // The splash's daily-wheel check and the wheel itself; unset means "not due".
+    std::function<bool()> isDailyWheelDue;
+    std::function<void()> showDailyWheel;
+
+    bool started() const { return started_; }
+
+private:
+    void MigrateOldProfile();
+    // Writes the user's keys in the order SavePlayerInfo uses; the migration skips the avatars.
+    void WritePlayerInfoKeys(bool withAvatars);
+    void WriteStatisticsKeys();
+    void ReportLaunch();
+
+    NodeRef<Node> nodeRef_;
+    Node* node_ = nullptr;
+    bool started_ = false;
+};
+
+}  // namespace spades

@@ -1,0 +1,26 @@
+#include "player/PlayerScenes.h"
+
+#include "app/engine/Engine.h"
+#include "app/platform/Preloader.h"
+#include "player/GS.h"
+#include "player/SplashUI.h"
+
+namespace spades {
+
+void RegisterPlayerScenes(SceneManager& scenes, GS& gs) {
+    scenes.Register(kSplashScene, [&gs](Scene& scene) {
+        scene.Add<SplashUI>(gs, scene.Root());
+        scene.Add<Preloader>(scene.Root());
+    });
+    if (!scenes.Has(kDashboardScene))
+        scenes.Register(kDashboardScene, [](Scene& scene) { scene.Add<Preloader>(scene.Root()); });
+}
+
+GS& LaunchGame(Engine& engine, Platform& platform) {
+    GS& gs = engine.Scenes().Persistent().Add<GS>(engine, platform);
+    RegisterPlayerScenes(engine.Scenes(), gs);
+    engine.Scenes().LoadImmediately(kSplashScene);
+    return gs;
+}
+
+}  // namespace spades

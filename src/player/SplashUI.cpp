@@ -1,0 +1,96 @@
+#include "player/SplashUI.h"
+
+#include "app/engine/Image.h"
+#include "app/engine/Text.h"
+#include "app/engine/Tween.h"
+#include "app/platform/Preloader.h"
+#include "core/Helpers.h"
+#include "player/GS.h"
+
+namespace spades {
+
+SplashUI* SplashUI::Inst = nullptr;
+
+namespace {
+const Color kTitleGold{1.0f, 0.85f, 0.42f, 1};
+const Color kTitleOutline{0.16f, 0.09f, 0.02f, 0.9f};
+const Color kGlowTint{1.0f, 0.86f, 0.5f, 0.38f};
+const Color kIvory{0.98f, 0.95f, 0.86f, 0.8f};
+constexpr float kSpinnerSpeed = -300;  // degrees per second, clockwise
+}  // namespace
+
+SplashUI::SplashUI(GS& gs, Node& sceneRoot) : gs_(gs), root_(sceneRoot) {
+    Inst = this;
+    BuildLoginUI(sceneRoot);
+}
+
+SplashUI::~SplashUI() {
+    if (Inst == this) Inst = nullptr;
+}
+
+void SplashUI::BuildLoginUI(Node& sceneRoot) {
+    Image& backdrop = sceneRoot.Add<Image>("backdrop", gs_.TableSprites.empty() ? "felt/0" : gs_.TableSprites.front());
+    backdrop.fillParent = true;
+    Image& shade = sceneRoot.Add<Image>("shade", "solid");
+    shade.fillParent = true;
+    shade.color = {0.02f, 0.05f, 0.03f, 0.35f};
+
+    Node& panel = sceneRoot.Add<Node>("LoginUI");
+    panel.fillParent = true;
+    LoginUI = &panel;
+
+    Image& glow = panel.Add<Image>("glow", "glow");
+    glow.size = {560, 560};
+    glow.position = {0, 95};
+    glow.color = kGlowTint;
+
+    Image& emblem = panel.Add<Image>("emblem", gs_.gameIcon);
+    emblem.size = {210, 210};
+    emblem.position = {0, 110};
+    emblem.preserveAspect = true;
+
+    Text& title = panel.Add<Text>("title", "Spades", 132);
+    title.bold = true;
+    title.color = kTitleGold;
+    title.outline = {true, kTitleOutline, 4};
+    title.shadow = {true, {0, 0, 0, 0.55f}, {0, -6}};
+    title.position = {0, -95};
+
+    Image& spinner = panel.Add<Image>("spinner", "spinner");
+    spinner.size = {40, 40};
+    spinner.position = {0, -245};
+    spinner.color = kIvory;
+    spinner.EveryFrame([ref = NodeRef<Image>(&spinner)](float dt) {
+        if (Image* s = ref.Get()) s->rotation += kSpinnerSpeed * dt;
+    });
+    Text& loading = panel.Add<Text>("loading", "Loading...", 24);
+    loading.color = kIvory;
+    loading.position = {0, -290};
+
+    panel.opacity = 0;
+    Tween::Fade(panel, 1, kPanelFadeIn).Ease(Ease::OutQuad);
+    title.SetScale(0.92f);
+    Tween::Scale(title, 1.0f, kPanelFadeIn * 1.6).Ease(Ease::OutBack);
+}
+
+void SplashUI::Start() { root_.StartRoutine(SplashRoutine()); }
+
+Routine SplashUI::SplashRoutine() {
+    co_await WaitSeconds(kStartWait);
+    if (gs_.isDailyWheelDue && gs_.isDailyWheelDue()) {
+        if (LoginUI) LoginUI->SetScale(0);
+        if (gs_.showDailyWheel) gs_.showDailyWheel();
+        co_return;
+    }
+    LoadDashboard(float(RandomReal(kDashboardDelayMin, kDashboardDelayMax, *gs_.platform.random)));
+}
+
+void SplashUI::LoadDashboard(float time) { root_.StartRoutine(LoadDashboardRoutine(time)); }
+
+Routine SplashUI::LoadDashboardRoutine(float time) {
+    if (Preloader::Inst) Preloader::Inst->PreloaderOnOff(true);
+    co_await WaitSeconds(time);
+    gs_.LoadNextScene("Dashboard");
+}
+
+}  // namespace spades

@@ -26,18 +26,19 @@ SpadesBackToLobby::~SpadesBackToLobby() {
 void SpadesBackToLobby::Build() {
     root = &scene_.popups.Add<Node>("tableMenu");
     root->fillParent = true;
-    Image& dim = Panel(*root, "dim", "solid", {0, 0}, kCanvasSize, 0, Color{0, 0, 0, 0.45f});
+    Image& dim = Panel(*root, "dim", "solid", {0, 0}, kCanvasSize, 0, Color{0.02f, 0.03f, 0.06f, 1});
+    dim.opacity = 0.55f;
     dim.fillParent = true;
     dim.raycastTarget = true;
 
-    Image& panel = Panel(*root, "popup", "panel/dark", {0, 0}, {460, 340}, 40);
+    Image& panel = Panel(*root, "popup", "panel/dark", {0, -10}, {460, 300}, 40);
     popup = &panel;
-    Image& ribbon = Panel(panel, "ribbon", "panel/ribbon", {0, 170}, {380, 80}, 0);
+    Image& ribbon = Panel(panel, "ribbon", "panel/ribbon", {0, 150}, {380, 80}, 0);
     Label(ribbon, "title", "MENU", 30, {0, 6}, kInk, TextAlign::Center, true).shadow.enabled = false;
     auto act = [this](const std::string& a) { onPlayingScreenButtonclick(a); };
-    IconButton(panel, "close", "icon/close", "close", {196, 136}, 56, act);
-    LabelButton(panel, "changeTable", "button/blue", "changeTable", "CHANGE TABLE", {0, 42}, {320, 76}, act);
-    LabelButton(panel, "back", "button/red", "back", "LEAVE TABLE", {0, -62}, {320, 76}, act);
+    IconButton(panel, "close", "icon/close", "close", {196, 116}, 56, act);
+    LabelButton(panel, "changeTable", "button/blue", "changeTable", "CHANGE TABLE", {0, 22}, {320, 76}, act);
+    LabelButton(panel, "back", "button/red", "back", "LEAVE TABLE", {0, -82}, {320, 76}, act);
     root->SetActive(false);
 }
 

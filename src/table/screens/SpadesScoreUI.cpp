@@ -348,7 +348,8 @@ void SpadesScoreUI::Build() {
     root->SetScale(0);
     scoreCanvas = root;
 
-    Image& dim = Panel(*root, "dim", "solid", {0, 0}, kCanvasSize, 0, Color{0.02f, 0.03f, 0.06f, 0.66f});
+    Image& dim = Panel(*root, "dim", "solid", {0, 0}, kCanvasSize, 0, Color{0.02f, 0.03f, 0.06f, 1});
+    dim.opacity = 0.7f;
     dim.fillParent = true;
     dim.raycastTarget = true;  // the table below takes no touches while the card is up
 

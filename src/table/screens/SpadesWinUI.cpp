@@ -73,10 +73,20 @@ SpadesNormalWinCell::SpadesNormalWinCell(Node& parent) {
         Node& card = root->Add<Node>(side == 0 ? "left" : "right");
         card.position = {x, 20};
         card.size = {440, 400};
-        Image& glow = Picture(card, "glow", "glow", {0, 20}, {560, 520}, Rgb(255, 206, 92, 0.55f));
-        glow.SetActive(false);
-        (side == 0 ? leftWin : rightWin) = &glow;
+        Image& halo = Picture(card, "halo", "glow", {0, 20}, {600, 560}, Rgb(255, 206, 92));
+        halo.SetActive(false);
         Panel(card, "back", "panel/dark", {0, 0}, {440, 400}, 40);
+        // The winner's light: a warm glow inside the card and a gold frame that breathe.
+        Node& win = card.Add<Node>("winner");
+        win.fillParent = true;
+        win.SetActive(false);
+        Picture(win, "glow", "glow", {0, 60}, {420, 300}, Rgb(255, 206, 92));
+        Panel(win, "frame", "solid", {0, 200}, {440, 4}, 0, kGold);
+        Panel(win, "frameBottom", "solid", {0, -200}, {440, 4}, 0, kGold);
+        Picture(win, "trophy", "icon/trophy", {-150, 108}, {48, 48}, kGold);
+        Picture(win, "trophy2", "icon/trophy", {150, 108}, {48, 48}, kGold);
+        (side == 0 ? leftWin : rightWin) = &win;
+        (side == 0 ? leftHalo : rightHalo) = &halo;
         Panel(card, "band", "solid", {0, 168}, {404, 6}, 0, tint);
         Label(card, "side", side == 0 ? "YOUR TEAM" : "OPPONENTS", 18, {0, 148}, tint, TextAlign::Center, true);
         Text& verdict = Label(card, "verdict", "", 44, {0, 108}, kIvory, TextAlign::Center, true);
@@ -93,13 +103,16 @@ SpadesNormalWinCell::SpadesNormalWinCell(Node& parent) {
         Label(card, "pointsTitle", "TOTAL POINTS", 16, {0, -142}, kMuted);
         totalPoint[size_t(side)] = &Label(card, "points", "", 34, {0, -172}, kGold, TextAlign::Center, true);
     }
-    Label(*root, "vs", "VS", 34, {0, 40}, kMuted, TextAlign::Center, true);
 }
 
 void SpadesNormalWinCell::PlayWinner(Node& glow) {
     glow.SetActive(true);
-    glow.opacity = 0.55f;
-    Tween::Fade(glow, 1.0f, WinTiming::kWinnerPulse).Ease(Ease::InOutSine).Loop(-1).PingPong();
+    glow.opacity = 0.35f;
+    Tween::Fade(glow, 0.8f, WinTiming::kWinnerPulse).Ease(Ease::InOutSine).Loop(-1).PingPong();
+    Node* halo = &glow == leftWin ? leftHalo : rightHalo;
+    halo->SetActive(true);
+    halo->opacity = 0.25f;
+    Tween::Fade(*halo, 0.6f, WinTiming::kWinnerPulse).Ease(Ease::InOutSine).Loop(-1).PingPong();
 }
 
 void SpadesNormalWinCell::AddNormalWinCell(const GamePayout& payout) {
@@ -189,7 +202,8 @@ void SpadesWinUI::Build() {
     _UI->fillParent = true;
     _UI->opacity = 0;
 
-    Image& dim = Panel(*_UI, "dim", "solid", {0, 0}, kCanvasSize, 0, Color{0.02f, 0.03f, 0.06f, 0.74f});
+    Image& dim = Panel(*_UI, "dim", "solid", {0, 0}, kCanvasSize, 0, Color{0.02f, 0.03f, 0.06f, 1});
+    dim.opacity = 0.78f;
     dim.fillParent = true;
     dim.raycastTarget = true;
 

@@ -43,6 +43,8 @@ public:
     Text* RightLabel = nullptr;  // the other side
     Node* leftWin = nullptr;
     Node* rightWin = nullptr;
+    Node* leftHalo = nullptr;  // light around the winner's card
+    Node* rightHalo = nullptr;
     std::array<Text*, kSeatCount> userNames{};
     std::array<Image*, kSeatCount> profileImgs{};
     std::array<Text*, kSeatCount> chips{};

@@ -58,12 +58,12 @@ void LevelUpPopup::Build() {
     badge.size = {kBadgeSize, kBadgeSize};
     badge.position = {0, kBadgeY};
     levelText = &badge;
-    AddImage(badge, "glow", "glow", {kBadgeSize * 2.0f, kBadgeSize * 2.0f}, {}, Color{1.0f, 0.78f, 0.25f, 0.55f});
-    AddImage(badge, "ring", "glow/ring", {kBadgeSize + 24, kBadgeSize + 24}, {}, kGold);
-    AddImage(badge, "disc", "button/round", {kBadgeSize - 26, kBadgeSize - 26});
-    Text& caption = AddText(badge, "caption", "LEVEL", 22, {0, 38}, kCream, true);
+    AddImage(badge, "glow", "glow", {kBadgeSize * 1.9f, kBadgeSize * 1.9f}, {}, Color{1.0f, 0.80f, 0.28f, 1.0f});
+    AddImage(badge, "halo", "glow", {kBadgeSize * 1.3f, kBadgeSize * 1.3f}, {}, Color{1.0f, 0.86f, 0.40f, 1.0f});
+    AddImage(badge, "disc", "button/round", {kBadgeSize - 20, kBadgeSize - 20});
+    Text& caption = AddText(badge, "caption", "LEVEL", 22, {0, 44}, kCream, true);
     Outline(caption, Color{0, 0, 0, 0.5f}, 2);
-    curentLevelText = &AddText(badge, "curentLevelText", "", 64, {0, -10}, Color{1, 1, 1, 1}, true);
+    curentLevelText = &AddText(badge, "curentLevelText", "", 64, {0, -14}, Color{1, 1, 1, 1}, true);
     Outline(*curentLevelText, Color{0.05f, 0.1f, 0.3f, 0.85f}, 3);
     curentLevelText->shadow.enabled = true;
 

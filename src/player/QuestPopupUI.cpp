@@ -166,8 +166,8 @@ void QuestPopupUI::Build() {
     for (Button* b : {btnDaily, btnMileStone, closeButton})
         b->onAction = [this](const std::string& action) { onBtnClick(action); };
 
-    Image& well = AddPanel(*_blurBG, "well", "panel/dark", {kListWidth + 24, kListHeight + 20}, {0, kListY}, 30);
-    well.color = Color{0.10f, 0.14f, 0.20f, 0.9f};
+    Image& well = AddPanel(*_blurBG, "well", "panel/light", {kListWidth + 24, kListHeight + 16}, {0, kListY}, 30);
+    well.color = Color{0.86f, 0.80f, 0.68f, 1};
     rendContainer = &_blurBG->Add<QuestScrollList>("rendContainer");
     rendContainer->size = {kListWidth, kListHeight};
     rendContainer->position = {0, kListY};

@@ -458,7 +458,6 @@ void SpadesScoreUI::OpenScoreCard(bool isEnable) {
     else if (SpadesPlayUI::Inst)
         SpadesPlayUI::Inst->SetPlayer2Pos();
     handCounter->SetActive(ResultTable(scene_.gs)._varient != Varient::Quick);
-    fadingIn_ = isEnable;
     Tween::Value(*root, isEnable ? 0.0f : 1.0f, isEnable ? 1.0f : 0.0f, ScoreTiming::kFade,
                  [this](float v) { changeAlpha(v); })
         .Ease(Ease::OutExpo)

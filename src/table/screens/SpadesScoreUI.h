@@ -209,7 +209,6 @@ private:
     void RegisterAutoplay();
 
     TableScene& scene_;
-    bool fadingIn_ = false;
 };
 
 }  // namespace spades

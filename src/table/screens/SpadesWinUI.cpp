@@ -81,8 +81,8 @@ SpadesNormalWinCell::SpadesNormalWinCell(Node& parent) {
         win.fillParent = true;
         win.SetActive(false);
         Picture(win, "glow", "glow", {0, 60}, {420, 300}, Rgb(255, 206, 92));
-        Panel(win, "frame", "solid", {0, 200}, {440, 4}, 0, kGold);
-        Panel(win, "frameBottom", "solid", {0, -200}, {440, 4}, 0, kGold);
+        Panel(win, "frame", "solid", {0, 192}, {372, 3}, 0, kGold);
+        Panel(win, "frameBottom", "solid", {0, -192}, {372, 3}, 0, kGold);
         Picture(win, "trophy", "icon/trophy", {-150, 108}, {48, 48}, kGold);
         Picture(win, "trophy2", "icon/trophy", {150, 108}, {48, 48}, kGold);
         (side == 0 ? leftWin : rightWin) = &win;

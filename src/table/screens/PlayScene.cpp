@@ -1,6 +1,7 @@
 #include "table/screens/PlayScene.h"
 
 #include "app/engine/Engine.h"
+#include "app/platform/Preloader.h"
 #include "table/screens/Autoplay.h"
 #include "table/screens/SpadesBackToLobby.h"
 #include "table/screens/SpadesBidSelectUI.h"
@@ -23,6 +24,7 @@ void RegisterPlayScene(Engine& engine, GS& gs) {
         scene.Add<SpadesWinUI>(table);
         scene.Add<SpadesBackToLobby>(table);
         scene.Add<SpadesInfoPopup>(table);
+        scene.Add<Preloader>(table.overlay);
         Autoplay::AttachTable(table);
     });
 }

@@ -53,9 +53,9 @@ void SpadesDistributUI::Build() {
     // Glows sit behind the seat panels, so they go first in the background layer.
     for (int s = 0; s < kSeatCount; ++s) {
         Image& glow = scene_.background.Add<Image>("glow" + std::to_string(s), "glow");
-        glow.size = {360, 210};
+        glow.size = {470, 300};
         glow.position = TableLayout::seatPanel[std::size_t(s)];
-        glow.color = {1.0f, 0.86f, 0.35f, 0.95f};
+        glow.color = {1.0f, 0.9f, 0.3f, 1.0f};
         glow.SetActive(false);
         glow.SetAsFirstSibling();
         glowimages[std::size_t(s)] = &glow;

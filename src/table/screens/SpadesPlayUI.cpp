@@ -82,8 +82,10 @@ void SpadesPlayUI::Build() {
 
         Image& coin = panel.Add<Image>("coin", "coin");
         coin.size = {22, 22};
-        coin.position = {-10, -2};
-        Text& chips = AddText(panel, "chips", "", 19, {44, -2}, kGold);
+        coin.position = {-12, -2};
+        Text& chips = AddText(panel, "chips", "", 18, {52, -2}, kGold);
+        chips.size = {108, 24};
+        chips.align = TextAlign::Left;
         chips.bold = true;
         player_chip[i] = &chips;
 

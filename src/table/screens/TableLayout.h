@@ -43,8 +43,8 @@ inline constexpr std::array<Vec2, 1> player2PosRef = {seatPanel[2]};
 // The banner announcing the hand.
 inline constexpr Vec2 gameStartLabel{0, 40};
 // Top corners: table info on the left, buttons on the right.
-inline constexpr Vec2 infoPanel{-520, 300};
-inline constexpr Vec2 backButton{-610, 318};
+inline constexpr Vec2 infoPanel{-452, 306};
+inline constexpr Vec2 backButton{-604, 318};
 inline constexpr Vec2 scoreButton{600, 312};
 inline constexpr Vec2 infoButton{510, 312};
 

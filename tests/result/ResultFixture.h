@@ -52,6 +52,7 @@ protected:
     void Open(Varient variant = Varient::Classic) {
         gs._tableInfo._varient = variant;
         engine.Scenes().Register("Play", [this](Scene& scene) {
+            ++scenesBuilt;
             table = &scene.Add<TableScene>(gs, engine, scene.Root(), rng);
             play = &scene.Add<SpadesPlayUI>(*table);
             dist = &scene.Add<SpadesDistributUI>(*table);
@@ -101,6 +102,7 @@ protected:
     SpadesWinUI* win = nullptr;
     SpadesBackToLobby* menu = nullptr;
     PointerScript pointer{engine};
+    int scenesBuilt = 0;
 };
 
 }  // namespace spades::test

@@ -40,6 +40,16 @@ TEST_P(GameFlowTest, GameEndPaysOutOnTheResultAndChipsAreConserved) {
 INSTANTIATE_TEST_SUITE_P(Result, GameFlowTest, ::testing::Values(Varient::Quick, Varient::Classic, Varient::Solo),
                          [](const auto& info) { return std::string(VarientName(info.param)); });
 
+TEST_F(ResultTest, AutopilotPlaysAgainAtTheSameTableWhenAsked) {
+    Autoplay::Configure(engine, gs, 3, true);
+    Open(Varient::Quick);
+    ASSERT_TRUE(RunUntil([&] { return win->IsOpen(); }, 600)) << Autoplay::WhereItStands();
+    ASSERT_TRUE(RunUntil([&] { return scenesBuilt == 2; }, 10));
+    EXPECT_EQ(gs._playersUIInfo[1].detail, robots[0]);  // the same robots
+    EXPECT_EQ(gs._tableInfo.boot_amount, kBoot);
+    ASSERT_TRUE(RunUntil([&] { return score->HandCount() == 1; }, 5));
+}
+
 TEST_F(ResultTest, LeavingMidwayPaysNothingBack) {
     Open(Varient::Classic);
     ASSERT_TRUE(RunUntil([&] { return gs.myProfile.myInfo.chip == 200000 - kBoot; }, 10));

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "TableFixture.h"
+#include "table/screens/SpadesAlertUI.h"
 #include "table/screens/TableLayout.h"
 
 namespace spades::test {
@@ -115,6 +116,28 @@ TEST_F(TableTest, PilesVanishAtTheSeventeenthThirtySecondAndFortySeventhCard) {
     EXPECT_FALSE(byDealt[32][1]);
     EXPECT_TRUE(byDealt[46][2]);
     EXPECT_FALSE(byDealt[47][2]);
+    // The user's cards are turned face up in hand order once the deal is over.
+    ASSERT_TRUE(RunUntil([&] { return dist->UserCards.size() == 13 && dist->UserCards.back()->faceUp; }, 3));
+    for (std::size_t k = 0; k < 13; ++k) {
+        const SpadesCardCell& v = *dist->UserCards[k];
+        EXPECT_EQ(v.sprite, "card/" + v._card->card_name);
+        EXPECT_EQ(v._card, play->PlayersData[0].player_cards[k]);
+        EXPECT_EQ(v._card->card_Index, int(k) + 1);
+    }
+}
+
+TEST_F(TableTest, BackButtonAsksBeforeLeaving) {
+    Open();
+    Step();
+    play->onPlayingScreenButtonclick("nothing");
+    EXPECT_EQ(SpadesAlertUI::Newest(), nullptr);
+    PointerScript(engine).Tap(*play->btnBack);
+    SpadesAlertUI* alert = SpadesAlertUI::Newest();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->alertTitle->text, "Alert");
+    EXPECT_EQ(alert->alertMsg->text, "Are your sure! on leave table, You lose your boot amount & lose the game.");
+    EXPECT_TRUE(alert->ButtonObjs[1]->IsActive());
+    EXPECT_TRUE(alert->ButtonObjs[2]->IsActive());
 }
 
 TEST_F(TableTest, CardsAreGivenOutInBlocksAndSorted) {

@@ -27,19 +27,20 @@ constexpr Color kButtonText{1, 1, 1, 1};
 constexpr Color kBubbleText{0.16f, 0.12f, 0.08f, 1};
 
 constexpr float kSelectionWidth = 420;
-constexpr float kSelectionHeight = 232;
+constexpr float kSelectionHeight = 244;
 constexpr float kBidButtonSize = 50;
 constexpr float kBidButtonGap = 6;
 constexpr int kBidColumns = 7;
 
 constexpr float kOptionWidth = 470;
-constexpr float kOptionHeight = 232;
+constexpr float kOptionHeight = 228;
 constexpr Vec2 kOptionButtonSize{200, 72};
 
 constexpr Vec2 kBubbleSize{132, 72};
-// Beside each seat's panel, towards the middle of the table.
-constexpr std::array<Vec2, kSeatCount> kBubbleOffset = {Vec2{150, 70}, Vec2{130, 84}, Vec2{-170, -28},
-                                                        Vec2{-130, 84}};
+// Above and to the right of each seat's panel, the tail (bottom left) on the panel; the
+// top seat has no room above, so its bubble sits beside it.
+constexpr std::array<Vec2, kSeatCount> kBubbleOffset = {Vec2{150, 70}, Vec2{125, 95}, Vec2{175, 0},
+                                                        Vec2{-45, 95}};
 
 std::string BidButtonLabel(int value) { return value == 0 ? "NIL" : std::to_string(value); }
 
@@ -80,14 +81,18 @@ void SpadesBidSelectUI::BuildPanels() {
     Bid_Option = &option;
 
     auto& optionTitle = option.Add<Text>("title", "Your Bid", 30);
-    optionTitle.position = {0, 80};
+    optionTitle.position = {0, 84};
     optionTitle.color = kTitleGold;
     optionTitle.bold = true;
     optionTitle.shadow.enabled = true;
-    auto& optionHint = option.Add<Text>("hint", "Bid blind nil for double points, or look at your cards first.", 18);
-    optionHint.position = {0, 40};
+    auto& optionHint = option.Add<Text>("hint", "Bid blind nil now, or look at your cards first?", 18);
+    optionHint.position = {0, 50};
     optionHint.color = kHintColour;
-    optionHint.wrapWidth = kOptionWidth - 50;
+    optionHint.wrapWidth = kOptionWidth - 40;
+    auto& optionNote =
+        option.Add<Text>("footnote", "Blind nil: +200 if you take no trick, -200 if you take one", 15);
+    optionNote.position = {0, -84};
+    optionNote.color = kHintColour;
 
     auto makeChoice = [&](const char* name, const char* sprite, const char* action, const char* label,
                           const char* sub, float x) -> Button& {
@@ -95,7 +100,7 @@ void SpadesBidSelectUI::BuildPanels() {
         b.sliced = true;
         b.sliceBorder = 36;
         b.size = kOptionButtonSize;
-        b.position = {x, -30};
+        b.position = {x, -12};
         b.onAction = [this](const std::string& a) { onBidOptionalBtnClick(a); };
         auto& t = b.Add<Text>("label", label, 24);
         t.position = {0, 8};
@@ -121,16 +126,20 @@ void SpadesBidSelectUI::BuildPanels() {
     Bid_Selection = &selection;
 
     selectionTitle = &selection.Add<Text>("title", "Choose your bid", 28);
-    selectionTitle->position = {0, 84};
+    selectionTitle->position = {0, 102};
     selectionTitle->color = kTitleGold;
     selectionTitle->bold = true;
     selectionTitle->shadow.enabled = true;
     selectionHint = &selection.Add<Text>("hint", "How many tricks will you take?", 17);
-    selectionHint->position = {0, 54};
+    selectionHint->position = {0, 70};
     selectionHint->color = kHintColour;
     selectionHint->wrapWidth = kSelectionWidth - 40;
 
     for (int v = 0; v < kBidButtonCount; ++v) BuildBidButton(selection, v);
+
+    auto& footnote = selection.Add<Text>("footnote", "NIL: you promise to take no trick at all", 15);
+    footnote.position = {0, -88};
+    footnote.color = kHintColour;
 }
 
 Node& SpadesBidSelectUI::BuildBidButton(Node& parent, int value) {
@@ -142,7 +151,7 @@ Node& SpadesBidSelectUI::BuildBidButton(Node& parent, int value) {
     b.sliced = true;
     b.sliceBorder = 20;
     b.size = {kBidButtonSize, kBidButtonSize};
-    b.position = {(col - (kBidColumns - 1) / 2.0f) * step, 2 - row * step};
+    b.position = {(col - (kBidColumns - 1) / 2.0f) * step, 14 - row * step};
     // A disabled bid is greyed well past the default dimming so it reads as "not allowed".
     b.disabledTint = {0.45f, 0.45f, 0.45f, 0.55f};
     b.onAction = [this, value](const std::string&) { onBidSelectionClick(value); };
@@ -166,8 +175,6 @@ void SpadesBidSelectUI::BuildBubbles() {
         back.sliced = true;
         back.sliceBorder = 30;
         back.fillParent = true;
-        // The tail points at the seat: the right-hand seat's bubble is mirrored.
-        if (s == 3) back.scale = {-1, 1};
         auto& text = bubble.Add<Text>("BidText", "", 24);
         text.position = {0, 6};
         text.color = kBubbleText;
@@ -315,11 +322,18 @@ void SpadesBidSelectUI::UpdateSelectionTexts() {
     switch (CurrentVarient()) {
         case Varient::Classic:
         case Varient::Quick:
-            hint = partner.bid_decide ? "Your partner bid " + std::to_string(partner.handDetail.Bid) +
-                                            ". Together you may bid up to 13."
-                                      : "How many tricks will you take?";
+            if (!partner.bid_decide) {
+                hint = "How many tricks will you take?";
+            } else if (partner.handDetail.Bid == 0) {
+                hint = "Your partner bid nil.";
+            } else if (partner.handDetail.Bid >= kMaxBid) {
+                hint = "Your partner bid 13: only nil is left.";
+            } else {
+                hint = "Your partner bid " + std::to_string(partner.handDetail.Bid) + ": bid " +
+                       std::to_string(kMaxBid - partner.handDetail.Bid) + " or less.";
+            }
             break;
-        case Varient::Solo: hint = "How many tricks will you take? You play for yourself."; break;
+        case Varient::Solo: hint = "How many tricks will you take on your own?"; break;
         case Varient::Suicide:
             hint = "One partner bids nil, the other 4 or more.";
             break;

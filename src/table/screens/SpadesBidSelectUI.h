@@ -35,7 +35,7 @@ inline constexpr float kOptionExitX = -650;  // Bid_Option leaves to the left
 inline constexpr float kSelectionExitX = 850;  // Bid_Selection leaves to the right
 inline constexpr float kOptionStartX = -650;
 inline constexpr float kSelectionStartX = 850;
-inline constexpr float kPanelY = 95;  // above the user's fanned hand
+inline constexpr float kPanelY = 30;  // between the pot and the user's fanned hand
 }  // namespace BidLayout
 
 // The easings an announcement bubble opens and closes with, one drawn at random each time.

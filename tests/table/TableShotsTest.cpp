@@ -32,5 +32,15 @@ TEST_F(TableTest, Screenshots) {
     EXPECT_TRUE(out.SavePng(engine.Root(), base + "gather.png"));
 }
 
+TEST_F(TableTest, ScreenshotQuickIntroduction) {
+    const char* dir = std::getenv("SPADES_TABLE_SHOTS");
+    if (!dir) GTEST_SKIP() << "set SPADES_TABLE_SHOTS to a folder to write the pictures";
+    OffscreenRenderer out;
+    gs.isQuickFirstTime = true;
+    Open(Varient::Quick);
+    engine.RunFor(1.0);
+    EXPECT_TRUE(out.SavePng(engine.Root(), std::string(dir) + "/table-quick.png"));
+}
+
 }  // namespace
 }  // namespace spades::test

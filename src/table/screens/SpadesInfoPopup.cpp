@@ -15,8 +15,8 @@ namespace {
 constexpr const char* kQuickTitle = "QUICK SPADES";
 constexpr const char* kQuickLines[] = {
     "One hand decides the game.",
-    "Bid the tricks you expect to take, then play all thirteen.",
-    "Follow the led suit when you can; spades are trumps.",
+    "Bid your tricks, then play all thirteen.",
+    "Follow suit when you can; spades are trumps.",
     "The side with the better score takes the whole pot.",
 };
 }  // namespace

@@ -3,6 +3,7 @@
 #include "BiddingFixture.h"
 
 #include "table/rules/Bidding.h"
+#include "table/screens/PlayScene.h"
 
 namespace spades::test {
 namespace {
@@ -157,6 +158,71 @@ TEST_F(BiddingTest, AutopilotTakesTheOnlyBidWhizAllows) {
     EXPECT_EQ(Seat(0).handDetail.Bid, 0);
     EXPECT_EQ(Stats().partnerGameNil, 1);
 }
+
+// The whole table scene on the autopilot: the deal ends in the bidding, four bids are
+// made in turn, and the hand is played out from them.
+class WholeHand : public ::testing::TestWithParam<Varient> {};
+
+TEST_P(WholeHand, BiddingHandsOverToTrickPlay) {
+    Engine engine;
+    TestPlatform platform{engine};
+    GS gs{engine, platform};
+    InitCards(gs.OriginalCard);
+    gs._tableInfo = TableInfo{GetParam(), -100, 100, 2000};
+    gs.isQuickFirstTime = false;
+    std::array<PlayerInfo*, 3> robots{};
+    for (int i = 0; i < 3; ++i) {
+        PlayerInfo robot;
+        robot.userId = 400 + i;
+        robot.chip = 1000000;
+        robots[std::size_t(i)] = &gs.myProfile.AddRoboPlayer(robot);
+    }
+    gs._playersUIInfo = {{&gs.myProfile.myInfo, "profile/default"},
+                         {robots[0], "avatar/1"},
+                         {robots[1], "avatar/2"},
+                         {robots[2], "avatar/3"}};
+    Autoplay::Reset();
+    Autoplay::Configure(engine, gs, 1, false);
+    RegisterPlayScene(engine, gs);
+    engine.Scenes().LoadImmediately("Play");
+
+    std::array<int, 4> bids{-1, -1, -1, -1};
+    bool allBidBeforePlay = false;
+    auto step = [&] {
+        engine.Step();
+        Autoplay::Frame();
+        if (!SpadesPlayUI::Inst || !SpadesDistributUI::Inst) return;
+        const auto& seats = SpadesPlayUI::Inst->PlayersData;
+        if (seats.size() == 4 && SpadesDistributUI::Inst->tricksPlayed == 0) {
+            if (SpadesDistributUI::Inst->SeatToPlay() >= 0 && !allBidBeforePlay) {
+                allBidBeforePlay = true;
+                for (int s = 0; s < 4; ++s) {
+                    allBidBeforePlay = allBidBeforePlay && seats[std::size_t(s)].bid_decide;
+                    bids[std::size_t(s)] = seats[std::size_t(s)].handDetail.Bid;
+                }
+            }
+        }
+    };
+    for (int i = 0; i < 60 * 240 && !(SpadesDistributUI::Inst && SpadesDistributUI::Inst->tricksPlayed >= 13); ++i)
+        step();
+    ASSERT_TRUE(SpadesDistributUI::Inst);
+    EXPECT_EQ(SpadesDistributUI::Inst->tricksPlayed, 13);
+    EXPECT_TRUE(allBidBeforePlay);
+    for (int s = 0; s < 4; ++s) {
+        EXPECT_GE(bids[std::size_t(s)], 0) << s;
+        EXPECT_LE(bids[std::size_t(s)], 13) << s;
+    }
+    if (GetParam() == Varient::Suicide) {
+        // One partner of each side bids nil.
+        EXPECT_TRUE((bids[0] == 0) != (bids[2] == 0));
+        EXPECT_TRUE((bids[1] == 0) != (bids[3] == 0));
+    }
+    Autoplay::Reset();
+    engine.Scenes().Shutdown();
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, WholeHand, ::testing::ValuesIn(kAllVarients),
+                         [](const auto& info) { return VarientLabel(info.param); });
 
 }  // namespace
 }  // namespace spades::test

@@ -88,7 +88,13 @@ Routine SplashUI::SplashRoutine() {
 void SplashUI::LoadDashboard(float time) { root_.StartRoutine(LoadDashboardRoutine(time)); }
 
 Routine SplashUI::LoadDashboardRoutine(float time) {
-    if (Preloader::Inst) Preloader::Inst->PreloaderOnOff(true);
+    if (Preloader::Inst) {
+        Preloader::Inst->PreloaderOnOff(true);
+        // One spinner on screen: the overlay's takes over from the panel's own.
+        if (LoginUI)
+            for (const char* part : {"spinner", "loading"})
+                if (Node* n = LoginUI->FindChild(part)) n->SetActive(false);
+    }
     co_await WaitSeconds(time);
     gs_.LoadNextScene("Dashboard");
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -8,6 +9,7 @@
 #include "app/platform/Analytics.h"
 #include "app/platform/Device.h"
 #include "app/platform/OpenAddress.h"
+#include "app/platform/QuitSignals.h"
 #include "app/platform/Settings.h"
 #include "core/Log.h"
 
@@ -144,6 +146,24 @@ TEST(Analytics, UnwritableLogIsReportedOnce) {
     const std::string log = Log::StopCapture();
     EXPECT_EQ(log.find("[error]"), log.rfind("[error]"));
     EXPECT_NE(log.find("[error]"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace spades
+
+namespace spades {
+namespace {
+
+TEST(QuitSignals, InterruptAndTerminateAskToQuit) {
+    InstallQuitSignals();
+    for (int sig : {SIGINT, SIGTERM}) {
+        ClearQuitRequest();
+        EXPECT_FALSE(QuitRequested());
+        raise(sig);
+        EXPECT_TRUE(QuitRequested()) << sig;
+    }
+    RemoveQuitSignals();
+    ClearQuitRequest();
 }
 
 }  // namespace

@@ -60,6 +60,8 @@ TEST(InfoDialog, ModalWithOneButtonThatRunsItsActionOnce) {
     under.onAction = [&](const std::string&) { ++below; };
 
     NodeInfoDialog dialogs(engine.PersistentLayer());
+    NodeToast toast(engine.PersistentLayer());
+    toast.ShowToast("shown over dialogs", 2);
     int pressed = 0;
     dialogs.ShowInfo("Sign in", "Could not sign in.", "OK", [&] { ++pressed; });
     engine.RunFor(NodeInfoDialog::kOpenTime + 0.05);
@@ -68,6 +70,7 @@ TEST(InfoDialog, ModalWithOneButtonThatRunsItsActionOnce) {
     EXPECT_EQ(dialog.FindAs<Text>("panel/title")->text, "Sign in");
     EXPECT_EQ(dialog.FindAs<Text>("panel/message")->text, "Could not sign in.");
     EXPECT_EQ(dialog.FindAs<Text>("panel/button/label")->text, "OK");
+    EXPECT_GT(toast.root()->SiblingIndex(), dialog.Parent()->SiblingIndex());
 
     PointerScript pointer(engine);
     pointer.Tap(Vec2{-500, 300});  // on the dimmed part: swallowed

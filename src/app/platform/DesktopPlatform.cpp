@@ -12,8 +12,8 @@ DesktopPlatform::DesktopPlatform(Engine& engine, const LaunchOptions& options)
     prefs_ = std::make_unique<SqlitePrefsStore>(folders_.StorePath());
     device_ = std::make_unique<HostDevice>(settings_, engine.RealClock());
     analytics_ = std::make_unique<JsonLinesAnalytics>(folders_.DataFile(kAnalyticsFile));
-    toast_ = std::make_unique<NodeToast>(engine.PersistentLayer());
     dialog_ = std::make_unique<NodeInfoDialog>(engine.PersistentLayer());
+    toast_ = std::make_unique<NodeToast>(engine.PersistentLayer());
 
     platform_.prefs = prefs_.get();
     platform_.folders = &folders_;

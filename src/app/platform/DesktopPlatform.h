@@ -49,8 +49,8 @@ private:
     std::unique_ptr<HostDevice> device_;
     DesktopOpener opener_;
     std::unique_ptr<JsonLinesAnalytics> analytics_;
-    std::unique_ptr<NodeToast> toast_;
     std::unique_ptr<NodeInfoDialog> dialog_;
+    std::unique_ptr<NodeToast> toast_;
     Platform platform_;
 };
 

@@ -86,9 +86,14 @@ bool NodeToast::IsShowing() const {
 
 std::string NodeToast::CurrentText() const { return IsShowing() ? label_->text : std::string(); }
 
+NodeInfoDialog::NodeInfoDialog(Node& layer) {
+    Node& container = layer.Add<Node>("Dialogs");
+    container.fillParent = true;
+    layer_ = &container;
+}
+
 NodeInfoDialog::~NodeInfoDialog() {
-    for (auto& ref : open_)
-        if (Node* n = ref.Get(); n && !n->IsDestroyQueued()) n->Destroy();
+    if (Node* n = layer_.Get(); n && !n->IsDestroyQueued()) n->Destroy();
 }
 
 void NodeInfoDialog::ShowInfo(std::string_view title, std::string_view message, std::string_view buttonText,

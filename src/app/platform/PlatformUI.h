@@ -74,7 +74,9 @@ public:
     static constexpr double kOpenTime = 0.25;
     static constexpr float kDimOpacity = 0.6f;
 
-    explicit NodeInfoDialog(Node& layer) : layer_(&layer) {}
+    // Dialogs go into a container made now under `layer`; a toast made afterwards stays
+    // above them, as a phone's toast shows over its dialogs.
+    explicit NodeInfoDialog(Node& layer);
     ~NodeInfoDialog() override;
     NodeInfoDialog(const NodeInfoDialog&) = delete;
     NodeInfoDialog& operator=(const NodeInfoDialog&) = delete;

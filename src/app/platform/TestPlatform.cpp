@@ -15,8 +15,8 @@ TestPlatform::TestPlatform(Engine& engine, uint64_t seed) : random(seed) {
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/spades-platform-XXXXXX";
     if (char* made = mkdtemp(pattern.data())) temp_ = made;
     folders = std::make_unique<AppFolders>(ResolveFolders(temp_));
-    toast = std::make_unique<NodeToast>(engine.PersistentLayer());
     dialog = std::make_unique<NodeInfoDialog>(engine.PersistentLayer());
+    toast = std::make_unique<NodeToast>(engine.PersistentLayer());
 
     platform_.prefs = &prefs;
     platform_.folders = folders.get();

@@ -41,8 +41,8 @@ public:
     RecordingAnalytics analytics;
     Random random;
     std::unique_ptr<AppFolders> folders;
-    std::unique_ptr<NodeToast> toast;
     std::unique_ptr<NodeInfoDialog> dialog;
+    std::unique_ptr<NodeToast> toast;
 
     const std::string& tempFolder() const { return temp_; }
 

@@ -1,0 +1,38 @@
+#include "app/platform/QuitSignals.h"
+
+#include <signal.h>
+
+#include <atomic>
+
+namespace spades {
+namespace {
+
+std::atomic<bool> gQuit{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+extern "C" void OnQuitSignal(int) { gQuit.store(true); }
+
+void SetHandler(int sig, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(sig, &action, nullptr);
+}
+
+}  // namespace
+
+void InstallQuitSignals() {
+    SetHandler(SIGINT, OnQuitSignal);
+    SetHandler(SIGTERM, OnQuitSignal);
+}
+
+void RemoveQuitSignals() {
+    SetHandler(SIGINT, SIG_DFL);
+    SetHandler(SIGTERM, SIG_DFL);
+}
+
+bool QuitRequested() { return gQuit.load(); }
+void ClearQuitRequest() { gQuit.store(false); }
+
+}  // namespace spades

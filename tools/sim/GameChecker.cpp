@@ -1,6 +1,7 @@
 #include "sim/GameChecker.h"
 
 #include <array>
+#include <bit>
 #include <string>
 
 namespace spades::sim {
@@ -11,11 +12,7 @@ int Suit(Card c) { return c / 13; }
 int Value(Card c) { return c % 13 + 2; }
 bool Spade(Card c) { return Suit(c) == 3; }
 bool Has(uint64_t hand, Card c) { return c < 52 && (hand >> c) & 1; }
-bool HasSuit(uint64_t hand, int suit) {
-    for (int v = 0; v < 13; ++v)
-        if ((hand >> (suit * 13 + v)) & 1) return true;
-    return false;
-}
+bool HasSuit(uint64_t hand, int suit) { return ((hand >> (suit * 13)) & 0x1FFF) != 0; }
 std::string Name(Card c) {
     if (c >= 52) return "card " + std::to_string(int(c));
     return std::string(1, "LSFK"[Suit(c)]) + "-" + std::to_string(Value(c));
@@ -131,8 +128,7 @@ std::optional<CheckFailure> CheckHand(const GameRecord& game, std::size_t index)
     uint64_t all = 0;
     for (int s = 0; s < 4; ++s) {
         const uint64_t d = h.dealt[std::size_t(s)];
-        int n = 0;
-        for (int c = 0; c < 52; ++c) n += int((d >> c) & 1);
+        const int n = std::popcount(d);
         if (n != 13 || (d >> 52) != 0) return Fail(index, "seat " + std::to_string(s) + " was dealt " + std::to_string(n) + " cards");
         if (all & d) return Fail(index, "a card was dealt to two seats");
         all |= d;
@@ -151,7 +147,8 @@ std::optional<CheckFailure> CheckHand(const GameRecord& game, std::size_t index)
     bool spadePlayed = false;
     int leader = h.firstSeat;
     for (int t = 0; t < 13; ++t) {
-        const std::string trick = "trick " + std::to_string(t + 1) + ": ";
+        // Only a failure spells out where it is.
+        const auto trick = [t] { return "trick " + std::to_string(t + 1) + ": "; };
         const Card led = h.cards[std::size_t(4 * t)];
         for (int k = 0; k < 4; ++k) {
             const std::size_t i = std::size_t(4 * t + k);
@@ -159,18 +156,18 @@ std::optional<CheckFailure> CheckHand(const GameRecord& game, std::size_t index)
             const Card c = h.cards[i];
             const int due = (leader + k) % 4;
             if (seat != due)
-                return Fail(index, trick + "card " + std::to_string(k + 1) + " played by seat " + std::to_string(seat) +
+                return Fail(index, trick() + "card " + std::to_string(k + 1) + " played by seat " + std::to_string(seat) +
                                        ", but it was seat " + std::to_string(due) + "'s turn");
             if (!Has(left[std::size_t(seat)], c))
-                return Fail(index, trick + "seat " + std::to_string(seat) + " played " + Name(c) +
+                return Fail(index, trick() + "seat " + std::to_string(seat) + " played " + Name(c) +
                                        ", which it does not hold (played twice or never dealt to it)");
             if (k == 0) {
                 const uint64_t held = left[std::size_t(seat)];
                 const bool holdsOther = HasSuit(held, 0) || HasSuit(held, 1) || HasSuit(held, 2);
                 if (Spade(c) && !spadePlayed && holdsOther)
-                    return Fail(index, trick + "seat " + std::to_string(seat) + " led " + Name(c) + " before spades were broken");
+                    return Fail(index, trick() + "seat " + std::to_string(seat) + " led " + Name(c) + " before spades were broken");
             } else if (Suit(c) != Suit(led) && HasSuit(left[std::size_t(seat)], Suit(led))) {
-                return Fail(index, trick + "seat " + std::to_string(seat) + " played " + Name(c) + " on " + Name(led) +
+                return Fail(index, trick() + "seat " + std::to_string(seat) + " played " + Name(c) + " on " + Name(led) +
                                        " while holding that suit");
             }
             left[std::size_t(seat)] &= ~(uint64_t(1) << c);
@@ -187,7 +184,7 @@ std::optional<CheckFailure> CheckHand(const GameRecord& game, std::size_t index)
         }
         const int winner = h.seats[std::size_t(4 * t + best)];
         if (h.winners[std::size_t(t)] != winner)
-            return Fail(index, trick + "recorded as won by seat " + std::to_string(h.winners[std::size_t(t)]) + ", but " +
+            return Fail(index, trick() + "recorded as won by seat " + std::to_string(h.winners[std::size_t(t)]) + ", but " +
                                    Name(h.cards[std::size_t(4 * t + best)]) + " of seat " + std::to_string(winner) + " wins it");
         ++made[std::size_t(winner)];
         leader = winner;
@@ -203,6 +200,7 @@ std::optional<CheckFailure> CheckHand(const GameRecord& game, std::size_t index)
     }
     const Expected e = Recompute(game.variant, h, made, bagsBefore, pointsBefore);
     for (int s = 0; s < 4; ++s) {
+        if (h.scored[std::size_t(s)] == e.seats[std::size_t(s)]) continue;
         for (int f = 0; f < 8; ++f) {
             const int32_t got = Field(h.scored[std::size_t(s)], f);
             const int32_t want = Field(e.seats[std::size_t(s)], f);

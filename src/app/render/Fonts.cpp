@@ -46,10 +46,11 @@ std::string FontSet::FontDir() {
     return "/usr/share/fonts/truetype/dejavu";
 }
 
-TTF_Font* FontSet::Get(int pixelSize, FontFace face) {
+TTF_Font* FontSet::Get(int pixelSize, FontFace face, int outline) {
     if (!ttfStarted_) return nullptr;
     pixelSize = std::clamp(pixelSize, 4, 400);
-    const auto key = std::make_pair(pixelSize, int(face));
+    outline = std::clamp(outline, 0, 16);
+    const auto key = std::make_tuple(pixelSize, int(face), outline);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     const std::string path = FontDir() + "/" + FaceFile(face);
     TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
@@ -57,7 +58,10 @@ TTF_Font* FontSet::Get(int pixelSize, FontFace face) {
         warned_[int(face)] = true;
         Log::Error("cannot open font " + path + ": " + TTF_GetError());
     }
-    if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    if (font) {
+        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+        if (outline > 0) TTF_SetFontOutline(font, outline);
+    }
     fonts_[key] = font;
     return font;
 }

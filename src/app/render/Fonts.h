@@ -2,7 +2,7 @@
 // The DejaVu faces at the pixel sizes asked for, opened once each and kept.
 #include <map>
 #include <string>
-#include <utility>
+#include <tuple>
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -18,15 +18,18 @@ public:
     FontSet& operator=(const FontSet&) = delete;
 
     // nullptr when the font file cannot be opened (logged once per face).
-    TTF_Font* Get(int pixelSize, FontFace face = FontFace::Sans);
-    TTF_Font* Get(int pixelSize, bool bold) { return Get(pixelSize, bold ? FontFace::SansBold : FontFace::Sans); }
+    // outline > 0 gives a separate face that draws glyph outlines of that many pixels.
+    TTF_Font* Get(int pixelSize, FontFace face = FontFace::Sans, int outline = 0);
+    TTF_Font* Get(int pixelSize, bool bold, int outline = 0) {
+        return Get(pixelSize, bold ? FontFace::SansBold : FontFace::Sans, outline);
+    }
 
     // The folder the faces are read from; SPADES_FONT_DIR overrides the Debian one.
     static std::string FontDir();
 
 private:
     bool ttfStarted_ = false;
-    std::map<std::pair<int, int>, TTF_Font*> fonts_;
+    std::map<std::tuple<int, int, int>, TTF_Font*> fonts_;
     bool warned_[4] = {false, false, false, false};
 };
 

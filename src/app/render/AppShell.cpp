@@ -1,0 +1,421 @@
+#include "app/render/AppShell.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "app/render/Letterbox.h"
+#include "app/render/RenderContext.h"
+#include "app/render/SdlMedia.h"
+#include "app/render/Sound.h"
+#include "core/Log.h"
+#include "core/Random.h"
+
+namespace spades {
+
+namespace {
+constexpr Micros kLongestFrame = 100'000;  // a stall (window dragged, debugger) is not replayed
+constexpr int64_t kPrewarmBudget = 3'000;   // microseconds of art per frame after start-up
+
+bool ParseSeconds(const std::string& text, double& out) {
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v) || v < 0) return false;
+    out = v;
+    return true;
+}
+
+bool ParseSeed(const std::string& text, uint64_t& out) {
+    if (text.empty() || text[0] == '-') return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
+    if (errno != 0 || end != text.c_str() + text.size()) return false;
+    out = uint64_t(v);
+    return true;
+}
+}  // namespace
+
+std::string ShellUsage() {
+    return "usage: spades [options]\n"
+           "  --headless            run without a window or audio device; frames are drawn offscreen\n"
+           "  --virtual-time        advance the clock one frame step per frame without waiting;\n"
+           "                        frames are drawn only when a screenshot is due\n"
+           "  --frame-step S        seconds per frame with --virtual-time (default 1/60)\n"
+           "  --screenshot FILE     write a PNG of the frame at the time of the matching --at\n"
+           "  --at SECONDS          time of the screenshot given before it (repeat both for more)\n"
+           "  --data-dir DIR        keep every stored file, the preferences store included, in DIR\n"
+           "  --seed N              seed every random draw, so runs repeat\n"
+           "  --quit-at SECONDS     quit when the clock reaches this time\n"
+           "  --report-first-frame  print \"first-frame\" on standard output once the first frame is shown\n"
+           "  --help                print this text\n"
+           "  F11 toggles full screen; Escape is the back key.\n";
+}
+
+bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& out, std::string& error) {
+    std::vector<std::string> shotPaths;
+    std::vector<double> shotTimes;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::optional<std::string> inlineValue;
+        if (arg.rfind("--", 0) == 0) {
+            if (const auto eq = arg.find('='); eq != std::string::npos) {
+                inlineValue = arg.substr(eq + 1);
+                arg = arg.substr(0, eq);
+            }
+        }
+        auto value = [&](std::string& v) {
+            if (inlineValue) {
+                v = *inlineValue;
+                return true;
+            }
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--headless") {
+            out.headless = true;
+        } else if (arg == "--virtual-time") {
+            out.virtualTime = true;
+        } else if (arg == "--help" || arg == "-h") {
+            out.help = true;
+        } else if (arg == "--report-first-frame") {
+            out.reportFirstFrame = true;
+        } else if (arg == "--frame-step") {
+            if (!value(v)) return false;
+            double s = 0;
+            if (!ParseSeconds(v, s) || s <= 0 || s > 10) {
+                error = "--frame-step needs a number of seconds above 0, not \"" + v + "\"";
+                return false;
+            }
+            out.frameStep = s;
+        } else if (arg == "--screenshot") {
+            if (!value(v)) return false;
+            if (v.empty()) {
+                error = "--screenshot needs a file name";
+                return false;
+            }
+            shotPaths.push_back(v);
+        } else if (arg == "--at") {
+            if (!value(v)) return false;
+            double s = 0;
+            if (!ParseSeconds(v, s)) {
+                error = "--at needs a number of seconds, not \"" + v + "\"";
+                return false;
+            }
+            shotTimes.push_back(s);
+        } else if (arg == "--data-dir") {
+            if (!value(v)) return false;
+            if (v.empty()) {
+                error = "--data-dir needs a folder";
+                return false;
+            }
+            out.dataDir = v;
+        } else if (arg == "--seed") {
+            if (!value(v)) return false;
+            uint64_t seed = 0;
+            if (!ParseSeed(v, seed)) {
+                error = "--seed needs a whole number from 0 up, not \"" + v + "\"";
+                return false;
+            }
+            out.seed = seed;
+        } else if (arg == "--quit-at") {
+            if (!value(v)) return false;
+            double s = 0;
+            if (!ParseSeconds(v, s)) {
+                error = "--quit-at needs a number of seconds, not \"" + v + "\"";
+                return false;
+            }
+            out.quitAt = s;
+        } else {
+            out.extra.push_back(argv[i]);
+        }
+    }
+    if (shotPaths.size() != shotTimes.size()) {
+        error = "every --screenshot FILE needs its --at SECONDS";
+        return false;
+    }
+    for (size_t k = 0; k < shotPaths.size(); ++k) out.screenshots.push_back({shotPaths[k], shotTimes[k]});
+    std::stable_sort(out.screenshots.begin(), out.screenshots.end(),
+                     [](const ScreenshotRequest& a, const ScreenshotRequest& b) { return a.at < b.at; });
+    return true;
+}
+
+// Draws only the frames the loop asks for, then writes the screenshots that are due.
+class AppShell::Sink final : public FrameSink {
+public:
+    explicit Sink(AppShell& shell) : shell_(shell) {}
+    bool draw = true;
+
+    void Draw(const Node& root) override {
+        if (!draw) return;
+        shell_.render_->DrawFrame(root);
+        const Micros now = shell_.engine_->RealClock().Now();
+        auto& shots = shell_.options_.screenshots;
+        while (shell_.nextShot_ < shots.size() && SecondsToMicros(shots[shell_.nextShot_].at) <= now) {
+            const ScreenshotRequest& shot = shots[shell_.nextShot_++];
+            if (shell_.render_->WritePng(shot.path))
+                Log::Message("screenshot " + shot.path + " at " + std::to_string(MicrosToSeconds(now)) + " s");
+        }
+        if (shell_.window_) SDL_RenderPresent(shell_.render_->Renderer());
+    }
+
+private:
+    AppShell& shell_;
+};
+
+AppShell::AppShell(ShellOptions options)
+    : options_(std::move(options)),
+      engine_(std::make_unique<Engine>()),
+      sound_(std::make_unique<SdlSoundPlayer>()),
+      clipboard_(std::make_unique<SdlClipboard>()),
+      vibrator_(std::make_unique<SdlVibrator>()) {}
+
+AppShell::~AppShell() {
+    // Scenes go first: their objects hold the services below.
+    engine_.reset();
+    images_.reset();
+    sink_.reset();
+    render_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    vibrator_.reset();
+    sound_.reset();
+    if (started_) {
+        if (TTF_WasInit()) TTF_Quit();
+        SDL_Quit();
+    }
+}
+
+SoundPlayer& AppShell::Sound() { return *sound_; }
+Vibrator& AppShell::GetVibrator() { return *vibrator_; }
+Clipboard& AppShell::GetClipboard() { return *clipboard_; }
+ImageFiles& AppShell::Images() { return *images_; }
+SpriteStore& AppShell::Sprites() { return render_->Sprites(); }
+
+Vec2 AppShell::EventToCanvas(int logicalX, int logicalY) {
+    // SDL has already taken the letterbox off mouse events (logical size is set);
+    // the pixel centre is the point.
+    return LogicalToCanvas(float(logicalX) + 0.5f, float(logicalY) + 0.5f);
+}
+
+bool AppShell::Init() {
+    if (options_.seed) Random::Global().Seed(*options_.seed);
+    if (options_.headless) {
+        // The pure software path: no GPU, no OpenGL on a software rasteriser.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Error(std::string("cannot start SDL video: ") + SDL_GetError());
+        return false;
+    }
+    started_ = true;
+    if (options_.headless) {
+        render_ = std::make_unique<OffscreenRenderer>();
+        if (!render_->Renderer()) {
+            Log::Error(std::string("cannot make the offscreen renderer: ") + SDL_GetError());
+            return false;
+        }
+    } else {
+        window_ = SDL_CreateWindow("Spades", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(kCanvasWidth),
+                                   int(kCanvasHeight), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) {
+            Log::Error(std::string("cannot open the window: ") + SDL_GetError());
+            return false;
+        }
+        SDL_SetWindowMinimumSize(window_, int(kCanvasWidth / 2), int(kCanvasHeight / 2));
+        SDL_Renderer* renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer) {
+            Log::Warning(std::string("no accelerated renderer (") + SDL_GetError() + "), drawing in software");
+            renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (!renderer) {
+            Log::Error(std::string("cannot draw in the window: ") + SDL_GetError());
+            return false;
+        }
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer, &info);
+        vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        render_ = std::make_unique<RenderContext>(renderer, true);
+    }
+    images_ = std::make_unique<SdlImageFiles>(render_->Sprites());
+    sink_ = std::make_unique<Sink>(*this);
+    engine_->SetFrameSink(sink_.get());
+    UpdateTextScale();
+    return true;
+}
+
+void AppShell::UpdateTextScale() {
+    if (!window_ || !render_) return;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(render_->Renderer(), &w, &h);
+    const Letterbox box = ComputeLetterbox(w, h);
+    render_->Nodes().SetTextScale(box.scale);
+}
+
+void AppShell::RequestQuit(int exitCode) {
+    if (!quit_) exitCode_ = exitCode;
+    quit_ = true;
+}
+
+void AppShell::HandleEvent(const SDL_Event& e) {
+    PointerInput& input = engine_->Input();
+    switch (e.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING:
+            RequestQuit(0);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            if (!paused_) {
+                paused_ = true;
+                sound_->SetPaused(true);
+                if (onPause) onPause();
+            }
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            if (paused_) {
+                paused_ = false;
+                sound_->SetPaused(false);
+                if (onResume) onResume();
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    if (!paused_) {
+                        paused_ = true;
+                        sound_->SetPaused(true);
+                        if (onPause) onPause();
+                    }
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    if (paused_) {
+                        paused_ = false;
+                        sound_->SetPaused(false);
+                        if (onResume) onResume();
+                    }
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    if (mouseDown_) input.CancelGesture();
+                    mouseDown_ = false;
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    UpdateTextScale();
+                    break;
+                default: break;
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.repeat) break;
+            if (e.key.keysym.sym == SDLK_F11 && window_) {
+                const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+                SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            } else if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
+                input.Back();
+                if (onBack) onBack();
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                mouseDown_ = true;
+                input.Press(EventToCanvas(e.button.x, e.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (mouseDown_) input.Move(EventToCanvas(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                mouseDown_ = false;
+                input.Release(EventToCanvas(e.button.x, e.button.y));
+            }
+            break;
+        case SDL_DROPFILE:
+            if (e.drop.file) {
+                const std::string path = e.drop.file;
+                SDL_free(e.drop.file);
+                if (onDropFile) onDropFile(path);
+            }
+            break;
+        default: break;
+    }
+}
+
+void AppShell::AfterFirstFrame() {
+    firstShown_ = true;
+    if (options_.reportFirstFrame) {
+        std::fputs("first-frame\n", stdout);
+        std::fflush(stdout);
+    }
+    if (options_.headless) return;
+    // Left until the window is up: neither is needed for the first picture.
+    if (SDL_Surface* icon = render_->Sprites().Pixels("icon/game")) {
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+    }
+    sound_->OpenDevice();
+}
+
+int AppShell::Run() {
+    if (!render_) {
+        Log::Error("the shell was not started");
+        return 1;
+    }
+    SteadyClock wall;
+    const Micros step = std::max<Micros>(1, SecondsToMicros(options_.frameStep));
+    Micros last = wall.Now();
+    bool warming = !options_.headless;
+    while (!quit_) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) HandleEvent(e);
+        if (quit_) break;
+        if (paused_) {
+            // Minimised: like a phone app in the background, the game does not run.
+            SDL_WaitEventTimeout(nullptr, 100);
+            last = wall.Now();
+            continue;
+        }
+        Micros dt = step;
+        if (!options_.virtualTime) {
+            const Micros now = wall.Now();
+            dt = std::clamp<Micros>(now - last, 0, kLongestFrame);
+            last = now;
+        }
+        const Micros after = engine_->RealClock().Now() + dt;
+        const auto& shots = options_.screenshots;
+        const bool shotDue = nextShot_ < shots.size() && SecondsToMicros(shots[nextShot_].at) <= after;
+        sink_->draw = !options_.virtualTime || !firstShown_ || shotDue;
+        engine_->Step(dt);
+        ++frames_;
+        if (!firstShown_) AfterFirstFrame();
+        if (options_.quitAt && engine_->RealClock().Now() >= SecondsToMicros(*options_.quitAt)) RequestQuit(0);
+        if (options_.virtualTime) continue;
+        if (warming) warming = render_->Sprites().Prewarm(kPrewarmBudget);
+        if (!vsync_) {
+            // No vsync to pace us: hold 60 frames a second.
+            const Micros spent = wall.Now() - last;
+            if (spent < kFrameMicros) std::this_thread::sleep_for(std::chrono::microseconds(kFrameMicros - spent));
+        }
+    }
+    if (nextShot_ < options_.screenshots.size())
+        Log::Warning("quit before " + std::to_string(options_.screenshots.size() - nextShot_) +
+                     " screenshot(s) were due; the first was " + options_.screenshots[nextShot_].path);
+    if (onQuit) onQuit();
+    return exitCode_;
+}
+
+}  // namespace spades

@@ -1,0 +1,120 @@
+#pragma once
+// The `spades` program around the engine: command-line options, SDL start-up, the
+// window (or the offscreen canvas when headless), input, the frame loop in real or
+// virtual time, screenshots, and the platform's media services.
+//
+//   ShellOptions options;  std::string error;
+//   if (!ParseShellOptions(argc, argv, options, error)) { ... exit 2 }
+//   AppShell shell(options);
+//   if (!shell.Init()) return 1;
+//   shell.onQuit = [&] { /* save */ };
+//   shell.GetEngine().Scenes().Register(...); shell.GetEngine().Scenes().LoadImmediately("Splash");
+//   return shell.Run();
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/engine/Engine.h"
+#include "app/platform/Media.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace spades {
+
+class RenderContext;
+class SdlSoundPlayer;
+class SdlClipboard;
+class SdlImageFiles;
+class SdlVibrator;
+class SpriteStore;
+
+struct ScreenshotRequest {
+    std::string path;
+    double at = 0;  // seconds of the run's clock
+};
+
+struct ShellOptions {
+    bool headless = false;
+    bool virtualTime = false;
+    double frameStep = 1.0 / 60;  // seconds per frame with virtualTime
+    std::vector<ScreenshotRequest> screenshots;  // in order of time
+    std::optional<std::string> dataDir;
+    std::optional<uint64_t> seed;
+    std::optional<double> quitAt;
+    bool reportFirstFrame = false;  // prints "first-frame" on stdout once shown
+    bool help = false;
+    // Options the shell does not know, in order, for the game to read (--table, ...).
+    std::vector<std::string> extra;
+};
+
+// False with a one-line message for a malformed shell option (missing or bad value).
+bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& out, std::string& error);
+std::string ShellUsage();
+
+class AppShell {
+public:
+    explicit AppShell(ShellOptions options);
+    ~AppShell();
+    AppShell(const AppShell&) = delete;
+    AppShell& operator=(const AppShell&) = delete;
+
+    // SDL, the window or offscreen canvas, fonts and art; seeds Random::Global() with
+    // --seed. False (logged) when the video system cannot start.
+    bool Init();
+
+    Engine& GetEngine() { return *engine_; }
+    const ShellOptions& Options() const { return options_; }
+    SoundPlayer& Sound();
+    Vibrator& GetVibrator();
+    Clipboard& GetClipboard();
+    ImageFiles& Images();
+    SpriteStore& Sprites();
+    RenderContext& Render() { return *render_; }
+
+    // The device's events. Back: Escape (also given to the engine's pointer input as
+    // Back()). Pause / resume: the window minimised and restored. Quit: window closed,
+    // SIGINT, SIGTERM, --quit-at or RequestQuit - called once, before Run returns.
+    std::function<void()> onBack, onPause, onResume, onQuit;
+    // A file dropped on the window (a picture for the profile).
+    std::function<void(const std::string& path)> onDropFile;
+
+    // Runs frames until a quit; returns the exit code.
+    int Run();
+    void RequestQuit(int exitCode = 0);
+
+    // Logical canvas point from a window event already mapped by SDL's logical size.
+    static Vec2 EventToCanvas(int logicalX, int logicalY);
+
+private:
+    class Sink;
+    void HandleEvent(const SDL_Event& e);
+    void Frame(Micros dt, bool draw);
+    void AfterFirstFrame();
+    void UpdateTextScale();
+
+    ShellOptions options_;
+    std::unique_ptr<Engine> engine_;
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<RenderContext> render_;
+    std::unique_ptr<Sink> sink_;
+    std::unique_ptr<SdlSoundPlayer> sound_;
+    std::unique_ptr<SdlClipboard> clipboard_;
+    std::unique_ptr<SdlImageFiles> images_;
+    std::unique_ptr<SdlVibrator> vibrator_;
+    bool started_ = false;
+    bool quit_ = false;
+    int exitCode_ = 0;
+    bool paused_ = false;
+    bool mouseDown_ = false;
+    bool vsync_ = false;
+    bool firstShown_ = false;
+    size_t nextShot_ = 0;
+    int64_t frames_ = 0;
+};
+
+}  // namespace spades

@@ -1,0 +1,367 @@
+#include "app/render/NodeRenderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "app/engine/Image.h"
+#include "app/engine/ParticleBurst.h"
+#include "app/engine/Text.h"
+#include "app/render/Letterbox.h"
+#include "app/render/Sprites.h"
+#include "app/render/TextCache.h"
+
+namespace spades {
+
+namespace {
+constexpr float kRadToDeg = 57.2957795f;
+constexpr float kPi = 3.14159265358979f;
+
+uint8_t Byte(float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint32_t Rgb(const Color& c) { return (uint32_t(Byte(c.r)) << 16) | (uint32_t(Byte(c.g)) << 8) | Byte(c.b); }
+float Length(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+
+bool AxisAligned(const Affine& m) {
+    return std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f && m.a > 0 && m.d > 0;
+}
+}  // namespace
+
+NodeRenderer::NodeRenderer(SDL_Renderer* renderer, SpriteStore& sprites, TextCache& texts)
+    : renderer_(renderer), sprites_(sprites), texts_(texts) {}
+
+NodeRenderer::Tint NodeRenderer::MakeTint(const Color& c, float alpha) {
+    return Tint{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a * alpha)};
+}
+
+void NodeRenderer::Draw(const Node& root) {
+    stats_ = {};
+    clips_.clear();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    DrawNode(root, 1.0f);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    texts_.EndFrame();
+}
+
+void NodeRenderer::DrawNode(const Node& node, float alpha) {
+    if (!node.IsActive() || node.scale.x == 0 || node.scale.y == 0 || node.IsDestroyQueued()) return;
+    alpha *= node.opacity;
+    if (alpha <= 0.002f) return;
+    const Affine m = node.DrawMatrix();
+    ++stats_.nodes;
+    if (const auto* image = dynamic_cast<const Image*>(&node)) {
+        DrawImage(*image, m, alpha);
+    } else if (const auto* text = dynamic_cast<const Text*>(&node)) {
+        DrawText(*text, m, alpha);
+    } else if (const auto* burst = dynamic_cast<const ParticleBurst*>(&node)) {
+        DrawParticles(*burst, m, alpha);
+    }
+    if (node.ChildCount() == 0) return;
+    const bool clip = node.clipChildren;
+    if (clip && !PushClip(node.LocalRect(), m)) {
+        PopClip();
+        return;
+    }
+    for (const auto& child : node.Children()) DrawNode(*child, alpha);
+    if (clip) PopClip();
+}
+
+void NodeRenderer::Quad(SDL_Texture* texture, const SDL_Rect* src, const Rect& own, const Affine& m, Tint tint,
+                        bool opaque) {
+    if (!texture || tint.a == 0) return;
+    const Vec2 ax = m.ApplyVector({1, 0}), ay = m.ApplyVector({0, 1});
+    const float w = own.w * Length(ax), h = own.h * Length(ay);
+    if (w < 0.01f || h < 0.01f) return;
+    SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(texture, tint.a);
+    SDL_SetTextureBlendMode(texture, opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    ++stats_.quads;
+    if (AxisAligned(m)) {
+        // Snap the edges, not the size, so pieces laid side by side meet exactly.
+        const Vec2 lo = CanvasToLogical(m.Apply({own.x, own.y + own.h}));
+        const Vec2 hi = CanvasToLogical(m.Apply({own.x + own.w, own.y}));
+        const int x0 = int(std::lround(lo.x)), y0 = int(std::lround(lo.y));
+        const int x1 = int(std::lround(hi.x)), y1 = int(std::lround(hi.y));
+        if (x1 <= x0 || y1 <= y0) return;
+        const SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
+        SDL_RenderCopy(renderer_, texture, src, &dst);
+        return;
+    }
+    // Screen is y down: the picture's x axis turns clockwise by this angle; a mirrored
+    // transform (negative determinant) flips the picture's other axis.
+    const float angle = std::atan2(-ax.y, ax.x) * kRadToDeg;
+    const Vec2 c = CanvasToLogical(m.Apply(own.Centre()));
+    const SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
+    SDL_RenderCopyExF(renderer_, texture, src, &dst, angle, nullptr,
+                      m.Determinant() < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+}
+
+void NodeRenderer::DrawImage(const Image& image, const Affine& m, float alpha) {
+    const Tint tint = MakeTint(image.DrawColor(), alpha);
+    if (tint.a == 0) return;
+    const Sprite& sprite = sprites_.Get(image.sprite.empty() ? std::string_view("solid") : std::string_view(image.sprite));
+    Rect rect = image.LocalRect();
+    if (image.preserveAspect && sprite.width > 0 && sprite.height > 0 && rect.w > 0 && rect.h > 0) {
+        const float aspect = float(sprite.width) / float(sprite.height);
+        const float w = std::min(rect.w, rect.h * aspect), h = w / aspect;
+        rect = Rect{rect.x + (rect.w - w) / 2, rect.y + (rect.h - h) / 2, w, h};
+    }
+    const bool sliced = image.sliced && !sprite.missing && (sprite.slice.Any() || image.sliceBorder > 0);
+    const float amount = std::clamp(image.fillAmount, 0.0f, 1.0f);
+    const bool filled = image.fillMethod != FillMethod::None && amount < 1;
+    if (filled && amount <= 0) return;
+
+    if (filled && image.fillMethod == FillMethod::Radial) {
+        DrawRadial(sprite, image, rect, m, tint);
+        return;
+    }
+    if (filled) {
+        const bool horizontal = image.fillMethod == FillMethod::Horizontal;
+        const bool fromEnd = horizontal ? image.fillOrigin == FillOrigin::Right : image.fillOrigin == FillOrigin::Top;
+        Rect part = rect;
+        if (horizontal) {
+            part.w = rect.w * amount;
+            if (fromEnd) part.x = rect.x + rect.w - part.w;
+        } else {
+            part.h = rect.h * amount;
+            if (fromEnd) part.y = rect.y + rect.h - part.h;
+        }
+        if (sliced) {
+            // A sliced bar keeps its caps: draw it whole and show the filled part only.
+            if (PushClip(part, m)) DrawSliced(sprite, image, rect, m, tint);
+            PopClip();
+            return;
+        }
+        SDL_Rect src{0, 0, sprite.width, sprite.height};
+        if (horizontal) {
+            src.w = std::max(1, int(std::lround(sprite.width * amount)));
+            if (fromEnd) src.x = sprite.width - src.w;
+        } else {
+            src.h = std::max(1, int(std::lround(sprite.height * amount)));
+            // Texture rows run top down; the bottom part of the picture is its last rows.
+            if (!fromEnd) src.y = sprite.height - src.h;
+        }
+        Quad(sprite.texture, &src, part, m, tint, sprite.opaque);
+        return;
+    }
+    if (sliced) {
+        DrawSliced(sprite, image, rect, m, tint);
+        return;
+    }
+    Quad(sprite.texture, nullptr, rect, m, tint, sprite.opaque);
+}
+
+void NodeRenderer::DrawSliced(const Sprite& sprite, const Image& image, const Rect& rect, const Affine& m, Tint tint) {
+    SpriteSlice s = sprite.slice;
+    if (!s.Any()) {
+        const int b = int(std::lround(image.sliceBorder));
+        s = {b, b, b, b};
+    }
+    s.left = std::min(s.left, sprite.width / 2);
+    s.right = std::min(s.right, sprite.width - s.left);
+    s.top = std::min(s.top, sprite.height / 2);
+    s.bottom = std::min(s.bottom, sprite.height - s.top);
+    // Borders on screen: the picture's own, or scaled so the widest is sliceBorder.
+    float f = 1;
+    if (image.sliceBorder > 0 && sprite.slice.Any())
+        f = image.sliceBorder / float(std::max({s.left, s.top, s.right, s.bottom}));
+    float dl = s.left * f, dr = s.right * f, dt = s.top * f, db = s.bottom * f;
+    if (dl + dr > rect.w && dl + dr > 0) {
+        const float k = rect.w / (dl + dr);
+        dl *= k;
+        dr *= k;
+    }
+    if (dt + db > rect.h && dt + db > 0) {
+        const float k = rect.h / (dt + db);
+        dt *= k;
+        db *= k;
+    }
+    const std::array<float, 4> xs = {rect.x, rect.x + dl, rect.x + rect.w - dr, rect.x + rect.w};
+    const std::array<float, 4> ys = {rect.y, rect.y + db, rect.y + rect.h - dt, rect.y + rect.h};  // bottom up
+    const std::array<int, 4> us = {0, s.left, sprite.width - s.right, sprite.width};
+    const std::array<int, 4> vs = {sprite.height, sprite.height - s.bottom, s.top, 0};  // matching ys
+
+    if (!AxisAligned(m)) {
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                const SDL_Rect src{us[size_t(i)], vs[size_t(j) + 1], us[size_t(i) + 1] - us[size_t(i)],
+                                   vs[size_t(j)] - vs[size_t(j) + 1]};
+                if (src.w <= 0 || src.h <= 0) continue;
+                const Rect own{xs[size_t(i)], ys[size_t(j)], xs[size_t(i) + 1] - xs[size_t(i)],
+                               ys[size_t(j) + 1] - ys[size_t(j)]};
+                Quad(sprite.texture, &src, own, m, tint, sprite.opaque);
+            }
+        return;
+    }
+    if (!sprite.texture || tint.a == 0) return;
+    SDL_SetTextureColorMod(sprite.texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(sprite.texture, tint.a);
+    SDL_SetTextureBlendMode(sprite.texture, sprite.opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    std::array<int, 4> sx{}, sy{};
+    for (size_t i = 0; i < 4; ++i) {
+        sx[i] = int(std::lround(CanvasToLogical(m.Apply({xs[i], 0})).x));
+        sy[i] = int(std::lround(CanvasToLogical(m.Apply({0, ys[i]})).y));
+    }
+    for (size_t j = 0; j < 3; ++j)
+        for (size_t i = 0; i < 3; ++i) {
+            const SDL_Rect src{us[i], vs[j + 1], us[i + 1] - us[i], vs[j] - vs[j + 1]};
+            const SDL_Rect dst{sx[i], sy[j + 1], sx[i + 1] - sx[i], sy[j] - sy[j + 1]};
+            if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) continue;
+            ++stats_.quads;
+            SDL_RenderCopy(renderer_, sprite.texture, &src, &dst);
+        }
+}
+
+void NodeRenderer::DrawRadial(const Sprite& sprite, const Image& image, const Rect& rect, const Affine& m, Tint tint) {
+    if (!sprite.texture || rect.w <= 0 || rect.h <= 0) return;
+    const float amount = std::clamp(image.fillAmount, 0.0f, 1.0f);
+    const Vec2 c = rect.Centre();
+    const float hw = rect.w / 2, hh = rect.h / 2;
+    float start = 90;  // degrees, counter-clockwise from the right
+    switch (image.fillOrigin) {
+        case FillOrigin::Top: start = 90; break;
+        case FillOrigin::Right: start = 0; break;
+        case FillOrigin::Bottom: start = -90; break;
+        case FillOrigin::Left: start = 180; break;
+    }
+    const float dir = image.fillClockwise ? -1.0f : 1.0f;
+    const float sweep = amount * 360;
+    // The boundary is straight between corners, so the fan needs only the start,
+    // every corner the sweep passes, and the end.
+    std::vector<float> steps = {0};
+    const float corners[4] = {std::atan2(hh, hw) * kRadToDeg, 180 - std::atan2(hh, hw) * kRadToDeg,
+                              180 + std::atan2(hh, hw) * kRadToDeg, 360 - std::atan2(hh, hw) * kRadToDeg};
+    for (float corner : corners) {
+        // Distance from the start to this corner in the sweep's direction.
+        float along = std::fmod(dir * (corner - start) + 720.0f, 360.0f);
+        if (along > 0 && along < sweep) steps.push_back(along);
+    }
+    steps.push_back(sweep);
+    std::sort(steps.begin(), steps.end());
+    auto boundary = [&](float deg) {
+        const float r = deg / kRadToDeg;
+        const float cx = std::cos(r), cy = std::sin(r);
+        const float t = std::min(std::fabs(cx) > 1e-6f ? hw / std::fabs(cx) : 1e9f,
+                                 std::fabs(cy) > 1e-6f ? hh / std::fabs(cy) : 1e9f);
+        return Vec2{c.x + cx * t, c.y + cy * t};
+    };
+    const SDL_Color col{tint.r, tint.g, tint.b, tint.a};
+    auto vertex = [&](Vec2 own) {
+        const Vec2 s = CanvasToLogical(m.Apply(own));
+        return SDL_Vertex{SDL_FPoint{s.x, s.y}, col,
+                          SDL_FPoint{(own.x - rect.x) / rect.w, 1 - (own.y - rect.y) / rect.h}};
+    };
+    std::vector<SDL_Vertex> verts;
+    verts.push_back(vertex(c));
+    for (float along : steps) verts.push_back(vertex(boundary(start + dir * along)));
+    std::vector<int> indices;
+    for (size_t i = 1; i + 1 < verts.size(); ++i) {
+        indices.push_back(0);
+        indices.push_back(int(i));
+        indices.push_back(int(i + 1));
+    }
+    if (indices.empty()) return;
+    SDL_SetTextureColorMod(sprite.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(sprite.texture, 255);
+    SDL_SetTextureBlendMode(sprite.texture, SDL_BLENDMODE_BLEND);
+    ++stats_.quads;
+    SDL_RenderGeometry(renderer_, sprite.texture, verts.data(), int(verts.size()), indices.data(), int(indices.size()));
+}
+
+void NodeRenderer::DrawText(const Text& text, const Affine& m, float alpha) {
+    if (text.text.empty()) return;
+    TextStyle style;
+    style.pixelSize = std::max(1, int(std::lround(text.fontSize * textScale_)));
+    style.bold = text.bold;
+    style.rgb = Rgb(text.color);
+    if (text.outline.enabled && text.outline.width > 0) {
+        style.outlineWidth = std::max(1, int(std::lround(text.outline.width * textScale_)));
+        style.outlineRgb = Rgb(text.outline.color);
+    }
+    style.wrapWidth = text.wrapWidth > 0 ? std::max(1, int(std::lround(text.wrapWidth * textScale_))) : 0;
+    style.lineAlign = text.align == TextAlign::Left    ? TextLineAlign::Left
+                      : text.align == TextAlign::Right ? TextLineAlign::Right
+                                                       : TextLineAlign::Center;
+    const TextImage* image = texts_.Get(text.text, style);
+    if (!image) return;
+    const float w = image->width / textScale_, h = image->height / textScale_;
+    const Rect r = text.LocalRect();
+    Rect box{0, 0, w, h};
+    if (r.w <= 0 && r.h <= 0) {
+        // No rectangle: the text's own box sits on the pivot.
+        box.x = -text.pivot.x * w;
+        box.y = -text.pivot.y * h;
+    } else {
+        box.x = text.align == TextAlign::Left    ? r.x
+                : text.align == TextAlign::Right ? r.x + r.w - w
+                                                 : r.x + (r.w - w) / 2;
+        box.y = text.vAlign == TextVAlign::Top      ? r.y + r.h - h
+                : text.vAlign == TextVAlign::Bottom ? r.y
+                                                    : r.y + (r.h - h) / 2;
+    }
+    if (text.shadow.enabled) {
+        TextStyle shade = style;
+        shade.rgb = Rgb(text.shadow.color);
+        shade.outlineRgb = shade.rgb;
+        if (const TextImage* s = texts_.Get(text.text, shade)) {
+            const Rect at{box.x + text.shadow.offset.x, box.y + text.shadow.offset.y, w, h};
+            Quad(s->texture, nullptr, at, m, Tint{255, 255, 255, Byte(text.shadow.color.a * text.color.a * alpha)}, false);
+        }
+    }
+    Quad(image->texture, nullptr, box, m, Tint{255, 255, 255, Byte(text.color.a * alpha)}, false);
+}
+
+void NodeRenderer::DrawParticles(const ParticleBurst& burst, const Affine& m, float alpha) {
+    if (burst.Particles().empty()) return;
+    const Sprite& sprite = sprites_.Get(burst.sprite.empty() ? std::string_view("solid") : std::string_view(burst.sprite));
+    const float aspect = sprite.width > 0 ? float(sprite.height) / float(sprite.width) : 1.0f;
+    for (const Particle& p : burst.Particles()) {
+        const Tint tint = MakeTint(burst.color, alpha * p.Alpha(burst.fade));
+        if (tint.a == 0) continue;
+        const Affine pm = m * Affine::Translate(p.position) * Affine::Rotate(p.rotation);
+        const float h = p.size * aspect;
+        Quad(sprite.texture, nullptr, Rect{-p.size / 2, -h / 2, p.size, h}, pm, tint, false);
+    }
+}
+
+bool NodeRenderer::PushClip(const Rect& own, const Affine& m) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (Vec2 corner : {Vec2{own.x, own.y}, Vec2{own.x + own.w, own.y}, Vec2{own.x, own.y + own.h},
+                        Vec2{own.x + own.w, own.y + own.h}}) {
+        const Vec2 s = CanvasToLogical(m.Apply(corner));
+        x0 = std::min(x0, s.x);
+        y0 = std::min(y0, s.y);
+        x1 = std::max(x1, s.x);
+        y1 = std::max(y1, s.y);
+    }
+    ClipRect r{int(std::lround(x0)), int(std::lround(y0)), 0, 0};
+    r.w = int(std::lround(x1)) - r.x;
+    r.h = int(std::lround(y1)) - r.y;
+    if (!clips_.empty()) {
+        const ClipRect& top = clips_.back();
+        const int nx0 = std::max(r.x, top.x), ny0 = std::max(r.y, top.y);
+        const int nx1 = std::min(r.x + r.w, top.x + top.w), ny1 = std::min(r.y + r.h, top.y + top.h);
+        r = ClipRect{nx0, ny0, nx1 - nx0, ny1 - ny0};
+    }
+    r.w = std::max(r.w, 0);
+    r.h = std::max(r.h, 0);
+    clips_.push_back(r);
+    if (r.w == 0 || r.h == 0) return false;
+    const SDL_Rect sr{r.x, r.y, r.w, r.h};
+    SDL_RenderSetClipRect(renderer_, &sr);
+    return true;
+}
+
+void NodeRenderer::PopClip() {
+    if (!clips_.empty()) clips_.pop_back();
+    if (clips_.empty()) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    } else {
+        const ClipRect& r = clips_.back();
+        const SDL_Rect sr{r.x, r.y, r.w, r.h};
+        SDL_RenderSetClipRect(renderer_, &sr);
+    }
+}
+
+}  // namespace spades

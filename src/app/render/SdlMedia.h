@@ -1,0 +1,45 @@
+#pragma once
+// The platform's media interfaces over SDL: the clipboard, picture files and vibration.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/platform/Media.h"
+
+typedef struct _SDL_Haptic SDL_Haptic;
+
+namespace spades {
+
+class SpriteStore;
+
+// The desktop clipboard (SDL keeps its own copy when the video driver has none).
+class SdlClipboard final : public Clipboard {
+public:
+    void SetText(std::string_view text) override;
+    std::string GetText() const override;
+};
+
+// PNG encoding of any sprite and decoding of picture files into "file:" sprites.
+class SdlImageFiles final : public ImageFiles {
+public:
+    explicit SdlImageFiles(SpriteStore& sprites) : sprites_(sprites) {}
+    bool WritePng(std::string_view spriteKey, const std::string& path) override;
+    std::optional<std::string> LoadImage(const std::string& path) override;
+    bool Exists(const std::string& path) const override;
+
+private:
+    SpriteStore& sprites_;
+};
+
+// Rumbles the first haptic device when there is one; a desktop without one stays still.
+class SdlVibrator final : public Vibrator {
+public:
+    ~SdlVibrator() override;
+    void Vibrate() override;
+
+private:
+    bool tried_ = false;
+    SDL_Haptic* haptic_ = nullptr;
+};
+
+}  // namespace spades

@@ -1,0 +1,66 @@
+#pragma once
+// Rendered texts, kept while they are on screen: a text drawn again with the same
+// content and look reuses its texture; one not drawn for a while is dropped.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace spades {
+
+class FontSet;
+
+enum class TextLineAlign { Left, Center, Right };
+
+struct TextStyle {
+    int pixelSize = 28;
+    bool bold = false;
+    uint32_t rgb = 0xFFFFFF;  // fill colour; its alpha is applied when drawn
+    int outlineWidth = 0;     // pixels; 0 for none
+    uint32_t outlineRgb = 0x000000;
+    int wrapWidth = 0;        // pixels; 0 breaks only at '\n'
+    TextLineAlign lineAlign = TextLineAlign::Center;  // lines of a several-line text
+};
+
+struct TextImage {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+};
+
+class TextCache {
+public:
+    // Texts not drawn for this many frames are evicted.
+    static constexpr int64_t kKeepFrames = 120;
+
+    TextCache(SDL_Renderer* renderer, FontSet& fonts);
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    // Null for an empty text or when no font opens.
+    const TextImage* Get(const std::string& text, const TextStyle& style);
+    // Counts a frame and drops texts unused for kKeepFrames frames.
+    void EndFrame();
+    void Clear();
+
+    size_t Size() const { return entries_.size(); }
+    // How many texts were rendered from scratch (tests check reuse with it).
+    int64_t RenderCount() const { return renders_; }
+
+private:
+    struct Entry {
+        TextImage image;
+        int64_t lastUsed = 0;
+    };
+    TextImage Render(const std::string& text, const TextStyle& style);
+
+    SDL_Renderer* renderer_;
+    FontSet& fonts_;
+    std::unordered_map<std::string, Entry> entries_;
+    int64_t frame_ = 0;
+    int64_t renders_ = 0;
+};
+
+}  // namespace spades

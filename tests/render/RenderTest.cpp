@@ -1,0 +1,364 @@
+// Headless drawing of node trees: where things land, what is skipped, how alpha and
+// fills combine, the text cache, the art catalogue, screenshots and the letterbox.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "app/engine/Engine.h"
+#include "app/engine/Image.h"
+#include "app/engine/Text.h"
+#include "app/render/AppShell.h"
+#include "app/render/Letterbox.h"
+#include "app/render/RenderContext.h"
+#include "app/render/SdlMedia.h"
+#include "app/render/Showcase.h"
+#include "core/Log.h"
+
+namespace spades {
+namespace {
+
+struct Px {
+    int r, g, b;
+};
+
+Px At(SDL_Surface* s, Vec2 canvas) {
+    const Vec2 l = CanvasToLogical(canvas);
+    const int x = int(l.x), y = int(l.y);
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch);
+    const uint32_t p = row[x];
+    return Px{int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)};
+}
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override { Log::SetQuiet(true); }
+    void TearDown() override { Log::SetQuiet(false); }
+
+    Image& Solid(Node& parent, Vec2 pos, Vec2 size, Color color) {
+        Image& i = parent.Add<Image>("solid", "solid");
+        i.position = pos;
+        i.size = size;
+        i.color = color;
+        return i;
+    }
+    SDL_Surface* Draw() { return out.Render(engine.Root()); }
+
+    Engine engine;
+    OffscreenRenderer out;
+    Node& layer = engine.SceneLayer();
+};
+
+TEST_F(RenderTest, TintedImageLandsWithYUp) {
+    Solid(layer, {200, 100}, {40, 20}, {1, 0, 0, 1});
+    SDL_Surface* s = Draw();
+    const Px in = At(s, {200, 100});
+    EXPECT_EQ(in.r, 255);
+    EXPECT_EQ(in.g, 0);
+    EXPECT_EQ(At(s, {219, 109}).r, 255);  // inside the corner
+    EXPECT_EQ(At(s, {222, 100}).r, 0);    // just past the right edge
+    EXPECT_EQ(At(s, {200, -100}).r, 0);   // y up: nothing below the centre line
+}
+
+TEST_F(RenderTest, HiddenNodesAndTheirChildrenAreNotDrawn) {
+    Image& scaled = Solid(layer, {-300, 0}, {40, 40}, {0, 1, 0, 1});
+    scaled.scale = {0, 1};
+    Solid(scaled, {0, 0}, {20, 20}, {0, 1, 0, 1});
+    Image& off = Solid(layer, {0, 0}, {40, 40}, {0, 1, 0, 1});
+    off.SetActive(false);
+    Node& group = layer.Add<Node>("group");
+    group.position = {300, 0};
+    group.scale = {1, 0};
+    Solid(group, {0, 0}, {40, 40}, {0, 1, 0, 1});
+    Image& gone = Solid(layer, {0, 200}, {40, 40}, {0, 1, 0, 1});
+    gone.Destroy();
+    SDL_Surface* s = Draw();
+    for (Vec2 p : {Vec2{-300, 0}, Vec2{0, 0}, Vec2{300, 0}, Vec2{0, 200}}) EXPECT_EQ(At(s, p).g, 0) << p.x << "," << p.y;
+}
+
+TEST_F(RenderTest, OpacityMultipliesDownTheSubtree) {
+    Node& group = layer.Add<Node>("group");
+    group.opacity = 0.5f;
+    Image& child = Solid(group, {0, 0}, {40, 40}, {1, 1, 1, 0.5f});
+    child.opacity = 1;
+    Node& inner = group.Add<Node>("inner");
+    inner.opacity = 0.5f;
+    Solid(inner, {100, 0}, {40, 40}, {1, 1, 1, 1});
+    SDL_Surface* s = Draw();
+    EXPECT_NEAR(At(s, {0, 0}).r, 64, 2);    // 0.5 group x 0.5 tint alpha
+    EXPECT_NEAR(At(s, {100, 0}).r, 64, 2);  // 0.5 group x 0.5 inner
+}
+
+TEST_F(RenderTest, RotationTurnsCounterClockwiseAndNegativeScaleMirrors) {
+    Image& bar = Solid(layer, {0, 0}, {200, 10}, {1, 1, 1, 1});
+    bar.rotation = 90;
+    SDL_Surface* s = Draw();
+    EXPECT_GT(At(s, {0, 80}).r, 200);
+    EXPECT_EQ(At(s, {80, 0}).r, 0);
+
+    // A half-filled bar from the left, mirrored, shows on the right.
+    bar.rotation = 0;
+    bar.fillMethod = FillMethod::Horizontal;
+    bar.fillAmount = 0.5f;
+    bar.scale = {-1, 1};
+    s = Draw();
+    EXPECT_GT(At(s, {50, 0}).r, 200);
+    EXPECT_EQ(At(s, {-50, 0}).r, 0);
+}
+
+TEST_F(RenderTest, FillsShowOnlyTheirPart) {
+    Image& h = Solid(layer, {-300, 0}, {100, 100}, {1, 1, 1, 1});
+    h.fillMethod = FillMethod::Horizontal;
+    h.fillAmount = 0.25f;
+    Image& v = Solid(layer, {0, 0}, {100, 100}, {1, 1, 1, 1});
+    v.fillMethod = FillMethod::Vertical;
+    v.fillOrigin = FillOrigin::Top;
+    v.fillAmount = 0.5f;
+    Image& r = Solid(layer, {300, 0}, {100, 100}, {1, 1, 1, 1});
+    r.fillMethod = FillMethod::Radial;
+    r.fillOrigin = FillOrigin::Top;
+    r.fillAmount = 0.25f;  // clockwise from twelve o'clock: the upper right quarter
+    Image& none = Solid(layer, {0, 250}, {100, 100}, {1, 1, 1, 1});
+    none.fillMethod = FillMethod::Horizontal;
+    none.fillAmount = 0;
+    SDL_Surface* s = Draw();
+    EXPECT_GT(At(s, {-340, 0}).r, 200);
+    EXPECT_EQ(At(s, {-300, 0}).r, 0);
+    EXPECT_GT(At(s, {0, 30}).r, 200);
+    EXPECT_EQ(At(s, {0, -30}).r, 0);
+    EXPECT_GT(At(s, {330, 30}).r, 200);
+    EXPECT_EQ(At(s, {270, 30}).r, 0);
+    EXPECT_EQ(At(s, {330, -30}).r, 0);
+    EXPECT_EQ(At(s, {0, 250}).r, 0);
+}
+
+TEST_F(RenderTest, ClippingParentHidesWhatIsOutside) {
+    Node& view = layer.Add<Node>("view");
+    view.size = {100, 100};
+    view.clipChildren = true;
+    Solid(view, {0, 0}, {300, 40}, {1, 1, 1, 1});
+    SDL_Surface* s = Draw();
+    EXPECT_GT(At(s, {40, 0}).r, 200);
+    EXPECT_EQ(At(s, {120, 0}).r, 0);
+}
+
+TEST_F(RenderTest, TextCacheReusesAnUnchangedTextAndDropsUnusedOnes) {
+    Text& t = layer.Add<Text>("t", "Pot 8,000", 28);
+    TextCache& cache = out.Texts();
+    Draw();
+    EXPECT_EQ(cache.RenderCount(), 1);
+    Draw();
+    t.position = {100, 50};
+    t.opacity = 0.5f;  // moving or fading needs no new picture
+    Draw();
+    EXPECT_EQ(cache.RenderCount(), 1);
+    t.text = "Pot 9,000";
+    Draw();
+    EXPECT_EQ(cache.RenderCount(), 2);
+    t.color = {1, 0, 0, 1};
+    Draw();
+    EXPECT_EQ(cache.RenderCount(), 3);
+    EXPECT_EQ(cache.Size(), 3u);
+    for (int64_t i = 0; i <= TextCache::kKeepFrames; ++i) Draw();
+    EXPECT_EQ(cache.Size(), 1u);  // only the text still on screen
+}
+
+TEST_F(RenderTest, TextIsDrawnInItsColour) {
+    Text& t = layer.Add<Text>("t", "\u2588\u2588\u2588", 40);  // full blocks: solid ink
+    t.color = {0, 0, 1, 1};
+    SDL_Surface* s = Draw();
+    const Px p = At(s, {0, 0});
+    EXPECT_GT(p.b, 200);
+    EXPECT_LT(p.r, 40);
+}
+
+TEST_F(RenderTest, EveryCatalogueKeyResolvesToItsPicture) {
+    SpriteStore& sprites = out.Sprites();
+    for (const ArtEntry& e : ArtLibrary::Catalogue()) {
+        const Sprite& s = sprites.Get(e.key);
+        EXPECT_FALSE(s.missing) << e.key;
+        EXPECT_EQ(s.width, e.width) << e.key;
+        EXPECT_EQ(s.height, e.height) << e.key;
+        SDL_Surface* pixels = sprites.Pixels(e.key);
+        ASSERT_NE(pixels, nullptr) << e.key;
+        // Something is drawn, and nothing of it is the stand-in magenta.
+        int ink = 0, magenta = 0;
+        for (int y = 0; y < pixels->h; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels->pixels) + size_t(y) * pixels->pitch);
+            for (int x = 0; x < pixels->w; ++x) {
+                ink += (row[x] >> 24) > 16;
+                magenta += row[x] == 0xFFFF00FFu;
+            }
+        }
+        SDL_FreeSurface(pixels);
+        EXPECT_GT(ink, e.width * e.height / 50) << e.key;
+        EXPECT_EQ(magenta, 0) << e.key;
+    }
+    EXPECT_TRUE(sprites.UnknownKeys().empty());
+    EXPECT_GE(ArtLibrary::Catalogue().size(), 52u + 4 + 12);
+}
+
+TEST_F(RenderTest, UnknownKeyIsMagentaAndLoggedOnce) {
+    Log::StartCapture();
+    Solid(layer, {0, 0}, {40, 40}, {1, 1, 1, 1}).sprite = "no/such-picture";
+    SDL_Surface* s = Draw();
+    Draw();
+    const std::string log = Log::StopCapture();
+    const Px p = At(s, {0, 0});
+    EXPECT_EQ(p.r, 255);
+    EXPECT_EQ(p.g, 0);
+    EXPECT_EQ(p.b, 255);
+    EXPECT_EQ(out.Sprites().UnknownKeys().size(), 1u);
+    EXPECT_NE(log.find("no/such-picture"), std::string::npos);
+    EXPECT_EQ(log.find("no/such-picture"), log.rfind("no/such-picture"));
+}
+
+class TempDir {
+public:
+    TempDir() {
+        path_ = std::filesystem::temp_directory_path() / ("spades-render-" + std::to_string(::getpid()) + "-" +
+                                                          std::to_string(counter_++));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+    static inline int counter_ = 0;
+};
+
+TEST_F(RenderTest, ScreenshotIsAPngOfTheCanvas) {
+    TempDir dir;
+    Solid(layer, {-200, 0}, {60, 60}, {0, 1, 0, 1});
+    const std::string path = dir.File("shot.png");
+    ASSERT_TRUE(out.SavePng(engine.Root(), path));
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    EXPECT_EQ(argb->w, 1280);
+    EXPECT_EQ(argb->h, 720);
+    EXPECT_EQ(At(argb, {-200, 0}).g, 255);
+    EXPECT_EQ(At(argb, {200, 0}).g, 0);
+    SDL_FreeSurface(argb);
+    EXPECT_FALSE(out.WritePng(dir.File("no/such/folder/shot.png")));
+}
+
+TEST_F(RenderTest, PictureFilesRoundTripAndBadOnesFallBack) {
+    TempDir dir;
+    SdlImageFiles files(out.Sprites());
+    const std::string png = dir.File("coin.png");
+    ASSERT_TRUE(files.WritePng("coin", png));
+    EXPECT_TRUE(files.Exists(png));
+    const auto key = files.LoadImage(png);
+    ASSERT_TRUE(key.has_value());
+    EXPECT_EQ(*key, "file:" + SpriteStore::AbsolutePath(png));
+    const Sprite& s = out.Sprites().Get(*key);
+    EXPECT_FALSE(s.missing);
+    EXPECT_EQ(s.width, 64);
+
+    EXPECT_FALSE(files.WritePng("no/such-picture", dir.File("x.png")));
+    EXPECT_FALSE(files.LoadImage(dir.File("missing.png")).has_value());
+    const std::string junk = dir.File("junk.png");
+    std::ofstream(junk) << "not a picture";
+    EXPECT_FALSE(files.LoadImage(junk).has_value());
+    // A stored picture that no longer reads shows the default picture.
+    const Sprite& fallback = out.Sprites().Get("file:" + junk);
+    EXPECT_FALSE(fallback.missing);
+    EXPECT_EQ(fallback.width, 128);
+}
+
+TEST(LetterboxTest, CanvasAndWindowPointsMapBothWays) {
+    struct Case {
+        int w, h;
+        Vec2 window;  // where the canvas centre lands
+        float scale;
+    };
+    const Case cases[] = {
+        {1280, 720, {640, 360}, 1},    {1920, 1080, {960, 540}, 1.5f}, {1600, 720, {800, 360}, 1},
+        {1280, 1000, {640, 500}, 1},   {640, 720, {320, 360}, 0.5f},
+    };
+    for (const Case& c : cases) {
+        const Letterbox box = ComputeLetterbox(c.w, c.h);
+        EXPECT_FLOAT_EQ(box.scale, c.scale) << c.w << "x" << c.h;
+        const Vec2 centre = CanvasToWindow(box, {0, 0});
+        EXPECT_FLOAT_EQ(centre.x, c.window.x);
+        EXPECT_FLOAT_EQ(centre.y, c.window.y);
+        // The canvas's top-left corner: (-640, 360) with y up.
+        const Vec2 corner = WindowToCanvas(box, box.offsetX, box.offsetY);
+        EXPECT_FLOAT_EQ(corner.x, -640);
+        EXPECT_FLOAT_EQ(corner.y, 360);
+        const Vec2 back = WindowToCanvas(box, CanvasToWindow(box, {123, -45}).x, CanvasToWindow(box, {123, -45}).y);
+        EXPECT_NEAR(back.x, 123, 1e-3);
+        EXPECT_NEAR(back.y, -45, 1e-3);
+    }
+}
+
+TEST(LetterboxTest, MatchesSdlLogicalSizeAndItsMouseEvents) {
+    // A hidden window on SDL's dummy driver, drawn in software with the canvas as the
+    // logical size, the way the shell sets it up: SDL maps window points (and mouse
+    // events) to the canvas; ours must agree.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    for (auto [w, h] : {std::pair{1600, 720}, std::pair{1280, 1000}, std::pair{1920, 1080}}) {
+        SDL_Window* win = SDL_CreateWindow("t", 0, 0, w, h, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(win, nullptr) << SDL_GetError();
+        SDL_Renderer* r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+        ASSERT_NE(r, nullptr) << SDL_GetError();
+        SDL_RenderSetLogicalSize(r, 1280, 720);
+        const Letterbox box = ComputeLetterbox(w, h);
+        for (Vec2 p : {Vec2{float(w) / 2, float(h) / 2}, Vec2{box.offsetX + 10, box.offsetY + 20}}) {
+            const int px = int(p.x), py = int(p.y);
+            float lx = 0, ly = 0;
+            SDL_RenderWindowToLogical(r, px, py, &lx, &ly);
+            const Vec2 ours = WindowToCanvas(box, float(px), float(py));
+            EXPECT_NEAR(ours.x, LogicalToCanvas(lx, ly).x, 1.0) << w << "x" << h;
+            EXPECT_NEAR(ours.y, LogicalToCanvas(lx, ly).y, 1.0) << w << "x" << h;
+
+            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+            SDL_Event e{};
+            e.type = SDL_MOUSEBUTTONDOWN;
+            e.button.windowID = SDL_GetWindowID(win);
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = px;
+            e.button.y = py;
+            SDL_PushEvent(&e);
+            SDL_Event got{};
+            bool seen = false;
+            while (SDL_PollEvent(&got))
+                if (got.type == SDL_MOUSEBUTTONDOWN) {
+                    seen = true;
+                    break;
+                }
+            ASSERT_TRUE(seen);
+            const Vec2 fromEvent = AppShell::EventToCanvas(got.button.x, got.button.y);
+            EXPECT_NEAR(fromEvent.x, ours.x, 1.5) << w << "x" << h;
+            EXPECT_NEAR(fromEvent.y, ours.y, 1.5) << w << "x" << h;
+        }
+        SDL_DestroyRenderer(r);
+        SDL_DestroyWindow(win);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// The table as the art is judged: written beside the test (or into SPADES_SHOWCASE_DIR).
+TEST_F(RenderTest, ShowcaseTableDrawsWithoutMissingArt) {
+    const ShowcaseCounts counts = BuildShowcase(layer);
+    EXPECT_GE(counts.images, 50);
+    EXPECT_GE(counts.texts, 15);
+    const char* dir = std::getenv("SPADES_SHOWCASE_DIR");
+    const std::string path = std::string(dir ? dir : ".") + "/showcase.png";
+    ASSERT_TRUE(out.SavePng(engine.Root(), path));
+    EXPECT_TRUE(out.Sprites().UnknownKeys().empty());
+    EXPECT_GT(out.Nodes().LastStats().quads, counts.images);
+}
+
+}  // namespace
+}  // namespace spades

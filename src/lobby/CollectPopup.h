@@ -1,0 +1,44 @@
+#pragma once
+// The congratulation popup after a timer-bonus or quest-reward credit.
+#include <cstdint>
+#include <string>
+
+#include "app/engine/Node.h"
+
+namespace spades {
+
+class Button;
+class Text;
+
+inline constexpr const char* kCollectMessageStart = "Congratulations! You got ";
+inline constexpr const char* kCollectMessageEnd = " gold coins by timer bonus.";
+
+class CollectPopup : public Node {
+public:
+    CollectPopup();
+    ~CollectPopup() override;
+
+    static CollectPopup* Inst;
+
+    // Creates the popup under parent and starts its entrance.
+    static CollectPopup& Open(Node& parent);
+
+    void Start();
+    void Init(int64_t chips);
+    // "submit" closes; anything else does nothing.
+    void OnrateUsClick(const std::string& action);
+    void CloseScreen();
+
+    bool closing() const { return closing_; }
+
+    Node* BlurBG = nullptr;
+    Node* popup = nullptr;
+    Text* msgText = nullptr;
+    Button* okButton = nullptr;
+
+private:
+    void Build();
+    bool closing_ = false;
+};
+
+}  // namespace spades

@@ -1,0 +1,643 @@
+#include "lobby/DashboardUI.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/engine/Engine.h"
+#include "app/engine/Image.h"
+#include "app/engine/ScrollView.h"
+#include "app/engine/Text.h"
+#include "app/engine/Tween.h"
+#include "app/platform/Preloader.h"
+#include "core/Config.h"
+#include "core/Helpers.h"
+#include "core/Log.h"
+#include "lobby/CollectPopup.h"
+#include "lobby/LobbyLook.h"
+#include "lobby/MagicBox.h"
+#include "lobby/PlayBtnCell.h"
+#include "lobby/TimerController.h"
+#include "player/GS.h"
+#include "player/LevelManager.h"
+#include "player/LevelQuestHost.h"
+#include "player/LevelUpPopup.h"
+#include "player/QuestManager.h"
+#include "player/QuestPopupUI.h"
+#include "table/screens/Autoplay.h"
+#include "table/screens/SpadesAlertUI.h"
+#include "table/screens/TableSetup.h"
+
+namespace spades {
+
+DashboardUI* DashboardUI::Inst = nullptr;
+
+using namespace lobby_look;
+
+namespace LobbyLayout {
+inline constexpr float kHeaderY = 308, kHeaderHeight = 110;
+inline constexpr Vec2 kPicture{-575, 308};
+inline constexpr float kPictureSize = 88, kRingSize = 114;
+inline constexpr float kNameLeft = -508, kNameY = 330, kNameWidth = 250;
+inline constexpr Vec2 kLevelStar{-484, 288};
+inline constexpr float kBarLeft = -455, kBarY = 288, kBarWidth = 190, kBarHeight = 24;
+inline constexpr Vec2 kChipPill{-40, 308};
+inline constexpr Vec2 kChipPillSize{290, 62};
+inline constexpr Vec2 kIncreaseStart{70, -70};
+inline constexpr float kIncreaseEndY = -15;
+inline constexpr Vec2 kQuestButton{238, 314};
+inline constexpr Vec2 kBonusButton{418, 310};
+inline constexpr Vec2 kBonusPill{540, 308};
+inline constexpr float kTitleY = 212;
+inline constexpr float kRowY = -48, kRowHeight = 420;
+inline constexpr Vec2 kPlayButtonSize{214, 318};
+inline constexpr float kCellGap = 108, kRowPad = 24;
+}  // namespace LobbyLayout
+
+namespace {
+
+// The card that fronts each variant's button, in Varient order.
+constexpr const char* kFrontCards[kVarientCount] = {"card/K-14", "card/L-14", "card/F-14",
+                                                    "card/S-14", "card/K-13", "card/K-12"};
+
+constexpr double kAutoSettleSeconds = 1.0;  // the autopilot lets a fresh lobby show first
+constexpr double kAutoRetrySeconds = 3.0;
+constexpr int kAutoDragFrames = 6;
+constexpr float kAutoDragStep = 320;
+
+int& AutoNextVariant() {
+    static int next = 0;
+    return next;
+}
+
+// The autopilot's scroll of the play row, when the next button is out of view.
+struct AutoDrag {
+    int step = -1;
+    Vec2 at;
+    float dx = 0;
+};
+AutoDrag& Drag() {
+    static AutoDrag d;
+    return d;
+}
+
+double RealSeconds(GS& gs) { return MicrosToSeconds(gs.engine.RealClock().Now()); }
+
+// The point a share t of the way along a polyline, by the number of its points (the
+// curve's samples are even in t already).
+Vec2 PathPoint(const std::vector<Vec2>& path, float t) {
+    if (path.empty()) return {};
+    if (path.size() == 1 || t <= 0) return path.front();
+    if (t >= 1) return path.back();
+    const float f = t * float(path.size() - 1);
+    const size_t i = std::min(size_t(f), path.size() - 2);
+    return Lerp(path[i], path[i + 1], f - float(i));
+}
+
+Text& AlignedText(Node& parent, const std::string& name, const std::string& content, float fontSize, Vec2 at,
+                  float width, Color color, bool bold, TextAlign align) {
+    Text& t = AddText(parent, name, content, fontSize, at, color, bold);
+    t.size = {width, fontSize * 1.4f};
+    t.align = align;
+    return t;
+}
+
+}  // namespace
+
+DashboardUI::DashboardUI(GS& gs, Node& sceneRoot) : gs_(gs) {
+    Inst = this;
+    Build(sceneRoot);
+    ConnectProgression();
+    RegisterAutoplay();
+}
+
+DashboardUI::~DashboardUI() {
+    magicBox_.reset();
+    cells_.clear();
+    cellStore_.clear();
+    LevelQuestHost& host = Progression();
+    host.popupParent = nullptr;
+    host.refreshLobbyUser = nullptr;
+    host.updateProgress = nullptr;
+    host.updateQuestNotification = nullptr;
+    host.payQuestBonus = nullptr;
+    if (Inst == this) Inst = nullptr;
+}
+
+void DashboardUI::ConnectProgression() {
+    LevelQuestHost& host = Progression();
+    host.popupParent = [] { return Inst ? Inst->root_ : nullptr; };
+    host.refreshLobbyUser = [] {
+        if (Inst) Inst->SetuserDetail();
+    };
+    host.updateProgress = [] {
+        if (Inst) Inst->UpdateProgress();
+    };
+    host.updateQuestNotification = [] {
+        if (Inst) Inst->UpdateQuestNotification();
+    };
+    host.payQuestBonus = [](int64_t chips) {
+        if (Inst) Inst->PathAnimation(chips, Inst->_questpath);
+    };
+}
+
+// --- layout
+
+void DashboardUI::Build(Node& sceneRoot) {
+    Node& root = sceneRoot.Add<Node>("DashboardUI");
+    root.fillParent = true;
+    root_ = &root;
+
+    const std::string felt = gs_.TableSprites.empty() ? std::string("felt/0") : gs_.TableSprites.front();
+    Image& backdrop = AddImage(root, "backdrop", felt, {});
+    backdrop.fillParent = true;
+    Image& shade = AddImage(root, "shade", "solid", {}, {}, kRoomShade);
+    shade.fillParent = true;
+    AddImage(root, "spotlight", "glow", {1100, 760}, {0, LobbyLayout::kRowY}, Color{1.0f, 0.95f, 0.8f, 0.13f});
+
+    BuildPlayRow(root);
+    BuildHeader(root);
+    BuildCurves(root);
+
+    Node& coins = root.Add<Node>("collectParent");
+    coins.fillParent = true;
+    collectParent = &coins;
+}
+
+void DashboardUI::BuildHeader(Node& parent) {
+    using namespace LobbyLayout;
+    Node& header = parent.Add<Node>("header");
+    header.fillParent = true;
+    Image& bar = AddPanel(header, "bar", "panel/dark", {kCanvasSize.x + 40, kHeaderHeight}, {0, kHeaderY}, 40);
+    bar.color = kHeader;
+    AddImage(header, "barEdge", "solid", {kCanvasSize.x, 3}, {0, kHeaderY - kHeaderHeight * 0.5f + 1},
+             Color{0.95f, 0.72f, 0.3f, 0.85f});
+
+    // Picture, name, level and progress.
+    AddImage(header, "ring", "glow/ring", {kRingSize, kRingSize}, kPicture, kGoldGlow);
+    profilePic = &AddImage(header, "profilePic", gs_.userProfileSprite, {kPictureSize, kPictureSize}, kPicture);
+    userName = &AlignedText(header, "userName", "", 27, {kNameLeft + kNameWidth * 0.5f, kNameY}, kNameWidth, kCream,
+                            true, TextAlign::Left);
+    Image& star = AddImage(header, "levelStar", "star", {50, 50}, kLevelStar);
+    lvlTxt = &AddText(star, "lvlTxt", "1", 19, {0, -2}, kInk, true);
+    Image& track = AddPanel(header, "ProgressBack", "bar/back", {kBarWidth, kBarHeight},
+                            {kBarLeft + kBarWidth * 0.5f, kBarY}, 12);
+    ProgressImg = &AddPanel(track, "ProgressImg", "bar/fill", {kBarWidth, kBarHeight}, {}, 12);
+    ProgressImg->fillMethod = FillMethod::Horizontal;
+    ProgressImg->fillAmount = 0;
+    levelPertext = &AddText(track, "levelPertext", "0%", 16, {0, 0}, kWhite, true);
+    Outline(*levelPertext, Color{0, 0, 0, 0.6f}, 2);
+
+    // Chips.
+    Image& pill = AddPanel(header, "chipPill", "panel/pill", kChipPillSize, kChipPill, 22);
+    AddImage(pill, "coin", "coin", {64, 64}, {-kChipPillSize.x * 0.5f + 8, 0});
+    userChip = &AddText(pill, "userChip", "0", 32, {16, 1}, kGold, true);
+    userChip->size = {kChipPillSize.x - 70, 44};
+    Outline(*userChip, Color{0.2f, 0.1f, 0, 0.8f}, 2);
+    IncreaseChipsText = &AddText(pill, "IncreaseChipsText", "", 30, kIncreaseStart, Color{0.55f, 1.0f, 0.55f, 1}, true);
+    Outline(*IncreaseChipsText, Color{0, 0.15f, 0, 0.85f}, 2);
+    IncreaseChipsText->SetActive(false);
+
+    // Quests.
+    questBtn = &parent.Add<Button>("questBtn", "button/round", "quest");
+    questBtn->size = {80, 80};
+    questBtn->position = kQuestButton;
+    questBtn->onAction = [this](const std::string& a) { OnDashboardBtnClick(a); };
+    AddImage(*questBtn, "icon", "icon/score", {46, 46}, {0, 2});
+    AddText(parent, "questLabel", "QUESTS", 15, {kQuestButton.x, kQuestButton.y - 50}, kMutedText, true);
+    Image& badge = AddImage(*questBtn, "badge", "badge/red", {36, 36}, {30, 30});
+    questCountText = &AddText(badge, "questCountText", "0", 19, {0, 1}, kWhite, true);
+    badge.SetActive(false);
+
+    BuildTimerBox(parent);
+}
+
+void DashboardUI::BuildTimerBox(Node& parent) {
+    using namespace LobbyLayout;
+    Image& pill = AddPanel(parent, "bonusPill", "panel/pill", {210, 66}, kBonusPill, 22);
+    bonus_txt = &AddText(pill, "bonus_txt", "", 30, {14, 9}, kCream, true);
+    bonus_txt->size = {170, 36};
+    AddText(pill, "bonusLabel", "TIMER BONUS", 14, {14, -18}, kMutedText, true);
+
+    Image& glow = AddImage(parent, "glowObj", "glow", {200, 200}, kBonusButton, kGoldGlow);
+    glowObj = &glow;
+    glow.EveryFrame([ref = NodeRef<Image>(&glow)](float dt) {
+        if (Image* g = ref.Get()) g->rotation += 40 * dt;
+    });
+    glow.SetActive(false);
+
+    bonusBtn = &parent.Add<Button>("bonusBtn", "button/round", "bonus");
+    bonusBtn->size = {96, 96};
+    bonusBtn->position = kBonusButton;
+    bonusBtn->color = Color{0.86f, 0.55f, 1.0f, 1};
+    bonusBtn->onAction = [this](const std::string& a) { OnDashboardBtnClick(a); };
+    bonusImg = &AddImage(*bonusBtn, "bonusImg", "icon/gift", {62, 62}, {0, 3}, Color{1.0f, 0.9f, 0.55f, 1});
+    magicBox_ = std::make_unique<MagicBox>(*bonusImg, MagicBox::DefaultSequences("icon/gift"));
+}
+
+void DashboardUI::BuildPlayRow(Node& parent) {
+    using namespace LobbyLayout;
+    Text& title = AddText(parent, "title", "CHOOSE YOUR GAME", 28, {0, kTitleY}, kCream, true);
+    title.shadow = {true, Color{0, 0, 0, 0.6f}, {0, -3}};
+    for (float side : {-1.0f, 1.0f})
+        AddImage(parent, side < 0 ? "ruleL" : "ruleR", "solid", {220, 2}, {side * 290, kTitleY},
+                 Color{0.95f, 0.75f, 0.35f, 0.7f});
+
+    ScrollView& row = parent.Add<ScrollView>("playRow");
+    row.size = {kCanvasSize.x, kRowHeight};
+    row.position = {0, kRowY};
+    row.Content().size = {kCanvasSize.x, kRowHeight};
+    playRow = &row;
+    Node& reference = row.Add<Node>("_rect");  // the row's middle, where the buttons grow
+
+    for (Varient v : kAllVarients) {
+        Node& cell = row.Content().Add<Node>(std::string("cell") + std::string(VarientName(v)));
+        cell.anchor = {0, 0.5f};
+        cell.size = {PlayBtnCell::kCentreWidth, kRowHeight};
+        Button& b = BuildPlayButton(cell, v);
+        playButtons[size_t(v)] = &b;
+        cellStore_.push_back(std::make_unique<PlayBtnCell>(cell, b, reference));
+        cells_.push_back(cellStore_.back().get());
+    }
+    LayoutPlayRow();
+    row.EveryFrame([this](float) {
+        for (PlayBtnCell* c : cells_) c->Update();
+        LayoutPlayRow();
+    });
+}
+
+Button& DashboardUI::BuildPlayButton(Node& cell, Varient v) {
+    using namespace LobbyLayout;
+    const int id = int(v);
+    Button& b = cell.Add<Button>("play" + std::string(VarientName(v)), "button/grey", std::to_string(id));
+    b.size = kPlayButtonSize;
+    b.sliced = true;
+    b.sliceBorder = 36;
+    b.color = kVariantTints[id];
+    b.pressedScale = 0.96f;
+    b.onAction = [this, id](const std::string&) { onPlayingOptionsClick(id); };
+
+    AddImage(b, "shine", "glow", {260, 230}, {0, 62}, Color{1, 1, 1, 0.32f});
+    Image& backL = AddImage(b, "backL", "card/back", {80, 112}, {-36, 50});
+    backL.rotation = 14;
+    Image& backR = AddImage(b, "backR", "card/back", {80, 112}, {36, 50});
+    backR.rotation = -14;
+    AddImage(b, "front", kFrontCards[id], {90, 126}, {0, 60});
+    Text& name = AddText(b, "name", VarientLabel(v), 34, {0, -58}, kWhite, true);
+    Outline(name, Color{0, 0, 0, 0.55f}, 3);
+    Image& play = AddPanel(b, "playPill", "panel/pill", {124, 42}, {0, -114}, 21);
+    AddText(play, "label", "PLAY", 21, {0, 1}, kGold, true);
+    return b;
+}
+
+void DashboardUI::LayoutPlayRow() {
+    using namespace LobbyLayout;
+    float x = kRowPad;
+    for (size_t i = 0; i < cells_.size(); ++i) {
+        Node* cell = cells_[i]->_cell.Get();
+        if (!cell) continue;
+        if (i > 0) x += kCellGap;
+        cell->position = {x + cell->size.x * 0.5f, 0};
+        x += cell->size.x;
+        if (Node* b = cells_[i]->button.Get()) {
+            const float share = (cell->size.x - (PlayBtnCell::kCentreWidth - PlayBtnCell::kShrink)) / PlayBtnCell::kShrink;
+            b->SetScale(cells_[i]->m_BorderScale + (cells_[i]->m_CenterScale - cells_[i]->m_BorderScale) * share);
+        }
+    }
+    x += kRowPad;
+    const float view = playRow->LayoutSize().x;
+    // A row narrower than the view sits in its middle.
+    const float shift = x < view ? (view - x) * 0.5f : 0;
+    if (shift > 0)
+        for (PlayBtnCell* c : cells_)
+            if (Node* cell = c->_cell.Get()) cell->position.x += shift;
+    playRow->Content().size.x = std::max(x, view);
+}
+
+void DashboardUI::BuildCurves(Node& parent) {
+    using namespace LobbyLayout;
+    const Vec2 counter{kChipPill.x - kChipPillSize.x * 0.5f + 8, kChipPill.y};
+    const std::array<Vec2, 4> bonus = {kBonusButton, Vec2{380, 40}, Vec2{60, 40}, counter};
+    const std::array<Vec2, 4> quest = {Vec2{0, -40}, Vec2{-120, -260}, Vec2{-420, 40}, counter};
+    Node& refs = parent.Add<Node>("curves");
+    refs.fillParent = true;
+    for (size_t i = 0; i < 4; ++i) {
+        Node& b = refs.Add<Node>("bonus" + std::to_string(i));
+        b.position = bonus[i];
+        _curvebonusRef[i] = &b;
+        Node& q = refs.Add<Node>("quest" + std::to_string(i));
+        q.position = quest[i];
+        _curvequestRef[i] = &q;
+    }
+}
+
+std::vector<Vec2> DashboardUI::CurveOf(const std::array<Node*, 4>& refs) const {
+    std::vector<Vec2> points;
+    for (Node* n : refs)
+        if (n) points.push_back(collectParent->WorldToLocal(n->WorldPosition()));
+    return GS::AddCurve(points, kCurvePoints);
+}
+
+// --- start and header
+
+void DashboardUI::Start() {
+    startedAt_ = RealSeconds(gs_);
+    ShowMagicTimers();
+    SetuserDetail();
+    _bonuspath = CurveOf(_curvebonusRef);
+    _questpath = CurveOf(_curvequestRef);
+    if (!gs_.fromSplash) {
+        const int r = RandomRange(0, kOoppsDrawMax, *gs_.platform.random);
+        if (r >= kOoppsFirst && r <= kOoppsLast) ShowChipAlert(kOoppsTitle, kOoppsMessage);
+    }
+    gs_.fromSplash = false;
+}
+
+void DashboardUI::SetuserDetail() {
+    const PlayerInfo& me = gs_.myProfile.myInfo;
+    profilePic->sprite = gs_.userProfileSprite;
+    userChip->text = GS::FormatNumber(me.chip);
+    shownChips_ = double(me.chip);
+    userName->text = me.username;
+    UpdateProgress();
+    UpdateQuestNotification();
+}
+
+void DashboardUI::UpdateProgress() {
+    LevelManager* levels = LevelManager::Inst;
+    const int32_t level = levels ? levels->CurrentLevelData.Level : gs_.currentLevel;
+    const float p = levels ? levels->GetLevelPer() : 0.0f;
+    lvlTxt->text = std::to_string(level);
+    ProgressImg->fillAmount = std::clamp(p / 100.0f, 0.0f, 1.0f);
+    levelPertext->text = FormatLevelPercent(p);
+}
+
+void DashboardUI::UpdateQuestNotification() {
+    const int n = QuestManager::Inst ? QuestManager::Inst->pendingQuestCount() : 0;
+    questCountText->text = std::to_string(n);
+    if (Node* badge = questCountText->Parent()) badge->SetActive(n > 0);
+}
+
+// --- timer bonus
+
+void DashboardUI::ShowMagicTimers() {
+    TimerController* timer = TimerController::Inst;
+    if (!timer) return;
+    if (timer->_time > 0) {
+        bonus_txt->text = timer->CollectTimer;
+        return;
+    }
+    bonus_txt->text = kCollectItText;
+    if (!isopen) {
+        isopen = true;
+        ShowHideCollectBonus(true);
+    }
+}
+
+void DashboardUI::ShowHideCollectBonus(bool show) {
+    if (show) {
+        EnableParticle();
+        glowObj->SetActive(true);
+        magicBox_->showAnim();
+        return;
+    }
+    bonusBtn->interactable = false;
+    onCollectChip();
+}
+
+void DashboardUI::onCollectChip() {
+    if (!isopen) return;
+    magicBox_->hideAnim();
+    gs_.PlaySFX(0);
+    isopen = false;
+    TimerController* timer = TimerController::Inst;
+    if (!timer || timer->_time > 0) return;
+    timer->HoldForCollect();
+    PathAnimation(Config::respectiveChips[size_t(std::clamp(timer->_index, 0, 3))], _bonuspath);
+    root_->Invoke("ChangeStoreChipFade", LobbyTiming::kNextInterval, [this] { ChangeStoreChipFade(); });
+}
+
+void DashboardUI::ChangeStoreChipFade() {
+    if (TimerController::Inst) TimerController::Inst->AfterCollectChipStartTimer();
+    bonusBtn->interactable = false;
+    glowObj->SetActive(false);
+}
+
+void DashboardUI::EnableParticle() { bonusBtn->interactable = true; }
+
+// --- buttons
+
+void DashboardUI::OnDashboardBtnClick(const std::string& command) {
+    gs_.PlaySFX(0);
+    if (command == "quest") {
+        QuestPopupUI::Open(*root_);
+    } else if (command == "bonus") {
+        ShowHideCollectBonus(false);
+    }
+}
+
+void DashboardUI::onPlayingOptionsClick(int id) {
+    if (gs_.touchEnable) return;
+    gs_.TouchDisable();
+    gs_.PlaySFX(0);
+    if (std::optional<Varient> v = VarientFromInt(id); v && id < kPrivateTableId) PlayGAME(*v);
+}
+
+int DashboardUI::AutoassignTable(int64_t balance) {
+    for (int i = Config::kTableCount - 1; i >= 0; --i)
+        if (balance > int64_t(5) * Config::_BetValues[size_t(i)]) return i;
+    return 0;
+}
+
+int DashboardUI::fetchAutoassignChipToPlay() const { return AutoassignTable(gs_.myProfile.myInfo.chip); }
+
+void DashboardUI::PlayGAME(Varient varient) {
+    gs_._tableInfo._varient = varient;
+    if (gs_.myProfile.myInfo.chip < Config::_BetValues[0]) {
+        ShowChipAlert("Alert", kNotEnoughToPlay);
+        return;
+    }
+    if (Preloader::Inst) Preloader::Inst->PreloaderOnOff(true);
+    const int i = fetchAutoassignChipToPlay();
+    if (Autoplay::Enabled()) AutoNextVariant() = (int(varient) + 1) % kVarientCount;
+    LoadGameWithTableInfo(gs_, i, i, i);
+}
+
+void DashboardUI::ShowChipAlert(const std::string& title, const std::string& message) {
+    SpadesAlertUI& alert = SpadesAlertUI::Open(gs_, *root_);
+    alert.Init(title, message);
+    // The free-chips slot joins this one when the free-chips screen is part of the game.
+    alert.ShowSlots({kAlertSlotOk});
+}
+
+// --- chip-reward presentation
+
+void DashboardUI::PathAnimation(int64_t coin, const std::vector<Vec2>& path) { CoinAnimations(coin, path); }
+
+void DashboardUI::CollectValueUpdate(double value) {
+    shownChips_ = value;
+    userChip->text = GS::FormatNumber(int64_t(std::trunc(value)));
+}
+
+void DashboardUI::CoinAnimations(int64_t chips, const std::vector<Vec2>& path) {
+    PlayerInfo& me = gs_.myProfile.myInfo;
+    // 1. The counter runs from what it shows now to the new balance.
+    const double from = double(me.chip), to = double(me.chip + chips);
+    Tween::Value(*root_, 0.0f, 1.0f, LobbyTiming::kCountUp,
+                 [this, from, to](float p) { CollectValueUpdate(from + (to - from) * double(p)); })
+        .Key("CollectValueUpdate")
+        .OnComplete([this, to] { CollectValueUpdate(to); });
+    // 2, 3.
+    me.chip += chips;
+    if (LevelManager::Inst) LevelManager::Inst->UpdateLevelChips(chips * kLevelChipsPercent / 100);
+    // 4, 5.
+    gs_.PlaySFX(2);
+    collectParent->StartRoutine(CoinCollectAnimation(path));
+    // 6.
+    root_->Invoke(
+        "", LobbyTiming::kPopupDelay,
+        [this, chips] {
+            CollectPopup& popup = CollectPopup::Open(*root_);
+            popup.Init(chips);
+        },
+        true);
+}
+
+Routine DashboardUI::CoinCollectAnimation(std::vector<Vec2> path) {
+    for (int i = 0; i < kCoinCount; ++i) {
+        LaunchCoin(path);
+        co_await WaitSeconds(LobbyTiming::kCoinGap);
+    }
+    co_await WaitSeconds(LobbyTiming::kCoinFlightEnd);
+}
+
+void DashboardUI::LaunchCoin(const std::vector<Vec2>& path) {
+    Node& coin = collectParent->Add<Node>("coin");
+    coin.size = {64, 64};
+    coin.position = path.empty() ? Vec2{} : path.front();
+    Image& face = AddImage(coin, "face", "coin", {64, 64});
+    NodeRef<Node> coinRef(&coin);
+    Tween::Value(coin, 0.0f, 1.0f, LobbyTiming::kCoinMove,
+                 [coinRef, path](float t) {
+                     if (Node* c = coinRef.Get()) c->position = PathPoint(path, t);
+                 })
+        .Ease(Ease::OutExpo);
+    Tween::Scale(coin, LobbyTiming::kCoinEndScale, LobbyTiming::kCoinShrink)
+        .Ease(Ease::OutExpo)
+        .OnComplete([coinRef] {  // FinishAnim
+            if (Node* c = coinRef.Get()) c->Destroy();
+        });
+    // Turning about the vertical axis shows as the coin narrowing.
+    NodeRef<Image> faceRef(&face);
+    const auto turn = [faceRef](float degrees) {
+        if (Image* f = faceRef.Get()) f->scale.x = std::cos(degrees * 3.14159265f / 180.0f);
+    };
+    Tween::Value(face, 0.0f, LobbyTiming::kCoinTurnDegrees, LobbyTiming::kCoinTurn, turn)
+        .Ease(Ease::InExpo)
+        .OnComplete([faceRef, turn] {  // FinishRotate
+            if (Image* f = faceRef.Get())
+                Tween::Value(*f, LobbyTiming::kCoinTurnDegrees, 0.0f, LobbyTiming::kCoinTurnBack, turn)
+                    .Ease(Ease::OutExpo);
+        });
+}
+
+int DashboardUI::CoinsInFlight() const {
+    int n = 0;
+    for (const auto& c : collectParent->Children())
+        if (c->name == "coin" && !c->IsDestroyQueued()) ++n;
+    return n;
+}
+
+void DashboardUI::ChipsAddAnimation(int64_t chips) {
+    gs_.PlaySFX(3);
+    gs_.ShowToastMsg(std::to_string(chips) + kBonusCoinsAdded, 2);
+    IncreaseChipsText->text = "+" + GS::FormatNumber(chips);
+    IncreaseChipsText->position = LobbyLayout::kIncreaseStart;
+    IncreaseChipsText->SetActive(true);
+    Tween::MoveLocalY(*IncreaseChipsText, LobbyLayout::kIncreaseEndY, LobbyTiming::kIncreaseRise)
+        .OnComplete([this] {  // OnCompletedIncrease
+            IncreaseChipsText->SetActive(false);
+            SetuserDetail();
+        });
+}
+
+// --- the autopilot
+
+void DashboardUI::RegisterAutoplay() {
+    Autoplay::Register(*root_, [this] { return AutoplayStep(); });
+}
+
+bool DashboardUI::AutoplayStep() {
+    PointerInput& input = gs_.engine.Input();
+    AutoDrag& drag = Drag();
+    if (drag.step >= 0) {
+        // Scrolling the row: press, slide in steps, release.
+        if (drag.step == 0) {
+            input.Press(drag.at);
+        } else if (drag.step <= kAutoDragFrames) {
+            input.Move({drag.at.x + drag.dx * float(drag.step) / kAutoDragFrames, drag.at.y});
+        } else {
+            input.Release({drag.at.x + drag.dx, drag.at.y});
+            drag.step = -1;
+            return true;
+        }
+        ++drag.step;
+        return true;
+    }
+    if (input.IsDown()) return false;
+
+    // Popups first: a person closes what covers the lobby.
+    if (CollectPopup* p = CollectPopup::Inst; p && !p->closing() && p->popup->scale.x >= 1 && p->okButton->IsShown()) {
+        Autoplay::Tap(*p->okButton);
+        return true;
+    }
+    if (LevelUpPopup* up = LevelUpPopup::Inst) {
+        if (up->collectButton && up->collectButton->IsShown() && up->collectButton->interactable &&
+            up->msgCanvas && up->msgCanvas->WorldOpacity() >= 1) {
+            Autoplay::Tap(*up->collectButton);
+            return true;
+        }
+        return false;
+    }
+    if (QuestPopupUI* q = QuestPopupUI::Inst) {
+        if (!q->closing() && q->closeButton && q->closeButton->IsShown() && !Tween::IsTweening(*q->_blurBG)) {
+            Autoplay::Tap(*q->closeButton);
+            return true;
+        }
+        return false;
+    }
+    if (SpadesAlertUI::Newest()) return false;  // it closes itself
+    if (RealSeconds(gs_) - startedAt_ < kAutoSettleSeconds) return false;
+
+    if (isopen && bonusBtn->interactable && bonusBtn->IsShown()) {
+        Autoplay::Tap(*bonusBtn);
+        return true;
+    }
+    // A collect under way finishes first (the popup follows it).
+    if (root_->IsInvoking() || CoinsInFlight() > 0) return false;
+    // A press that started nothing (it missed) is tried again a little later.
+    if (autoPressedAt_ >= 0 && RealSeconds(gs_) - autoPressedAt_ < kAutoRetrySeconds) return false;
+    if (gs_.touchEnable || !gs_.engine.Scenes().PendingName().empty()) return false;
+    if (Preloader::Inst && Preloader::Inst->IsOn()) return false;
+    if (gs_.myProfile.myInfo.chip < Config::_BetValues[0]) {
+        // No table is open to this balance; the timer bonus is on its way.
+        if (TimerController::Inst && TimerController::Inst->_time > 0) Autoplay::NoteProgress();
+        return false;
+    }
+
+    Button* b = playButtons[size_t(AutoNextVariant() % kVarientCount)];
+    const Vec2 at = b->WorldCentre();
+    const Rect view{playRow->WorldPosition().x - playRow->size.x * 0.5f, playRow->WorldPosition().y - playRow->size.y * 0.5f,
+                    playRow->size.x, playRow->size.y};
+    const float margin = LobbyLayout::kPlayButtonSize.x * 0.5f;
+    if (at.x < view.x + margin || at.x > view.x + view.w - margin) {
+        drag.step = 0;
+        drag.at = playRow->WorldPosition();
+        drag.dx = at.x < view.x + margin ? kAutoDragStep : -kAutoDragStep;
+        return true;
+    }
+    autoPressedAt_ = RealSeconds(gs_);
+    Autoplay::Tap(*b);
+    return true;
+}
+
+}  // namespace spades

@@ -1,0 +1,153 @@
+#pragma once
+// The lobby, scene "Dashboard": the header (picture, name, chips, level and progress,
+// quest badge, timer bonus), the row of play buttons, and the chip-reward presentation
+// the timer bonus and the quest rewards use (coins flying to the counter, the counter
+// counting up, the congratulation popup).
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/engine/Node.h"
+#include "app/engine/Routine.h"
+#include "app/engine/Scene.h"
+#include "core/Cards.h"
+#include "core/Vec2.h"
+
+namespace spades {
+
+class Button;
+class GS;
+class Image;
+class MagicBox;
+class PlayBtnCell;
+class ScrollView;
+class Text;
+
+namespace LobbyTiming {
+inline constexpr double kCountUp = 2.0;           // the chip counter's count-up
+inline constexpr double kCoinGap = 0.1;           // between two coins
+inline constexpr double kCoinFlightEnd = 3.0;     // the flight routine's wait after the last coin
+inline constexpr double kCoinMove = 2.0, kCoinShrink = 2.0;
+inline constexpr float kCoinEndScale = 0.25f;
+inline constexpr double kCoinTurn = 0.4, kCoinTurnBack = 0.8;
+inline constexpr float kCoinTurnDegrees = 80;
+inline constexpr double kPopupDelay = 2.0;        // real time from the credit to the popup
+inline constexpr double kNextInterval = 3.0;      // from a collect to the next countdown
+inline constexpr double kIncreaseRise = 0.5;
+}  // namespace LobbyTiming
+
+inline constexpr int kCoinCount = 14;
+inline constexpr int kCurvePoints = 20;
+inline constexpr int kPrivateTableId = 6;
+inline constexpr int kLevelChipsPercent = 5;
+inline constexpr int kOoppsDrawMax = 99, kOoppsFirst = 25, kOoppsLast = 29;
+
+inline constexpr const char* kCollectItText = "Collect It!";
+inline constexpr const char* kNotEnoughToPlay = "You do not have enough coins to PLAY! Get freecoins or buy coins.";
+inline constexpr const char* kOoppsTitle = "Oopps!";
+inline constexpr const char* kOoppsMessage =
+    "You lost coins, Now get free coins by watching reward based video or buy coins.";
+inline constexpr const char* kBonusCoinsAdded = " bonus coins added";
+
+class DashboardUI final : public SceneObject {
+public:
+    static DashboardUI* Inst;
+
+    // Builds the lobby under sceneRoot.
+    DashboardUI(GS& gs, Node& sceneRoot);
+    ~DashboardUI() override;
+    DashboardUI(const DashboardUI&) = delete;
+    DashboardUI& operator=(const DashboardUI&) = delete;
+
+    // The lobby start: timer label, header, coin paths, the return-from-table draw.
+    void Start() override;
+
+    // --- header
+    void SetuserDetail();
+    void UpdateProgress();
+    void UpdateQuestNotification();
+
+    // --- timer bonus
+    void ShowMagicTimers();
+    void ShowHideCollectBonus(bool show);
+    void onCollectChip();
+    void ChangeStoreChipFade();
+    void EnableParticle();
+
+    // --- buttons
+    // "quest", "bonus"; any other command does nothing.
+    void OnDashboardBtnClick(const std::string& command);
+    // 0 to 5: the variant of that value.
+    void onPlayingOptionsClick(int id);
+    void PlayGAME(Varient varient);
+    int fetchAutoassignChipToPlay() const;
+    // The table a balance plays at: the highest with balance > 5 x boot, else 0.
+    static int AutoassignTable(int64_t balance);
+
+    // --- chip-reward presentation
+    void PathAnimation(int64_t coin, const std::vector<Vec2>& path);
+    void CoinAnimations(int64_t chips, const std::vector<Vec2>& path);
+    // For chips the caller already credited: toast, "+amount" rising, header refresh.
+    void ChipsAddAnimation(int64_t chips);
+
+    Node& Root() const { return *root_; }
+    bool isOpen() const { return isopen; }
+    int CoinsInFlight() const;
+    Button* PlayButton(Varient v) const { return playButtons[size_t(v)]; }
+    const std::vector<PlayBtnCell*>& Cells() const { return cells_; }
+
+    // Screen elements.
+    Image* profilePic = nullptr;
+    Image* ProgressImg = nullptr;
+    Text* userName = nullptr;
+    Text* userChip = nullptr;
+    Text* bonus_txt = nullptr;
+    Text* lvlTxt = nullptr;
+    Text* questCountText = nullptr;
+    Text* IncreaseChipsText = nullptr;
+    Text* levelPertext = nullptr;
+    Node* collectParent = nullptr;
+    Image* bonusImg = nullptr;
+    Node* glowObj = nullptr;
+    Button* bonusBtn = nullptr;
+    Button* questBtn = nullptr;
+    ScrollView* playRow = nullptr;
+    std::array<Button*, kVarientCount> playButtons{};
+    std::array<Node*, 4> _curvebonusRef{};
+    std::array<Node*, 4> _curvequestRef{};
+    std::vector<Vec2> _bonuspath;
+    std::vector<Vec2> _questpath;
+
+private:
+    void Build(Node& sceneRoot);
+    void BuildHeader(Node& parent);
+    void BuildTimerBox(Node& parent);
+    void BuildPlayRow(Node& parent);
+    void BuildCurves(Node& parent);
+    Button& BuildPlayButton(Node& cell, Varient v);
+    void LayoutPlayRow();
+    std::vector<Vec2> CurveOf(const std::array<Node*, 4>& refs) const;
+    void ShowChipAlert(const std::string& title, const std::string& message);
+    void CollectValueUpdate(double value);
+    Routine CoinCollectAnimation(std::vector<Vec2> path);
+    void LaunchCoin(const std::vector<Vec2>& path);
+    void ConnectProgression();
+    void RegisterAutoplay();
+    bool AutoplayStep();
+
+    GS& gs_;
+    Node* root_ = nullptr;
+    bool isopen = false;
+    std::unique_ptr<MagicBox> magicBox_;
+    std::vector<std::unique_ptr<PlayBtnCell>> cellStore_;
+    std::vector<PlayBtnCell*> cells_;
+    NodeRef<Node> countUp_;  // owner of the count-up tween
+    double shownChips_ = 0;
+    // The autopilot's state in this lobby.
+    double startedAt_ = 0;
+    double autoPressedAt_ = -1;  // real time of the last play press, -1 for none
+};
+
+}  // namespace spades

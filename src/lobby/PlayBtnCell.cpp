@@ -1,0 +1,27 @@
+#include "lobby/PlayBtnCell.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace spades {
+
+PlayBtnCell::PlayBtnCell(Node& cell, Node& btn, Node& rect) : _rect(&rect), _cell(&cell), button(&btn) {}
+
+float PlayBtnCell::WidthFor(float d) {
+    // The distance counts as a share of the reach, so the width stays between 80 and 250.
+    const float share = std::min(std::fabs(d), kReach) / kReach;
+    return std::nearbyint(kCentreWidth - kShrink * share);  // halves to even
+}
+
+void PlayBtnCell::Update() {
+    Node* rect = _rect.Get();
+    Node* cell = _cell.Get();
+    Node* btn = button.Get();
+    if (!rect || !cell || !btn) return;
+    // Compared on the canvas: the button scrolls inside the row, the reference stays put.
+    const float d = btn->WorldPosition().x - rect->WorldPosition().x;
+    preferredWidth = WidthFor(d);
+    cell->size.x = preferredWidth;
+}
+
+}  // namespace spades

@@ -1,0 +1,135 @@
+#include "lobby/TimerController.h"
+
+#include <cstdio>
+
+#include "app/engine/Engine.h"
+#include "app/platform/PrefsStore.h"
+#include "core/Config.h"
+#include "core/Log.h"
+#include "lobby/DashboardUI.h"
+#include "player/GS.h"
+
+namespace spades {
+
+TimerController* TimerController::Inst = nullptr;
+
+TimerController::TimerController(Engine& engine, PrefsStore& prefs, LocalClock today)
+    : prefs_(prefs), today_(std::move(today)) {
+    Inst = this;
+    owner_ = &engine.PersistentLayer().Add<Node>("TimerController");
+}
+
+TimerController::TimerController(GS& gs, LocalClock today) : TimerController(gs.engine, gs.prefs, std::move(today)) {}
+
+TimerController::~TimerController() {
+    if (Node* n = owner_.Get(); n && !n->IsDestroyQueued()) n->Destroy();
+    if (Inst == this) Inst = nullptr;
+}
+
+void TimerController::Start() {
+    if (started_) return;
+    started_ = true;
+    _index = 0;
+    _time = Config::magicTime[0];
+    StartCollectChipTimer(_time);
+    RatingCleanUp();
+}
+
+std::string TimerController::FormatCountdown(Micros span) {
+    const int64_t totalSeconds = span > 0 ? span / kMicrosPerSecond : 0;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02lld:%02lld", static_cast<long long>(totalSeconds / 60),
+                  static_cast<long long>(totalSeconds % 60));
+    return buf;
+}
+
+void TimerController::NotifyLobby() {
+    if (DashboardUI::Inst) DashboardUI::Inst->ShowMagicTimers();
+}
+
+void TimerController::ScheduleTicks() {
+    if (Node* n = owner_.Get()) n->InvokeRepeating(kTickCall, kTickSeconds, kTickSeconds, [this] { UpdateCollectTimer(); });
+}
+
+void TimerController::StartCollectChipTimer(int32_t sec) {
+    CollectTimeSpan = Micros(sec) * kMicrosPerSecond;
+    CollectTimer = FormatCountdown(CollectTimeSpan);
+    NotifyLobby();
+    if (paused_) {
+        // Begins with the resume.
+        tickingBeforePause_ = true;
+        return;
+    }
+    ScheduleTicks();
+}
+
+void TimerController::UpdateCollectTimer() {
+    if (CollectTimeSpan > 0) {
+        _time -= 1;
+        CollectTimeSpan -= kMicrosPerSecond;
+    } else {
+        _time = 0;
+        if (Node* n = owner_.Get()) n->CancelInvoke(kTickCall);
+    }
+    CollectTimer = FormatCountdown(CollectTimeSpan);
+    NotifyLobby();
+}
+
+void TimerController::AfterCollectChipStartTimer() {
+    _index = _index == 3 ? 0 : _index + 1;
+    _time = Config::magicTime[size_t(_index)];
+    StartCollectChipTimer(_time);
+}
+
+void TimerController::HoldForCollect() {
+    _time = 1;
+    if (Node* n = owner_.Get()) n->CancelInvoke(kTickCall);
+    tickingBeforePause_ = false;
+}
+
+bool TimerController::Ticking() const {
+    const Node* n = owner_.Get();
+    return n && n->IsInvoking(kTickCall);
+}
+
+void TimerController::OnApplicationPause(bool isPause) {
+    if (isPause) {
+        if (paused_) return;
+        paused_ = true;
+        tmpTimeSpan = CollectTimeSpan;
+        tmpRewardTimeSpan = CollectRewardTimeSpan;
+        tickingBeforePause_ = Ticking();
+        if (Node* n = owner_.Get()) n->CancelInvoke(kTickCall);
+        return;
+    }
+    if (!paused_) return;
+    paused_ = false;
+    CollectTimeSpan = tmpTimeSpan;
+    CollectRewardTimeSpan = tmpRewardTimeSpan;
+    if (tickingBeforePause_) ScheduleTicks();
+    tickingBeforePause_ = false;
+}
+
+void TimerController::checkAndDeleteKey(const std::string& key) {
+    if (prefs_.HasKey(key)) prefs_.DeleteKey(key);
+    if (!prefs_.Save()) Log::Warning("The preferences could not be saved after clearing " + key);
+}
+
+void TimerController::RatingCleanUp() {
+    if (!prefs_.HasKey(TimerKey::kRateDate)) return;
+    const std::string stored = prefs_.GetString(TimerKey::kRateDate, "");
+    std::optional<LocalDateTime> rated = ParseLocalDateTime(stored);
+    if (!rated) {
+        Log::Warning("Stored rateDate \"" + stored + "\" is not a date; it counts as the earliest date");
+        rated = LocalDateTime{};
+    }
+    const int64_t d = DayNumber(today_ ? today_() : LocalNow()) - DayNumber(*rated);
+    if (d < kSignInForgetDays) return;
+    checkAndDeleteKey(TimerKey::kPlayGames);
+    if (d > kRatingForgetDays) {
+        checkAndDeleteKey(TimerKey::kRate);
+        checkAndDeleteKey(TimerKey::kRateDate);
+    }
+}
+
+}  // namespace spades

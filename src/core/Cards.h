@@ -74,7 +74,8 @@ void Shuffle(std::span<T> items, Random& rng) {
     const std::size_t n = items.size();
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t left = n - i;
-        std::size_t j = i + std::size_t(std::floor(rng.Value01() * double(left)));
+        // The product is never negative, so truncation is the floor (and far cheaper than std::floor).
+        std::size_t j = i + std::size_t(rng.Value01() * double(left));
         if (j >= n) j = n - 1;  // r just below 1 must not round up past the end
         using std::swap;
         swap(items[i], items[j]);

@@ -11,8 +11,7 @@ namespace {
 int Suit(Card c) { return c / 13; }
 int Value(Card c) { return c % 13 + 2; }
 bool Spade(Card c) { return Suit(c) == 3; }
-bool Has(uint64_t hand, Card c) { return c < 52 && (hand >> c) & 1; }
-bool HasSuit(uint64_t hand, int suit) { return ((hand >> (suit * 13)) & 0x1FFF) != 0; }
+bool Has(uint64_t hand, Card c) { return (c < 52) & ((hand >> (c & 63)) & 1); }
 std::string Name(Card c) {
     if (c >= 52) return "card " + std::to_string(int(c));
     return std::string(1, "LSFK"[Suit(c)]) + "-" + std::to_string(Value(c));
@@ -161,26 +160,31 @@ std::optional<CheckFailure> CheckHand(const GameRecord& game, std::size_t index)
             if (!Has(left[std::size_t(seat)], c))
                 return Fail(index, trick() + "seat " + std::to_string(seat) + " played " + Name(c) +
                                        ", which it does not hold (played twice or never dealt to it)");
-            if (k == 0) {
-                const uint64_t held = left[std::size_t(seat)];
-                const bool holdsOther = HasSuit(held, 0) || HasSuit(held, 1) || HasSuit(held, 2);
-                if (Spade(c) && !spadePlayed && holdsOther)
+            const uint64_t held = left[std::size_t(seat)];
+            // Follow suit: a seat holding the led suit plays it (the lead itself always does).
+            const uint64_t ledSuit = uint64_t(0x1FFF) << (13 * Suit(led));
+            const uint64_t notFollowed = uint64_t(((uint64_t(1) << c) & ledSuit) == 0);
+            const uint64_t couldFollow = uint64_t((held & ledSuit) != 0);
+            // Spades are led only once broken, or by a seat holding nothing else.
+            const uint64_t spadeLead = uint64_t(k == 0) & uint64_t(Spade(c));
+            const uint64_t hadChoice = uint64_t(!spadePlayed) & uint64_t((held & ((uint64_t(1) << 39) - 1)) != 0);
+            // One test for both, worked out without branching on the cards: it almost never fails.
+            if ((notFollowed & couldFollow) | (spadeLead & hadChoice)) {
+                if (spadeLead)
                     return Fail(index, trick() + "seat " + std::to_string(seat) + " led " + Name(c) + " before spades were broken");
-            } else if (Suit(c) != Suit(led) && HasSuit(left[std::size_t(seat)], Suit(led))) {
                 return Fail(index, trick() + "seat " + std::to_string(seat) + " played " + Name(c) + " on " + Name(led) +
                                        " while holding that suit");
             }
-            left[std::size_t(seat)] &= ~(uint64_t(1) << c);
-            if (Spade(c)) spadePlayed = true;
+            left[std::size_t(seat)] = held & ~(uint64_t(1) << c);
+            spadePlayed |= Spade(c);
         }
         // The highest spade takes the trick; without a spade, the highest card of the led suit.
-        int best = -1;
-        for (int pass = 0; pass < 2 && best < 0; ++pass) {
-            const int suit = pass == 0 ? 3 : Suit(led);
-            for (int k = 0; k < 4; ++k) {
-                const Card c = h.cards[std::size_t(4 * t + k)];
-                if (Suit(c) == suit && (best < 0 || Value(c) > Value(h.cards[std::size_t(4 * t + best)]))) best = k;
-            }
+        // As a rank: spades above the led suit, the led suit above the rest, then by value.
+        const auto rank = [&](Card c) { return 200 * int(Spade(c)) + 100 * int(Suit(c) == Suit(led)) + Value(c); };
+        int best = 0;
+        for (int k = 1; k < 4; ++k) {
+            const bool higher = rank(h.cards[std::size_t(4 * t + k)]) > rank(h.cards[std::size_t(4 * t + best)]);
+            best = higher ? k : best;
         }
         const int winner = h.seats[std::size_t(4 * t + best)];
         if (h.winners[std::size_t(t)] != winner)

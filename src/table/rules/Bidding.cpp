@@ -84,22 +84,20 @@ int Evaluate(CardMask hand, const std::array<bool, kSuitCount>& queenHonour);
 
 int BidSelectionNormal(CardMask hand, Random& rng) {
     // One draw per card in hand order; only the queens' draws are looked at.
-    std::array<bool, kSuitCount> queenHonour{};
-    for (CardMask m = hand; m; m &= m - 1) {
-        const int r = rng.RangeInclusive(1, 9);
-        const Card c = LowestCard(m);
-        if (ValueOf(c) == kQueenValue) queenHonour[std::size_t(SuitOf(c))] = r >= 6;
-    }
-    return Evaluate(hand, queenHonour);
+    std::array<int, kDeckSize> draws;
+    const int n = CountCards(hand);
+    for (int i = 0; i < n; ++i) draws[std::size_t(i)] = rng.RangeInclusive(1, 9);
+    return BidSelectionNormal(hand, std::span<const int>(draws.data(), std::size_t(n)));
 }
 
 int BidSelectionNormal(CardMask hand, std::span<const int> draws) {
     std::array<bool, kSuitCount> queenHonour{};
-    std::size_t position = 0;
-    for (CardMask m = hand; m; m &= m - 1, ++position) {
+    for (CardMask m = hand & kQueenMask; m; m &= m - 1) {
+        const Card queen = LowestCard(m);
+        // The queen's place in hand order is the number of cards before it.
+        const std::size_t position = std::size_t(CountCards(hand & (CardBit(queen) - 1)));
         const int r = position < draws.size() ? draws[position] : 1;
-        const Card c = LowestCard(m);
-        if (ValueOf(c) == kQueenValue) queenHonour[std::size_t(SuitOf(c))] = r >= 6;
+        queenHonour[std::size_t(SuitOf(queen))] = r >= 6;
     }
     return Evaluate(hand, queenHonour);
 }

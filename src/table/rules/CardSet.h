@@ -36,7 +36,7 @@ inline constexpr CardMask kNonSpadeMask = kFullDeckMask & ~kSpadeMask;
 // One bit per suit at the same rank offset: shifted by a rank it selects that rank in all suits.
 inline constexpr CardMask kRankColumn = 1ULL | (1ULL << 13) | (1ULL << 26) | (1ULL << 39);
 
-constexpr bool Holds(CardMask m, Card c) { return c < kDeckSize && (m & CardBit(c)) != 0; }
+constexpr bool Holds(CardMask m, Card c) { return (c < kDeckSize) & ((m >> (c & 63)) & 1); }
 constexpr bool HoldsSuit(CardMask m, CardType suit) { return (m & SuitMask(suit)) != 0; }
 constexpr int CountCards(CardMask m) {
 #if defined(__POPCNT__) || !(defined(__x86_64__) || defined(__i386__))

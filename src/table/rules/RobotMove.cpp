@@ -67,7 +67,7 @@ bool SpadesRobotMove::CheckHighCardGone(const TableState& state, int seat, CardT
 
 bool SpadesRobotMove::isHighNormalFirst(const TableState& state, int seat) {
     // Plain & rather than &&: all three are cheap and the branches would be unpredictable.
-    return !state.IsNil(seat) & !state.IntactNil((seat + 1) % kSeatCount) & !state.IntactNil((seat + 3) % kSeatCount);
+    return !state.IsNil(seat) & !state.IntactNil(SeatAfter(seat)) & !state.IntactNil(SeatAfter(seat, 3));
 }
 
 bool SpadesRobotMove::isThrowHighcardSolo(const TableState& state) { return !state.IntactNil(0); }
@@ -113,7 +113,7 @@ Card SpadesRobotMove::FirstChooseCard(const TableState& state, int seat) {
         }
     }
     const bool all = isOnlySpade(hand);
-    const bool partnerNil = state.IsNil(Partner(seat));
+    const bool partnerNil = state.IsNil(PartnerOf(seat));
     if (partnerNil && state.variant != Varient::Suicide) return getConditionalCard(true, hand, all);
     return getConditionalCard(false, hand, all);
 }
@@ -133,7 +133,7 @@ Card SpadesRobotMove::NormalTurnChoose(const TableState& state, int seat, int po
     const Card led = state.LedCard();
     const CardType ledSuit = SuitOf(led);
     const Card high = state.HighCard();
-    const int partner = Partner(seat);
+    const int partner = PartnerOf(seat);
     const bool aggressive = isHighNormalFirst(state, seat);
     const bool ownNil = state.IsNil(seat);
     const bool partnerNil = state.IsNil(partner);

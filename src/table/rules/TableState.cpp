@@ -9,7 +9,7 @@ void DealHands(TableState& state, std::span<const Card, kDeckSize> deck, Varient
     // Blocks of thirteen: the first block to seat 3, the last to seat 0.
     for (int block = 0; block < kSeatCount; ++block) {
         CardMask m = 0;
-        for (int i = block * kHandSize; i < (block + 1) * kHandSize; ++i) m |= CardBit(deck[std::size_t(i)]);
+        for (int i = 0; i < kHandSize; ++i) m |= CardBit(deck[std::size_t(block * kHandSize + i)]);
         state.hands[std::size_t(kSeatCount - 1 - block)] = m;
     }
 }

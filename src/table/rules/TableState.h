@@ -13,6 +13,11 @@
 namespace spades {
 
 inline constexpr int kTrickSize = 4;
+
+// Seat arithmetic for the rules' inner loops (seats are 0..3): the same answers as
+// Partner and NextSeat without a signed remainder.
+constexpr int PartnerOf(int seat) { return seat ^ 2; }
+constexpr int SeatAfter(int seat, int steps = 1) { return (seat + steps) & 3; }
 inline constexpr int kHandSize = 13;
 inline constexpr int kMaxBid = 13;
 
@@ -32,23 +37,20 @@ struct TableState {
 
     bool IsNil(int seat) const { return bid[seat] == 0; }
     // Bid nil and no trick taken yet: the nil still stands.
-    bool IntactNil(int seat) const { return bid[seat] == 0 && made[seat] == 0; }
+    bool IntactNil(int seat) const { return (bid[seat] | made[seat]) == 0; }
     Card LedCard() const { return trickCount ? trick[0] : kNoCard; }
     Card HighCard() const { return highIndex >= 0 ? trick[std::size_t(highIndex)] : kNoCard; }
     int HighSeat() const { return highIndex >= 0 ? trickSeat[std::size_t(highIndex)] : -1; }
-    CardMask OthersHands(int seat) const {
-        CardMask m = 0;
-        for (int s = 0; s < kSeatCount; ++s)
-            if (s != seat) m |= hands[std::size_t(s)];
-        return m;
-    }
+    // Every card is in at most one hand, so removing the seat's own leaves the others'.
+    CardMask OthersHands(int seat) const { return (hands[0] | hands[1] | hands[2] | hands[3]) & ~hands[std::size_t(seat)]; }
 };
 
 // Whether `played` takes the trick from `high`: a spade beats any other suit, a higher
 // card of the same suit wins, a third suit never does.
 constexpr bool BeatsCard(Card played, Card high) {
+    // Plain & and |: whether the card wins is as good as random, so no branch is cheaper.
     const bool sameSuit = SuitOf(played) == SuitOf(high);
-    return sameSuit ? played > high : (IsSpade(played) & !IsSpade(high));
+    return (sameSuit & (played > high)) | (!sameSuit & IsSpade(played) & !IsSpade(high));
 }
 
 // A fresh hand: no bids, no tricks, spades unbroken. deck[0..12] go to seat 3,
@@ -79,11 +81,14 @@ inline bool PlayCard(TableState& state, Card c) {
     const int pos = state.trickCount;
     state.trick[std::size_t(pos)] = c;
     state.trickSeat[std::size_t(pos)] = int8_t(seat);
-    if (pos == 0 || BeatsCard(c, state.trick[std::size_t(state.highIndex)])) state.highIndex = int8_t(pos);
+    // Selects, not branches: which card wins so far is as good as random.
+    const bool wins = (pos == 0) | BeatsCard(c, state.trick[std::size_t(state.highIndex & 3)]);
+    state.highIndex = wins ? int8_t(pos) : state.highIndex;
     state.trickCount = int8_t(pos + 1);
-    state.turn = state.trickCount == kTrickSize ? int8_t(-1) : int8_t(NextSeat(seat));
-    const bool broke = IsSpade(c) && !state.spadesBroken;
-    state.spadesBroken = state.spadesBroken || IsSpade(c);
+    // -1 after the fourth card, without a branch.
+    state.turn = int8_t(SeatAfter(seat) | -int(pos + 1 == kTrickSize));
+    const bool broke = IsSpade(c) & !state.spadesBroken;
+    state.spadesBroken = state.spadesBroken | IsSpade(c);
     return broke;
 }
 // As PlayCard, but refuses (returns false, changes nothing) a card that may not be played.

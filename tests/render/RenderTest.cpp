@@ -348,6 +348,34 @@ TEST(LetterboxTest, MatchesSdlLogicalSizeAndItsMouseEvents) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+TEST_F(RenderTest, StillTurnedPicturesComeFromCopiesThatMatchTheDirectDrawing) {
+    ASSERT_TRUE(out.Software());
+    Image& card = layer.Add<Image>("card", "card/K-14");
+    card.size = {150, 210};
+    card.position = {100, -40};
+    card.rotation = 30;
+    card.color = {0.73f, 0.73f, 0.73f, 1};
+    SDL_Surface* direct = SDL_DuplicateSurface(Draw());
+    EXPECT_EQ(out.Nodes().LastStats().cachedCopies, 0);  // first sighting: drawn directly
+    SDL_Surface* copied = Draw();
+    EXPECT_EQ(out.Nodes().LastStats().cachedCopies, 1);
+    // Same place, same turn, same tint: compare a ring of points over the card.
+    const Vec2 probes[] = {{100, -40}, {60, 30}, {140, -110}, {30, -80}, {170, 0}, {200, 200}};
+    for (Vec2 p : probes) {
+        const Px a = At(direct, p), b = At(copied, p);
+        EXPECT_NEAR(a.r, b.r, 40) << p.x << "," << p.y;
+        EXPECT_NEAR(a.g, b.g, 40) << p.x << "," << p.y;
+        EXPECT_NEAR(a.b, b.b, 40) << p.x << "," << p.y;
+    }
+    SDL_FreeSurface(direct);
+    // A moving card is never copied: a new angle every frame draws directly.
+    for (int i = 0; i < 5; ++i) {
+        card.rotation += 3;
+        Draw();
+        EXPECT_EQ(out.Nodes().LastStats().cachedCopies, 0);
+    }
+}
+
 // The table as the art is judged: written beside the test (or into SPADES_SHOWCASE_DIR).
 TEST_F(RenderTest, ShowcaseTableDrawsWithoutMissingArt) {
     const ShowcaseCounts counts = BuildShowcase(layer);
@@ -355,6 +383,7 @@ TEST_F(RenderTest, ShowcaseTableDrawsWithoutMissingArt) {
     EXPECT_GE(counts.texts, 15);
     const char* dir = std::getenv("SPADES_SHOWCASE_DIR");
     const std::string path = std::string(dir ? dir : ".") + "/showcase.png";
+    Draw();  // the second frame draws still pictures from their copies, as the game does
     ASSERT_TRUE(out.SavePng(engine.Root(), path));
     EXPECT_TRUE(out.Sprites().UnknownKeys().empty());
     EXPECT_GT(out.Nodes().LastStats().quads, counts.images);

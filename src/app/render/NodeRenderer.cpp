@@ -28,8 +28,8 @@ bool AxisAligned(const Affine& m) {
 }
 }  // namespace
 
-NodeRenderer::NodeRenderer(SDL_Renderer* renderer, SpriteStore& sprites, TextCache& texts)
-    : renderer_(renderer), sprites_(sprites), texts_(texts) {}
+NodeRenderer::NodeRenderer(SDL_Renderer* renderer, SpriteStore& sprites, TextCache& texts, bool software)
+    : renderer_(renderer), sprites_(sprites), texts_(texts), software_(software), copies_(renderer) {}
 
 NodeRenderer::Tint NodeRenderer::MakeTint(const Color& c, float alpha) {
     return Tint{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a * alpha)};
@@ -42,6 +42,7 @@ void NodeRenderer::Draw(const Node& root) {
     DrawNode(root, 1.0f);
     SDL_RenderSetClipRect(renderer_, nullptr);
     texts_.EndFrame();
+    copies_.EndFrame();
 }
 
 void NodeRenderer::DrawNode(const Node& node, float alpha) {
@@ -68,16 +69,52 @@ void NodeRenderer::DrawNode(const Node& node, float alpha) {
 }
 
 void NodeRenderer::Quad(SDL_Texture* texture, const SDL_Rect* src, const Rect& own, const Affine& m, Tint tint,
-                        bool opaque) {
+                        bool opaque, SDL_Surface* pixels, uint64_t id) {
     if (!texture || tint.a == 0) return;
     const Vec2 ax = m.ApplyVector({1, 0}), ay = m.ApplyVector({0, 1});
     const float w = own.w * Length(ax), h = own.h * Length(ay);
     if (w < 0.01f || h < 0.01f) return;
+    const bool aligned = AxisAligned(m);
+    const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255;
+    const float srcW = src ? float(src->w) : float(pixels ? pixels->w : 0);
+    const float srcH = src ? float(src->h) : float(pixels ? pixels->h : 0);
+    const bool scaled = std::fabs(w - srcW) > 0.5f || std::fabs(h - srcH) > 0.5f;
+    // SDL's software renderer turns, scales and tints through scratch surfaces on
+    // every draw; a picture that stays put is drawn from a copy made once instead.
+    if (software_ && pixels && (!aligned || tinted || scaled)) {
+        TransformSpec spec;
+        if (src) {
+            spec.srcX = src->x;
+            spec.srcY = src->y;
+            spec.srcW = src->w;
+            spec.srcH = src->h;
+        } else {
+            spec.srcW = pixels->w;
+            spec.srcH = pixels->h;
+        }
+        spec.width = w;
+        spec.height = h;
+        spec.angle = aligned ? 0.0f : std::atan2(-ax.y, ax.x) * kRadToDeg;
+        spec.flipVertical = m.Determinant() < 0;
+        spec.r = tint.r;
+        spec.g = tint.g;
+        spec.b = tint.b;
+        if (const TransformCache::Copy* copy = copies_.Get(id, pixels, spec)) {
+            const Vec2 c = CanvasToLogical(m.Apply(own.Centre()));
+            const SDL_Rect dst{int(std::lround(c.x - copy->width / 2.0f)), int(std::lround(c.y - copy->height / 2.0f)),
+                               copy->width, copy->height};
+            SDL_SetTextureAlphaMod(copy->texture, tint.a);
+            ++stats_.quads;
+            ++stats_.cachedCopies;
+            SDL_RenderCopy(renderer_, copy->texture, nullptr, &dst);
+            return;
+        }
+    }
     SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(texture, tint.a);
     SDL_SetTextureBlendMode(texture, opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     ++stats_.quads;
-    if (AxisAligned(m)) {
+    if (aligned) {
         // Snap the edges, not the size, so pieces laid side by side meet exactly.
         const Vec2 lo = CanvasToLogical(m.Apply({own.x, own.y + own.h}));
         const Vec2 hi = CanvasToLogical(m.Apply({own.x + own.w, own.y}));
@@ -142,14 +179,14 @@ void NodeRenderer::DrawImage(const Image& image, const Affine& m, float alpha) {
             // Texture rows run top down; the bottom part of the picture is its last rows.
             if (!fromEnd) src.y = sprite.height - src.h;
         }
-        Quad(sprite.texture, &src, part, m, tint, sprite.opaque);
+        Quad(sprite.texture, &src, part, m, tint, sprite.opaque, sprite.pixels, sprite.id);
         return;
     }
     if (sliced) {
         DrawSliced(sprite, image, rect, m, tint);
         return;
     }
-    Quad(sprite.texture, nullptr, rect, m, tint, sprite.opaque);
+    Quad(sprite.texture, nullptr, rect, m, tint, sprite.opaque, sprite.pixels, sprite.id);
 }
 
 void NodeRenderer::DrawSliced(const Sprite& sprite, const Image& image, const Rect& rect, const Affine& m, Tint tint) {
@@ -190,7 +227,7 @@ void NodeRenderer::DrawSliced(const Sprite& sprite, const Image& image, const Re
                 if (src.w <= 0 || src.h <= 0) continue;
                 const Rect own{xs[size_t(i)], ys[size_t(j)], xs[size_t(i) + 1] - xs[size_t(i)],
                                ys[size_t(j) + 1] - ys[size_t(j)]};
-                Quad(sprite.texture, &src, own, m, tint, sprite.opaque);
+                Quad(sprite.texture, &src, own, m, tint, sprite.opaque, sprite.pixels, sprite.id);
             }
         return;
     }
@@ -306,10 +343,12 @@ void NodeRenderer::DrawText(const Text& text, const Affine& m, float alpha) {
         shade.outlineRgb = shade.rgb;
         if (const TextImage* s = texts_.Get(text.text, shade)) {
             const Rect at{box.x + text.shadow.offset.x, box.y + text.shadow.offset.y, w, h};
-            Quad(s->texture, nullptr, at, m, Tint{255, 255, 255, Byte(text.shadow.color.a * text.color.a * alpha)}, false);
+            Quad(s->texture, nullptr, at, m, Tint{255, 255, 255, Byte(text.shadow.color.a * text.color.a * alpha)}, false,
+                 s->pixels, s->id);
         }
     }
-    Quad(image->texture, nullptr, box, m, Tint{255, 255, 255, Byte(text.color.a * alpha)}, false);
+    Quad(image->texture, nullptr, box, m, Tint{255, 255, 255, Byte(text.color.a * alpha)}, false, image->pixels,
+         image->id);
 }
 
 void NodeRenderer::DrawParticles(const ParticleBurst& burst, const Affine& m, float alpha) {
@@ -321,6 +360,7 @@ void NodeRenderer::DrawParticles(const ParticleBurst& burst, const Affine& m, fl
         if (tint.a == 0) continue;
         const Affine pm = m * Affine::Translate(p.position) * Affine::Rotate(p.rotation);
         const float h = p.size * aspect;
+        // Particles move every frame: drawn directly, never from cached copies.
         Quad(sprite.texture, nullptr, Rect{-p.size / 2, -h / 2, p.size, h}, pm, tint, false);
     }
 }

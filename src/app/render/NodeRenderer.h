@@ -9,10 +9,12 @@
 
 #include "app/engine/Engine.h"
 #include "app/engine/Geometry.h"
+#include "app/render/Transform.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Rect;
+struct SDL_Surface;
 
 namespace spades {
 
@@ -26,7 +28,9 @@ struct Color;
 
 class NodeRenderer final : public FrameSink {
 public:
-    NodeRenderer(SDL_Renderer* renderer, SpriteStore& sprites, TextCache& texts);
+    // software: the renderer is SDL's software one, and still turned or tinted pictures
+    // are drawn from cached copies.
+    NodeRenderer(SDL_Renderer* renderer, SpriteStore& sprites, TextCache& texts, bool software = false);
 
     // Draws the tree over what is there (no clear, no present).
     void Draw(const Node& root) override;
@@ -34,10 +38,14 @@ public:
     // Output pixels per canvas unit; texts are rasterised at this scale so they stay
     // sharp in a big window.
     void SetTextScale(float scale) { textScale_ = scale > 0 ? scale : 1; }
+    // Drops the cached copies (before the renderer goes).
+    void ClearCopies() { copies_.Clear(); }
+    size_t CachedCopies() const { return copies_.Size(); }
 
     struct Stats {
         int nodes = 0;     // nodes drawn
         int quads = 0;     // texture copies issued
+        int cachedCopies = 0;  // of them, drawn from a ready turned / tinted copy
     };
     const Stats& LastStats() const { return stats_; }
 
@@ -53,7 +61,9 @@ private:
     void DrawText(const Text& text, const Affine& m, float alpha);
     void DrawParticles(const ParticleBurst& burst, const Affine& m, float alpha);
     // One texture (or part of it) over a rectangle of a node's own space.
-    void Quad(SDL_Texture* texture, const SDL_Rect* src, const Rect& own, const Affine& m, Tint tint, bool opaque);
+    // pixels and id (both optional) let the software path use a cached copy.
+    void Quad(SDL_Texture* texture, const SDL_Rect* src, const Rect& own, const Affine& m, Tint tint, bool opaque,
+              SDL_Surface* pixels = nullptr, uint64_t id = 0);
     // Pushes a clip of the node's rectangle (its screen bounds); false when nothing is left.
     bool PushClip(const Rect& own, const Affine& m);
     void PopClip();
@@ -63,6 +73,8 @@ private:
     SDL_Renderer* renderer_;
     SpriteStore& sprites_;
     TextCache& texts_;
+    bool software_;
+    TransformCache copies_;
     float textScale_ = 1;
     Stats stats_;
     struct ClipRect {

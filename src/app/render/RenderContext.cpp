@@ -10,17 +10,26 @@
 
 namespace spades {
 
+namespace {
+bool IsSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+}  // namespace
+
 RenderContext::RenderContext(SDL_Renderer* renderer, bool ownsRenderer)
     : renderer_(renderer),
       ownsRenderer_(ownsRenderer),
+      software_(IsSoftware(renderer)),
       art_(fonts_),
-      sprites_(renderer, art_),
-      texts_(renderer, fonts_),
-      nodes_(renderer, sprites_, texts_) {
+      sprites_(renderer, art_, software_),
+      texts_(renderer, fonts_, software_),
+      nodes_(renderer, sprites_, texts_, software_) {
     if (renderer_) SDL_RenderSetLogicalSize(renderer_, int(kCanvasWidth), int(kCanvasHeight));
 }
 
 RenderContext::~RenderContext() {
+    nodes_.ClearCopies();
     texts_.Clear();
     sprites_.Clear();
     if (ownsRenderer_ && renderer_) SDL_DestroyRenderer(renderer_);

@@ -43,10 +43,12 @@ public:
     SpriteStore& Sprites() { return sprites_; }
     TextCache& Texts() { return texts_; }
     NodeRenderer& Nodes() { return nodes_; }
+    bool Software() const { return software_; }
 
 private:
     SDL_Renderer* renderer_;
     bool ownsRenderer_;
+    bool software_;  // SDL's software renderer: turned and tinted copies are cached
     FontSet fonts_;
     ArtLibrary art_;
     SpriteStore sprites_;

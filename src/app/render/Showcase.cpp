@@ -103,7 +103,7 @@ ShowcaseCounts BuildShowcase(Node& root) {
     potText.outline.width = 2;
     potText.outline.color = {0.25f, 0.12f, 0.0f, 1};
     b.Label(table, "Points -200 / 150", {0, 134}, 17, {0.85f, 0.95f, 0.88f, 0.9f});
-    for (int i = 0; i < 6; ++i) b.Img(table, "coin", {-28.0f + i * 11, 200.0f + (i % 2) * 3}, {26, 26});
+    for (int i = 0; i < 5; ++i) b.Img(table, "coin", {82.0f, 160.0f + i * 4}, {26, 26});
 
     // Seats: left, top, right; the top one is to play.
     b.Seat(table, {-505, 70}, 4, "Whiskers", "1.25M", "02/04", false, false);

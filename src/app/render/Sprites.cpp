@@ -31,13 +31,21 @@ bool AllOpaque(SDL_Surface* s) {
 }
 }  // namespace
 
-SpriteStore::SpriteStore(SDL_Renderer* renderer, ArtLibrary& art) : renderer_(renderer), art_(art) {}
+uint64_t NextPictureId() {
+    static uint64_t next = 0;
+    return ++next;
+}
+
+SpriteStore::SpriteStore(SDL_Renderer* renderer, ArtLibrary& art, bool keepPixels)
+    : renderer_(renderer), art_(art), keepPixels_(keepPixels) {}
 
 SpriteStore::~SpriteStore() { Clear(); }
 
 void SpriteStore::Clear() {
-    for (auto& [key, sprite] : sprites_)
+    for (auto& [key, sprite] : sprites_) {
         if (sprite.texture) SDL_DestroyTexture(sprite.texture);
+        if (sprite.pixels) SDL_FreeSurface(sprite.pixels);
+    }
     sprites_.clear();
 }
 
@@ -54,7 +62,9 @@ const Sprite& SpriteStore::Insert(const std::string& key, SDL_Surface* surface, 
     sprite.slice = slice;
     sprite.missing = missing;
     sprite.opaque = AllOpaque(surface);
+    sprite.id = NextPictureId();
     sprite.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    if (keepPixels_) sprite.pixels = SDL_DuplicateSurface(surface);
     if (sprite.texture) {
         SDL_SetTextureBlendMode(sprite.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(sprite.texture, SDL_ScaleModeLinear);
@@ -63,6 +73,7 @@ const Sprite& SpriteStore::Insert(const std::string& key, SDL_Surface* surface, 
     }
     auto& slot = sprites_[key];
     if (slot.texture) SDL_DestroyTexture(slot.texture);
+    if (slot.pixels) SDL_FreeSurface(slot.pixels);
     slot = sprite;
     return slot;
 }

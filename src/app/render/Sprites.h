@@ -17,8 +17,13 @@ struct SDL_Surface;
 
 namespace spades {
 
+// Names every texture made for good, so caches never mistake a reused address.
+uint64_t NextPictureId();
+
 struct Sprite {
     SDL_Texture* texture = nullptr;
+    SDL_Surface* pixels = nullptr;  // kept for the software renderer's turned copies
+    uint64_t id = 0;
     int width = 0, height = 0;
     SpriteSlice slice;
     bool opaque = false;  // every pixel fully opaque: drawn without blending when it can
@@ -27,7 +32,9 @@ struct Sprite {
 
 class SpriteStore {
 public:
-    SpriteStore(SDL_Renderer* renderer, ArtLibrary& art);
+    // keepPixels holds each sprite's surface too (the software renderer draws turned
+    // and tinted copies from it).
+    SpriteStore(SDL_Renderer* renderer, ArtLibrary& art, bool keepPixels = false);
     ~SpriteStore();
     SpriteStore(const SpriteStore&) = delete;
     SpriteStore& operator=(const SpriteStore&) = delete;
@@ -62,6 +69,7 @@ private:
 
     SDL_Renderer* renderer_;
     ArtLibrary& art_;
+    bool keepPixels_;
     std::unordered_map<std::string, Sprite> sprites_;
     std::vector<std::string> unknown_;
     size_t prewarmNext_ = 0;

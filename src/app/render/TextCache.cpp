@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include "app/render/Fonts.h"
+#include "app/render/Sprites.h"
 #include "core/Log.h"
 
 namespace spades {
@@ -41,13 +42,16 @@ SDL_Surface* RenderRun(TTF_Font* font, const std::string& text, SDL_Color color,
 }
 }  // namespace
 
-TextCache::TextCache(SDL_Renderer* renderer, FontSet& fonts) : renderer_(renderer), fonts_(fonts) {}
+TextCache::TextCache(SDL_Renderer* renderer, FontSet& fonts, bool keepPixels)
+    : renderer_(renderer), fonts_(fonts), keepPixels_(keepPixels) {}
 
 TextCache::~TextCache() { Clear(); }
 
 void TextCache::Clear() {
-    for (auto& [key, e] : entries_)
+    for (auto& [key, e] : entries_) {
         if (e.image.texture) SDL_DestroyTexture(e.image.texture);
+        if (e.image.pixels) SDL_FreeSurface(e.image.pixels);
+    }
     entries_.clear();
 }
 
@@ -69,6 +73,7 @@ void TextCache::EndFrame() {
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (frame_ - it->second.lastUsed > kKeepFrames) {
             SDL_DestroyTexture(it->second.image.texture);
+            if (it->second.image.pixels) SDL_FreeSurface(it->second.image.pixels);
             it = entries_.erase(it);
         } else {
             ++it;
@@ -102,7 +107,9 @@ TextImage TextCache::Render(const std::string& text, const TextStyle& style) {
     image.texture = SDL_CreateTextureFromSurface(renderer_, result);
     image.width = result->w;
     image.height = result->h;
-    SDL_FreeSurface(result);
+    image.id = NextPictureId();
+    if (keepPixels_ && image.texture) image.pixels = result;
+    else SDL_FreeSurface(result);
     if (image.texture) {
         SDL_SetTextureBlendMode(image.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(image.texture, SDL_ScaleModeLinear);

@@ -7,6 +7,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace spades {
 
@@ -26,6 +27,8 @@ struct TextStyle {
 
 struct TextImage {
     SDL_Texture* texture = nullptr;
+    SDL_Surface* pixels = nullptr;  // kept when the cache keeps pixels (software renderer)
+    uint64_t id = 0;
     int width = 0, height = 0;
 };
 
@@ -34,7 +37,7 @@ public:
     // Texts not drawn for this many frames are evicted.
     static constexpr int64_t kKeepFrames = 120;
 
-    TextCache(SDL_Renderer* renderer, FontSet& fonts);
+    TextCache(SDL_Renderer* renderer, FontSet& fonts, bool keepPixels = false);
     ~TextCache();
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
@@ -58,6 +61,7 @@ private:
 
     SDL_Renderer* renderer_;
     FontSet& fonts_;
+    bool keepPixels_;
     std::unordered_map<std::string, Entry> entries_;
     int64_t frame_ = 0;
     int64_t renders_ = 0;

@@ -562,6 +562,9 @@ void DashboardUI::ChipsAddAnimation(int64_t chips) {
 
 // --- the autopilot
 
+Varient DashboardUI::AutoplayNextVariant() { return kAllVarients[size_t(AutoNextVariant() % kVarientCount)]; }
+void DashboardUI::SetAutoplayNextVariant(Varient v) { AutoNextVariant() = int(v); }
+
 void DashboardUI::RegisterAutoplay() {
     Autoplay::Register(*root_, [this] { return AutoplayStep(); });
 }

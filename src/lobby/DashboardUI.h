@@ -92,6 +92,10 @@ public:
     // For chips the caller already credited: toast, "+amount" rising, header refresh.
     void ChipsAddAnimation(int64_t chips);
 
+    // The variant the autopilot starts next (it moves on when a game starts).
+    static Varient AutoplayNextVariant();
+    static void SetAutoplayNextVariant(Varient v);
+
     Node& Root() const { return *root_; }
     bool isOpen() const { return isopen; }
     int CoinsInFlight() const;

@@ -1,0 +1,192 @@
+// The lobby: the table a balance plays at, the play buttons, the header, the reward
+// presentation and the return from a table.
+#include <utility>
+#include <vector>
+
+#include "LobbyFixture.h"
+#include "app/engine/Image.h"
+#include "app/engine/Text.h"
+#include "app/platform/PlatformUI.h"
+#include "core/Helpers.h"
+#include "lobby/CollectPopup.h"
+#include "player/QuestPopupUI.h"
+#include "table/screens/SpadesAlertUI.h"
+
+namespace spades::test {
+namespace {
+
+TEST(LobbyTable, ChosenByBalance) {
+    const std::vector<std::pair<int64_t, int>> cases = {
+        {1999, 0},  {2000, 0},  {10000, 0},  {25000, 0},  {25001, 1},
+        {40000, 1}, {40001, 2}, {50000, 2},  {750000, 6}, {750001, 7},
+    };
+    for (const auto& [balance, table] : cases) EXPECT_EQ(DashboardUI::AutoassignTable(balance), table) << balance;
+}
+
+TEST_F(LobbyTest, PlayButtonOpensTheTableChosenByBalance) {
+    DashboardUI& lobby = OpenLobby();
+    Chips() = 40001;
+    pointer.Tap(*lobby.PlayButton(Varient::Mirror));
+    EXPECT_EQ(gs->_tableInfo._varient, Varient::Mirror);
+    EXPECT_EQ(gs->_tableInfo.boot_amount, 8000);
+    EXPECT_EQ(gs->_tableInfo.min_trick, -200);
+    EXPECT_EQ(gs->_tableInfo.max_trick, 150);
+    ASSERT_TRUE(RunUntil([&] { return tablesOpened == 1; }, 1.0));
+}
+
+TEST_F(LobbyTest, TooFewChipsShowsTheAlertAndStartsNothing) {
+    DashboardUI& lobby = OpenLobby();
+    Chips() = 1999;
+    pointer.Tap(*lobby.PlayButton(Varient::Solo));
+    EXPECT_EQ(gs->_tableInfo._varient, Varient::Solo);
+    SpadesAlertUI* alert = SpadesAlertUI::Newest();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->alertTitle->text, "Alert");
+    EXPECT_EQ(alert->alertMsg->text, kNotEnoughToPlay);
+    RunFor(2);
+    EXPECT_EQ(tablesOpened, 0);
+    // Its button closes it.
+    pointer.Tap(*alert->ButtonObjs[kAlertSlotOk]);
+    RunFor(0.5);
+    EXPECT_EQ(SpadesAlertUI::Newest(), nullptr);
+}
+
+TEST_F(LobbyTest, SecondPressWithinHalfASecondIsIgnored) {
+    DashboardUI& lobby = OpenLobby();
+    Chips() = 1999;  // every press that acts opens one alert
+    const auto alerts = [&] { return lobby.Root().ChildCount(); };
+    const size_t before = alerts();
+    const size_t sounds = fakes.sound.played.size();
+    // The handler as the buttons call it: an open alert would take a second tap itself.
+    lobby.onPlayingOptionsClick(int(Varient::Classic));
+    EXPECT_EQ(alerts(), before + 1);
+    RunFor(0.3);
+    lobby.onPlayingOptionsClick(int(Varient::Whiz));
+    EXPECT_EQ(alerts(), before + 1);
+    EXPECT_EQ(gs->_tableInfo._varient, Varient::Classic);
+    EXPECT_EQ(fakes.sound.played.size(), sounds + 1);  // the ignored press makes no sound
+    RunFor(0.25);
+    lobby.onPlayingOptionsClick(int(Varient::Whiz));
+    EXPECT_EQ(alerts(), before + 2);
+    EXPECT_EQ(gs->_tableInfo._varient, Varient::Whiz);
+}
+
+TEST_F(LobbyTest, HeaderShowsTheProfile) {
+    gs->myProfile.myInfo.username = "Ann Lee";
+    Chips() = 1234567;
+    DashboardUI& lobby = OpenLobby();
+    EXPECT_EQ(lobby.userName->text, "Ann Lee");
+    EXPECT_EQ(lobby.userChip->text, "1.23M");
+    EXPECT_EQ(lobby.lvlTxt->text, "1");
+    EXPECT_EQ(lobby.profilePic->sprite, gs->userProfileSprite);
+}
+
+TEST_F(LobbyTest, ProgressPercentInItsShortestForm) {
+    DashboardUI& lobby = OpenLobby();
+    const int64_t target = managers->levels.CurrentLevelData.TargetBet;
+    const std::vector<std::pair<int64_t, std::string>> cases = {
+        {target * 3 / 8, "37.5%"}, {target * 2 / 5, "40%"}, {0, "0%"}, {target / 3, "33.333%"}};
+    for (const auto& [chips, text] : cases) {
+        gs->CurrentLevelChips = chips;
+        lobby.UpdateProgress();
+        EXPECT_EQ(lobby.levelPertext->text, text);
+        EXPECT_FLOAT_EQ(lobby.ProgressImg->fillAmount, float(double(chips) / double(target)));
+    }
+}
+
+TEST_F(LobbyTest, QuestBadgeHiddenAtZero) {
+    DashboardUI& lobby = OpenLobby();
+    auto& quests = managers->quests.DailyQuests;
+    for (Quest& q : quests) q.AchievedValue = 0;
+    lobby.UpdateQuestNotification();
+    EXPECT_FALSE(lobby.questCountText->Parent()->IsActive());
+    for (size_t i = 0; i < 3; ++i) quests[i].AchievedValue = quests[i].TargetValue;
+    // Saving the quests refreshes the badge.
+    managers->quests.SaveData();
+    EXPECT_TRUE(lobby.questCountText->IsShown());
+    EXPECT_EQ(lobby.questCountText->text, "3");
+}
+
+TEST_F(LobbyTest, QuestButtonOpensTheQuestScreenOverTheLobby) {
+    DashboardUI& lobby = OpenLobby();
+    pointer.Tap(*lobby.questBtn);
+    ASSERT_NE(QuestPopupUI::Inst, nullptr);
+    EXPECT_EQ(QuestPopupUI::Inst->Parent(), &lobby.Root());
+}
+
+TEST_F(LobbyTest, QuestRewardFliesCoinsAndShowsTheSamePopup) {
+    DashboardUI& lobby = OpenLobby();
+    Chips() = 10000;
+    lobby.PathAnimation(5000, lobby._questpath);
+    EXPECT_EQ(Chips(), 15000);  // at once
+    EXPECT_EQ(gs->CurrentLevelChips, 250);
+    RunFor(1.0);
+    EXPECT_GT(lobby.CoinsInFlight(), 5);
+    ASSERT_TRUE(RunUntil([&] { return CollectPopup::Inst != nullptr; }, 1.1));
+    EXPECT_EQ(CollectPopup::Inst->msgText->text, "Congratulations! You got 5,000 gold coins by timer bonus.");
+    EXPECT_EQ(lobby.userChip->text, "15,000");
+    RunFor(0.6);
+    pointer.Tap(*CollectPopup::Inst->okButton);
+    RunFor(1.0);
+    EXPECT_EQ(CollectPopup::Inst, nullptr);
+    EXPECT_EQ(lobby.CoinsInFlight(), 0);
+}
+
+TEST_F(LobbyTest, ChipsAddAnimationToastsAndRefreshes) {
+    DashboardUI& lobby = OpenLobby();
+    Chips() = 3500;  // credited by the caller
+    lobby.ChipsAddAnimation(1500);
+    EXPECT_TRUE(lobby.IncreaseChipsText->IsShown());
+    EXPECT_EQ(lobby.IncreaseChipsText->text, "+1,500");
+    Step();
+    EXPECT_EQ(fakes.toast->CurrentText(), "1500 bonus coins added");
+    RunFor(0.6);
+    EXPECT_FALSE(lobby.IncreaseChipsText->IsActive());
+    EXPECT_EQ(lobby.userChip->text, "3,500");
+}
+
+// The draw after a table: 25 to 29 of 0 to 99 shows the "Oopps!" alert.
+TEST_F(LobbyTest, ReturnFromTableDrawsTheOoppsAlert) {
+    const auto drawFor = [](uint64_t seed) {
+        Random probe(seed);
+        return RandomRange(0, 99, probe);
+    };
+    uint64_t hit = 1, miss = 1;
+    while (drawFor(hit) < kOoppsFirst || drawFor(hit) > kOoppsLast) ++hit;
+    while (drawFor(miss) >= kOoppsFirst && drawFor(miss) <= kOoppsLast) ++miss;
+
+    gs->fromSplash = true;
+    fakes.random.Seed(hit);
+    OpenLobby();
+    RunFor(0.5);
+    EXPECT_EQ(SpadesAlertUI::Newest(), nullptr);  // the first lobby of a run draws nothing
+    EXPECT_FALSE(gs->fromSplash);
+
+    fakes.random.Seed(hit);
+    OpenLobby();
+    RunFor(0.5);
+    SpadesAlertUI* alert = SpadesAlertUI::Newest();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->alertTitle->text, kOoppsTitle);
+    EXPECT_EQ(alert->alertMsg->text, kOoppsMessage);
+
+    fakes.random.Seed(miss);
+    OpenLobby();
+    RunFor(0.5);
+    EXPECT_EQ(SpadesAlertUI::Newest(), nullptr);
+}
+
+TEST_F(LobbyTest, CoinPathsRunFromTheirControlPoints) {
+    DashboardUI& lobby = OpenLobby();
+    ASSERT_EQ(lobby._bonuspath.size(), size_t(kCurvePoints));
+    ASSERT_EQ(lobby._questpath.size(), size_t(kCurvePoints));
+    const Vec2 start = lobby._curvebonusRef[0]->WorldPosition();
+    const Vec2 end = lobby._curvebonusRef[3]->WorldPosition();
+    EXPECT_NEAR(lobby._bonuspath.front().x, start.x, 0.01);
+    EXPECT_NEAR(lobby._bonuspath.front().y, start.y, 0.01);
+    EXPECT_NEAR(lobby._bonuspath.back().x, end.x, 0.01);
+    EXPECT_NEAR(lobby._bonuspath.back().y, end.y, 0.01);
+}
+
+}  // namespace
+}  // namespace spades::test

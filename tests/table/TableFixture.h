@@ -1,9 +1,11 @@
 #pragma once
 // The table scene over fakes: the engine's manual clocks, an in-memory store, no window.
-// Only the table's own controllers are built, so bidding is skipped by the robot
-// evaluation and the hand ends at the table.
+// The table's own controllers and the bid screen are built; without a scorecard the
+// hand ends at the table. Unless the autopilot runs, the user bids by tapping the real
+// panels as soon as a person could.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -12,6 +14,7 @@
 #include "app/platform/TestPlatform.h"
 #include "player/GS.h"
 #include "table/screens/Autoplay.h"
+#include "table/screens/SpadesBidSelectUI.h"
 #include "table/screens/SpadesCardCell.h"
 #include "table/screens/SpadesDistributUI.h"
 #include "table/screens/SpadesInfoPopup.h"
@@ -47,6 +50,7 @@ protected:
             table = &scene.Add<TableScene>(gs, engine, scene.Root(), rng);
             play = &scene.Add<SpadesPlayUI>(*table);
             dist = &scene.Add<SpadesDistributUI>(*table);
+            bid = &scene.Add<SpadesBidSelectUI>(*table);
             info = &scene.Add<SpadesInfoPopup>(*table);
             dist->onHandOver = [this] { handOver = true; };
             Autoplay::AttachTable(*table);
@@ -58,7 +62,28 @@ protected:
     void Step() {
         engine.Step();
         Autoplay::Frame();
+        if (!Autoplay::Enabled()) BidForTheUser();
         if (onFrame) onFrame();
+    }
+    // Once a panel has slid in and the input lock is off: "see" on the pre-bid panel, then
+    // the enabled bid nearest the hand's evaluation. Press and release reach the button
+    // together in the next frame.
+    void BidForTheUser() {
+        if (!bid || gs.touchEnable) return;
+        const Button* target = nullptr;
+        if (bid->OptionPanelOpen() && bid->Bid_Option->position.x == 0) {
+            target = bid->seeButton;
+        } else if (bid->SelectionPanelOpen() && bid->Bid_Selection->position.x == 0) {
+            const int want = bid->BidSelectionNormal(0);
+            int best = -1;
+            for (int v = 0; v < kBidButtonCount; ++v)
+                if (bid->bidButtons[std::size_t(v)]->interactable && (best < 0 || std::abs(v - want) < std::abs(best - want)))
+                    best = v;
+            if (best >= 0) target = bid->bidButtons[std::size_t(best)];
+        }
+        if (!target) return;
+        engine.Input().Press(target->WorldCentre());
+        engine.Input().Release(target->WorldCentre());
     }
     bool RunUntil(const std::function<bool()>& done, double maxSeconds = 120) {
         const double end = Now() + maxSeconds;
@@ -101,6 +126,7 @@ protected:
     TableScene* table = nullptr;
     SpadesPlayUI* play = nullptr;
     SpadesDistributUI* dist = nullptr;
+    SpadesBidSelectUI* bid = nullptr;
     SpadesInfoPopup* info = nullptr;
     bool handOver = false;
     std::function<void()> onFrame;

@@ -116,8 +116,9 @@ TEST_F(TableTest, PilesVanishAtTheSeventeenthThirtySecondAndFortySeventhCard) {
     EXPECT_FALSE(byDealt[32][1]);
     EXPECT_TRUE(byDealt[46][2]);
     EXPECT_FALSE(byDealt[47][2]);
-    // The user's cards are turned face up in hand order once the deal is over.
-    ASSERT_TRUE(RunUntil([&] { return dist->UserCards.size() == 13 && dist->UserCards.back()->faceUp; }, 3));
+    // The user's cards are turned face up in hand order when the user's bidding turn
+    // comes, after up to three robots' bids.
+    ASSERT_TRUE(RunUntil([&] { return dist->UserCards.size() == 13 && dist->UserCards.back()->faceUp; }, 10));
     for (std::size_t k = 0; k < 13; ++k) {
         const SpadesCardCell& v = *dist->UserCards[k];
         EXPECT_EQ(v.sprite, "card/" + v._card->card_name);

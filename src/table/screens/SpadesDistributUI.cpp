@@ -8,7 +8,6 @@
 #include "core/Log.h"
 #include "player/GS.h"
 #include "player/QuestManager.h"
-#include "table/rules/Bidding.h"
 #include "table/rules/TableRecords.h"
 #include "table/screens/Autoplay.h"
 #include "table/screens/SpadesBidSelectUI.h"
@@ -197,7 +196,10 @@ SpadesCardCell& SpadesDistributUI::MakeCard(Node& parent, SPADESCARD* card, bool
 void SpadesDistributUI::CardDistributionToPlayer() {
     if (totalcard_dist > 51) {
         deckPileImage->scale = {0, 0};
-        StartBidding();
+        if (SpadesBidSelectUI::Inst)
+            SpadesBidSelectUI::Inst->InitBidSelectUI();
+        else
+            Log::Error("The deal is over but the table has no bid screen");
         return;
     }
     if (totalcard_dist > 15) deckCard[0]->SetActive(false);
@@ -235,33 +237,6 @@ void SpadesDistributUI::CardDistributionToPlayer() {
     _first = next;
     if (TableSoundOn(scene_.gs) && (next == 0 || next == 3)) PlayCardClip(scene_.gs, 0);
     root_->Invoke("deal", DealTiming::kBetweenCards, [this] { CardDistributionToPlayer(); }, true);
-}
-
-// --- bidding hand-over
-
-void SpadesDistributUI::StartBidding() {
-    if (SpadesBidSelectUI::Inst) {
-        SpadesBidSelectUI::Inst->InitBidSelectUI();
-        return;
-    }
-    SkipBiddingWithRobotBids();
-}
-
-// Without a bid panel on the table every seat bids what the robot evaluation gives, so
-// trick play can run on its own (tests of the table alone).
-void SpadesDistributUI::SkipBiddingWithRobotBids() {
-    auto& seats = SpadesPlayUI::Inst->PlayersData;
-    TableState state = CurrentState(First_Turn);
-    for (int k = 0; k < kSeatCount; ++k) {
-        const int s = (First_Turn + k) % kSeatCount;
-        const int bid = RobotBidSelectionCalculation(state, s, scene_.rng);
-        SetBid(state, s, bid);
-        seats[std::size_t(s)].bid_decide = true;
-        seats[std::size_t(s)].handDetail.Bid = bid;
-        SpadesPlayUI::Inst->player_bid[std::size_t(s)]->text = "0/" + std::to_string(bid);
-    }
-    root_->StartRoutine(UserSeeCard());
-    StartNextCardThrow(First_Turn, false);
 }
 
 // --- the user's cards face up
@@ -497,11 +472,7 @@ void SpadesDistributUI::DestroyCards() {
     auto& seats = SpadesPlayUI::Inst->PlayersData;
     TableUserData& record = seats[std::size_t(winner)];
     ++record.handDetail.Made;
-    if (SpadesBidSelectUI::Inst)
-        SpadesBidSelectUI::Inst->ShowBidAndHand(winner, record);
-    else
-        SpadesPlayUI::Inst->player_bid[std::size_t(winner)]->text =
-            std::to_string(record.handDetail.Made) + "/" + std::to_string(record.handDetail.Bid);
+    if (SpadesBidSelectUI::Inst) SpadesBidSelectUI::Inst->ShowBidAndHand(winner, record);
     FourDeckCardList.clear();
     _4DeckCardlist.clear();
     ++tricksPlayed;

@@ -143,8 +143,6 @@ private:
     SpadesCardCell& MakeCard(Node& parent, SPADESCARD* card, bool clickable);
     void PlayedCardMovements(SpadesCardCell& view, Vec2 to, bool user);
     bool MarkBroken(const SPADESCARD& card);
-    void StartBidding();
-    void SkipBiddingWithRobotBids();
 
     TableScene& scene_;
     Node* root_ = nullptr;

@@ -238,7 +238,9 @@ Card SpadesRobotMove::SoloTurnChoose(const TableState& state, int seat, Random& 
     return LowestOfSuit(hand, RandomHeldSuit(hand, rng));
 }
 
-Card SpadesRobotMove::RobotChooseCard(const TableState& state, int seat, Random& rng) {
+// Flattened: one decision runs through several of the parts above, and calling each of
+// them costs a noticeable share of the decision itself.
+[[gnu::flatten]] Card SpadesRobotMove::RobotChooseCard(const TableState& state, int seat, Random& rng) {
     if (state.hands[std::size_t(seat)] == 0) return kNoCard;
     Card r;
     if (state.trickCount == 0)

@@ -2,9 +2,12 @@
 // is reported with the hand it is in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <sstream>
 
 #include "core/Random.h"
+#include "sim/Commands.h"
 #include "sim/GameChecker.h"
 #include "table/rules/Simulation.h"
 
@@ -156,6 +159,43 @@ TEST(GameChecker, ABadDeal) {
     GameRecord game = Record(Varient::Classic, 14);
     game.hands[0].dealt[1] |= game.hands[0].dealt[2] & (~game.hands[0].dealt[2] + 1);  // one of seat 2's cards too
     ExpectFault(game, 0, "seat 1 was dealt 14 cards");
+}
+
+}  // namespace
+}  // namespace spades::sim
+
+namespace spades::sim {
+namespace {
+
+// play stops at the first failed check, names the game's seed, the hand and the check,
+// and says how to replay that game alone.
+TEST(PlayChecks, AFailedCheckIsReportedWithItsSeed) {
+    PlayOptions options;
+    options.games = 10;
+    options.seed = 500;
+    options.table = 2;
+    options.tamper = [](HandRecord& h, int64_t game, std::size_t hand) {
+        if (game == 3 && hand == 0) h.scored[0].TotalPoints += 10;
+    };
+    std::ostringstream out, err;
+    EXPECT_EQ(RunPlay(options, out, err), kExitCheckFailed);
+    EXPECT_EQ(out.str(), "");
+    const std::string line = err.str();
+    EXPECT_NE(line.find("check failed: Whiz, table 2, seed 503 (game 4 of the run), hand 1: seat 0 TotalPoints is"),
+              std::string::npos)
+        << line;
+    EXPECT_NE(line.find("replay: spades-sim play --games 1 --variant Whiz --table 2 --seed 503"), std::string::npos) << line;
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
+}
+
+TEST(PlayChecks, CleanRunsPassEveryCheck) {
+    PlayOptions options;
+    options.games = 120;
+    options.seed = 77;
+    options.table = 5;
+    std::ostringstream out, err;
+    EXPECT_EQ(RunPlay(options, out, err), kExitOk) << err.str();
+    EXPECT_EQ(err.str(), "");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // The rules questions of spades-sim: JSON object in, answer out. Input that is not such
 // an object gets one line on `err` and exit code 2.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "core/Cards.h"
+#include "table/rules/Simulation.h"
 
 namespace spades::sim {
 
@@ -33,6 +35,9 @@ struct PlayOptions {
     int table = 0;
     uint64_t seed = 1;
     bool json = false;
+    // Tests only: changes a hand's record after it is played and before it is checked,
+    // to see a failed check reported (game index in the run, hand index in the game).
+    std::function<void(HandRecord&, int64_t game, std::size_t hand)> tamper;
 };
 // Parses the arguments after "play"; nullopt with `error` set on a bad one.
 std::optional<PlayOptions> ParsePlayOptions(std::span<const std::string_view> args, std::string& error);

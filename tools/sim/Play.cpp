@@ -175,6 +175,7 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         for (;;) {
             game.hands.emplace_back();
             const bool over = sim.PlayHand(rng, &game.hands.back());
+            if (options.tamper) options.tamper(game.hands.back(), g, game.hands.size() - 1);
             if (auto f = CheckHand(game, game.hands.size() - 1)) return fail(seed, g, *f);
             if (over) break;
             if (game.hands.size() >= kMaxHandsPerGame)

@@ -44,13 +44,13 @@ inline constexpr Vec2 kChipPill{-40, 308};
 inline constexpr Vec2 kChipPillSize{290, 62};
 inline constexpr Vec2 kIncreaseStart{70, -70};
 inline constexpr float kIncreaseEndY = -15;
-inline constexpr Vec2 kQuestButton{238, 314};
-inline constexpr Vec2 kBonusButton{418, 310};
-inline constexpr Vec2 kBonusPill{540, 308};
+inline constexpr Vec2 kQuestButton{222, 314};
+inline constexpr Vec2 kBonusButton{386, 310};
+inline constexpr Vec2 kBonusPill{508, 308};
 inline constexpr float kTitleY = 212;
 inline constexpr float kRowY = -48, kRowHeight = 420;
 inline constexpr Vec2 kPlayButtonSize{214, 318};
-inline constexpr float kCellGap = 108, kRowPad = 24;
+inline constexpr float kCellGap = 94, kRowPad = 24;
 }  // namespace LobbyLayout
 
 namespace {
@@ -213,12 +213,12 @@ void DashboardUI::BuildHeader(Node& parent) {
 
 void DashboardUI::BuildTimerBox(Node& parent) {
     using namespace LobbyLayout;
-    Image& pill = AddPanel(parent, "bonusPill", "panel/pill", {210, 66}, kBonusPill, 22);
-    bonus_txt = &AddText(pill, "bonus_txt", "", 30, {14, 9}, kCream, true);
-    bonus_txt->size = {170, 36};
-    AddText(pill, "bonusLabel", "TIMER BONUS", 14, {14, -18}, kMutedText, true);
+    Image& pill = AddPanel(parent, "bonusPill", "panel/pill", {230, 66}, kBonusPill, 22);
+    bonus_txt = &AddText(pill, "bonus_txt", "", 28, {18, 9}, kCream, true);
+    bonus_txt->size = {180, 36};
+    AddText(pill, "bonusLabel", "TIMER BONUS", 14, {18, -18}, kMutedText, true);
 
-    Image& glow = AddImage(parent, "glowObj", "glow", {200, 200}, kBonusButton, kGoldGlow);
+    Image& glow = AddImage(parent, "glowObj", "glow", {250, 250}, kBonusButton, Color{1.0f, 0.85f, 0.35f, 1});
     glowObj = &glow;
     glow.EveryFrame([ref = NodeRef<Image>(&glow)](float dt) {
         if (Image* g = ref.Get()) g->rotation += 40 * dt;
@@ -384,9 +384,11 @@ void DashboardUI::ShowMagicTimers() {
     if (!timer) return;
     if (timer->_time > 0) {
         bonus_txt->text = timer->CollectTimer;
+        bonus_txt->color = kCream;
         return;
     }
     bonus_txt->text = kCollectItText;
+    bonus_txt->color = kGold;
     if (!isopen) {
         isopen = true;
         ShowHideCollectBonus(true);

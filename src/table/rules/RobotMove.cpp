@@ -106,10 +106,9 @@ Card SpadesRobotMove::FirstChooseCard(const TableState& state, int seat) {
     if (n > 0) {
         SortByValue(std::span<Card>(candidates.data(), n));
         if (ValueOf(candidates[n - 1]) == kAceValue) return candidates[n - 1];
-        const CardMask others = state.OthersHands(seat);
+        // Kings only: from the last back, the first whose ace no other hand holds.
         for (std::size_t i = n; i-- > 0;) {
-            // The king leads when no other hand holds the ace of its suit.
-            if (!Holds(others, MakeCard(SuitOf(candidates[i]), kAceValue))) return candidates[i];
+            if (CheckHighCardGone(state, seat, SuitOf(candidates[i]), kKingValue)) return candidates[i];
         }
     }
     const bool all = isOnlySpade(hand);
@@ -183,6 +182,8 @@ Card SpadesRobotMove::NormalTurnChoose(const TableState& state, int seat, int po
         } else if (ledSuit == CardType::K) {
             r = VoidRule(hand, ownNil);
         } else if (highSuit != CardType::K) {
+            // The preferred suit is drawn once per decision; where the rule asks for it again
+            // below, a second draw would choose among the same held suits alike.
             const CardType preferred = PreferredSuit(hand, rng);
             r = LowestOfSuit(hand, preferred);
             if (holdsPlain && partnerWinning) {

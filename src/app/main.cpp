@@ -1,15 +1,20 @@
 // The `spades` game: the shell (window, loop, options) around the engine.
+#include <algorithm>
 #include <cstdio>
 
 #include "app/engine/Node.h"
 #include "app/engine/Scene.h"
 #include "app/render/AppShell.h"
+#include "app/render/Showcase.h"
 #include "core/Log.h"
 
 namespace {
-// Until the game's scenes are registered here, the shell runs an empty scene.
+// Until the game's scenes are registered here, the shell runs an empty scene;
+// --showcase opens the renderer's sample table instead.
 void RegisterScenes(spades::AppShell& shell) {
-    shell.GetEngine().Scenes().Register("Empty", [](spades::Scene&) {});
+    auto& scenes = shell.GetEngine().Scenes();
+    scenes.Register("Empty", [](spades::Scene&) {});
+    scenes.Register("Showcase", [](spades::Scene& scene) { spades::BuildShowcase(scene.Root()); });
 }
 }  // namespace
 
@@ -22,13 +27,16 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(spades::ShellUsage().c_str(), stdout);
+        std::fputs("  --showcase            open the renderer's sample table\n", stdout);
         return 0;
     }
-    for (const std::string& arg : options.extra) spades::Log::Warning("unknown option " + arg + " ignored");
+    const bool showcase = std::find(options.extra.begin(), options.extra.end(), "--showcase") != options.extra.end();
+    for (const std::string& arg : options.extra)
+        if (arg != "--showcase") spades::Log::Warning("unknown option " + arg + " ignored");
 
     spades::AppShell shell(options);
     if (!shell.Init()) return 1;
     RegisterScenes(shell);
-    shell.GetEngine().Scenes().LoadImmediately("Empty");
+    shell.GetEngine().Scenes().LoadImmediately(showcase ? "Showcase" : "Empty");
     return shell.Run();
 }

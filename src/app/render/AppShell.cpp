@@ -248,6 +248,8 @@ bool AppShell::Init() {
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(renderer, &info);
         vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        Log::Message(std::string("drawing with SDL's ") + (info.name ? info.name : "?") + " renderer" +
+                     (vsync_ ? ", vsync" : ""));
         render_ = std::make_unique<RenderContext>(renderer, true);
     }
     images_ = std::make_unique<SdlImageFiles>(render_->Sprites());

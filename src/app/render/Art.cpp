@@ -78,7 +78,7 @@ SDL_Surface* ArtLibrary::Draw(std::string_view key) const {
     auto starts = [&](std::string_view prefix) { return key.substr(0, prefix.size()) == prefix; };
     auto rest = [&](std::string_view prefix) { return key.substr(prefix.size()); };
 
-    if (starts("felt/")) return DrawFeltSurface(int(rest("felt/")[0] - '0'));
+    if (starts("felt/")) return DrawFeltSurface(int(rest("felt/")[0] - '0'), fonts_);
     if (key == "solid") {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, e->width, e->height, 32, SDL_PIXELFORMAT_ARGB8888);
         if (s) SDL_FillRect(s, nullptr, 0xFFFFFFFFu);

@@ -33,7 +33,7 @@ void DrawCardHighlight(Canvas& c);
 void DrawSuitIcon(Canvas& c, FontSet& fonts, char suit);
 
 // The felt is drawn straight into a surface: it is large and opaque.
-SDL_Surface* DrawFeltSurface(int index);
+SDL_Surface* DrawFeltSurface(int index, FontSet& fonts);
 void DrawCoin(Canvas& c, FontSet& fonts);
 void DrawChips(Canvas& c);
 void DrawDealer(Canvas& c, FontSet& fonts);

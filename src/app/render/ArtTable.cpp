@@ -18,13 +18,13 @@ struct FeltColors {
 constexpr std::array<FeltColors, 4> kFelts = {{
     {0x3AA25A, 0x1F7A3E, 0x0C4420, 0x06140C},  // green
     {0x3C7FC4, 0x1E5796, 0x0C2C58, 0x050C18},  // blue
-    {0xB0384C, 0x84202F, 0x4A0D18, 0x120407},  // burgundy
+    {0xA2303F, 0x7A1C2A, 0x440B15, 0x120407},  // burgundy
     {0x8450B8, 0x5A2D86, 0x2F1250, 0x0C0614},  // purple
 }};
 
 }  // namespace
 
-SDL_Surface* DrawFeltSurface(int index) {
+SDL_Surface* DrawFeltSurface(int index, FontSet& fonts) {
     constexpr int W = 1280, H = 720;
     const FeltColors& fc = kFelts[size_t(std::clamp(index, 0, 3))];
     const Rgba bright = Hex(fc.bright), base = Hex(fc.base), edge = Hex(fc.edge), room = Hex(fc.room);
@@ -124,6 +124,27 @@ SDL_Surface* DrawFeltSurface(int index) {
             const uint32_t g = uint32_t(std::min(sh.col.g * k, 255.0f));
             const uint32_t b = uint32_t(std::min(sh.col.b * k, 255.0f));
             row[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
+        }
+    }
+    // The house emblem printed faintly in the middle of the cloth.
+    constexpr int kLogo = 300;
+    Canvas logo(kLogo, kLogo);
+    const Box lb = logo.Clip(0, 0, kLogo, kLogo);
+    logo.FillSolid(lb, [](float x, float y) { return std::fabs(SdCircle(x, y, 150, 150, 128)) - 2.0f; }, Rgba{1, 1, 1, 1});
+    logo.FillSolid(lb, [](float x, float y) { return std::fabs(SdCircle(x, y, 150, 150, 118)) - 0.8f; }, Rgba{1, 1, 1, 1});
+    logo.GlyphFit(fonts.Get(220, FontFace::Sans), SuitGlyph('K'), 150, 146, 150, Rgba{1, 1, 1, 1});
+    const int ox = int(cx) - kLogo / 2, oy = int(cy) - 20 - kLogo / 2;
+    for (int y = 0; y < kLogo; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(y + oy) * s->pitch);
+        for (int x = 0; x < kLogo; ++x) {
+            const float a = logo.AlphaAt(x, y) * 0.075f;
+            if (a <= 0) continue;
+            uint32_t& p = row[x + ox];
+            auto ch = [&](int shift) {
+                const float v = float((p >> shift) & 0xFF);
+                return uint32_t(v + (255.0f - v) * a);
+            };
+            p = 0xFF000000u | (ch(16) << 16) | (ch(8) << 8) | ch(0);
         }
     }
     SDL_UnlockSurface(s);

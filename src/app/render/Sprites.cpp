@@ -153,10 +153,11 @@ bool SpriteStore::Prewarm(int64_t budgetMicros) {
     const auto start = std::chrono::steady_clock::now();
     const auto& catalogue = ArtLibrary::Catalogue();
     while (prewarmNext_ < catalogue.size()) {
-        const std::string& key = catalogue[prewarmNext_++].key;
-        // Cloths are big and only one is on screen at a time: left to first use.
-        if (key.rfind("felt/", 0) == 0) continue;
-        if (!Has(key)) Get(key);
+        const ArtEntry& entry = catalogue[prewarmNext_++];
+        // Big pictures (cloths, the wheel) take a whole frame or more to draw and are
+        // shown one at a time: left to first use.
+        if (entry.width * entry.height > 200'000) continue;
+        if (!Has(entry.key)) Get(entry.key);
         const auto spent = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
         if (spent.count() >= budgetMicros) break;
     }

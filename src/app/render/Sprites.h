@@ -53,7 +53,7 @@ public:
     // nullopt, with a log line, when it is missing or not a picture.
     std::optional<std::string> LoadFile(const std::string& path);
 
-    // Draws not-yet-drawn catalogue art (cloths excepted) until the budget is spent, so
+    // Draws not-yet-drawn catalogue art (big pictures excepted) until the budget is spent, so
     // a scene that opens later does not stall. Returns false once everything is drawn.
     bool Prewarm(int64_t budgetMicros);
 

@@ -1,0 +1,109 @@
+// The shell's command line and the synthesised sound clips.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/render/AppShell.h"
+#include "app/render/Sound.h"
+
+namespace spades {
+namespace {
+
+bool Parse(std::vector<const char*> args, ShellOptions& out, std::string& error) {
+    args.insert(args.begin(), "spades");
+    return ParseShellOptions(int(args.size()), args.data(), out, error);
+}
+
+TEST(ShellOptionsTest, ReadsEveryOptionAndPairsScreenshotsWithTimes) {
+    ShellOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({"--headless", "--virtual-time", "--frame-step", "0.02", "--screenshot", "late.png", "--at",
+                       "5", "--screenshot=early.png", "--at=1.5", "--data-dir", "/tmp/d", "--seed", "42",
+                       "--quit-at", "9", "--table", "Classic:3", "--report-first-frame"},
+                      o, error))
+        << error;
+    EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.virtualTime);
+    EXPECT_TRUE(o.reportFirstFrame);
+    EXPECT_DOUBLE_EQ(o.frameStep, 0.02);
+    ASSERT_EQ(o.screenshots.size(), 2u);
+    EXPECT_EQ(o.screenshots[0].path, "early.png");  // sorted by time
+    EXPECT_DOUBLE_EQ(o.screenshots[0].at, 1.5);
+    EXPECT_EQ(o.screenshots[1].path, "late.png");
+    EXPECT_EQ(o.dataDir, "/tmp/d");
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(o.quitAt, 9.0);
+    // What the shell does not know is kept, in order, for the game.
+    EXPECT_EQ(o.extra, (std::vector<std::string>{"--table", "Classic:3"}));
+}
+
+TEST(ShellOptionsTest, DefaultsWithoutOptions) {
+    ShellOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({}, o, error));
+    EXPECT_FALSE(o.headless);
+    EXPECT_FALSE(o.virtualTime);
+    EXPECT_NEAR(o.frameStep, 1.0 / 60, 1e-12);
+    EXPECT_TRUE(o.screenshots.empty());
+    EXPECT_FALSE(o.seed.has_value());
+    EXPECT_FALSE(o.quitAt.has_value());
+    EXPECT_FALSE(o.dataDir.has_value());
+}
+
+TEST(ShellOptionsTest, RejectsMalformedValuesWithAMessage) {
+    const std::vector<std::vector<const char*>> bad = {
+        {"--at"},
+        {"--at", "soon"},
+        {"--at", "-1"},
+        {"--frame-step", "0"},
+        {"--frame-step", "abc"},
+        {"--quit-at", "nan"},
+        {"--seed", "-3"},
+        {"--seed", "12x"},
+        {"--seed", "99999999999999999999999"},
+        {"--screenshot", "a.png"},
+        {"--at", "2"},
+        {"--screenshot", "a.png", "--at", "1", "--screenshot", "b.png"},
+        {"--data-dir", ""},
+    };
+    for (const auto& args : bad) {
+        ShellOptions o;
+        std::string error;
+        EXPECT_FALSE(Parse(args, o, error)) << args[0];
+        EXPECT_FALSE(error.empty()) << args[0];
+    }
+}
+
+TEST(SoundTest, EveryClipIsShortAudibleAndFreeOfClicks) {
+    for (int clip = 0; clip < SoundClip::kCount; ++clip) {
+        const std::vector<int16_t> s = SynthesizeClip(clip);
+        ASSERT_FALSE(s.empty()) << clip;
+        const double seconds = double(s.size()) / kSynthRate;
+        EXPECT_GT(seconds, 0.03) << clip;
+        EXPECT_LT(seconds, 2.5) << clip;
+        int peak = 0;
+        for (int16_t v : s) peak = std::max(peak, std::abs(int(v)));
+        // Loud enough to hear, with headroom so nothing clips.
+        EXPECT_GT(peak, 32767 * 0.3) << clip;
+        EXPECT_LT(peak, 32767 * 0.75) << clip;
+        // Starts and ends at rest: no click at either end.
+        EXPECT_LT(std::abs(int(s.front())), 300) << clip;
+        EXPECT_LT(std::abs(int(s.back())), 300) << clip;
+        EXPECT_EQ(s, SynthesizeClip(clip)) << "clip " << clip << " differs between runs";
+    }
+    EXPECT_TRUE(SynthesizeClip(-1).empty());
+    EXPECT_TRUE(SynthesizeClip(SoundClip::kCount).empty());
+}
+
+TEST(SoundTest, PlayerWithoutADeviceIgnoresEveryId) {
+    SdlSoundPlayer player;
+    EXPECT_FALSE(player.HasDevice());
+    for (int clip : {-1, 0, 3, 7, 8, 100}) player.Play(clip);
+    player.SetPaused(true);
+    player.SetPaused(false);
+}
+
+}  // namespace
+}  // namespace spades

@@ -1,6 +1,6 @@
 #pragma once
 // The table scene over fakes: the engine's manual clocks, an in-memory store, no window.
-// The table's own controllers and the bid screen are built; without a scorecard the
+// The table's own controllers, the bid screen and the table menu are built; without a scorecard the
 // hand ends at the table. Unless the autopilot runs, the user bids by tapping the real
 // panels as soon as a person could.
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "app/platform/TestPlatform.h"
 #include "player/GS.h"
 #include "table/screens/Autoplay.h"
+#include "table/screens/SpadesBackToLobby.h"
 #include "table/screens/SpadesBidSelectUI.h"
 #include "table/screens/SpadesCardCell.h"
 #include "table/screens/SpadesDistributUI.h"
@@ -51,6 +52,7 @@ protected:
             play = &scene.Add<SpadesPlayUI>(*table);
             dist = &scene.Add<SpadesDistributUI>(*table);
             bid = &scene.Add<SpadesBidSelectUI>(*table);
+            menu = &scene.Add<SpadesBackToLobby>(*table);
             info = &scene.Add<SpadesInfoPopup>(*table);
             dist->onHandOver = [this] { handOver = true; };
             Autoplay::AttachTable(*table);
@@ -127,6 +129,7 @@ protected:
     SpadesPlayUI* play = nullptr;
     SpadesDistributUI* dist = nullptr;
     SpadesBidSelectUI* bid = nullptr;
+    SpadesBackToLobby* menu = nullptr;
     SpadesInfoPopup* info = nullptr;
     bool handOver = false;
     std::function<void()> onFrame;

@@ -141,6 +141,26 @@ TEST_F(TableTest, BackButtonAsksBeforeLeaving) {
     EXPECT_TRUE(alert->ButtonObjs[2]->IsActive());
 }
 
+TEST_F(TableTest, MenuButtonOpensTheMenuWhoseLeaveAsksFirst) {
+    Open();
+    Step();
+    ASSERT_TRUE(play->btnMenu->IsShown());
+    EXPECT_FALSE(menu->root->IsActive());
+    PointerScript pointer(engine);
+    pointer.Tap(*play->btnMenu);
+    engine.RunFor(0.6);
+    ASSERT_TRUE(menu->root->ActiveInHierarchy());
+    EXPECT_EQ(menu->popup->scale.x, 1);
+    EXPECT_EQ(SpadesAlertUI::Newest(), nullptr);
+    pointer.Tap(*menu->popup->FindChild("back"));
+    SpadesAlertUI* alert = SpadesAlertUI::Newest();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->alertTitle->text, "Alert");
+    EXPECT_EQ(alert->alertMsg->text, kMenuLeaveMessage);
+    EXPECT_TRUE(alert->ButtonObjs[kAlertSlotLeave]->IsActive());
+    EXPECT_TRUE(alert->ButtonObjs[kAlertSlotStay]->IsActive());
+}
+
 TEST_F(TableTest, CardsAreGivenOutInBlocksAndSorted) {
     Open();
     Step();

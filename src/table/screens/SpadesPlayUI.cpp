@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "player/GS.h"
 #include "table/screens/SpadesAlertUI.h"
+#include "table/screens/SpadesBackToLobby.h"
 #include "table/screens/SpadesDistributUI.h"
 #include "table/screens/SpadesInfoPopup.h"
 #include "table/screens/SpadesScoreUI.h"
@@ -44,10 +45,28 @@ Button& SpadesPlayUI::MakeIconButton(Node& parent, const char* name, const char*
     Button& b = parent.Add<Button>(name, "button/round", name);
     b.size = {64, 64};
     b.position = at;
-    Image& glyph = b.Add<Image>("icon", icon);
-    glyph.size = {40, 40};
+    if (icon) {
+        Image& glyph = b.Add<Image>("icon", icon);
+        glyph.size = {40, 40};
+    }
     b.onAction = [this](const std::string& action) { onPlayingScreenButtonclick(action); };
     return b;
+}
+
+// Three white bars with the soft shadow of the other icons: the menu has no icon picture.
+void SpadesPlayUI::AddMenuGlyph(Button& button) {
+    Node& glyph = button.Add<Node>("icon");
+    glyph.size = {40, 40};
+    constexpr float kBarGap = 9;
+    for (int i = -1; i <= 1; ++i) {
+        Image& shade = glyph.Add<Image>("shade", "solid");
+        shade.size = {28, 5};
+        shade.position = {0, kBarGap * float(i) - 1.5f};
+        shade.color = {0, 0, 0, 0.3f};
+        Image& bar = glyph.Add<Image>("bar", "solid");
+        bar.size = {26, 4.5f};
+        bar.position = {0, kBarGap * float(i)};
+    }
 }
 
 void SpadesPlayUI::Build() {
@@ -133,6 +152,8 @@ void SpadesPlayUI::Build() {
     spadesLBL->SetActive(false);
 
     btnBack = &MakeIconButton(*root_, "back", "icon/back", TableLayout::backButton);
+    btnMenu = &MakeIconButton(*root_, "menu", nullptr, TableLayout::menuButton);
+    AddMenuGlyph(*btnMenu);
     btnScore = &MakeIconButton(*root_, "score", "icon/score", TableLayout::scoreButton);
     btnInfo = &MakeIconButton(*root_, "info", "icon/info", TableLayout::infoButton);
     btnInfo->SetActive(false);
@@ -165,6 +186,7 @@ void SpadesPlayUI::Start() {
     btnInfo->SetActive(quick);
     spadesLBL->SetActive(quick);
     btnScore->SetActive(SpadesScoreUI::Inst != nullptr);
+    btnMenu->SetActive(SpadesBackToLobby::Inst != nullptr);
     Mode->text = VarientLabel(variant);
     InitPlayUI();
     SetPlayer2Pos();
@@ -246,6 +268,9 @@ void SpadesPlayUI::onPlayingScreenButtonclick(const std::string& name) {
     if (name == "back") {
         PlayTableSfx(gs, 0);
         SpadesAlertUI::OpenLeaveConfirmation(gs, scene_.popups, kLeaveMessage);
+    } else if (name == "menu") {
+        PlayTableSfx(gs, 0);
+        if (SpadesBackToLobby::Inst) SpadesBackToLobby::Inst->Show(true);
     } else if (name == "info") {
         PlayTableSfx(gs, 0);
         if (SpadesInfoPopup::Inst) SpadesInfoPopup::Inst->Show(true);

@@ -43,7 +43,7 @@ public:
     void InitPlayer();
     void ResetPlayerBidandDealer();
     void SetDealerTagAndGameLabel();
-    // "back", "info", "score", "scoreclose"; anything else does nothing.
+    // "back", "menu", "info", "score", "scoreclose"; anything else does nothing.
     void onPlayingScreenButtonclick(const std::string& name);
     // Refreshes one seat's name, chips and picture.
     void RefreshSeat(int seat);
@@ -71,6 +71,7 @@ public:
     Text* spadesLBL = nullptr;
     Image* TableImage = nullptr;
     Button* btnBack = nullptr;
+    Button* btnMenu = nullptr;  // opens the table menu
     Button* btnScore = nullptr;
     std::vector<TableUserData> PlayersData;
     std::vector<TableUserData> tmp_PlayersData;
@@ -82,6 +83,7 @@ public:
 private:
     void Build();
     Button& MakeIconButton(Node& parent, const char* name, const char* icon, Vec2 at);
+    static void AddMenuGlyph(Button& button);
 
     TableScene& scene_;
     Node* root_ = nullptr;

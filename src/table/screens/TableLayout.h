@@ -45,8 +45,9 @@ inline constexpr Vec2 gameStartLabel{0, 40};
 // Top corners: table info on the left, buttons on the right.
 inline constexpr Vec2 infoPanel{-452, 306};
 inline constexpr Vec2 backButton{-604, 318};
-inline constexpr Vec2 scoreButton{600, 312};
-inline constexpr Vec2 infoButton{510, 312};
+inline constexpr Vec2 menuButton{600, 312};
+inline constexpr Vec2 scoreButton{510, 312};
+inline constexpr Vec2 infoButton{420, 312};
 
 // Robots' dealt cards shrink to this at their seat; played cards settle at 0.9.
 inline constexpr float kDealtRobotScale = 0.7f;

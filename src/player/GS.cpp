@@ -97,6 +97,7 @@ GS::GS(Engine& engine_, Platform& platform_, GameArt art)
     TableSprites = std::move(art.TableSprites);
     gameIcon = std::move(art.gameIcon);
     defaultProfile = std::move(art.defaultProfile);
+    userProfileSprite = defaultProfile;
     internetAvail.device = platform.device;
     if (platform.settings) INITIALCHIP = platform.settings->GetInt(SettingKey::kInitialChip, kNewPlayerChips);
 
@@ -296,8 +297,10 @@ void GS::updateLocalProfile() {
     userProfileSprite = defaultProfile;
 }
 
+std::string GS::VersionText() const { return platform.device ? platform.device->VersionText() : std::string("0"); }
+
 void GS::WritePlayerInfoKeys(bool withAvatars) {
-    const std::string versionText = platform.device ? platform.device->VersionText() : std::string("0");
+    const std::string versionText = VersionText();
     const PlayerInfo& me = myProfile.myInfo;
     prefs.SetString(PrefKey::kVersion, versionText);
     prefs.SetString(PrefKey::kCurrentLevelChips, std::to_string(CurrentLevelChips));
@@ -396,6 +399,13 @@ void GS::OnDialogInfo(std::string_view title, std::string_view message, std::str
 
 void GS::ShowToastMsg(std::string_view text, int durationCode) {
     if (platform.toast) platform.toast->ShowToast(text, durationCode);
+}
+
+void GS::AuthenticateGPG() {
+    if (onAuthenticateGPG)
+        onAuthenticateGPG();
+    else
+        Log::Warning("Sign-in asked for, but no game services are connected");
 }
 
 void GS::PopupEntrance(Node& background, Node& panel) {

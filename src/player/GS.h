@@ -19,6 +19,7 @@
 #include "core/Config.h"
 #include "core/Records.h"
 #include "player/AvatarData.h"
+#include "player/CardTapEvent.h"
 
 namespace spades {
 
@@ -113,6 +114,18 @@ public:
     void OnDialogInfo(std::string_view title, std::string_view message, std::string_view buttonText,
                       std::function<void()> action);
     void ShowToastMsg(std::string_view text, int durationCode);
+    // The application's version text ("0" without device facts).
+    std::string VersionText() const;
+
+    // --- the table's card views
+    // OnCardTap carries the name of the card just touched; CardTap raises it.
+    CardTapEvent OnCardTap;
+    void CardTap(const std::string& name) { OnCardTap.Raise(name); }
+
+    // --- game services
+    // Game-services sign-in; the game services plug it in through onAuthenticateGPG.
+    void AuthenticateGPG();
+    std::function<void()> onAuthenticateGPG;
 
     // Popup movements. Entrance: background 0 -> 1 opacity and panel 0 -> 1 scale in 0.5 s.
     // Exit: panel to 0 in 0.4 s; after 0.2 s the background fades out in 0.5 s; then
@@ -148,7 +161,7 @@ public:
     int32_t dailyBonusDay = 0;
     float version = 0;
     std::vector<Avatar_Detail> _avatarStoreList;
-    std::string userProfileSprite;
+    std::string userProfileSprite;  // the default picture until the profile is loaded
     std::string profileSavePath;
     std::string GameIconPath;
     int64_t INITIALCHIP = kNewPlayerChips;

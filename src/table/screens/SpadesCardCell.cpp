@@ -1,8 +1,5 @@
 #include "table/screens/SpadesCardCell.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "app/engine/Tween.h"
 #include "app/platform/PrefsStore.h"
 #include "core/Helpers.h"
@@ -51,15 +48,11 @@ SpadesCardCell::SpadesCardCell(TableScene& scene, SPADESCARD* card, bool clickab
 SpadesCardCell::~SpadesCardCell() { Unsubscribe(); }
 
 void SpadesCardCell::Subscribe() {
-    if (subscription_ >= 0) return;
-    subscription_ = CardTapEvent::Subscribe([this](const std::string& name) { OncardTap(name); });
+    if (subscription_.Active()) return;
+    subscription_ = scene_.gs.OnCardTap.Subscribe([this](const std::string& name) { OncardTap(name); });
 }
 
-void SpadesCardCell::Unsubscribe() {
-    if (subscription_ < 0) return;
-    CardTapEvent::Unsubscribe(subscription_);
-    subscription_ = -1;
-}
+void SpadesCardCell::Unsubscribe() { subscription_.Reset(); }
 
 std::string SpadesCardCell::getCardName() const {
     if (!_card) return {};
@@ -130,7 +123,7 @@ void SpadesCardCell::onCompleteCardAnim() {
 void SpadesCardCell::OnPointerEnter(const PointerEvent&) {
     if (!isAbleToclick) return;
     if (SpadesDistributUI::Inst && SpadesDistributUI::Inst->isDistribution) return;
-    CardTapEvent::CardTap(_card ? _card->card_name : std::string());
+    scene_.gs.CardTap(_card ? _card->card_name : std::string());
 }
 
 static bool UsersTurn() { return SpadesPlayUI::Inst && SpadesPlayUI::Inst->isMyTurn; }
@@ -140,7 +133,7 @@ void SpadesCardCell::OnPointerClick(const PointerEvent& e) {
     if (e.pressTime - lastTimeClick < CardCellTiming::kDoubleTap) {
         ThrowCard();
     } else {
-        CardTapEvent::CardTap(_card ? _card->card_name : std::string());
+        scene_.gs.CardTap(_card ? _card->card_name : std::string());
         ShowPlayHint();
         ++TapCount(scene_.gs);
     }
@@ -175,40 +168,6 @@ void SpadesCardCell::ThrowCard() {
     isCardUp = false;
     onCompleteCardAnim();
     SpadesDistributUI::Inst->UserThrowCard(*this);
-}
-
-// --- the card-tap announcement
-
-namespace {
-struct Subscriber {
-    int id;
-    std::function<void(const std::string&)> fn;
-};
-std::vector<Subscriber>& Subscribers() {
-    static std::vector<Subscriber> list;
-    return list;
-}
-int nextId = 0;
-}  // namespace
-
-int CardTapEvent::Subscribe(std::function<void(const std::string&)> fn) {
-    Subscribers().push_back({nextId, std::move(fn)});
-    return nextId++;
-}
-
-void CardTapEvent::Unsubscribe(int id) {
-    auto& list = Subscribers();
-    list.erase(std::remove_if(list.begin(), list.end(), [id](const Subscriber& s) { return s.id == id; }),
-               list.end());
-}
-
-void CardTapEvent::CardTap(const std::string& name) {
-    // A copy: a reaction may create or remove views.
-    const std::vector<Subscriber> copy = Subscribers();
-    for (const Subscriber& s : copy) {
-        const auto& live = Subscribers();
-        if (std::any_of(live.begin(), live.end(), [&](const Subscriber& l) { return l.id == s.id; })) s.fn(name);
-    }
 }
 
 }  // namespace spades

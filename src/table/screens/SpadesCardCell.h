@@ -8,6 +8,7 @@
 
 #include "app/engine/Image.h"
 #include "core/Cards.h"
+#include "player/CardTapEvent.h"
 
 namespace spades {
 
@@ -88,7 +89,7 @@ private:
     void ShowPlayHint();
 
     TableScene& scene_;
-    int subscription_ = -1;
+    CardTapEvent::Subscription subscription_;
 };
 
 }  // namespace spades

@@ -11,13 +11,6 @@ namespace spades {
 class GS;
 class PrefsStore;
 
-// A card view announces its name on a touch; every active card view reacts.
-struct CardTapEvent {
-    static int Subscribe(std::function<void(const std::string&)> fn);
-    static void Unsubscribe(int id);
-    static void CardTap(const std::string& name);
-};
-
 // GS._Count: single taps during the user's turns since the user's last played card.
 int32_t& TapCount(GS& gs);
 PrefsStore& TablePrefs(GS& gs);

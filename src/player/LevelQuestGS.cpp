@@ -1,18 +1,13 @@
 #include "player/LevelQuestGS.h"
 
 #include "app/engine/Engine.h"
-#include "app/platform/Device.h"
 #include "player/GS.h"
 #include "player/LevelQuestHost.h"
 
 namespace spades {
 
-namespace {
-std::string VersionTextOf(GS& gs) { return gs.platform.device ? gs.platform.device->VersionText() : std::string("0"); }
-}  // namespace
-
 LevelQuestManagers::LevelQuestManagers(GS& gs)
-    : levels(gs.currentLevel, gs.CurrentLevelChips), quests(gs.prefs, VersionTextOf(gs)) {
+    : levels(gs.currentLevel, gs.CurrentLevelChips), quests(gs.prefs, gs.VersionText()) {
     Node& owner = gs.engine.PersistentLayer().Add<Node>("LevelManager");
     owner_ = &owner;
     LevelQuestHost& host = Progression();

@@ -4,14 +4,15 @@
 #include <memory>
 #include <vector>
 
-#include "app/engine/Tween.h"
-#include "core/Helpers.h"
 #include "app/engine/Engine.h"
+#include "app/engine/Tween.h"
+#include "app/platform/PrefsStore.h"
+#include "app/platform/Preloader.h"
+#include "core/Helpers.h"
+#include "player/GS.h"
 #include "table/screens/Autoplay.h"
 #include "table/screens/ResultAutoplay.h"
-#include "table/screens/ResultGS.h"
 #include "table/screens/ResultWidgets.h"
-#include "table/screens/TableGS.h"
 
 namespace spades {
 
@@ -20,6 +21,7 @@ using namespace ResultUi;
 namespace {
 
 constexpr float kPanelWidth = 660, kPanelHeight = 380;
+constexpr const char* kPlayGamesKey = "playgames";  // 0: the user declined game-services sign-in
 constexpr float kButtonsY = -kPanelHeight * 0.5f + 66;
 constexpr float kButtonWidth = 220, kButtonGap = 20;
 
@@ -147,7 +149,7 @@ void SpadesAlertUI::LayoutSlots() {
 }
 
 void SpadesAlertUI::OnAlertBtnClick(const std::string& str) {
-    PlayTableSfx(gs_, 0);
+    gs_.PlaySFX(0);
     if (closing_) return;
     if (str == "no") {
         onCloseScreen();
@@ -155,19 +157,20 @@ void SpadesAlertUI::OnAlertBtnClick(const std::string& str) {
         closing_ = true;  // one leave per dialog
         for (Button* b : ButtonObjs)
             if (b) b->interactable = false;
-        TablePreloader(gs_, true);
+        if (Preloader::Inst) Preloader::Inst->PreloaderOnOff(true);
         Invoke("LoadDashboard", RandomReal(AlertTiming::kLeaveDelayMin, AlertTiming::kLeaveDelayMax),
                [this] { LoadDashboard(); });
     } else if (str == "freechip") {
         onCloseScreen();
     } else if (str == "gsign") {
-        if (ResultInternetAvail(gs_))
-            ResultAuthenticate(gs_);
+        if (gs_.internetAvail)
+            gs_.AuthenticateGPG();
         else
-            ShowTableToast(gs_, kNoInternetToast, 2);
+            gs_.ShowToastMsg(kNoInternetToast, 2);
         onCloseScreen();
     } else if (str == "gcancel") {
-        ResultDeclineSignIn(gs_);
+        gs_.prefs.SetInt(kPlayGamesKey, 0);
+        gs_.prefs.Save();
         onCloseScreen();
     }
 }
@@ -180,6 +183,6 @@ void SpadesAlertUI::onCloseScreen() {
 
 void SpadesAlertUI::CloseScreen() { Destroy(); }
 
-void SpadesAlertUI::LoadDashboard() { ResultLoadScene(gs_, "Dashboard"); }
+void SpadesAlertUI::LoadDashboard() { gs_.LoadNextScene("Dashboard"); }
 
 }  // namespace spades

@@ -1,11 +1,10 @@
 #include "table/screens/SpadesBackToLobby.h"
 
 #include "app/engine/Tween.h"
-#include "table/screens/ResultGS.h"
+#include "player/GS.h"
 #include "table/screens/ResultWidgets.h"
 #include "table/screens/SpadesAlertUI.h"
 #include "table/screens/SpadesPlayUI.h"
-#include "table/screens/TableGS.h"
 #include "table/screens/TableScene.h"
 
 namespace spades {
@@ -53,7 +52,7 @@ void SpadesBackToLobby::Show(bool isShow) {
 }
 
 void SpadesBackToLobby::onPlayingScreenButtonclick(const std::string& str) {
-    PlayTableSfx(scene_.gs, 0);
+    scene_.gs.PlaySFX(0);
     if (str == "changeTable") {
         ChangeTable();
     } else if (str == "back") {
@@ -64,12 +63,13 @@ void SpadesBackToLobby::onPlayingScreenButtonclick(const std::string& str) {
 }
 
 void SpadesBackToLobby::ChangeTable() {
-    const int count = ResultTableSpriteCount(scene_.gs);
+    GS& gs = scene_.gs;
+    const int count = int(gs.TableSprites.size());
     if (count <= 0) return;
-    int32_t& index = ResultTableIndex(scene_.gs);
-    index = (index + 1) % count;
-    if (SpadesPlayUI::Inst && SpadesPlayUI::Inst->TableImage)
-        SpadesPlayUI::Inst->TableImage->sprite = ResultTableSprite(scene_.gs, index);
+    // A stored index out of range counts as the first cloth.
+    const int current = gs.TableIndex >= 0 && gs.TableIndex < count ? gs.TableIndex : 0;
+    gs.TableIndex = (current + 1) % count;
+    if (SpadesPlayUI::Inst) SpadesPlayUI::Inst->ShowTableCloth();
 }
 
 }  // namespace spades

@@ -7,7 +7,6 @@
 #include "player/GS.h"
 #include "table/screens/SpadesDistributUI.h"
 #include "table/screens/SpadesPlayUI.h"
-#include "table/screens/TableGS.h"
 #include "table/screens/TableScene.h"
 
 namespace spades {
@@ -135,19 +134,19 @@ void SpadesCardCell::OnPointerClick(const PointerEvent& e) {
     } else {
         scene_.gs.CardTap(_card ? _card->card_name : std::string());
         ShowPlayHint();
-        ++TapCount(scene_.gs);
+        ++scene_.gs._Count;
     }
     lastTimeClick = e.pressTime;
 }
 
 void SpadesCardCell::ShowPlayHint() {
-    PrefsStore& prefs = TablePrefs(scene_.gs);
+    PrefsStore& prefs = scene_.gs.prefs;
     const int shown = prefs.GetInt(kShowCountKey, 0);
     const int draw = RandomRange(0, 9, scene_.rng);
     if (draw <= CardCellTiming::kHintChance && shown <= CardCellTiming::kHintMaxShown &&
-        TapCount(scene_.gs) >= CardCellTiming::kHintMinTaps) {
+        scene_.gs._Count >= CardCellTiming::kHintMinTaps) {
         prefs.SetInt(kShowCountKey, shown + 1);
-        ShowTableToast(scene_.gs, kPlayHintText, 2);
+        scene_.gs.ShowToastMsg(kPlayHintText, 2);
         prefs.Save();
     }
 }
@@ -163,7 +162,7 @@ void SpadesCardCell::ThrowCard() {
     if (!UsersTurn() || !SpadesDistributUI::Inst) return;
     Tween::CancelAll(*this);
     isAbleToclick = false;
-    TapCount(scene_.gs) = 0;
+    scene_.gs._Count = 0;
     SpadesPlayUI::Inst->isMyTurn = false;
     isCardUp = false;
     onCompleteCardAnim();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/engine/Tween.h"
+#include "app/platform/Media.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "player/GS.h"
@@ -14,7 +15,6 @@
 #include "table/screens/SpadesCardCell.h"
 #include "table/screens/SpadesPlayUI.h"
 #include "table/screens/SpadesScoreUI.h"
-#include "table/screens/TableGS.h"
 #include "table/screens/TableLayout.h"
 #include "table/screens/TableScene.h"
 
@@ -107,7 +107,7 @@ Routine SpadesDistributUI::StartCardDistribution() {
     co_await WaitSecondsRealtime(DealTiming::kBeforeDeal);
     SpadesPlayUI& play = *SpadesPlayUI::Inst;
     if (play.HandNumber() <= 1) {
-        PlayTableSfx(scene_.gs, 2);
+        scene_.gs.PlaySFX(2);
         if (SpadesScoreUI::Inst) SpadesScoreUI::Inst->SetUserInfo();
         play.GameStartTime->text = "Collecting Boot Amount..";
         CollectBootWithcoinAnim(float(DealTiming::kCoinToGather));
@@ -235,7 +235,7 @@ void SpadesDistributUI::CardDistributionToPlayer() {
     }
     ++totalcard_dist;
     _first = next;
-    if (TableSoundOn(scene_.gs) && (next == 0 || next == 3)) PlayCardClip(scene_.gs, 0);
+    if (next == 0 || next == 3) scene_.gs.PlaySFX(SoundClip::kDeal);
     root_->Invoke("deal", DealTiming::kBetweenCards, [this] { CardDistributionToPlayer(); }, true);
 }
 
@@ -299,8 +299,8 @@ Routine SpadesDistributUI::NextCardThrow(int seat, bool isWait) {
     co_await WaitSecondsRealtime(DealTiming::kBeforeUserTurn);
     UpdateUserCards(false);
     TurnIndicatorObj(kUserSeat);
-    PlayTableSfx(scene_.gs, 1);
-    TableVibrate(scene_.gs);
+    scene_.gs.PlaySFX(1);
+    scene_.gs.Vibrate();
     SpadesPlayUI::Inst->isMyTurn = true;
     if (UserCards.size() == 1) UserCards.front()->ThrowCard();
 }
@@ -323,7 +323,7 @@ bool SpadesDistributUI::MarkBroken(const SPADESCARD& card) {
         root_->Invoke("broke", DealTiming::kBadgeDelay, [this] { ShowBrokeAnimation(); }, true);
         return true;
     }
-    if (TableSoundOn(scene_.gs)) PlayCardClip(scene_.gs, 1);
+    scene_.gs.PlaySFX(SoundClip::kCardThrow);
     return false;
 }
 

@@ -4,7 +4,6 @@
 #include "app/engine/Tween.h"
 #include "player/GS.h"
 #include "table/screens/SpadesPlayUI.h"
-#include "table/screens/TableGS.h"
 #include "table/screens/TableScene.h"
 
 namespace spades {
@@ -90,7 +89,7 @@ void SpadesInfoPopup::OnMoveEnd(bool isShow) {
 
 void SpadesInfoPopup::OnButtonClick(const std::string& action) {
     if (action != "close") return;
-    PlayTableSfx(scene_.gs, 0);
+    scene_.gs.PlaySFX(0);
     Show(false);
 }
 

@@ -9,7 +9,6 @@
 #include "table/screens/SpadesDistributUI.h"
 #include "table/screens/SpadesInfoPopup.h"
 #include "table/screens/SpadesScoreUI.h"
-#include "table/screens/TableGS.h"
 #include "table/screens/TableLayout.h"
 #include "table/screens/TableScene.h"
 
@@ -177,10 +176,7 @@ int SpadesPlayUI::HandNumber() const {
 void SpadesPlayUI::Start() {
     GS& gs = scene_.gs;
     const Varient variant = gs._tableInfo._varient;
-    if (gs.TableIndex >= 0 && std::size_t(gs.TableIndex) < gs.TableSprites.size())
-        TableImage->sprite = gs.TableSprites[std::size_t(gs.TableIndex)];
-    else
-        Log::Warning("Table cloth index out of range: " + std::to_string(gs.TableIndex));
+    ShowTableCloth();
     const bool quick = variant == Varient::Quick;
     TablePointvalue->Parent()->SetActive(!quick);
     btnInfo->SetActive(quick);
@@ -194,6 +190,14 @@ void SpadesPlayUI::Start() {
         SpadesInfoPopup::Inst->Show(true);
     else
         GameStart();
+}
+
+void SpadesPlayUI::ShowTableCloth() {
+    const GS& gs = scene_.gs;
+    if (gs.TableIndex >= 0 && std::size_t(gs.TableIndex) < gs.TableSprites.size())
+        TableImage->sprite = gs.TableSprites[std::size_t(gs.TableIndex)];
+    else
+        Log::Warning("Table cloth index out of range: " + std::to_string(gs.TableIndex));
 }
 
 void SpadesPlayUI::RefreshSeat(int seat) {
@@ -266,16 +270,16 @@ void SpadesPlayUI::SetDealerTagAndGameLabel() {
 void SpadesPlayUI::onPlayingScreenButtonclick(const std::string& name) {
     GS& gs = scene_.gs;
     if (name == "back") {
-        PlayTableSfx(gs, 0);
+        gs.PlaySFX(0);
         SpadesAlertUI::OpenLeaveConfirmation(gs, scene_.popups, kLeaveMessage);
     } else if (name == "menu") {
-        PlayTableSfx(gs, 0);
+        gs.PlaySFX(0);
         if (SpadesBackToLobby::Inst) SpadesBackToLobby::Inst->Show(true);
     } else if (name == "info") {
-        PlayTableSfx(gs, 0);
+        gs.PlaySFX(0);
         if (SpadesInfoPopup::Inst) SpadesInfoPopup::Inst->Show(true);
     } else if (name == "score") {
-        PlayTableSfx(gs, 0);
+        gs.PlaySFX(0);
         if (SpadesScoreUI* score = SpadesScoreUI::Inst) {
             if (score->_scoreTitle) score->_scoreTitle->text.clear();
             if (score->_closeBtn) {
@@ -287,7 +291,7 @@ void SpadesPlayUI::onPlayingScreenButtonclick(const std::string& name) {
             score->UpdateLatestHandeDetail();
         }
     } else if (name == "scoreclose") {
-        PlayTableSfx(gs, 0);
+        gs.PlaySFX(0);
         if (SpadesScoreUI::Inst) SpadesScoreUI::Inst->OpenScoreCard(false);
     }
 }

@@ -45,6 +45,8 @@ public:
     void SetDealerTagAndGameLabel();
     // "back", "menu", "info", "score", "scoreclose"; anything else does nothing.
     void onPlayingScreenButtonclick(const std::string& name);
+    // TableImage shows TableSprites[TableIndex].
+    void ShowTableCloth();
     // Refreshes one seat's name, chips and picture.
     void RefreshSeat(int seat);
 

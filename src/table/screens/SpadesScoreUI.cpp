@@ -7,14 +7,13 @@
 #include "core/Config.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
+#include "player/GS.h"
 #include "table/rules/Scoring.h"
 #include "table/screens/Autoplay.h"
 #include "table/screens/ResultAutoplay.h"
-#include "table/screens/ResultGS.h"
 #include "table/screens/ResultWidgets.h"
 #include "table/screens/SpadesPlayUI.h"
 #include "table/screens/SpadesWinUI.h"
-#include "table/screens/TableGS.h"
 #include "table/screens/TableScene.h"
 
 namespace spades {
@@ -322,7 +321,7 @@ SpadesScoreUI::~SpadesScoreUI() {
     if (Inst == this) Inst = nullptr;
 }
 
-bool SpadesScoreUI::IsSolo() const { return ResultTable(scene_.gs)._varient == Varient::Solo; }
+bool SpadesScoreUI::IsSolo() const { return scene_.gs._tableInfo._varient == Varient::Solo; }
 
 ScorePager& SpadesScoreUI::Pager() {
     if (IsSolo()) return *soloController;
@@ -397,13 +396,13 @@ void SpadesScoreUI::Build() {
 
     normalController = std::make_unique<SpadesNormalScoreController>(*NormalScorerect, handtxt, prev, next);
     soloController = std::make_unique<SpadesSoloScoreController>(*SoloScorerect, handtxt, prev, next);
-    soloController->clickSound = [this] { PlayTableSfx(scene_.gs, 0); };
+    soloController->clickSound = [this] { scene_.gs.PlaySFX(0); };
 
     for (size_t i = 0; i < continueBtns.size(); ++i) {
         continueBtns[i] = &LabelButton(*panel, i == 0 ? "continueSolo" : "continueNormal", "button/green", "continue",
                                        "CONTINUE", {kPanelWidth * 0.5f - 170, kFooterY}, {250, 70},
                                        [this](const std::string&) {
-                                           PlayTableSfx(scene_.gs, 0);
+                                           scene_.gs.PlaySFX(0);
                                            NewRoundStart();
                                        });
         continueBtns[i]->SetActive(false);
@@ -423,7 +422,7 @@ void SpadesScoreUI::SetUserInfo() {
     profileCell.reset();
     profileParent->DestroyChildren();
     profileCell = std::make_unique<SpadesScorecardProfileCell>(*profileParent, IsSolo());
-    profileCell->SetScoreCardDetail(ResultSeats(scene_.gs));
+    profileCell->SetScoreCardDetail(scene_.gs._playersUIInfo);
 }
 
 void SpadesScoreUI::InstantiateProfileData() {
@@ -454,10 +453,10 @@ void SpadesScoreUI::onScorecardBtnClick() { UpdateLatestHandeDetail(); }
 void SpadesScoreUI::OpenScoreCard(bool isEnable) {
     for (Button* b : continueBtns) b->SetActive(false);
     if (isEnable)
-        PlayTableSfx(scene_.gs, 3);
+        scene_.gs.PlaySFX(3);
     else if (SpadesPlayUI::Inst)
         SpadesPlayUI::Inst->SetPlayer2Pos();
-    handCounter->SetActive(ResultTable(scene_.gs)._varient != Varient::Quick);
+    handCounter->SetActive(scene_.gs._tableInfo._varient != Varient::Quick);
     Tween::Value(*root, isEnable ? 0.0f : 1.0f, isEnable ? 1.0f : 0.0f, ScoreTiming::kFade,
                  [this](float v) { changeAlpha(v); })
         .Ease(Ease::OutExpo)
@@ -489,7 +488,7 @@ void SpadesScoreUI::ScoreUpdate() {
         hands[s] = players[s].handDetail;
         blindNil[s] = players[s].isBidnil;
     }
-    const HandScores scored = ScoreHand(ScoreInputFrom(hands, blindNil), ResultTable(scene_.gs)._varient);
+    const HandScores scored = ScoreHand(ScoreInputFrom(hands, blindNil), scene_.gs._tableInfo._varient);
     for (size_t s = 0; s < kSeatCount; ++s) players[s].handDetail = scored[s];
 
     CheckCurrentRoundWithUpdate();
@@ -504,8 +503,8 @@ void SpadesScoreUI::CheckCurrentRoundWithUpdate() {
     HandScores scored{};
     for (size_t s = 0; s < kSeatCount; ++s) scored[s] = players[s].handDetail;
     const NilOutcome outcome =
-        spades::CheckCurrentRoundWithUpdate(scored, players[0].isBidnil, ResultTable(scene_.gs)._varient);
-    ApplyNilOutcome(ResultProfile(scene_.gs).statistics, outcome);
+        spades::CheckCurrentRoundWithUpdate(scored, players[0].isBidnil, scene_.gs._tableInfo._varient);
+    ApplyNilOutcome(scene_.gs.myProfile.statistics, outcome);
 }
 
 void SpadesScoreUI::NewRoundStart() {
@@ -513,7 +512,7 @@ void SpadesScoreUI::NewRoundStart() {
     HandScores scored{};
     const auto& players = SpadesPlayUI::Inst->PlayersData;
     for (size_t s = 0; s < kSeatCount && s < players.size(); ++s) scored[s] = players[s].handDetail;
-    if (isResultDeclared(scored, ResultTable(scene_.gs))) {
+    if (isResultDeclared(scored, scene_.gs._tableInfo)) {
         ResultDeclare();
         return;
     }

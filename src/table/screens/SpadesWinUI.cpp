@@ -3,20 +3,21 @@
 #include <algorithm>
 
 #include "app/engine/Tween.h"
+#include "app/platform/Preloader.h"
 #include "core/Config.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
+#include "player/GS.h"
 #include "player/LevelManager.h"
 #include "player/QuestManager.h"
 #include "player/LevelUpPopup.h"
 #include "table/screens/Autoplay.h"
 #include "table/screens/ResultAutoplay.h"
-#include "table/screens/ResultGS.h"
 #include "table/screens/ResultWidgets.h"
 #include "table/screens/SpadesPlayUI.h"
 #include "table/screens/SpadesScoreUI.h"
-#include "table/screens/TableGS.h"
 #include "table/screens/TableScene.h"
+#include "table/screens/TableSetup.h"
 
 namespace spades {
 
@@ -259,14 +260,14 @@ void SpadesWinUI::PlayParticles() {
 void SpadesWinUI::OpenWinUI() {
     if (paidOut_) return;  // the pot is paid once per game
     GS& gs = scene_.gs;
-    PlayTableSfx(gs, 4);
+    gs.PlaySFX(4);
     rectTrans->SetScale(1);
     HideScoreCard();
     Tween::Value(*_UI, 0.0f, 1.0f, WinTiming::kFadeIn, [this](float v) { changeAlpha(v); })
         .Ease(Ease::OutExpo)
         .Key("fade");
 
-    const TableInfo& table = ResultTable(gs);
+    const TableInfo& table = gs._tableInfo;
     std::array<int32_t, kSeatCount> totals{};
     if (SpadesPlayUI::Inst)
         for (size_t s = 0; s < kSeatCount && s < SpadesPlayUI::Inst->PlayersData.size(); ++s)
@@ -274,7 +275,7 @@ void SpadesWinUI::OpenWinUI() {
     payout_ = ComputePayout(table._varient, table.boot_amount, totals);
     paidOut_ = true;
 
-    auto& seats = ResultSeats(gs);
+    auto& seats = gs._playersUIInfo;
     std::array<PlayerInfo*, kSeatCount> players{};
     for (size_t s = 0; s < kSeatCount && s < seats.size(); ++s) players[s] = seats[s].detail;
 
@@ -297,7 +298,7 @@ void SpadesWinUI::OpenWinUI() {
         fillSeats(*normalCell);
         normalCell->AddNormalWinCell(payout_);
     }
-    ApplyPayout(payout_, players, ResultProfile(gs));
+    ApplyPayout(payout_, players, gs.myProfile);
     RecordProgress(payout_);
 
     if (payout_.varient == Varient::Solo)
@@ -330,12 +331,12 @@ void SpadesWinUI::RecordProgress(const GamePayout& payout) {
 
 void SpadesWinUI::onContinueBtnClick() {
     GS& gs = scene_.gs;
-    PlayTableSfx(gs, 0);
+    gs.PlaySFX(0);
     if (leaving_) return;
-    const TableInfo& table = ResultTable(gs);
-    const PlayersData& profile = ResultProfile(gs);
+    const TableInfo& table = gs._tableInfo;
+    const PlayersData& profile = gs.myProfile;
     if (profile.myInfo.chip < table.boot_amount) {
-        ShowTableToast(gs, kNotEnoughChipsToast, 2);
+        gs.ShowToastMsg(kNotEnoughChipsToast, 2);
         return;
     }
     const auto& bets = Config::_BetValues;
@@ -346,20 +347,20 @@ void SpadesWinUI::onContinueBtnClick() {
     else
         index = int(it - bets.begin());
     leaving_ = true;
-    ResultPlayAgain(gs, index, ResultSeats(gs));
+    LoadGameWithExistingTableInfo(gs, index, gs._playersUIInfo);
 }
 
 void SpadesWinUI::onExitBtnClick() {
     GS& gs = scene_.gs;
-    PlayTableSfx(gs, 0);
+    gs.PlaySFX(0);
     if (leaving_) return;
     leaving_ = true;
-    TablePreloader(gs, true);
+    if (Preloader::Inst) Preloader::Inst->PreloaderOnOff(true);
     rectTrans->Invoke("GotoDashboard", RandomReal(WinTiming::kExitDelayMin, WinTiming::kExitDelayMax, scene_.rng),
                       [this] { GotoDashboard(); });
 }
 
-void SpadesWinUI::GotoDashboard() { ResultLoadScene(scene_.gs, "Dashboard"); }
+void SpadesWinUI::GotoDashboard() { scene_.gs.LoadNextScene("Dashboard"); }
 
 void SpadesWinUI::RegisterAutoplay() {
     auto tap = std::make_shared<AutoTap>();
@@ -376,7 +377,7 @@ void SpadesWinUI::RegisterAutoplay() {
         }
         if (LevelManager::Inst && LevelManager::Inst->isLevelUp) return false;
         if (leaving_ || _UI->opacity < 1) return false;
-        const bool canPlayAgain = ResultProfile(scene_.gs).myInfo.chip >= ResultTable(scene_.gs).boot_amount;
+        const bool canPlayAgain = scene_.gs.myProfile.myInfo.chip >= scene_.gs._tableInfo.boot_amount;
         return tap->Begin(input, Autoplay::PlayAgain() && canPlayAgain ? *continueBtn : *exitBtn);
     });
 }

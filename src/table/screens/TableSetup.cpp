@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "app/platform/Preloader.h"
 #include "core/Config.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "player/GS.h"
-#include "table/screens/TableGS.h"
 
 namespace spades {
 
@@ -34,14 +34,14 @@ void SeatPlayers(GS& gs, Random& rng) {
     for (;;) {
         gs._playersUIInfo.clear();
         Shuffle(roster, rng);
-        gs._playersUIInfo.push_back({&gs.myProfile.myInfo, UserPictureKey(gs)});
+        gs._playersUIInfo.push_back({&gs.myProfile.myInfo, gs.userProfileSprite});
         const auto eligible = std::count_if(roster.begin(), roster.end(), [&](const auto& r) {
             return IsRobotEligible(*r, boot, gs._playersUIInfo);
         });
         if (eligible >= kRobotSeatCount) break;
-        AddTableRobots(gs);
+        gs.AddRobot(gs.myProfile);
     }
-    const std::vector<std::string> avatars = AvatarKeys(gs);
+    const std::vector<std::string>& avatars = gs.AvatarList;
     for (int k = 0; k < kRobotSeatCount; ++k) {
         auto it = std::find_if(roster.begin(), roster.end(), [&](const auto& r) {
             return IsRobotEligible(*r, boot, gs._playersUIInfo);
@@ -54,7 +54,7 @@ void SeatPlayers(GS& gs, Random& rng) {
 }
 
 void LoadGameWithTableInfo(GS& gs, int betIndex, int minIndex, int maxIndex) {
-    TablePreloader(gs, true);
+    if (Preloader::Inst) Preloader::Inst->PreloaderOnOff(true);
     gs._tableInfo.boot_amount = Config::_BetValues[std::size_t(ClampIndex(betIndex, "bet"))];
     gs._tableInfo.min_trick = Config::_MinValues[std::size_t(ClampIndex(minIndex, "min"))];
     gs._tableInfo.max_trick = Config::_MaxValues[std::size_t(ClampIndex(maxIndex, "max"))];
@@ -63,7 +63,7 @@ void LoadGameWithTableInfo(GS& gs, int betIndex, int minIndex, int maxIndex) {
 }
 
 void LoadGameWithExistingTableInfo(GS& gs, int index, std::vector<TablePlayerUIInfo> players) {
-    TablePreloader(gs, true);
+    if (Preloader::Inst) Preloader::Inst->PreloaderOnOff(true);
     const std::size_t i = std::size_t(ClampIndex(index, "table"));
     gs._tableInfo.boot_amount = Config::_BetValues[i];
     gs._tableInfo.max_trick = Config::_MaxValues[i];

@@ -3,6 +3,7 @@
 #include "app/engine/Engine.h"
 #include "app/platform/Preloader.h"
 #include "player/GS.h"
+#include "player/LevelQuestGS.h"
 #include "player/SplashUI.h"
 
 namespace spades {
@@ -17,7 +18,10 @@ void RegisterPlayerScenes(SceneManager& scenes, GS& gs) {
 }
 
 GS& LaunchGame(Engine& engine, Platform& platform) {
-    GS& gs = engine.Scenes().Persistent().Add<GS>(engine, platform);
+    Scene& persistent = engine.Scenes().Persistent();
+    GS& gs = persistent.Add<GS>(engine, platform);
+    // Right after GS: the level manager's start reads the level GS's start has loaded.
+    persistent.Add<LevelQuestManagers>(gs);
     RegisterPlayerScenes(engine.Scenes(), gs);
     engine.Scenes().LoadImmediately(kSplashScene);
     return gs;

@@ -1,5 +1,6 @@
 #pragma once
-// The start of a run: GS in the persistent scene, the scenes this folder builds, the splash.
+// The start of a run: GS and the managers in the persistent scene, the scenes this folder
+// builds, the splash.
 namespace spades {
 
 class Engine;
@@ -15,8 +16,9 @@ inline constexpr const char* kDashboardScene = "Dashboard";
 // registered: a root with its busy overlay, until the lobby registers its own.
 void RegisterPlayerScenes(SceneManager& scenes, GS& gs);
 
-// The launch order: GS's creation step, the scenes registered, the splash built. GS's
-// start step and the splash routine follow on the first frame, in that order.
+// The launch order: GS's creation step, the level and quest managers, the scenes
+// registered, the splash built. The start steps of GS and then of the managers, and the
+// splash routine follow on the first frame, in that order.
 GS& LaunchGame(Engine& engine, Platform& platform);
 
 }  // namespace spades

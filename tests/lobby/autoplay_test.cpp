@@ -11,7 +11,6 @@
 #include "lobby/LobbyScene.h"
 #include "lobby/TimerController.h"
 #include "player/GS.h"
-#include "player/LevelQuestGS.h"
 #include "player/PlayerScenes.h"
 #include "table/screens/Autoplay.h"
 #include "table/screens/PlayScene.h"
@@ -26,7 +25,6 @@ TEST(LobbyAutoplay, StartsGamesWithTheVariantButtonsInOrder) {
     TestPlatform fakes(engine, 7);
     {
         GS& gs = LaunchGame(engine, fakes);
-        engine.Scenes().Persistent().Add<LevelQuestManagers>(gs);
         LaunchLobby(gs);
         RegisterPlayScene(engine, gs);
         Autoplay::Configure(engine, gs, 3, false);

@@ -5,6 +5,8 @@
 #include "app/platform/TestPlatform.h"
 #include "core/Log.h"
 #include "player/GS.h"
+#include "player/LevelManager.h"
+#include "player/QuestManager.h"
 #include "player/PlayerScenes.h"
 #include "player/SplashUI.h"
 
@@ -49,6 +51,28 @@ TEST(Splash, LobbyBeginsToLoadBetweenOneAndAHalfAndTwoSeconds) {
     EXPECT_LT(earliest, 1.65);
     EXPECT_GT(latest, 1.85);
     Log::SetQuiet(false);
+}
+
+// The managers come with GS and start after it, over the level GS has loaded.
+TEST(Splash, LaunchStartsTheLevelAndQuestManagersAfterGS) {
+    Engine engine;
+    TestPlatform tp(engine);
+    tp.prefs.SetString("currentLevel", "12");
+    tp.prefs.SetString("CurrentLevelChips", "5000");
+    tp.prefs.SetInt("isUpdatedLevelLogic", 1);
+    {
+        GS& gs = LaunchGame(engine, tp);
+        ASSERT_NE(LevelManager::Inst, nullptr);
+        ASSERT_NE(QuestManager::Inst, nullptr);
+        EXPECT_TRUE(LevelManager::Inst->AllLevels.empty());
+        engine.Step();
+        EXPECT_EQ(gs.currentLevel, 12);
+        EXPECT_EQ(LevelManager::Inst->CurrentLevelData.Level, 12);
+        EXPECT_EQ(QuestManager::Inst->DailyQuests.size(), 11u);
+    }
+    engine.Scenes().Shutdown();
+    EXPECT_EQ(LevelManager::Inst, nullptr);
+    EXPECT_EQ(QuestManager::Inst, nullptr);
 }
 
 TEST(Splash, WaitsForTheDailyWheelWhenItIsDue) {

@@ -125,18 +125,19 @@ public:
     }
 
     // Fills where sdf < 0 with one pixel of anti-aliasing; paint gives the colour
-    // at a point. bounds limit the pixels visited.
+    // at a point. bounds limit the pixels visited. The distance is tested first at
+    // the centre of 8x8 blocks: a block far outside the shape is skipped whole (the
+    // distance functions here change by at most ~1.4 per pixel).
     template <class Sdf, class Paint>
     void Fill(Box bounds, Sdf&& sdf, Paint&& paint) {
-        for (int y = bounds.y0; y < bounds.y1; ++y) {
-            const float py = y + 0.5f;
-            for (int x = bounds.x0; x < bounds.x1; ++x) {
-                const float px = x + 0.5f;
-                const float d = sdf(px, py);
-                if (d >= 0.5f) continue;
-                Blend(x, y, paint(px, py), 0.5f - d);
+        ForBlocks(bounds, sdf, 0.5f, [&](int x, int y, float px, float py, bool inside) {
+            if (inside) {
+                Blend(x, y, paint(px, py), 1);
+                return;
             }
-        }
+            const float d = sdf(px, py);
+            if (d < 0.5f) Blend(x, y, paint(px, py), 0.5f - d);
+        });
     }
     template <class Sdf>
     void FillSolid(Box bounds, Sdf&& sdf, Rgba c) {
@@ -146,13 +147,10 @@ public:
     // on both sides of the edge.
     template <class Sdf>
     void Soft(Box bounds, Sdf&& sdf, Rgba c, float blur) {
-        for (int y = bounds.y0; y < bounds.y1; ++y) {
-            for (int x = bounds.x0; x < bounds.x1; ++x) {
-                const float d = sdf(x + 0.5f, y + 0.5f);
-                if (d >= blur) continue;
-                Blend(x, y, c, 1 - SmoothStep(-blur, blur, d));
-            }
-        }
+        ForBlocks(bounds, sdf, blur, [&](int x, int y, float px, float py, bool) {
+            const float d = sdf(px, py);
+            if (d < blur) Blend(x, y, c, 1 - SmoothStep(-blur, blur, d));
+        });
     }
 
     // Draws a glyph run centred at (cx, cy) with a paint; text is UTF-8.
@@ -174,6 +172,26 @@ public:
     SDL_Surface* ToSurface() const;
 
 private:
+    // Visits the pixels of bounds block by block, skipping blocks whose centre lies
+    // farther outside than reach plus the block's half diagonal (with slack), and
+    // telling the visitor when a block lies wholly inside (coverage 1, reach <= 0.5).
+    template <class Sdf, class Visit>
+    void ForBlocks(Box b, Sdf& sdf, float reach, Visit&& visit) {
+        constexpr int kBlock = 8;
+        constexpr float kSlack = 1.5f * 5.66f;  // 1.5 x half the block's diagonal
+        for (int by = b.y0; by < b.y1; by += kBlock) {
+            const int ey = std::min(by + kBlock, b.y1);
+            for (int bx = b.x0; bx < b.x1; bx += kBlock) {
+                const int ex = std::min(bx + kBlock, b.x1);
+                const float d = sdf((bx + ex) * 0.5f, (by + ey) * 0.5f);
+                if (d > reach + kSlack) continue;
+                const bool inside = reach <= 0.5f && d < -kSlack - 0.5f;
+                for (int y = by; y < ey; ++y)
+                    for (int x = bx; x < ex; ++x) visit(x, y, x + 0.5f, y + 0.5f, inside);
+            }
+        }
+    }
+
     // Coverage mask of a text run: width, height and alpha bytes.
     struct Mask {
         int w = 0, h = 0;

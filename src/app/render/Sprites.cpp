@@ -64,7 +64,8 @@ const Sprite& SpriteStore::Insert(const std::string& key, SDL_Surface* surface, 
     sprite.opaque = AllOpaque(surface);
     sprite.id = NextPictureId();
     sprite.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    if (keepPixels_) sprite.pixels = SDL_DuplicateSurface(surface);
+    // Cloth-sized pictures are drawn as they are; only smaller ones get turned copies.
+    if (keepPixels_ && surface->w * surface->h <= 300'000) sprite.pixels = SDL_DuplicateSurface(surface);
     if (sprite.texture) {
         SDL_SetTextureBlendMode(sprite.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(sprite.texture, SDL_ScaleModeLinear);

@@ -4,29 +4,51 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace spades {
 
 namespace {
-struct Premul {
-    float r = 0, g = 0, b = 0, a = 0;
+// Premultiplied 8-bit texels of the source part with a transparent border of one
+// texel, so bilinear taps at the edges need no bounds checks and fade out smoothly.
+struct Texels {
+    int w = 0, h = 0;  // including the border
+    std::vector<uint32_t> px;
+    uint32_t At(int x, int y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
 };
 
-inline Premul Texel(const SDL_Surface* s, const SDL_Rect& area, int x, int y) {
-    if (x < area.x || y < area.y || x >= area.x + area.w || y >= area.y + area.h) return {};
-    const uint32_t p = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch)[x];
-    const float a = float(p >> 24) * (1.0f / 255.0f);
-    return Premul{float((p >> 16) & 0xFF) * a, float((p >> 8) & 0xFF) * a, float(p & 0xFF) * a, a};
+Texels Premultiplied(SDL_Surface* src, const SDL_Rect& area) {
+    Texels t;
+    t.w = area.w + 2;
+    t.h = area.h + 2;
+    t.px.assign(size_t(t.w) * size_t(t.h), 0u);
+    for (int y = 0; y < area.h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) +
+                                                            size_t(area.y + y) * src->pitch) + area.x;
+        uint32_t* out = &t.px[size_t(y + 1) * size_t(t.w) + 1];
+        for (int x = 0; x < area.w; ++x) {
+            const uint32_t p = row[x];
+            const uint32_t a = p >> 24;
+            if (a == 255) {
+                out[x] = p;
+            } else if (a != 0) {
+                const uint32_t rb = (((p & 0x00FF00FFu) * a + 0x00800080u) >> 8) & 0x00FF00FFu;
+                const uint32_t g = (((p & 0x0000FF00u) * a + 0x00008000u) >> 8) & 0x0000FF00u;
+                out[x] = (a << 24) | rb | g;
+            }
+        }
+    }
+    return t;
 }
 
-inline Premul Bilinear(const SDL_Surface* s, const SDL_Rect& area, float sx, float sy) {
-    const int ix = int(std::floor(sx)), iy = int(std::floor(sy));
-    const float tx = sx - ix, ty = sy - iy;
-    const Premul a = Texel(s, area, ix, iy), b = Texel(s, area, ix + 1, iy);
-    const Premul c = Texel(s, area, ix, iy + 1), d = Texel(s, area, ix + 1, iy + 1);
-    const float wa = (1 - tx) * (1 - ty), wb = tx * (1 - ty), wc = (1 - tx) * ty, wd = tx * ty;
-    return Premul{a.r * wa + b.r * wb + c.r * wc + d.r * wd, a.g * wa + b.g * wb + c.g * wc + d.g * wd,
-                  a.b * wa + b.b * wb + c.b * wc + d.b * wd, a.a * wa + b.a * wb + c.a * wc + d.a * wd};
+// Bilinear tap on premultiplied texels; fx, fy in 1/256 texel. Returns premultiplied
+// channels scaled by 256 (two lanes per word: alpha/green and red/blue).
+inline void Tap(const Texels& t, int x, int y, uint32_t fx, uint32_t fy, uint32_t& agOut, uint32_t& rbOut) {
+    const uint32_t p00 = t.At(x, y), p10 = t.At(x + 1, y), p01 = t.At(x, y + 1), p11 = t.At(x + 1, y + 1);
+    const uint32_t w11 = (fx * fy) >> 8, w10 = fx - w11, w01 = fy - w11, w00 = 256 - fx - fy + w11;
+    const uint32_t m = 0x00FF00FFu;
+    rbOut = (p00 & m) * w00 + (p10 & m) * w10 + (p01 & m) * w01 + (p11 & m) * w11;
+    agOut = ((p00 >> 8) & m) * w00 + ((p10 >> 8) & m) * w10 + ((p01 >> 8) & m) * w01 + ((p11 >> 8) & m) * w11;
 }
 }  // namespace
 
@@ -37,60 +59,69 @@ SDL_Surface* TransformSurface(SDL_Surface* source, const TransformSpec& spec) {
         src = SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_ARGB8888, 0);
         if (!src) return nullptr;
     }
+    SDL_Rect area{spec.srcX, spec.srcY, spec.srcW, spec.srcH};
+    SDL_Rect whole{0, 0, src->w, src->h};
+    SDL_IntersectRect(&area, &whole, &area);
+    SDL_LockSurface(src);
+    const Texels tex = Premultiplied(src, area);
+    SDL_UnlockSurface(src);
+    if (src != source) SDL_FreeSurface(src);
+
     const float rad = spec.angle * 3.14159265358979f / 180.0f;
     const float cs = std::cos(rad), sn = std::sin(rad);
     const float bw = std::fabs(spec.width * cs) + std::fabs(spec.height * sn);
     const float bh = std::fabs(spec.width * sn) + std::fabs(spec.height * cs);
     const int ow = int(std::ceil(bw)) + 2, oh = int(std::ceil(bh)) + 2;
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!out) {
-        if (src != source) SDL_FreeSurface(src);
-        return nullptr;
-    }
+    if (!out) return nullptr;
     SDL_FillRect(out, nullptr, 0);
-    const SDL_Rect area{spec.srcX, spec.srcY, spec.srcW, spec.srcH};
-    const float kx = float(spec.srcW) / spec.width, ky = float(spec.srcH) / spec.height;
-    // Shrinking by more than a quarter: several samples a pixel, or edges shimmer.
-    const int ss = std::max(kx, ky) > 1.34f ? 2 : 1;
+
+    const float kx = float(area.w) / spec.width, ky = float(area.h) / spec.height;
+    // Shrinking: several taps a pixel (about one per source texel), or edges shimmer.
+    const int ss = std::clamp(int(std::ceil(std::max(kx, ky) - 0.25f)), 1, 4);
     const float cx = ow / 2.0f, cy = oh / 2.0f;
-    const float hw = spec.width / 2 + 1, hh = spec.height / 2 + 1;
-    const float tr = spec.r / 255.0f, tg = spec.g / 255.0f, tb = spec.b / 255.0f;
-    SDL_LockSurface(src);
+    const float fy = spec.flipVertical ? -1.0f : 1.0f;
+    // Output pixel -> source texel (in the bordered texel grid): an affine map.
+    // local = R(-angle) * (p - centre); texel = (local + half size) * k + border - 0.5
+    const float ux = cs * kx, uy = sn * kx;              // d(texel x) per output x, per output y
+    const float vx = -sn * ky * fy, vy = cs * ky * fy;   // d(texel y) per output x, per output y
+    const float tx0 = area.w / 2.0f + 1 - 0.5f, ty0 = area.h / 2.0f + 1 - 0.5f;
+    const float limitX = float(tex.w - 1), limitY = float(tex.h - 1);
+    const uint32_t tr = spec.r + 1u, tg = spec.g + 1u, tb = spec.b + 1u;
+    const float step = 1.0f / ss;
+
     SDL_LockSurface(out);
     for (int y = 0; y < oh; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + size_t(y) * out->pitch);
         for (int x = 0; x < ow; ++x) {
-            Premul acc;
+            uint32_t accA = 0, accR = 0, accG = 0, accB = 0;
             for (int j = 0; j < ss; ++j)
                 for (int i = 0; i < ss; ++i) {
-                    const float dx = x + (i + 0.5f) / ss - cx, dy = y + (j + 0.5f) / ss - cy;
-                    // Back from the screen into the rectangle's own axes.
-                    const float lx = dx * cs + dy * sn;
-                    float ly = -dx * sn + dy * cs;
-                    if (std::fabs(lx) > hw || std::fabs(ly) > hh) continue;
-                    if (spec.flipVertical) ly = -ly;
-                    const float sx = spec.srcX + (lx + spec.width / 2) * kx - 0.5f;
-                    const float sy = spec.srcY + (ly + spec.height / 2) * ky - 0.5f;
-                    const Premul p = Bilinear(src, area, sx, sy);
-                    acc.r += p.r;
-                    acc.g += p.g;
-                    acc.b += p.b;
-                    acc.a += p.a;
+                    const float dx = x + (i + 0.5f) * step - cx, dy = y + (j + 0.5f) * step - cy;
+                    const float sx = tx0 + dx * ux + dy * uy;
+                    const float sy = ty0 + dx * vx + dy * vy;
+                    if (sx < 0 || sy < 0 || sx >= limitX || sy >= limitY) continue;
+                    const int ix = int(sx), iy = int(sy);
+                    const uint32_t fx = uint32_t((sx - ix) * 256.0f), fyy = uint32_t((sy - iy) * 256.0f);
+                    uint32_t ag = 0, rb = 0;
+                    Tap(tex, ix, iy, fx, fyy, ag, rb);
+                    accA += ag >> 24;
+                    accG += (ag & 0xFFFFu) >> 8;
+                    accR += rb >> 24;
+                    accB += (rb & 0xFFFFu) >> 8;
                 }
-            const float n = 1.0f / float(ss * ss);
-            const float a = acc.a * n;
-            if (a <= 0.002f) continue;
-            const float inv = n / a;
-            const uint32_t A = uint32_t(std::min(a, 1.0f) * 255.0f + 0.5f);
-            const uint32_t R = uint32_t(std::min(acc.r * inv * tr, 255.0f) + 0.5f);
-            const uint32_t G = uint32_t(std::min(acc.g * inv * tg, 255.0f) + 0.5f);
-            const uint32_t B = uint32_t(std::min(acc.b * inv * tb, 255.0f) + 0.5f);
-            row[x] = (A << 24) | (std::min(R, 255u) << 16) | (std::min(G, 255u) << 8) | std::min(B, 255u);
+            const int n = ss * ss;
+            const uint32_t a = accA / uint32_t(n);
+            if (a == 0) continue;
+            // Back to straight alpha, tinted.
+            auto chan = [&](uint32_t acc, uint32_t tint) {
+                const uint32_t v = (acc / uint32_t(n)) * 255u / a;
+                return std::min((v * tint) >> 8, 255u);
+            };
+            row[x] = (std::min(a, 255u) << 24) | (chan(accR, tr) << 16) | (chan(accG, tg) << 8) | chan(accB, tb);
         }
     }
     SDL_UnlockSurface(out);
-    SDL_UnlockSurface(src);
-    if (src != source) SDL_FreeSurface(src);
     return out;
 }
 

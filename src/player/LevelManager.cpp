@@ -120,4 +120,10 @@ void LevelManager::displayLevelUpScreen() {
     isLevelUp = false;
 }
 
+void LevelManager::LevelUpNotCollected(const LevelData& completed) {
+    LastLevelUpData = completed;
+    isLevelUp = true;
+    if (invokeAfter) invokeAfter(0, [this] { displayLevelUpScreen(); });
+}
+
 }  // namespace spades

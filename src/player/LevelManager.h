@@ -47,6 +47,9 @@ public:
     // Progress in per cent, 0 to 100.
     float GetLevelPer();
     void displayLevelUpScreen();
+    // A level-up screen went without its collect (its scene closed under it): the bonus
+    // stays due and the screen opens again on the next frame, over the scene then current.
+    void LevelUpNotCollected(const LevelData& completed);
 
     int32_t currentLevel() const { return currentLevel_; }
     int64_t CurrentLevelChips() const { return currentLevelChips_; }

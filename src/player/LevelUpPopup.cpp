@@ -23,6 +23,7 @@ LevelUpPopup::LevelUpPopup(const LevelData& completed) : Node("LevelUpPopup"), c
 LevelUpPopup::~LevelUpPopup() {
     CancelOwnWork();
     if (Inst == this) Inst = nullptr;
+    if (!collected_ && onClosedUncollected) onClosedUncollected(completed_);
 }
 
 LevelUpPopup& LevelUpPopup::Open(Node& parent, const LevelData& completed) {
@@ -37,7 +38,13 @@ void LevelUpPopup::Connect(LevelManager& manager, Node& owner) {
         if (Node* node = ref.Get()) node->Invoke("displayLevelUpScreen", seconds, std::move(fn));
     };
     manager.showLevelUpScreen = [&manager] {
-        if (Node* parent = Progression().PopupParent()) Open(*parent, manager.LastLevelUpData);
+        Node* parent = Progression().PopupParent();
+        if (!parent) return;
+        // Leaving the scene before collecting must not lose the bonus. The screen may
+        // outlive the manager at shutdown, hence Inst rather than the captured one.
+        Open(*parent, manager.LastLevelUpData).onClosedUncollected = [](const LevelData& completed) {
+            if (LevelManager::Inst) LevelManager::Inst->LevelUpNotCollected(completed);
+        };
     };
 }
 

@@ -2,6 +2,7 @@
 // The level-up screen: a badge with the completed level, three stars, the bonus message
 // and a collect button that credits the bonus. Removes itself after collecting.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/engine/Image.h"
@@ -57,6 +58,9 @@ public:
     void DestroyScreen();
 
     int64_t amount() const { return amount_; }
+
+    // Runs when the screen is removed before its bonus was collected.
+    std::function<void(const LevelData& completed)> onClosedUncollected;
 
     Image* popupBg = nullptr;   // dim background and panel, faded in as one group
     Node* levelText = nullptr;  // the level badge

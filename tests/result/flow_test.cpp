@@ -1,5 +1,7 @@
 #include "ResultFixture.h"
 #include "core/Config.h"
+#include "player/LevelQuestGS.h"
+#include "player/LevelUpPopup.h"
 
 namespace spades::test {
 namespace {
@@ -103,6 +105,52 @@ TEST_F(ResultTest, TableMenuChangesTheClothAndAsksBeforeLeaving) {
     pointer.Tap(*menu->popup->FindChild("close"));
     RunFor(0.6);
     EXPECT_FALSE(menu->root->ActiveInHierarchy());
+}
+
+bool UnderCurrentScene(Engine& engine, const Node* node) {
+    const Scene* scene = engine.Scenes().Current();
+    for (; node && scene; node = node->Parent())
+        if (node == &scene->Root()) return true;
+    return false;
+}
+
+// The result levels the user up; exit is pressed just before the level-up screen comes,
+// so the table closes under it uncollected. The screen comes again in the lobby and its
+// collect pays the bonus once.
+TEST_F(ResultTest, LevelUpLeftUncollectedAtTheTableComesBackInTheLobby) {
+    LevelQuestManagers& managers = engine.Scenes().Persistent().Add<LevelQuestManagers>(gs);
+    gs.currentLevel = 1;
+    gs.CurrentLevelChips = 99999;  // any result completes level 1
+    Autoplay::Configure(engine, gs, 5, false);
+    Open(Varient::Quick);
+    ASSERT_TRUE(RunUntil([&] { return win->IsOpen(); }, 600)) << Autoplay::WhereItStands();
+    Autoplay::Reset();
+    ASSERT_TRUE(managers.levels.isLevelUp);
+    EXPECT_EQ(gs.currentLevel, 2);
+    RunFor(0.6);
+    ASSERT_EQ(LevelUpPopup::Inst, nullptr);
+    pointer.Tap(*win->exitBtn);
+    ASSERT_TRUE(RunUntil([&] { return LevelUpPopup::Inst != nullptr; }, 1));
+    ASSERT_FALSE(InLobby());
+    ASSERT_TRUE(RunUntil([&] { return InLobby(); }, 1));
+    const int64_t chips = gs.myProfile.myInfo.chip;
+
+    ASSERT_TRUE(RunUntil([&] { return LevelUpPopup::Inst != nullptr; }, 0.1));
+    LevelUpPopup& popup = *LevelUpPopup::Inst;
+    EXPECT_TRUE(UnderCurrentScene(engine, &popup));
+    EXPECT_EQ(popup.curentLevelText->text, "1");
+    EXPECT_EQ(popup.amount(), 1000);
+    EXPECT_FALSE(managers.levels.isLevelUp);
+    ASSERT_TRUE(RunUntil([&] { return popup.collectButton->interactable; }, 2));
+    pointer.Tap(*popup.collectButton);
+    pointer.Tap(*popup.collectButton);
+    EXPECT_EQ(gs.myProfile.myInfo.chip, chips + 1000);
+    ASSERT_TRUE(RunUntil([&] { return LevelUpPopup::Inst == nullptr; }, 3));
+    RunFor(1.5);
+    EXPECT_EQ(LevelUpPopup::Inst, nullptr);
+    EXPECT_FALSE(managers.levels.isLevelUp);
+    EXPECT_EQ(gs.myProfile.myInfo.chip, chips + 1000);
+    EXPECT_EQ(gs.currentLevel, 2);
 }
 
 TEST_F(ResultTest, PlayAgainWithoutTheBootOnlyWarns) {

@@ -403,6 +403,7 @@ int AppShell::Run() {
         sink_->draw = !options_.virtualTime || !firstShown_ || shotDue;
         engine_->Step(dt);
         ++frames_;
+        if (onFrame) onFrame();
         if (!firstShown_) AfterFirstFrame();
         if (options_.quitAt && engine_->RealClock().Now() >= SecondsToMicros(*options_.quitAt)) RequestQuit(0);
         if (options_.virtualTime) continue;

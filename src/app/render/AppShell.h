@@ -80,6 +80,8 @@ public:
     // Back()). Pause / resume: the window minimised and restored. Quit: window closed,
     // SIGINT, SIGTERM, --quit-at or RequestQuit - called once, before Run returns.
     std::function<void()> onBack, onPause, onResume, onQuit;
+    // After every frame's engine step (the autopilot looks at the settled frame).
+    std::function<void()> onFrame;
     // A file dropped on the window (a picture for the profile).
     std::function<void(const std::string& path)> onDropFile;
 

@@ -25,7 +25,7 @@ std::vector<ArtEntry> BuildCatalogue() {
     add("chips", 72, 68);
     add("badge/dealer", 48, 48);
     add("badge/red", 44, 44);
-    add("badge/spade", 112, 112);
+    add("badge/spade", 256, 256);
     add("glow", 256, 256);
     add("glow/ring", 200, 200);
     add("spinner", 64, 64);

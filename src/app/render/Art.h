@@ -2,23 +2,27 @@
 // The game's generated pictures: drawn on first use from code, no files shipped.
 // Every key below resolves to a picture; sizes are native pixels, and drawing a
 // picture at its native size in canvas units gives one texel per pixel at 1280x720.
-// Pictures with a slice are 9-slice panels: the border stays, the middle stretches.
+// Pictures with a slice are 9-slice panels (set Image::sliced): the border keeps its
+// size and the middle stretches; Image::sliceBorder > 0 scales the borders so the
+// widest is that many layout units (a smaller button, a thinner pill).
 //
 // Cards (150x210, rounded, thin border, soft shadow inside the picture):
 //   card/<suit>-<value>  the face; suit L hearts, S diamonds (red text), F clubs,
 //                        K spades (dark text); value 2..14 (11 J, 12 Q, 13 K, 14 A)
 //   card/back            the back: blue lattice, gold spade emblem
 //   card/face            a blank face (ivory, border) for a face built from parts
-//   card/highlight       a soft gold outline the size of a card, to mark a card
+//   card/highlight       a soft gold outline for a card (170x230: a card plus 10 each side)
 //   suit/L, suit/S, suit/F, suit/K   the suit glyph alone in its card colour (64x64)
 // Table:
 //   felt/0 .. felt/3     table cloths 1280x720: green, blue, burgundy, purple; the
-//                        felt oval with vignette and grain, a padded rim, a dark room
+//                        felt oval with vignette, grain and a faint spade emblem in the
+//                        middle, a padded leather rail, a dark room around
 //   coin                 gold coin with a spade (64x64)
 //   chips                a stack of three casino chips (72x64)
 //   badge/dealer         gold "D" disc (48x48)
 //   badge/red            red round count badge (44x44; white text goes on top)
-//   badge/spade          the broken-spades badge: cracked spade on a dark gold-rimmed disc (112x112)
+//   badge/spade          the broken-spades badge: cracked spade on a dark gold-rimmed disc
+//                        (256x256, drawn big for its landing at five times its size)
 //   glow                 soft white radial glow to tint (256x256)
 //   glow/ring            soft white ring around a seat picture, to tint (200x200)
 //   spinner              busy ring with a fading tail, spin it (64x64)

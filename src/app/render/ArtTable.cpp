@@ -228,19 +228,24 @@ void DrawRedBadge(Canvas& c) {
 }
 
 void DrawSpadeBadge(Canvas& c, FontSet& fonts) {
+    // Drawn large: the badge lands at five times its size before it settles.
     const Box all = c.Clip(0, 0, c.Width(), c.Height());
-    const float cx = 56, cy = 55, r = 46;
-    c.Soft(all, [&](float x, float y) { return SdCircle(x, y, cx, cy, r + 4); }, Hex(0xFFD45A, 0.55f), 7);
+    const float k = c.Width() / 112.0f;
+    const float cx = 56 * k, cy = 55 * k, r = 46 * k;
+    c.Soft(all, [&](float x, float y) { return SdCircle(x, y, cx, cy, r + 4 * k); }, Hex(0xFFD45A, 0.55f), 7 * k);
     c.Fill(all, [&](float x, float y) { return SdCircle(x, y, cx, cy, r); },
            [&](float x, float y) { return Mix(pal::kGoldLight, pal::kGoldDark, Clamp01(((x - cx) + (y - cy)) / (2.2f * r) + 0.5f)); });
-    c.Fill(all, [&](float x, float y) { return SdCircle(x, y, cx, cy, r - 5); },
-           [&](float, float y) { return Mix(Hex(0x2A3552), Hex(0x0E1424), Clamp01((y - 14) / 84)); });
-    TTF_Font* f = fonts.Get(140, FontFace::Sans);
+    c.Fill(all, [&](float x, float y) { return SdCircle(x, y, cx, cy, r - 5 * k); },
+           [&](float, float y) { return Mix(Hex(0x2A3552), Hex(0x0E1424), Clamp01((y - 14 * k) / (84 * k))); });
+    TTF_Font* f = fonts.Get(int(80 * k), FontFace::Sans);
     // The spade in two halves pulled apart along a jagged crack.
     Canvas spade(c.Width(), c.Height());
-    spade.GlyphFit(f, SuitGlyph('K'), cx, cy + 1, 54, Hex(0xF4F6FB));
-    const std::vector<float> crack = {cx - 4, cy - 30, cx + 4, cy - 14, cx - 5, cy - 2,
-                                      cx + 5, cy + 10, cx - 2, cy + 22, cx + 2, cy + 34};
+    spade.GlyphFit(f, SuitGlyph('K'), cx, cy + 1 * k, 54 * k, Hex(0xF4F6FB));
+    std::vector<float> crack = {-4, -30, 4, -14, -5, -2, 5, 10, -2, 22, 2, 34};
+    for (size_t i = 0; i < crack.size(); i += 2) {
+        crack[i] = cx + crack[i] * k;
+        crack[i + 1] = cy + crack[i + 1] * k;
+    }
     auto crackDist = [&](float x, float y) {
         float d = 1e9f;
         for (size_t i = 0; i + 3 < crack.size(); i += 2)
@@ -248,8 +253,7 @@ void DrawSpadeBadge(Canvas& c, FontSet& fonts) {
         return d;
     };
     auto crackSide = [&](float x, float y) {
-        // Which side of the crack polyline a point is on: compare with the
-        // crack's x at that height.
+        // Which side of the crack a point is on: compare with the crack's x at that height.
         for (size_t i = 0; i + 3 < crack.size(); i += 2) {
             const float y0 = crack[i + 1], y1 = crack[i + 3];
             if (y >= y0 && y <= y1) {
@@ -259,22 +263,24 @@ void DrawSpadeBadge(Canvas& c, FontSet& fonts) {
         }
         return x < cx ? -1.0f : 1.0f;
     };
-    for (int y = 0; y < c.Height(); ++y)
-        for (int x = 0; x < c.Width(); ++x) {
+    const Box near = c.Clip(cx - 36 * k, cy - 36 * k, cx + 36 * k, cy + 36 * k);
+    for (int y = near.y0; y < near.y1; ++y)
+        for (int x = near.x0; x < near.x1; ++x) {
             const float px = x + 0.5f, py = y + 0.5f;
             const float side = crackSide(px, py);
-            // Each half leans out by a couple of pixels.
-            const int sx = int(std::lround(px - side * 2.5f - 0.5f));
-            const int sy = int(std::lround(py - 0.5f + (side > 0 ? -1.0f : 1.0f)));
+            // Each half leans out a little.
+            const int sx = int(std::lround(px - side * 2.5f * k - 0.5f));
+            const int sy = int(std::lround(py - 0.5f + (side > 0 ? -1.0f : 1.0f) * k));
             if (sx < 0 || sy < 0 || sx >= c.Width() || sy >= c.Height()) continue;
             float a = spade.AlphaAt(sx, sy);
-            const float gap = crackDist(px, py);
-            a *= SmoothStep(1.2f, 2.6f, gap);
             if (a <= 0) continue;
-            const float shade = Clamp01((py - (cy - 28)) / 60);
+            a *= SmoothStep(1.2f * k, 2.6f * k, crackDist(px, py));
+            if (a <= 0) continue;
+            const float shade = Clamp01((py - (cy - 28 * k)) / (60 * k));
             c.Blend(x, y, Mix(Hex(0xFFFFFF), Hex(0xB8C2D8), shade), a);
         }
-    c.FillSolid(all, [&](float x, float y) { return std::fabs(SdCircle(x, y, cx, cy, r - 5)) - 0.8f; }, Hex(0x6B4A12, 0.8f));
+    c.FillSolid(all, [&](float x, float y) { return std::fabs(SdCircle(x, y, cx, cy, r - 5 * k)) - 0.8f * k; },
+                Hex(0x6B4A12, 0.8f));
 }
 
 void DrawGlow(Canvas& c) {

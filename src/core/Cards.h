@@ -72,14 +72,18 @@ SPADESCARD* FindCard(Deck& deck, std::string_view name);
 template <class T>
 void Shuffle(std::span<T> items, Random& rng) {
     const std::size_t n = items.size();
+    // A local copy keeps the generator in registers: stores into a byte array could
+    // otherwise alias it and force a reload on every draw.
+    Random local = rng;
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t left = n - i;
         // The product is never negative, so truncation is the floor (and far cheaper than std::floor).
-        std::size_t j = i + std::size_t(rng.Value01() * double(left));
+        std::size_t j = i + std::size_t(local.Value01() * double(left));
         if (j >= n) j = n - 1;  // r just below 1 must not round up past the end
         using std::swap;
         swap(items[i], items[j]);
     }
+    rng = local;
 }
 template <class T>
 void Shuffle(std::vector<T>& items, Random& rng) {

@@ -11,13 +11,31 @@ public:
     explicit Random(uint64_t seed = 0x5eed5eedULL) { Seed(seed); }
     void Seed(uint64_t seed);
 
-    uint64_t NextU64();
+    // The draws are inline: the rules take several per robot turn and a call costs as much
+    // as the draw itself.
+    uint64_t NextU64() {
+        const uint64_t result = Rotl(s_[1] * 5, 7) * 9;
+        const uint64_t t = s_[1] << 17;
+        s_[2] ^= s_[0];
+        s_[3] ^= s_[1];
+        s_[1] ^= s_[2];
+        s_[0] ^= s_[3];
+        s_[2] ^= t;
+        s_[3] = Rotl(s_[3], 45);
+        return result;
+    }
     // Real number in [0, 1), like an engine's random value.
-    double Value01();
+    double Value01() { return double(NextU64() >> 11) * 0x1.0p-53; }
     // Integer from a to b, both ends included.
-    int32_t RangeInclusive(int32_t a, int32_t b);
+    int32_t RangeInclusive(int32_t a, int32_t b) {
+        if (b < a) return a;
+        return int32_t(int64_t(a) + int64_t(Scaled(uint64_t(int64_t(b) - int64_t(a)) + 1)));
+    }
     // Integer from a (included) to b (excluded); returns a when b <= a.
-    int32_t RangeExclusive(int32_t a, int32_t b);
+    int32_t RangeExclusive(int32_t a, int32_t b) {
+        if (b <= a) return a;
+        return int32_t(int64_t(a) + int64_t(Scaled(uint64_t(int64_t(b) - int64_t(a)))));
+    }
     // Real number from a to b.
     double RangeReal(double a, double b);
 
@@ -25,6 +43,14 @@ public:
     static Random& Global();
 
 private:
+    static uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+    // Lemire's multiply-shift: a draw in [0, span), uniform without a modulo bias worth
+    // noticing at these spans.
+    uint64_t Scaled(uint64_t span) {
+        __extension__ typedef unsigned __int128 U128;
+        return uint64_t((U128(NextU64()) * span) >> 64);
+    }
+
     uint64_t s_[4];
 };
 

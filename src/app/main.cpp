@@ -1,42 +1,162 @@
-// The `spades` game: the shell (window, loop, options) around the engine.
-#include <algorithm>
+// The `spades` game: the shell (window, loop, options) around the engine and the game.
+#include <charconv>
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
 
+#include "app/engine/Engine.h"
 #include "app/engine/Node.h"
 #include "app/engine/Scene.h"
+#include "app/platform/DesktopPlatform.h"
 #include "app/render/AppShell.h"
 #include "app/render/Showcase.h"
+#include "core/Cards.h"
 #include "core/Log.h"
+#include "lobby/LobbyScene.h"
+#include "lobby/TimerController.h"
+#include "player/GS.h"
+#include "player/PlayerScenes.h"
+#include "table/screens/Autoplay.h"
+#include "table/screens/PlayScene.h"
+#include "table/screens/TableSetup.h"
 
 namespace {
-// Until the game's scenes are registered here, the shell runs an empty scene;
-// --showcase opens the renderer's sample table instead.
-void RegisterScenes(spades::AppShell& shell) {
-    auto& scenes = shell.GetEngine().Scenes();
-    scenes.Register("Empty", [](spades::Scene&) {});
-    scenes.Register("Showcase", [](spades::Scene& scene) { spades::BuildShowcase(scene.Root()); });
+
+struct GameOptions {
+    std::optional<spades::Varient> tableVariant;  // --table VARIANT:INDEX
+    int tableIndex = 0;
+    int autoplayGames = 0;  // --autoplay N
+    bool autoplayAgain = false;
+    bool showcase = false;
+};
+
+const char* kGameUsage =
+    "  --table VARIANT:INDEX start at a table without the lobby (Classic, Solo, Suicide, Whiz,\n"
+    "                        Mirror or Quick; stake index 0 to 7)\n"
+    "  --autoplay N          play N whole games through the pointer, then print a summary and exit\n"
+    "  --autoplay-again      with --autoplay: play again at the result instead of returning to the lobby\n"
+    "  --showcase            open the renderer's sample table\n";
+
+std::optional<int> ParseInt(std::string_view text) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
 }
+
+// The game's own options among those the shell left over; false with a message.
+bool ParseGameOptions(const std::vector<std::string>& extra, GameOptions& out, std::string& error) {
+    for (size_t i = 0; i < extra.size(); ++i) {
+        std::string arg = extra[i];
+        std::optional<std::string> inlineValue;
+        if (const auto eq = arg.find('='); eq != std::string::npos && arg.rfind("--", 0) == 0) {
+            inlineValue = arg.substr(eq + 1);
+            arg.resize(eq);
+        }
+        auto value = [&]() -> std::optional<std::string> {
+            if (inlineValue) return inlineValue;
+            if (i + 1 < extra.size()) return extra[++i];
+            return std::nullopt;
+        };
+        if (arg == "--table") {
+            const auto v = value();
+            const auto colon = v ? v->find(':') : std::string::npos;
+            if (!v || colon == std::string::npos) {
+                error = "--table needs VARIANT:INDEX, for example Classic:0";
+                return false;
+            }
+            out.tableVariant = spades::VarientFromName(std::string_view(*v).substr(0, colon));
+            const auto index = ParseInt(std::string_view(*v).substr(colon + 1));
+            if (!out.tableVariant || !index || *index < 0 || *index > 7) {
+                error = "--table " + *v + ": the variant must be one of the six names and the index 0 to 7";
+                return false;
+            }
+            out.tableIndex = *index;
+        } else if (arg == "--autoplay") {
+            const auto v = value();
+            const auto n = v ? ParseInt(*v) : std::nullopt;
+            if (!n || *n < 1) {
+                error = "--autoplay needs a number of games of at least 1";
+                return false;
+            }
+            out.autoplayGames = *n;
+        } else if (arg == "--autoplay-again") {
+            out.autoplayAgain = true;
+        } else if (arg == "--showcase") {
+            out.showcase = true;
+        } else {
+            error = "unknown option " + extra[i];
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    spades::ShellOptions options;
+    using namespace spades;
+    ShellOptions options;
+    GameOptions game;
     std::string error;
-    if (!spades::ParseShellOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "spades: %s\n%s", error.c_str(), spades::ShellUsage().c_str());
+    if (!ParseShellOptions(argc, argv, options, error) || !ParseGameOptions(options.extra, game, error)) {
+        std::fprintf(stderr, "spades: %s\n%s%s", error.c_str(), ShellUsage().c_str(), kGameUsage);
         return 2;
     }
     if (options.help) {
-        std::fputs(spades::ShellUsage().c_str(), stdout);
-        std::fputs("  --showcase            open the renderer's sample table\n", stdout);
+        std::fputs(ShellUsage().c_str(), stdout);
+        std::fputs(kGameUsage, stdout);
         return 0;
     }
-    const bool showcase = std::find(options.extra.begin(), options.extra.end(), "--showcase") != options.extra.end();
-    for (const std::string& arg : options.extra)
-        if (arg != "--showcase") spades::Log::Warning("unknown option " + arg + " ignored");
 
-    spades::AppShell shell(options);
+    AppShell shell(options);
     if (!shell.Init()) return 1;
-    RegisterScenes(shell);
-    shell.GetEngine().Scenes().LoadImmediately(showcase ? "Showcase" : "Empty");
+    Engine& engine = shell.GetEngine();
+
+    if (game.showcase) {
+        // The renderer's sample table, for looking at the art.
+        engine.Scenes().Register("Showcase", [](Scene& scene) { BuildShowcase(scene.Root()); });
+        engine.Scenes().LoadImmediately("Showcase");
+        return shell.Run();
+    }
+
+    DesktopPlatform desktop(engine, LaunchOptions{options.dataDir, {}});
+    Platform& platform = desktop.platform();
+    platform.sound = &shell.Sound();
+    platform.vibrator = &shell.GetVibrator();
+    platform.clipboard = &shell.GetClipboard();
+    platform.images = &shell.Images();
+
+    GS& gs = LaunchGame(engine, platform);
+    LaunchLobby(gs);
+    RegisterPlayScene(engine, gs);
+
+    shell.onPause = [&gs] {
+        gs.OnApplicationPause(true);
+        if (TimerController::Inst) TimerController::Inst->OnApplicationPause(true);
+    };
+    shell.onResume = [&gs] {
+        gs.OnApplicationPause(false);
+        if (TimerController::Inst) TimerController::Inst->OnApplicationPause(false);
+    };
+    shell.onQuit = [&gs] { gs.OnApplicationQuit(); };
+
+    if (game.tableVariant) {
+        // GS's start step runs on the first frame; the table opens right after it, and the
+        // splash scene (with its wait for the lobby) goes when "Play" replaces it.
+        auto started = std::make_shared<TaskHandle>();
+        *started = engine.AddPoller([&gs, &game, started] {
+            started->Cancel();
+            StartTableDirect(gs, *game.tableVariant, game.tableIndex);
+        });
+    }
+    if (game.autoplayGames > 0) {
+        Autoplay::Configure(engine, gs, game.autoplayGames, game.autoplayAgain);
+        shell.onFrame = [&shell] {
+            Autoplay::Frame();
+            if (Autoplay::Finished()) shell.RequestQuit(Autoplay::ExitCode());
+        };
+    }
     return shell.Run();
 }

@@ -10,8 +10,8 @@ namespace {
 // Plain card arithmetic: card = suit * 13 + value - 2, spades are suit 3.
 int Suit(Card c) { return c / 13; }
 int Value(Card c) { return c % 13 + 2; }
-bool Spade(Card c) { return Suit(c) == 3; }
-bool Has(uint64_t hand, Card c) { return (c < 52) & ((hand >> (c & 63)) & 1); }
+// A card outside the deck is held by no one.
+uint64_t Bit(Card c) { return c < 52 ? uint64_t(1) << c : 0; }
 std::string Name(Card c) {
     if (c >= 52) return "card " + std::to_string(int(c));
     return std::string(1, "LSFK"[Suit(c)]) + "-" + std::to_string(Value(c));
@@ -141,55 +141,51 @@ std::optional<CheckFailure> CheckHand(const GameRecord& game, std::size_t index)
 
     // The tricks.
     if (h.playCount != 52) return Fail(index, std::to_string(h.playCount) + " cards played instead of 13 tricks of 4");
+    constexpr uint64_t kSuit = 0x1FFF;
+    constexpr uint64_t kSpades = kSuit << 39;
     std::array<uint64_t, 4> left = h.dealt;
     std::array<int, 4> made{};
-    bool spadePlayed = false;
+    uint64_t played = 0;  // the cards of the tricks before this one
     int leader = h.firstSeat;
     for (int t = 0; t < 13; ++t) {
         // Only a failure spells out where it is.
         const auto trick = [t] { return "trick " + std::to_string(t + 1) + ": "; };
-        const Card led = h.cards[std::size_t(4 * t)];
+        const std::size_t first = std::size_t(4 * t);
+        const Card led = h.cards[first];
+        const uint64_t ledSuit = led < 52 ? kSuit << (13 * Suit(led)) : 0;
+        uint64_t inTrick = 0;
         for (int k = 0; k < 4; ++k) {
-            const std::size_t i = std::size_t(4 * t + k);
-            const int seat = h.seats[i];
-            const Card c = h.cards[i];
-            const int due = (leader + k) % 4;
+            const int seat = h.seats[first + std::size_t(k)];
+            const Card c = h.cards[first + std::size_t(k)];
+            const int due = (leader + k) & 3;
             if (seat != due)
                 return Fail(index, trick() + "card " + std::to_string(k + 1) + " played by seat " + std::to_string(seat) +
                                        ", but it was seat " + std::to_string(due) + "'s turn");
-            if (!Has(left[std::size_t(seat)], c))
+            const uint64_t held = left[std::size_t(seat)];
+            const uint64_t card = Bit(c);
+            if (!(held & card))
                 return Fail(index, trick() + "seat " + std::to_string(seat) + " played " + Name(c) +
                                        ", which it does not hold (played twice or never dealt to it)");
-            const uint64_t held = left[std::size_t(seat)];
-            // Follow suit: a seat holding the led suit plays it (the lead itself always does).
-            const uint64_t ledSuit = uint64_t(0x1FFF) << (13 * Suit(led));
-            const uint64_t notFollowed = uint64_t(((uint64_t(1) << c) & ledSuit) == 0);
-            const uint64_t couldFollow = uint64_t((held & ledSuit) != 0);
             // Spades are led only once broken, or by a seat holding nothing else.
-            const uint64_t spadeLead = uint64_t(k == 0) & uint64_t(Spade(c));
-            const uint64_t hadChoice = uint64_t(!spadePlayed) & uint64_t((held & ((uint64_t(1) << 39) - 1)) != 0);
-            // One test for both, worked out without branching on the cards: it almost never fails.
-            if ((notFollowed & couldFollow) | (spadeLead & hadChoice)) {
-                if (spadeLead)
-                    return Fail(index, trick() + "seat " + std::to_string(seat) + " led " + Name(c) + " before spades were broken");
+            if (k == 0 && (card & kSpades) && !(played & kSpades) && (held & ~kSpades))
+                return Fail(index, trick() + "seat " + std::to_string(seat) + " led " + Name(c) + " before spades were broken");
+            // Follow suit: a seat holding the led suit plays it (the lead itself always does).
+            if (!(card & ledSuit) && (held & ledSuit))
                 return Fail(index, trick() + "seat " + std::to_string(seat) + " played " + Name(c) + " on " + Name(led) +
                                        " while holding that suit");
-            }
-            left[std::size_t(seat)] = held & ~(uint64_t(1) << c);
-            spadePlayed |= Spade(c);
+            left[std::size_t(seat)] = held & ~card;
+            inTrick |= card;
         }
+        played |= inTrick;
         // The highest spade takes the trick; without a spade, the highest card of the led suit.
-        // As a rank: spades above the led suit, the led suit above the rest, then by value.
-        const auto rank = [&](Card c) { return 200 * int(Spade(c)) + 100 * int(Suit(c) == Suit(led)) + Value(c); };
+        const uint64_t spades = inTrick & kSpades;
+        const Card top = Card(63 - std::countl_zero(spades ? spades : inTrick & ledSuit));
         int best = 0;
-        for (int k = 1; k < 4; ++k) {
-            const bool higher = rank(h.cards[std::size_t(4 * t + k)]) > rank(h.cards[std::size_t(4 * t + best)]);
-            best = higher ? k : best;
-        }
-        const int winner = h.seats[std::size_t(4 * t + best)];
+        for (int k = 1; k < 4; ++k) best = h.cards[first + std::size_t(k)] == top ? k : best;
+        const int winner = h.seats[first + std::size_t(best)];
         if (h.winners[std::size_t(t)] != winner)
             return Fail(index, trick() + "recorded as won by seat " + std::to_string(h.winners[std::size_t(t)]) + ", but " +
-                                   Name(h.cards[std::size_t(4 * t + best)]) + " of seat " + std::to_string(winner) + " wins it");
+                                   Name(top) + " of seat " + std::to_string(winner) + " wins it");
         ++made[std::size_t(winner)];
         leader = winner;
     }

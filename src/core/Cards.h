@@ -77,8 +77,9 @@ void Shuffle(std::span<T> items, Random& rng) {
     Random local = rng;
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t left = n - i;
-        // The product is never negative, so truncation is the floor (and far cheaper than std::floor).
-        std::size_t j = i + std::size_t(local.Value01() * double(left));
+        // The product is never negative, so truncation is the floor (and far cheaper than std::floor);
+        // through int64_t it is one instruction, where size_t needs a test for values past 2^63.
+        std::size_t j = i + std::size_t(int64_t(local.Value01() * double(left)));
         if (j >= n) j = n - 1;  // r just below 1 must not round up past the end
         using std::swap;
         swap(items[i], items[j]);

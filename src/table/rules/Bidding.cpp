@@ -106,48 +106,38 @@ namespace {
 
 int Evaluate(CardMask hand, const std::array<bool, kSuitCount>& queenHonour) {
     int count = CountCards(hand & kAceMask);
-    std::array<int, kSuitCount> honours{};
-    std::array<int, kSuitCount> low{};
-    for (int s = 0; s < kSuitCount; ++s) {
-        const CardType suit = CardType(s);
-        const bool king = Holds(hand, MakeCard(suit, kKingValue));
-        const bool queen = Holds(hand, MakeCard(suit, kQueenValue));
-        const bool queenHigh = queen && queenHonour[std::size_t(s)];
-        honours[std::size_t(s)] = int(king) + int(queenHigh);
-        low[std::size_t(s)] = CountCards(hand & SuitMask(suit) & kLowRankMask) + int(queen && !queenHigh);
-    }
-
-    const int spades = int(CardType::K);
     const bool aceOfSpades = HoldsAceOfSpades(hand);
-    // The honours in the order they were collected: hand order, the queen before the king.
+    int spadeLow = 0;    // low spades, for ruffs and length
+    int singletons = 0;  // plain suits of one card
     for (int s = 0; s < kSuitCount; ++s) {
         const CardType suit = CardType(s);
-        for (int value : {kQueenValue, kKingValue}) {
-            const bool isHonour = value == kKingValue ? Holds(hand, MakeCard(suit, kKingValue))
-                                                      : Holds(hand, MakeCard(suit, kQueenValue)) && queenHonour[std::size_t(s)];
-            if (!isHonour) continue;
-            if (s == spades && low[std::size_t(spades)] >= 1 && honours[std::size_t(spades)] == 2) {
-                count += 2;
-            } else if (honours[std::size_t(s)] == 2) {
-                count += 1;
-            } else if (value == kKingValue && low[std::size_t(s)] >= 1) {
-                count += 1;
-            } else if (value == kQueenValue && s == spades && aceOfSpades) {
-                count += 1;
-            } else {
-                ++low[std::size_t(s)];  // not counted; it plays as a low card from here on
-            }
+        const CardMask cards = hand & SuitMask(suit);
+        const bool spades = suit == CardType::K;
+        const bool king = Holds(cards, MakeCard(suit, kKingValue));
+        const bool queen = Holds(cards, MakeCard(suit, kQueenValue));
+        const bool queenHigh = queen && queenHonour[std::size_t(s)];
+        // A queen that is no honour plays as a low card. Only spades need the exact count;
+        // elsewhere only whether there is a low card matters.
+        const CardMask lowCards = cards & kLowRankMask;
+        int low = spades ? CountCards(lowCards) + int(queen && !queenHigh) : int(lowCards != 0 || (queen && !queenHigh));
+        // The honours in the order they were collected: the queen, then the king.
+        if (king && queenHigh) {
+            count += spades && low >= 1 ? 4 : 2;  // 2 each with a low spade beside them, else 1 each
+        } else if (king) {
+            if (low >= 1) ++count;
+            else ++low;  // not counted; it plays as a low card from here on
+        } else if (queenHigh) {
+            if (spades && aceOfSpades) ++count;
+            else ++low;
         }
+        if (spades) spadeLow = low;
+        else singletons += int(cards != 0 && (cards & (cards - 1)) == 0);
     }
 
     // Ruffs: every singleton plain suit uses up one low spade.
-    for (int s = 0; s < spades; ++s) {
-        if (CountCards(hand & SuitMask(CardType(s))) == 1 && low[std::size_t(spades)] >= 1) {
-            ++count;
-            --low[std::size_t(spades)];
-        }
-    }
-    const int length = low[std::size_t(spades)];
+    const int ruffs = std::min(singletons, spadeLow);
+    count += ruffs;
+    const int length = spadeLow - ruffs;
     if (length >= 3) count += length - 2;
 
     if (count == 0) return 1;

@@ -350,6 +350,8 @@ void DashboardUI::Start() {
         if (r >= kOoppsFirst && r <= kOoppsLast) ShowChipAlert(kOoppsTitle, kOoppsMessage);
     }
     gs_.fromSplash = false;
+    gs_.isLossgame = false;
+    gs_.isGameWon = false;
 }
 
 void DashboardUI::SetuserDetail() {

@@ -166,6 +166,9 @@ public:
     std::string GameIconPath;
     int64_t INITIALCHIP = kNewPlayerChips;
     bool fromSplash = true;
+    // How the last table ended; the lobby clears both at every start.
+    bool isGameWon = false;
+    bool isLossgame = false;
     bool UploadProfilePicLock = true;
     std::vector<std::string> liststr;
     std::vector<std::string> AvatarList;

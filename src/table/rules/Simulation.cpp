@@ -42,15 +42,16 @@ bool TableSimulator::PlayHand(Random& rng, HandRecord* record) {
             const int seat = st.turn;
             const Card c = SpadesRobotMove::RobotChooseCard(st, seat, rng);
             if (record) {
-                record->cards[std::size_t(record->playCount)] = c;
-                record->seats[std::size_t(record->playCount)] = int8_t(seat);
-                ++record->playCount;
+                const std::size_t i = std::size_t(kTrickSize * t + k);
+                record->cards[i] = c;
+                record->seats[i] = int8_t(seat);
             }
             PlayCard(st, c);
         }
         const int winner = CollectTrick(st);
         if (record) record->winners[std::size_t(t)] = int8_t(winner);
     }
+    if (record) record->playCount = kTricksPerHand * kTrickSize;
 
     HandScoreInput in;
     for (std::size_t s = 0; s < std::size_t(kSeatCount); ++s) {

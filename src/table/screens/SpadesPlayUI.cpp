@@ -271,7 +271,7 @@ void SpadesPlayUI::onPlayingScreenButtonclick(const std::string& name) {
     GS& gs = scene_.gs;
     if (name == "back") {
         gs.PlaySFX(0);
-        SpadesAlertUI::OpenLeaveConfirmation(gs, scene_.popups, kLeaveMessage);
+        SpadesAlertUI::OpenLeaveConfirmation(gs, scene_.popups, kTableLeaveMessage);
     } else if (name == "menu") {
         gs.PlaySFX(0);
         if (SpadesBackToLobby::Inst) SpadesBackToLobby::Inst->Show(true);

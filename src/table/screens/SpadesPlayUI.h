@@ -23,8 +23,6 @@ inline constexpr double kStartLabelGrow = 0.2;  // the hand banner opens / close
 
 inline constexpr const char* kGameStartingText = "Game Starting......";
 inline constexpr const char* kLeaveTitle = "Alert";
-inline constexpr const char* kLeaveMessage =
-    "Are your sure! on leave table, You lose your boot amount & lose the game.";
 
 class SpadesPlayUI : public SceneObject {
 public:

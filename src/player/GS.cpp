@@ -212,6 +212,11 @@ void GS::LoadData() {
     }
     // 7.
     TableIndex = prefs.GetInt(PrefKey::kTableIndex, 0);
+    // The cloth list can shrink between versions; a stale index would show no cloth.
+    if (TableIndex != 0 && (TableIndex < 0 || std::size_t(TableIndex) >= TableSprites.size())) {
+        Log::Warning("Stored table cloth index " + std::to_string(TableIndex) + " is out of range; cloth 0 is used");
+        TableIndex = 0;
+    }
     dailyBonusDay = prefs.GetInt(PrefKey::kDailyBonusDay, 0);
     // 8.
     LoadAvatarList();
@@ -376,6 +381,10 @@ std::string GS::getStringifyURl(std::string_view address) { return spades::getSt
 
 void GS::PlaySFX(int id) {
     if (isSoundOn && platform.sound) platform.sound->Play(id);
+}
+
+void GS::PlayCardSFX(int id) {
+    if (isSoundOn && platform.sound) platform.sound->PlayCard(id);
 }
 
 void GS::Vibrate() {

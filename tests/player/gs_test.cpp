@@ -212,6 +212,29 @@ TEST_F(GSTest, UnreadableNumbersLoadAsZero) {
     EXPECT_FLOAT_EQ(gs->version, 1.25f);
 }
 
+TEST_F(GSTest, StoredTableClothIndexOutOfRangeLoadsAsZero) {
+    const int last = int(GameArt::Generated().TableSprites.size()) - 1;
+    struct Case {
+        int stored;
+        int loaded;
+        bool warned;
+    };
+    for (const Case c : {Case{0, 0, false}, Case{last, last, false}, Case{last + 1, 0, true}, Case{-1, 0, true},
+                         Case{1000000, 0, true}}) {
+        SCOPED_TRACE(c.stored);
+        prefs.SetInt("TableIndex", c.stored);
+        Log::StartCapture();
+        Launch();
+        const std::string log = Log::StopCapture();
+        EXPECT_EQ(gs->TableIndex, c.loaded);
+        const std::size_t first = log.find("table cloth index");
+        EXPECT_EQ(first != std::string::npos, c.warned);
+        if (c.warned) {
+            EXPECT_EQ(log.find("table cloth index", first + 1), std::string::npos);  // one line
+        }
+    }
+}
+
 PlayersData OldProfile() {
     PlayersData old;
     old.myInfo = {7, "Old Timer", "3", 123456, 200000};

@@ -107,6 +107,8 @@ public:
     static std::string getStringifyURl(std::string_view address);
 
     void PlaySFX(int id);
+    // The card views' own voice (deal and throw sounds); it never cuts a PlaySFX effect.
+    void PlayCardSFX(int id);
     void Vibrate();
     // The half-second input lock: touchEnable true means input is blocked.
     void TouchDisable();

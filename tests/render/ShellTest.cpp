@@ -100,7 +100,10 @@ TEST(SoundTest, EveryClipIsShortAudibleAndFreeOfClicks) {
 TEST(SoundTest, PlayerWithoutADeviceIgnoresEveryId) {
     SdlSoundPlayer player;
     EXPECT_FALSE(player.HasDevice());
-    for (int clip : {-1, 0, 3, 7, 8, 100}) player.Play(clip);
+    for (int clip : {-1, 0, 3, 7, 8, 100}) {
+        player.Play(clip);
+        player.PlayCard(clip);
+    }
     player.SetPaused(true);
     player.SetPaused(false);
 }

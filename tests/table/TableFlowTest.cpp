@@ -127,6 +127,31 @@ TEST_F(TableTest, PilesVanishAtTheSeventeenthThirtySecondAndFortySeventhCard) {
     }
 }
 
+// Deal and throw sounds go to the card views' own voice, so they never cut the coin sound
+// of the boot collection; effects stay on the effect voice; the sound switch mutes both.
+TEST_F(TableTest, CardSoundsPlayOnTheirOwnVoice) {
+    Open();
+    // Until the user's first turn: boot, deal, bids, and the tricks' first cards.
+    ASSERT_TRUE(RunToUserTurn([] { return true; }));
+    ASSERT_TRUE(RunToUserTurn([&] { return dist->UserCards.size() <= 12; }));
+    const auto& effects = platform.sound.played;
+    const auto& cards = platform.sound.cardPlayed;
+    EXPECT_NE(std::find(effects.begin(), effects.end(), SoundClip::kCoins), effects.end());
+    EXPECT_EQ(std::count(effects.begin(), effects.end(), SoundClip::kDeal), 0);
+    EXPECT_EQ(std::count(effects.begin(), effects.end(), SoundClip::kCardThrow), 0);
+    // One deal sound for each card given to the seats before the user and the left robot.
+    EXPECT_EQ(std::count(cards.begin(), cards.end(), SoundClip::kDeal), 26);
+    EXPECT_GE(std::count(cards.begin(), cards.end(), SoundClip::kCardThrow), 1);
+    EXPECT_EQ(std::count_if(cards.begin(), cards.end(),
+                            [](int c) { return c != SoundClip::kDeal && c != SoundClip::kCardThrow; }),
+              0);
+
+    const std::size_t before = cards.size();
+    gs.isSoundOn = false;
+    ASSERT_TRUE(RunToUserTurn([&] { return dist->UserCards.size() <= 11; }));
+    EXPECT_EQ(cards.size(), before);
+}
+
 TEST_F(TableTest, BackButtonAsksBeforeLeaving) {
     Open();
     Step();

@@ -23,11 +23,14 @@ inline constexpr int kCardThrow = 7;
 inline constexpr int kCount = 8;
 }  // namespace SoundClip
 
-// One effect player: a new clip replaces the one playing. Unknown ids are ignored.
+// Two voices. Play is the one effect player: a new clip replaces the effect playing.
+// PlayCard is the card views' own voice (deal, throw): a new card sound replaces the card
+// sound playing, and neither voice ever stops the other. Unknown ids are ignored.
 class SoundPlayer {
 public:
     virtual ~SoundPlayer() = default;
     virtual void Play(int clip) = 0;
+    virtual void PlayCard(int clip) = 0;
 };
 
 class Vibrator {
@@ -57,7 +60,9 @@ public:
 class RecordingSoundPlayer final : public SoundPlayer {
 public:
     void Play(int clip) override { played.push_back(clip); }
-    std::vector<int> played;
+    void PlayCard(int clip) override { cardPlayed.push_back(clip); }
+    std::vector<int> played;      // the effect voice
+    std::vector<int> cardPlayed;  // the card voice
 };
 
 class RecordingVibrator final : public Vibrator {

@@ -197,6 +197,10 @@ std::vector<int16_t> SynthesizeClip(int clip, int rate) {
 }
 
 namespace {
+constexpr int kEffectChannel = 0;
+constexpr int kCardChannel = 1;
+constexpr int kVoiceCount = 2;
+
 // A WAV file in memory, so SDL_mixer converts the clip to the device's format.
 std::vector<uint8_t> WavBytes(const std::vector<int16_t>& samples, int rate) {
     const uint32_t dataBytes = uint32_t(samples.size() * 2);
@@ -238,6 +242,7 @@ bool SdlSoundPlayer::OpenDevice() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    if (Mix_AllocateChannels(-1) < kVoiceCount) Mix_AllocateChannels(kVoiceCount);
     open_ = true;
     return true;
 }
@@ -251,21 +256,26 @@ SdlSoundPlayer::~SdlSoundPlayer() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlSoundPlayer::Play(int clip) {
-    if (!open_ || clip < 0 || clip >= SoundClip::kCount) return;
+Mix_Chunk* SdlSoundPlayer::Chunk(int clip) {
     Mix_Chunk*& chunk = chunks_[size_t(clip)];
     if (!chunk) {
         // Made on first use: start-up stays quick and unused clips cost nothing.
         const std::vector<uint8_t> wav = WavBytes(SynthesizeClip(clip), kSynthRate);
         chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), int(wav.size())), 1);
-        if (!chunk) {
-            Log::Warning(std::string("cannot prepare sound ") + std::to_string(clip) + ": " + Mix_GetError());
-            return;
-        }
+        if (!chunk) Log::Warning(std::string("cannot prepare sound ") + std::to_string(clip) + ": " + Mix_GetError());
     }
-    // One effect player: channel 0, and a new clip takes it over.
-    Mix_PlayChannel(0, chunk, 0);
+    return chunk;
 }
+
+void SdlSoundPlayer::PlayOn(int channel, int clip) {
+    if (!open_ || clip < 0 || clip >= SoundClip::kCount) return;
+    // A fixed channel per voice: a new clip takes over only its own voice.
+    if (Mix_Chunk* chunk = Chunk(clip)) Mix_PlayChannel(channel, chunk, 0);
+}
+
+void SdlSoundPlayer::Play(int clip) { PlayOn(kEffectChannel, clip); }
+
+void SdlSoundPlayer::PlayCard(int clip) { PlayOn(kCardChannel, clip); }
 
 void SdlSoundPlayer::SetPaused(bool paused) {
     if (!open_) return;

@@ -16,7 +16,8 @@ inline constexpr int kSynthRate = 44100;
 // Deterministic: the same clip every run.
 std::vector<int16_t> SynthesizeClip(int clip, int sampleRate = kSynthRate);
 
-// Plays the clips through SDL_mixer on one channel: a new clip cuts the old one.
+// Plays the clips through SDL_mixer: effects on one channel, card sounds on another, so
+// a new clip cuts only the old one of its own voice.
 // Without an audio device (headless, or none opens) it plays nothing.
 class SdlSoundPlayer final : public SoundPlayer {
 public:
@@ -29,11 +30,16 @@ public:
     // Opens the audio output; false (logged) when there is none.
     bool OpenDevice();
     void Play(int clip) override;
+    void PlayCard(int clip) override;
     bool HasDevice() const { return open_; }
     // Pauses and resumes output (the window minimised and restored).
     void SetPaused(bool paused);
 
 private:
+    // The clip's chunk, made on first use; null when it cannot be.
+    Mix_Chunk* Chunk(int clip);
+    void PlayOn(int channel, int clip);
+
     bool open_ = false;
     std::vector<Mix_Chunk*> chunks_;
 };

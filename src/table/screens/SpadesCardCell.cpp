@@ -1,6 +1,7 @@
 #include "table/screens/SpadesCardCell.h"
 
 #include "app/engine/Tween.h"
+#include "app/platform/Media.h"
 #include "app/platform/PrefsStore.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
@@ -75,6 +76,10 @@ void SpadesCardCell::OpenCard() {
 }
 
 void SpadesCardCell::SetTint(const std::string& hex) { color = HexToColor(hex); }
+
+void SpadesCardCell::PlayDealSound() { scene_.gs.PlayCardSFX(SoundClip::kDeal); }
+
+void SpadesCardCell::PlayThrowSound() { scene_.gs.PlayCardSFX(SoundClip::kCardThrow); }
 
 void SpadesCardCell::OncardTap(const std::string& name) {
     if (!_card) return;

@@ -77,6 +77,9 @@ public:
     void updateCardPosition(float value);
     void onCompleteCardAnim();
     void SetTint(const std::string& hex);
+    // The view's own sound source: _sound carries the deal sound, _clips[1] the throw sound.
+    void PlayDealSound();
+    void PlayThrowSound();
 
     // Pointer events (the handlers call these; tests may too).
     void OnPointerEnter(const PointerEvent& e);

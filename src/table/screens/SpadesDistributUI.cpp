@@ -235,7 +235,7 @@ void SpadesDistributUI::CardDistributionToPlayer() {
     }
     ++totalcard_dist;
     _first = next;
-    if (next == 0 || next == 3) scene_.gs.PlaySFX(SoundClip::kDeal);
+    if (next == 0 || next == 3) view->PlayDealSound();
     root_->Invoke("deal", DealTiming::kBetweenCards, [this] { CardDistributionToPlayer(); }, true);
 }
 
@@ -317,13 +317,13 @@ void SpadesDistributUI::UpdateUserCards(bool isReset) {
     }
 }
 
-bool SpadesDistributUI::MarkBroken(const SPADESCARD& card) {
+bool SpadesDistributUI::MarkBroken(SpadesCardCell& view, const SPADESCARD& card) {
     if (card.isSpade() && !isSpadesBroken) {
         isSpadesBroken = true;
         root_->Invoke("broke", DealTiming::kBadgeDelay, [this] { ShowBrokeAnimation(); }, true);
         return true;
     }
-    scene_.gs.PlaySFX(SoundClip::kCardThrow);
+    view.PlayThrowSound();
     return false;
 }
 
@@ -343,7 +343,7 @@ void SpadesDistributUI::UserThrowCard(SpadesCardCell& view) {
         Log::Warning("A card that is not in the user's hand was thrown");
         return;
     }
-    const bool isWait = MarkBroken(*card);
+    const bool isWait = MarkBroken(view, *card);
     UserCards.erase(it);
     auto& hand = SpadesPlayUI::Inst->PlayersData[0].player_cards;
     hand.erase(std::remove(hand.begin(), hand.end(), card), hand.end());
@@ -400,7 +400,7 @@ void SpadesDistributUI::RobotThrowCard(int seat) {
     view.SetParent(*DeckcardParent, false);
     view.card_Animator.SetFloat("speed", -1);
     view.card_Animator.SetTrigger("P" + std::to_string(seat));
-    const bool isWait = MarkBroken(*card);
+    const bool isWait = MarkBroken(view, *card);
     card->_deckindex = seat;
     view.OpenCard();
     PlayedCardMovements(view, deckCardRef[std::size_t(seat)], false);

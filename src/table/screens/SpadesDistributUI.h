@@ -142,7 +142,7 @@ private:
     void Build();
     SpadesCardCell& MakeCard(Node& parent, SPADESCARD* card, bool clickable);
     void PlayedCardMovements(SpadesCardCell& view, Vec2 to, bool user);
-    bool MarkBroken(const SPADESCARD& card);
+    bool MarkBroken(SpadesCardCell& view, const SPADESCARD& card);
 
     TableScene& scene_;
     Node* root_ = nullptr;

@@ -82,24 +82,24 @@ void NodeRenderer::Quad(SDL_Texture* texture, const SDL_Rect* src, const Rect& o
     // SDL's software renderer turns, scales and tints through scratch surfaces on
     // every draw; a picture that stays put is drawn from a copy made once instead.
     if (software_ && pixels && (!aligned || tinted || scaled)) {
-        TransformSpec spec;
+        TransformJob job;
         if (src) {
-            spec.srcX = src->x;
-            spec.srcY = src->y;
-            spec.srcW = src->w;
-            spec.srcH = src->h;
+            job.srcX = src->x;
+            job.srcY = src->y;
+            job.srcW = src->w;
+            job.srcH = src->h;
         } else {
-            spec.srcW = pixels->w;
-            spec.srcH = pixels->h;
+            job.srcW = pixels->w;
+            job.srcH = pixels->h;
         }
-        spec.width = w;
-        spec.height = h;
-        spec.angle = aligned ? 0.0f : std::atan2(-ax.y, ax.x) * kRadToDeg;
-        spec.flipVertical = m.Determinant() < 0;
-        spec.r = tint.r;
-        spec.g = tint.g;
-        spec.b = tint.b;
-        if (const TransformCache::Copy* copy = copies_.Get(id, pixels, spec)) {
+        job.width = w;
+        job.height = h;
+        job.angle = aligned ? 0.0f : std::atan2(-ax.y, ax.x) * kRadToDeg;
+        job.flipVertical = m.Determinant() < 0;
+        job.r = tint.r;
+        job.g = tint.g;
+        job.b = tint.b;
+        if (const TransformCache::Copy* copy = copies_.Get(id, pixels, job)) {
             const Vec2 c = CanvasToLogical(m.Apply(own.Centre()));
             const SDL_Rect dst{int(std::lround(c.x - copy->width / 2.0f)), int(std::lround(c.y - copy->height / 2.0f)),
                                copy->width, copy->height};

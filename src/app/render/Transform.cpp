@@ -52,14 +52,14 @@ inline void Tap(const Texels& t, int x, int y, uint32_t fx, uint32_t fy, uint32_
 }
 }  // namespace
 
-SDL_Surface* TransformSurface(SDL_Surface* source, const TransformSpec& spec) {
-    if (!source || spec.width < 0.5f || spec.height < 0.5f || spec.srcW <= 0 || spec.srcH <= 0) return nullptr;
+SDL_Surface* TransformSurface(SDL_Surface* source, const TransformJob& job) {
+    if (!source || job.width < 0.5f || job.height < 0.5f || job.srcW <= 0 || job.srcH <= 0) return nullptr;
     SDL_Surface* src = source;
     if (source->format->format != SDL_PIXELFORMAT_ARGB8888) {
         src = SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_ARGB8888, 0);
         if (!src) return nullptr;
     }
-    SDL_Rect area{spec.srcX, spec.srcY, spec.srcW, spec.srcH};
+    SDL_Rect area{job.srcX, job.srcY, job.srcW, job.srcH};
     SDL_Rect whole{0, 0, src->w, src->h};
     SDL_IntersectRect(&area, &whole, &area);
     SDL_LockSurface(src);
@@ -67,27 +67,27 @@ SDL_Surface* TransformSurface(SDL_Surface* source, const TransformSpec& spec) {
     SDL_UnlockSurface(src);
     if (src != source) SDL_FreeSurface(src);
 
-    const float rad = spec.angle * 3.14159265358979f / 180.0f;
+    const float rad = job.angle * 3.14159265358979f / 180.0f;
     const float cs = std::cos(rad), sn = std::sin(rad);
-    const float bw = std::fabs(spec.width * cs) + std::fabs(spec.height * sn);
-    const float bh = std::fabs(spec.width * sn) + std::fabs(spec.height * cs);
+    const float bw = std::fabs(job.width * cs) + std::fabs(job.height * sn);
+    const float bh = std::fabs(job.width * sn) + std::fabs(job.height * cs);
     const int ow = int(std::ceil(bw)) + 2, oh = int(std::ceil(bh)) + 2;
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
     SDL_FillRect(out, nullptr, 0);
 
-    const float kx = float(area.w) / spec.width, ky = float(area.h) / spec.height;
+    const float kx = float(area.w) / job.width, ky = float(area.h) / job.height;
     // Shrinking: several taps a pixel (about one per source texel), or edges shimmer.
     const int ss = std::clamp(int(std::ceil(std::max(kx, ky) - 0.25f)), 1, 4);
     const float cx = ow / 2.0f, cy = oh / 2.0f;
-    const float fy = spec.flipVertical ? -1.0f : 1.0f;
+    const float fy = job.flipVertical ? -1.0f : 1.0f;
     // Output pixel -> source texel (in the bordered texel grid): an affine map.
     // local = R(-angle) * (p - centre); texel = (local + half size) * k + border - 0.5
     const float ux = cs * kx, uy = sn * kx;              // d(texel x) per output x, per output y
     const float vx = -sn * ky * fy, vy = cs * ky * fy;   // d(texel y) per output x, per output y
     const float tx0 = area.w / 2.0f + 1 - 0.5f, ty0 = area.h / 2.0f + 1 - 0.5f;
     const float limitX = float(tex.w - 1), limitY = float(tex.h - 1);
-    const uint32_t tr = spec.r + 1u, tg = spec.g + 1u, tb = spec.b + 1u;
+    const uint32_t tr = job.r + 1u, tg = job.g + 1u, tb = job.b + 1u;
     const float step = 1.0f / ss;
 
     SDL_LockSurface(out);
@@ -146,18 +146,18 @@ size_t TransformCache::Size() const {
     return n;
 }
 
-const TransformCache::Copy* TransformCache::Get(uint64_t sourceId, SDL_Surface* source, const TransformSpec& spec) {
+const TransformCache::Copy* TransformCache::Get(uint64_t sourceId, SDL_Surface* source, const TransformJob& job) {
     if (!source) return nullptr;
     const Key key{sourceId,
-                  spec.srcX,
-                  spec.srcY,
-                  spec.srcW,
-                  spec.srcH,
-                  int(std::lround(spec.width * 4)),
-                  int(std::lround(spec.height * 4)),
-                  int(std::lround(std::fmod(spec.angle + 720.0f, 360.0f) * 8)),
-                  spec.flipVertical,
-                  (uint32_t(spec.r) << 16) | (uint32_t(spec.g) << 8) | spec.b};
+                  job.srcX,
+                  job.srcY,
+                  job.srcW,
+                  job.srcH,
+                  int(std::lround(job.width * 4)),
+                  int(std::lround(job.height * 4)),
+                  int(std::lround(std::fmod(job.angle + 720.0f, 360.0f) * 8)),
+                  job.flipVertical,
+                  (uint32_t(job.r) << 16) | (uint32_t(job.g) << 8) | job.b};
     auto [it, fresh] = entries_.try_emplace(key);
     Entry& e = it->second;
     const bool stillSincePrevious = !fresh && e.lastUsed == frame_ - 1;
@@ -165,7 +165,7 @@ const TransformCache::Copy* TransformCache::Get(uint64_t sourceId, SDL_Surface* 
     e.lastUsed = frame_;
     if (e.copy.texture) return &e.copy;
     if (!stillSincePrevious && !seenThisFrame) return nullptr;
-    TransformSpec exact = spec;
+    TransformJob exact = job;
     exact.width = key.w / 4.0f;
     exact.height = key.h / 4.0f;
     exact.angle = key.angle / 8.0f;

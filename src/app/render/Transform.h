@@ -14,7 +14,7 @@ struct SDL_Rect;
 
 namespace spades {
 
-struct TransformSpec {
+struct TransformJob {
     int srcX = 0, srcY = 0, srcW = 0, srcH = 0;  // the part of the source picture
     float width = 0, height = 0;                 // its size on screen, pixels
     float angle = 0;                             // clockwise degrees on screen
@@ -24,7 +24,7 @@ struct TransformSpec {
 
 // A new ARGB surface (straight alpha) holding the part turned about its centre, its
 // size the turned rectangle's bounds plus a pixel of soft edge; bilinear sampling.
-SDL_Surface* TransformSurface(SDL_Surface* source, const TransformSpec& spec);
+SDL_Surface* TransformSurface(SDL_Surface* source, const TransformJob& job);
 
 class TransformCache {
 public:
@@ -40,11 +40,11 @@ public:
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
     };
-    // The copy for this source and spec; made when the same one was asked for in the
+    // The copy for this source and job; made when the same one was asked for in the
     // previous frame too (a still card), so moving ones never fill the cache. Null:
     // draw directly this frame.
     // sourceId names the source picture for good (a texture address can be reused).
-    const Copy* Get(uint64_t sourceId, SDL_Surface* source, const TransformSpec& spec);
+    const Copy* Get(uint64_t sourceId, SDL_Surface* source, const TransformJob& job);
     void EndFrame();
     void Clear();
     size_t Size() const;

@@ -89,10 +89,9 @@ void LevelManager::UpdateLevelChips(int64_t Chips) {
     currentLevelChips_ += Chips;
     if (currentLevelChips_ >= CurrentLevelData.TargetBet) {
         LastLevelUpData = CurrentLevelData;
+        pendingLevelUps.push_back(CurrentLevelData);
         isLevelUp = true;
-        if (invokeAfter) {
-            invokeAfter(kLevelUpScreenDelay, [this] { displayLevelUpScreen(); });
-        }
+        ScheduleDisplay(kLevelUpScreenDelay);
         if (currentLevel_ >= static_cast<int32_t>(AllLevels.size())) SetAllLevelData();
         // The next level starts from nothing: progress past the target is dropped.
         CurrentLevelData = RowOf(currentLevel_ + 1);
@@ -114,16 +113,32 @@ float LevelManager::GetLevelPer() {
                               static_cast<double>(CurrentLevelData.TargetBet));
 }
 
-void LevelManager::displayLevelUpScreen() {
-    if (!isLevelUp) return;
-    if (showLevelUpScreen) showLevelUpScreen();
-    isLevelUp = false;
+void LevelManager::ScheduleDisplay(double seconds) {
+    if (invokeAfter) invokeAfter(seconds, [this] { displayLevelUpScreen(); });
 }
 
-void LevelManager::LevelUpNotCollected(const LevelData& completed) {
-    LastLevelUpData = completed;
+void LevelManager::displayLevelUpScreen() {
+    if (!isLevelUp || pendingLevelUps.empty() || screenOpen_) return;
+    LastLevelUpData = pendingLevelUps.front();
+    pendingLevelUps.pop_front();
+    isLevelUp = !pendingLevelUps.empty();
+    if (showLevelUpScreen) showLevelUpScreen();
+}
+
+void LevelManager::LevelUpScreenOpened() { screenOpen_ = true; }
+
+void LevelManager::LevelUpScreenClosed(const LevelData& completed, bool collected) {
+    screenOpen_ = false;
+    if (!collected) pendingLevelUps.push_front(completed);
+    if (pendingLevelUps.empty()) return;
     isLevelUp = true;
-    if (invokeAfter) invokeAfter(0, [this] { displayLevelUpScreen(); });
+    ScheduleDisplay(0);
+}
+
+void LevelManager::LevelUpScreenNotShown(const LevelData& completed) {
+    pendingLevelUps.push_front(completed);
+    isLevelUp = true;
+    ScheduleDisplay(kLevelUpScreenDelay);
 }
 
 }  // namespace spades

@@ -1,6 +1,7 @@
 #pragma once
 // The level table and the user's progress through it.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,15 +23,19 @@ public:
 
     std::vector<LevelData> AllLevels;  // row i is level i + 1
     LevelData CurrentLevelData;        // the level being played for
-    LevelData LastLevelUpData;         // the level most recently completed
+    LevelData LastLevelUpData;         // the level most recently completed; while its screen shows, that screen's level
     bool isLevelUp = false;            // a level-up screen is due
+    // Completed levels whose screens have not been shown yet, oldest first: two level-ups
+    // before one collect each get their own screen and bonus, one after the other.
+    std::deque<LevelData> pendingLevelUps;
 
     // What the manager asks of the screens. The game sets them; unset ones do nothing.
     // updateProgress: the lobby's level and progress refresh, while the lobby exists.
     std::function<void()> updateProgress;
     // invokeAfter: runs fn after the given game seconds (the level-up screen's delay).
     std::function<void(double seconds, std::function<void()> fn)> invokeAfter;
-    // showLevelUpScreen: creates the level-up screen over the current scene.
+    // showLevelUpScreen: creates the level-up screen for LastLevelUpData over the current
+    // scene; the screen reports LevelUpScreenOpened and LevelUpScreenClosed.
     std::function<void()> showLevelUpScreen;
 
     static constexpr int32_t kTableLevels = 100;
@@ -46,10 +51,17 @@ public:
     void UpdateLevel();
     // Progress in per cent, 0 to 100.
     float GetLevelPer();
+    // Shows the oldest due level-up, unless a level-up screen is open: the next one waits
+    // for it to close.
     void displayLevelUpScreen();
-    // A level-up screen went without its collect (its scene closed under it): the bonus
-    // stays due and the screen opens again on the next frame, over the scene then current.
-    void LevelUpNotCollected(const LevelData& completed);
+    // The screen's life: while one is open no other opens. A screen that goes without its
+    // collect (its scene closed under it) puts its level back first in line; the next due
+    // screen opens on the next frame, over the scene then current.
+    void LevelUpScreenOpened();
+    void LevelUpScreenClosed(const LevelData& completed, bool collected);
+    // The screen could not be created (no scene to show it over): it stays due.
+    void LevelUpScreenNotShown(const LevelData& completed);
+    bool LevelUpScreenOpen() const { return screenOpen_; }
 
     int32_t currentLevel() const { return currentLevel_; }
     int64_t CurrentLevelChips() const { return currentLevelChips_; }
@@ -59,8 +71,11 @@ private:
     const LevelData& RowOf(int32_t level);
     void EnsureCurrent();
 
+    void ScheduleDisplay(double seconds);
+
     int32_t& currentLevel_;
     int64_t& currentLevelChips_;
+    bool screenOpen_ = false;
 };
 
 // The level row of the fixed table (levels 1 to 100).

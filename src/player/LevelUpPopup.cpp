@@ -23,7 +23,7 @@ LevelUpPopup::LevelUpPopup(const LevelData& completed) : Node("LevelUpPopup"), c
 LevelUpPopup::~LevelUpPopup() {
     CancelOwnWork();
     if (Inst == this) Inst = nullptr;
-    if (!collected_ && onClosedUncollected) onClosedUncollected(completed_);
+    if (onClosed) onClosed(completed_, collected_);
 }
 
 LevelUpPopup& LevelUpPopup::Open(Node& parent, const LevelData& completed) {
@@ -39,12 +39,17 @@ void LevelUpPopup::Connect(LevelManager& manager, Node& owner) {
     };
     manager.showLevelUpScreen = [&manager] {
         Node* parent = Progression().PopupParent();
-        if (!parent) return;
-        // Leaving the scene before collecting must not lose the bonus. The screen may
-        // outlive the manager at shutdown, hence Inst rather than the captured one.
-        Open(*parent, manager.LastLevelUpData).onClosedUncollected = [](const LevelData& completed) {
-            if (LevelManager::Inst) LevelManager::Inst->LevelUpNotCollected(completed);
+        if (!parent) {
+            manager.LevelUpScreenNotShown(manager.LastLevelUpData);
+            return;
+        }
+        // Leaving the scene before collecting must not lose the bonus, and the next due
+        // level-up waits for this screen to go. The screen may outlive the manager at
+        // shutdown, hence Inst rather than the captured one.
+        Open(*parent, manager.LastLevelUpData).onClosed = [](const LevelData& completed, bool collected) {
+            if (LevelManager::Inst) LevelManager::Inst->LevelUpScreenClosed(completed, collected);
         };
+        manager.LevelUpScreenOpened();
     };
 }
 

@@ -59,8 +59,8 @@ public:
 
     int64_t amount() const { return amount_; }
 
-    // Runs when the screen is removed before its bonus was collected.
-    std::function<void(const LevelData& completed)> onClosedUncollected;
+    // Runs when the screen is removed, collected or not.
+    std::function<void(const LevelData& completed, bool collected)> onClosed;
 
     Image* popupBg = nullptr;   // dim background and panel, faded in as one group
     Node* levelText = nullptr;  // the level badge

@@ -5,6 +5,7 @@
 #include "app/engine/PointerScript.h"
 #include "app/platform/Media.h"
 #include "app/platform/PrefsStore.h"
+#include "core/Helpers.h"
 #include "core/Log.h"
 #include "core/Records.h"
 #include "player/LevelManager.h"
@@ -212,6 +213,72 @@ TEST_F(Screens, LevelUpScreenAfterOneSecondThenCollect) {
     EXPECT_EQ(user.chip, 2000);
     ASSERT_TRUE(engine.RunUntil(150, [] { return LevelUpPopup::Inst == nullptr; }));
     EXPECT_EQ(user.chip, 2000);
+}
+
+// Level-ups that come before a collect (a game's win, then a quest bonus; another while the
+// screen is open) each get their own screen, in order, and each collect pays once.
+TEST_F(Screens, LevelUpsBeforeACollectShowOneAfterTheOther) {
+    levelChips = 99900;
+    levels.UpdateLevelChips(200);     // completes level 1: 1,000
+    levels.UpdateLevelChips(120000);  // completes level 2: 1,100
+    EXPECT_EQ(level, 3);
+    Seconds(1.2);
+    LevelUpPopup* first = LevelUpPopup::Inst;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->curentLevelText->text, "1");
+    EXPECT_TRUE(levels.isLevelUp);  // the second is still due
+    levels.UpdateLevelChips(140000);  // completes level 3 while the first screen is open: 1,200
+    EXPECT_EQ(level, 4);
+    Seconds(2.5);
+    EXPECT_EQ(LevelUpPopup::Inst, first);  // no screen over the open one
+
+    int64_t chips = user.chip;
+    struct Due {
+        const char* level;
+        int64_t bonus;
+    };
+    for (const Due due : {Due{"1", 1000}, Due{"2", 1100}, Due{"3", 1200}}) {
+        SCOPED_TRACE(due.level);
+        ASSERT_TRUE(engine.RunUntil(400, [] { return LevelUpPopup::Inst && LevelUpPopup::Inst->collectButton->interactable; }));
+        LevelUpPopup* popup = LevelUpPopup::Inst;
+        EXPECT_EQ(popup->curentLevelText->text, due.level);
+        EXPECT_EQ(popup->msgText->text, "BONUS " + FormatNumber(due.bonus) + " COINS");
+        pointer.Tap(*popup->collectButton);
+        pointer.Tap(*popup->collectButton);
+        chips += due.bonus;
+        EXPECT_EQ(user.chip, chips);
+        ASSERT_TRUE(engine.RunUntil(150, [popup] { return LevelUpPopup::Inst != popup; }));
+    }
+    Seconds(3);
+    EXPECT_EQ(LevelUpPopup::Inst, nullptr);
+    EXPECT_FALSE(levels.isLevelUp);
+    EXPECT_TRUE(levels.pendingLevelUps.empty());
+    EXPECT_EQ(user.chip, chips);
+}
+
+// A screen removed without its collect (its scene closed) comes back before the later ones.
+TEST_F(Screens, UncollectedLevelUpKeepsItsPlaceInLine) {
+    levelChips = 99900;
+    levels.UpdateLevelChips(200);
+    levels.UpdateLevelChips(120000);
+    Seconds(1.2);
+    ASSERT_NE(LevelUpPopup::Inst, nullptr);
+    LevelUpPopup::Inst->Destroy();
+    std::vector<std::string> shown;
+    const int64_t chips = user.chip;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(engine.RunUntil(400, [&] {
+            return LevelUpPopup::Inst && !LevelUpPopup::Inst->IsDestroyQueued() && LevelUpPopup::Inst->collectButton->interactable;
+        }));
+        LevelUpPopup* popup = LevelUpPopup::Inst;
+        shown.push_back(popup->curentLevelText->text);
+        pointer.Tap(*popup->collectButton);
+        ASSERT_TRUE(engine.RunUntil(150, [popup] { return LevelUpPopup::Inst != popup; }));
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(user.chip, chips + 1000 + 1100);
+    Seconds(3);
+    EXPECT_EQ(LevelUpPopup::Inst, nullptr);
 }
 
 TEST_F(Screens, ManagersReachTheLobbyThroughTheHost) {

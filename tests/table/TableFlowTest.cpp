@@ -152,6 +152,57 @@ TEST_F(TableTest, CardSoundsPlayOnTheirOwnVoice) {
     EXPECT_EQ(cards.size(), before);
 }
 
+// Canvas bounds of a node's rectangle (no node here is rotated once it has settled).
+Rect Bounds(const Node& n) {
+    const Rect r = n.LocalRect();
+    const Vec2 a = n.LocalToWorld({r.x, r.y}), b = n.LocalToWorld({r.x + r.w, r.y + r.h});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// The four played cards meet in the middle of the felt, clear of the hand (a lifted card
+// included), the pot and the seats, and each shows one corner index whatever the order;
+// the user's panel has its corner to itself, beside the full fan.
+TEST_F(TableTest, TrickSitsAboveTheHandAndTheUsersPanelBesideTheFan) {
+    Open();
+    ASSERT_TRUE(RunToUserTurn([&] { return dist->UserCards.size() == 13; }));
+    float handTop = -1e9f;
+    for (const SpadesCardCell* v : dist->UserCards) {
+        const Rect card = Bounds(*v);
+        handTop = std::max(handTop, card.y + card.h + v->cardUpFactor);
+        EXPECT_FALSE(Overlap(card, Bounds(*play->seatPanel[0])));
+    }
+    EXPECT_FALSE(Overlap(Bounds(*play->seatPanel[0]), Bounds(*play->seatPanel[1])));
+
+    ASSERT_TRUE(RunUntil([&] {
+        if (SpadesCardCell* v = UsersTurn() ? FindView(true) : nullptr) v->ThrowCard();
+        return dist->FourDeckCardList.size() == 4;
+    }));
+    RunUntil([] { return false; }, 0.9);  // the last card has landed; the gather is later
+    ASSERT_EQ(dist->_4DeckCardlist.size(), 4u);
+    std::vector<Rect> trick;
+    for (const SpadesCardCell* v : dist->_4DeckCardlist) trick.push_back(Bounds(*v));
+    const Rect pot = Bounds(*play->TableBootvalue->Parent());
+    for (std::size_t i = 0; i < trick.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Rect& c = trick[i];
+        EXPECT_GE(c.y, handTop + 12);
+        EXPECT_FALSE(Overlap(c, pot));
+        for (const Node* panel : play->seatPanel) EXPECT_FALSE(Overlap(c, Bounds(*panel)));
+        const Rect topLeft{c.x, c.y + c.h * 0.7f, c.w * 0.3f, c.h * 0.3f};
+        const Rect bottomRight{c.x + c.w * 0.7f, c.y, c.w * 0.3f, c.h * 0.3f};
+        bool topLeftCovered = false, bottomRightCovered = false;
+        for (std::size_t j = 0; j < trick.size(); ++j) {
+            if (j == i) continue;
+            topLeftCovered = topLeftCovered || Overlap(topLeft, trick[j]);
+            bottomRightCovered = bottomRightCovered || Overlap(bottomRight, trick[j]);
+        }
+        EXPECT_FALSE(topLeftCovered && bottomRightCovered);
+    }
+}
+
 TEST_F(TableTest, BackButtonAsksBeforeLeaving) {
     Open();
     Step();

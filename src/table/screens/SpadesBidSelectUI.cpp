@@ -39,7 +39,7 @@ constexpr Vec2 kOptionButtonSize{200, 72};
 constexpr Vec2 kBubbleSize{132, 72};
 // Above and to the right of each seat's panel, the tail (bottom left) on the panel; the
 // top seat has no room above, so its bubble sits beside it.
-constexpr std::array<Vec2, kSeatCount> kBubbleOffset = {Vec2{150, 70}, Vec2{125, 95}, Vec2{175, 0},
+constexpr std::array<Vec2, kSeatCount> kBubbleOffset = {Vec2{40, 96}, Vec2{125, 95}, Vec2{175, 0},
                                                         Vec2{-45, 95}};
 
 std::string BidButtonLabel(int value) { return value == 0 ? "NIL" : std::to_string(value); }

@@ -8,9 +8,10 @@
 
 namespace spades::TableLayout {
 
-// The user's fan: 13 slots along the bottom, left to right, cards at full size.
+// The user's fan: 13 slots along the bottom, left to right, cards at full size. Narrow
+// enough that the user's seat panel has the bottom-left corner to itself.
 inline constexpr float kHandY = -252;
-inline constexpr float kHandSpacing = 70;
+inline constexpr float kHandSpacing = 56;
 inline constexpr float kHandCardScale = 1.0f;
 inline constexpr std::array<Vec2, 13> userCardRef = [] {
     std::array<Vec2, 13> slots{};
@@ -18,14 +19,16 @@ inline constexpr std::array<Vec2, 13> userCardRef = [] {
     return slots;
 }();
 
-// Seat panels: the user bottom left above the fan, then left, top, right.
-inline constexpr std::array<Vec2, kSeatCount> seatPanel = {Vec2{-530, -92}, Vec2{-515, 70}, Vec2{0, 282},
+// Seat panels: the user in the bottom-left corner beside the fan (apart from the left
+// robot, so the two never read as one column), then left, top, right.
+inline constexpr std::array<Vec2, kSeatCount> seatPanel = {Vec2{-532, -292}, Vec2{-515, 70}, Vec2{0, 282},
                                                             Vec2{515, 70}};
 inline constexpr Vec2 kPanelSize{200, 96};
 
-// Where each seat's played card lies: a cross in the middle of the felt.
-inline constexpr std::array<Vec2, kSeatCount> deckCardRef = {Vec2{0, -44}, Vec2{-104, 28}, Vec2{0, 96},
-                                                             Vec2{104, 28}};
+// Where each seat's played card lies: a cross around the deck's spot in the middle of the
+// felt, between the pot and the fan, the user's card well clear of the hand's top edge.
+inline constexpr std::array<Vec2, kSeatCount> deckCardRef = {Vec2{0, -24}, Vec2{-128, 46}, Vec2{0, 116},
+                                                             Vec2{128, 46}};
 
 // 0: the deck pile; seat + 1: the seat's own spot (deal target, won tricks).
 inline constexpr std::array<Vec2, 5> backCardRef = {Vec2{0, 28}, seatPanel[0], seatPanel[1], seatPanel[2],
@@ -33,8 +36,9 @@ inline constexpr std::array<Vec2, 5> backCardRef = {Vec2{0, 28}, seatPanel[0], s
 // The three piles that picture the undealt deck, slightly offset.
 inline constexpr std::array<Vec2, 3> deckPile = {Vec2{-6, 22}, Vec2{-3, 25}, Vec2{0, 28}};
 
-// The pot counter between the top seat and the trick; the boot's coins gather there.
-inline constexpr Vec2 betCoinRef{0, 210};
+// The pot counter below the top seat, left of the trick's top card so the cross has the
+// height to show every card's corner; the boot's coins gather there.
+inline constexpr Vec2 betCoinRef{-200, 214};
 // Where the broken-spades badge rests: beside the trick, right of centre.
 inline constexpr Vec2 _brokenRef{250, -70};
 // Where the top seat's panel sits while the table plays (the scorecard may move it).

@@ -10,6 +10,9 @@ namespace {
 using RM = SpadesRobotMove;
 
 inline Card LowestOfSuit(CardMask hand, CardType suit) { return LowestOrNone(hand & SuitMask(suit)); }
+// Every card numbered above or below c; with a mask of c's own suit, the higher or lower cards of it.
+constexpr CardMask AboveCard(Card c) { return ~((CardBit(c) << 1) - 1); }
+constexpr CardMask BelowCard(Card c) { return CardBit(c) - 1; }
 inline Card HighestOfSuit(CardMask hand, CardType suit) { return HighestOrNone(hand & SuitMask(suit)); }
 
 inline CardType RandomHeldSuit(CardMask hand, Random& rng) {
@@ -130,13 +133,14 @@ Card SpadesRobotMove::FirstTurnChoose(const TableState& state, bool isNormal, in
 Card SpadesRobotMove::NormalTurnChoose(const TableState& state, int seat, int position, Random& rng) {
     const CardMask hand = state.hands[std::size_t(seat)];
     const Card led = state.LedCard();
-    const CardType ledSuit = SuitOf(led);
     const Card high = state.HighCard();
     const int partner = PartnerOf(seat);
     const bool aggressive = isHighNormalFirst(state, seat);
     const bool ownNil = state.IsNil(seat);
     const bool partnerNil = state.IsNil(partner);
-    const bool holdsLed = isCardExist(hand, ledSuit);
+    const CardMask ledCards = hand & state.ledSuit;
+    const bool holdsLed = ledCards != 0;
+    const bool spadeLed = state.ledSuit == kSpadeMask;
     const bool holdsPlain = (hand & kNonSpadeMask) != 0;
     const bool holdsSpade = (hand & kSpadeMask) != 0;
     Card r = kNoCard;
@@ -144,15 +148,14 @@ Card SpadesRobotMove::NormalTurnChoose(const TableState& state, int seat, int po
     if (position == 2) {
         if (holdsLed) {
             // Every candidate is a few bit operations; choosing among them avoids branches.
-            const CardMask ledCards = hand & SuitMask(ledSuit);
-            const CardMask above = ledCards & AboveInSuit(high);
-            const CardMask below = ledCards & BelowInSuit(led);
+            const CardMask above = ledCards & AboveCard(high);
+            const CardMask below = ledCards & BelowCard(led);
             const Card lowest = LowestCard(ledCards);
             const Card chosenBelow = below ? HighestCard(below) : lowest;
             const Card chosenAbove = above ? (partnerNil ? HighestCard(ledCards) : LowestCard(above)) : lowest;
             const bool goHigh = above && (partnerNil || aggressive);
             r = goHigh ? chosenAbove : (ownNil ? chosenBelow : lowest);
-        } else if (ledSuit == CardType::K) {
+        } else if (spadeLed) {
             r = VoidRule(hand, ownNil);
         } else if (!holdsPlain) {
             r = getConditionalCard(false, hand, true);
@@ -163,25 +166,24 @@ Card SpadesRobotMove::NormalTurnChoose(const TableState& state, int seat, int po
     } else {
         const bool fourth = position == 4;
         const bool partnerWinning = state.HighSeat() == partner;
-        const CardType highSuit = SuitOf(high);
-        if (holdsLed && highSuit == ledSuit) {
+        const bool highInLed = (state.ledSuit & CardBit(high)) != 0;
+        if (holdsLed && highInLed) {
             // Whether to try to win the trick.
             const bool tryToWin = partnerWinning ? partnerNil
                                   : !partnerNil  ? ((fourth && !aggressive) ? !ownNil : aggressive)
                                                  : (aggressive || fourth);
-            const CardMask ledCards = hand & SuitMask(ledSuit);
-            const CardMask above = ledCards & AboveInSuit(high);
-            const CardMask below = ledCards & BelowInSuit(high);
+            const CardMask above = ledCards & AboveCard(high);
+            const CardMask below = ledCards & BelowCard(high);
             const Card lowest = LowestCard(ledCards);
             const Card chosenAbove = above ? LowestCard(above) : lowest;
             const Card chosenBelow = below ? HighestCard(below) : lowest;
             r = (tryToWin && above) ? chosenAbove : (ownNil ? chosenBelow : lowest);
         } else if (holdsLed) {
             // Trumped on a plain lead: nothing of the led suit can win.
-            r = ownNil ? HighestOfSuit(hand, ledSuit) : LowestOfSuit(hand, ledSuit);
-        } else if (ledSuit == CardType::K) {
+            r = ownNil ? HighestCard(ledCards) : LowestCard(ledCards);
+        } else if (spadeLed) {
             r = VoidRule(hand, ownNil);
-        } else if (highSuit != CardType::K) {
+        } else if (!IsSpade(high)) {
             // The preferred suit is drawn once per decision; where the rule asks for it again
             // below, a second draw would choose among the same held suits alike.
             const CardType preferred = PreferredSuit(hand, rng);
@@ -201,9 +203,10 @@ Card SpadesRobotMove::NormalTurnChoose(const TableState& state, int seat, int po
                 r = getConditionalCard(true, hand, false);
             }
         } else if (holdsSpade) {
-            const bool canOvertrump = isHighCardAvail(high, hand);
-            const bool overtrump = aggressive && canOvertrump;
-            r = overtrump ? NextHighCard(high, hand) : LowestOfSuit(hand, CardType::K);
+            // The high card is a spade: every card numbered above it is a higher spade.
+            const CardMask overtrumps = hand & AboveCard(high);
+            const bool overtrump = aggressive && overtrumps;
+            r = overtrump ? LowestCard(overtrumps) : LowestOfSuit(hand, CardType::K);
             if (holdsPlain) {
                 if (!overtrump) {
                     r = LowestOfSuit(hand, RandomNonSpadeSuit(hand, rng));
@@ -222,14 +225,15 @@ Card SpadesRobotMove::NormalTurnChoose(const TableState& state, int seat, int po
 
 Card SpadesRobotMove::SoloTurnChoose(const TableState& state, int seat, Random& rng) {
     const CardMask hand = state.hands[std::size_t(seat)];
-    const CardType ledSuit = SuitOf(state.LedCard());
+    const CardMask ledCards = hand & state.ledSuit;
     const Card high = state.HighCard();
     const bool aggressive = isThrowHighcardSolo(state);
-    if (isCardExist(hand, ledSuit)) {
-        if (SuitOf(high) == ledSuit && aggressive && isHighCardAvail(high, hand)) return NextHighCard(high, hand);
-        return LowestOfSuit(hand, ledSuit);
+    if (ledCards) {
+        const CardMask above = ledCards & AboveCard(high);
+        if ((state.ledSuit & CardBit(high)) && aggressive && above) return LowestCard(above);
+        return LowestCard(ledCards);
     }
-    if (ledSuit == CardType::K) return LowestOfSuit(hand, RandomHeldSuit(hand, rng));
+    if (state.ledSuit == kSpadeMask) return LowestOfSuit(hand, RandomHeldSuit(hand, rng));
     if (!IsSpade(high)) return LowestOfSuit(hand, PreferredSuit(hand, rng));
     if (hand & kSpadeMask) {
         if (aggressive && isHighCardAvail(high, hand)) return NextHighCard(high, hand);

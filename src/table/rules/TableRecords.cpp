@@ -20,11 +20,7 @@ TableState MakeTableState(Varient variant, std::span<const TableUserData> seats,
         if (card == nullptr || state.trickCount >= kTrickSize) continue;
         const Card c = CardOf(*card);
         if (c == kNoCard) continue;
-        const int pos = state.trickCount;
-        state.trick[std::size_t(pos)] = c;
-        state.trickSeat[std::size_t(pos)] = int8_t(card->_deckindex);
-        if (pos == 0 || BeatsCard(c, state.trick[std::size_t(state.highIndex)])) state.highIndex = int8_t(pos);
-        ++state.trickCount;
+        AddToTrick(state, c, card->_deckindex);
     }
     state.spadesBroken = spadesBroken;
     state.turn = int8_t(seatToPlay);

@@ -1,7 +1,8 @@
 #pragma once
 // The table as the rules see it: four hands as masks, the bids and tricks taken, the
-// trick in progress with its seats and winning card, and whose turn it is. Small and
-// flat so it is updated in place as each card is played and never copied per decision.
+// trick in progress with its seats, led suit and winning card, and whose turn it is.
+// Small and flat so it is updated in place as each card is played and never copied per
+// decision; what the robots ask of the trick is kept as it grows, not looked up.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -30,17 +31,19 @@ struct TableState {
     std::array<bool, kSeatCount> blindNil{};    // bid 0 made blind (the user only)
     std::array<Card, kTrickSize> trick{};       // the trick so far, in the order played
     std::array<int8_t, kTrickSize> trickSeat{}; // who played each of them
+    CardMask ledSuit = 0;    // every card of the led suit; 0 when the trick is empty
     int8_t trickCount = 0;
-    int8_t highIndex = -1;  // position in `trick` of the card winning it, -1 when empty
-    int8_t turn = 0;        // the seat to play next (the leader when the trick is empty)
+    Card highCard = kNoCard;  // the card winning the trick so far, kNoCard when empty
+    int8_t highSeat = -1;     // who played it, -1 when empty
+    int8_t turn = 0;          // the seat to play next (the leader when the trick is empty)
     bool spadesBroken = false;
 
     bool IsNil(int seat) const { return bid[seat] == 0; }
     // Bid nil and no trick taken yet: the nil still stands.
     bool IntactNil(int seat) const { return (bid[seat] | made[seat]) == 0; }
     Card LedCard() const { return trickCount ? trick[0] : kNoCard; }
-    Card HighCard() const { return highIndex >= 0 ? trick[std::size_t(highIndex)] : kNoCard; }
-    int HighSeat() const { return highIndex >= 0 ? trickSeat[std::size_t(highIndex)] : -1; }
+    Card HighCard() const { return highCard; }
+    int HighSeat() const { return highSeat; }
     // Every card is in at most one hand, so removing the seat's own leaves the others'.
     CardMask OthersHands(int seat) const { return (hands[0] | hands[1] | hands[2] | hands[3]) & ~hands[std::size_t(seat)]; }
 };
@@ -48,9 +51,9 @@ struct TableState {
 // Whether `played` takes the trick from `high`: a spade beats any other suit, a higher
 // card of the same suit wins, a third suit never does.
 constexpr bool BeatsCard(Card played, Card high) {
-    // Plain & and |: whether the card wins is as good as random, so no branch is cheaper.
-    const bool sameSuit = SuitOf(played) == SuitOf(high);
-    return (sameSuit & (played > high)) | (!sameSuit & IsSpade(played) & !IsSpade(high));
+    // Spades are numbered above every other suit, so a spade on a plain card is also a
+    // higher number. Plain & and |: whether the card wins is as good as random.
+    return (played > high) & ((SuitOf(played) == SuitOf(high)) | IsSpade(played));
 }
 
 // A fresh hand: no bids, no tricks, spades unbroken. deck[0..12] go to seat 3,
@@ -62,7 +65,7 @@ void DealHands(TableState& state, std::span<const Card, kDeckSize> deck, Varient
 inline CardMask PlayableCards(const TableState& state, int seat) {
     const CardMask hand = state.hands[std::size_t(seat)];
     if (state.trickCount > 0) {
-        const CardMask led = hand & SuitMask(SuitOf(state.trick[0]));
+        const CardMask led = hand & state.ledSuit;
         return led ? led : hand;
     }
     if (!state.spadesBroken && (hand & kNonSpadeMask)) return hand & kNonSpadeMask;
@@ -72,21 +75,30 @@ inline bool IsLegalPlay(const TableState& state, int seat, Card c) {
     return Holds(PlayableCards(state, seat), c);
 }
 
+// Adds `c`, played by `seat`, to the trick (not full): the led suit, the winning card and
+// its seat follow it.
+inline void AddToTrick(TableState& state, Card c, int seat) {
+    const int pos = state.trickCount;
+    state.trick[std::size_t(pos)] = c;
+    state.trickSeat[std::size_t(pos)] = int8_t(seat);
+    // Selects, not branches: which card wins so far is as good as random.
+    const bool lead = pos == 0;
+    const bool wins = lead | BeatsCard(c, state.highCard);
+    state.ledSuit = lead ? SuitMask(SuitOf(c)) : state.ledSuit;
+    state.highCard = wins ? c : state.highCard;
+    state.highSeat = wins ? int8_t(seat) : state.highSeat;
+    state.trickCount = int8_t(pos + 1);
+}
+
 // Plays `c` for the seat whose turn it is. The card must be playable (see TryPlayCard).
 // Returns true when this card broke spades. After the fourth card `turn` is -1 until
 // the trick is collected.
 inline bool PlayCard(TableState& state, Card c) {
     const int seat = state.turn;
     state.hands[std::size_t(seat)] &= ~CardBit(c);
-    const int pos = state.trickCount;
-    state.trick[std::size_t(pos)] = c;
-    state.trickSeat[std::size_t(pos)] = int8_t(seat);
-    // Selects, not branches: which card wins so far is as good as random.
-    const bool wins = (pos == 0) | BeatsCard(c, state.trick[std::size_t(state.highIndex & 3)]);
-    state.highIndex = wins ? int8_t(pos) : state.highIndex;
-    state.trickCount = int8_t(pos + 1);
+    AddToTrick(state, c, seat);
     // -1 after the fourth card, without a branch.
-    state.turn = int8_t(SeatAfter(seat) | -int(pos + 1 == kTrickSize));
+    state.turn = int8_t(SeatAfter(seat) | -int(state.trickCount == kTrickSize));
     const bool broke = IsSpade(c) & !state.spadesBroken;
     state.spadesBroken = state.spadesBroken | IsSpade(c);
     return broke;
@@ -101,7 +113,9 @@ inline int CollectTrick(TableState& state) {
     const int winner = state.HighSeat();
     ++state.made[std::size_t(winner)];
     state.trickCount = 0;
-    state.highIndex = -1;
+    state.ledSuit = 0;
+    state.highCard = kNoCard;
+    state.highSeat = -1;
     state.turn = int8_t(winner);
     return winner;
 }

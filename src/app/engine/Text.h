@@ -34,6 +34,8 @@ public:
     TextVAlign vAlign = TextVAlign::Middle;
     bool bold = false;
     float wrapWidth = 0;  // 0: one line per '\n'
+    // A one-line text wider than its rectangle is drawn scaled down to fit (names, amounts).
+    bool shrinkToFit = false;
     TextOutline outline;
     TextShadow shadow;
 };

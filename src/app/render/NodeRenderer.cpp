@@ -322,8 +322,12 @@ void NodeRenderer::DrawText(const Text& text, const Affine& m, float alpha) {
                                                        : TextLineAlign::Center;
     const TextImage* image = texts_.Get(text.text, style);
     if (!image) return;
-    const float w = image->width / textScale_, h = image->height / textScale_;
+    float w = image->width / textScale_, h = image->height / textScale_;
     const Rect r = text.LocalRect();
+    if (text.shrinkToFit && r.w > 0 && w > r.w) {
+        h *= r.w / w;
+        w = r.w;
+    }
     Rect box{0, 0, w, h};
     if (r.w <= 0 && r.h <= 0) {
         // No rectangle: the text's own box sits on the pivot.

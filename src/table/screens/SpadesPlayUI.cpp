@@ -94,7 +94,10 @@ void SpadesPlayUI::Build() {
         picture.position = {-56, 0};
         player_profile[i] = &picture;
 
-        Text& name = AddText(panel, "name", "", 21, {38, 25});
+        Text& name = AddText(panel, "name", "", 20, {40, 25});
+        name.size = {112, 26};
+        name.align = TextAlign::Left;
+        name.shrinkToFit = true;
         name.bold = true;
         player_name[i] = &name;
 

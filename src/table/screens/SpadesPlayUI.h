@@ -22,7 +22,6 @@ inline constexpr double kStartLabelGrow = 0.2;  // the hand banner opens / close
 }
 
 inline constexpr const char* kGameStartingText = "Game Starting......";
-inline constexpr const char* kLeaveTitle = "Alert";
 
 class SpadesPlayUI : public SceneObject {
 public:

@@ -175,6 +175,22 @@ TEST_F(RenderTest, TextIsDrawnInItsColour) {
     EXPECT_LT(p.r, 40);
 }
 
+TEST_F(RenderTest, ShrinkToFitKeepsALongTextInsideItsRectangle) {
+    // Full blocks: ink everywhere the text is drawn. 12 blocks at 40 units are far wider than 100.
+    Text& t = layer.Add<Text>("t", "", 40);
+    for (int i = 0; i < 12; ++i) t.text += "\u2588";
+    t.color = {0, 0, 1, 1};
+    t.size = {100, 40};
+    SDL_Surface* wide = Draw();
+    EXPECT_GT(At(wide, {120, 0}).b, 200) << "without the flag the text runs past its rectangle";
+    t.shrinkToFit = true;
+    SDL_Surface* fitted = Draw();
+    EXPECT_GT(At(fitted, {0, 0}).b, 200);
+    EXPECT_GT(At(fitted, {-45, 0}).b, 200);
+    EXPECT_LT(At(fitted, {60, 0}).b, 100);
+    EXPECT_LT(At(fitted, {-60, 0}).b, 100);
+}
+
 TEST_F(RenderTest, EveryCatalogueKeyResolvesToItsPicture) {
     SpriteStore& sprites = out.Sprites();
     for (const ArtEntry& e : ArtLibrary::Catalogue()) {

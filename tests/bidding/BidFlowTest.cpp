@@ -170,17 +170,7 @@ TEST_P(WholeHand, BiddingHandsOverToTrickPlay) {
     InitCards(gs.OriginalCard);
     gs._tableInfo = TableInfo{GetParam(), -100, 100, 2000};
     gs.isQuickFirstTime = false;
-    std::array<PlayerInfo*, 3> robots{};
-    for (int i = 0; i < 3; ++i) {
-        PlayerInfo robot;
-        robot.userId = 400 + i;
-        robot.chip = 1000000;
-        robots[std::size_t(i)] = &gs.myProfile.AddRoboPlayer(robot);
-    }
-    gs._playersUIInfo = {{&gs.myProfile.myInfo, "profile/default"},
-                         {robots[0], "avatar/1"},
-                         {robots[1], "avatar/2"},
-                         {robots[2], "avatar/3"}};
+    SeatUserAndRobots(gs, 400, 1000000, "");
     Autoplay::Reset();
     Autoplay::Configure(engine, gs, 1, false);
     RegisterPlayScene(engine, gs);

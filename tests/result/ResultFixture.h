@@ -11,6 +11,7 @@
 #include "app/engine/PointerScript.h"
 #include "app/platform/TestPlatform.h"
 #include "player/GS.h"
+#include "support/SeatedTable.h"
 #include "table/screens/Autoplay.h"
 #include "table/screens/SpadesAlertUI.h"
 #include "table/screens/SpadesBackToLobby.h"
@@ -34,17 +35,7 @@ protected:
         gs._tableInfo = TableInfo{Varient::Classic, -150, 100, kBoot};
         gs.myProfile.myInfo.chip = 200000;
         gs.myProfile.myInfo.highestChip = 200000;
-        for (int i = 0; i < 3; ++i) {
-            PlayerInfo robot;
-            robot.userId = 300 + i;
-            robot.username = "Robot Number" + std::to_string(i);
-            robot.chip = 10000000;
-            robots[std::size_t(i)] = &gs.myProfile.AddRoboPlayer(robot);
-        }
-        gs._playersUIInfo = {{&gs.myProfile.myInfo, "profile/default"},
-                             {robots[0], "avatar/1"},
-                             {robots[1], "avatar/2"},
-                             {robots[2], "avatar/3"}};
+        robots = SeatUserAndRobots(gs, 300, 10000000, "Robot Number");
         engine.Scenes().Register("Dashboard", [](Scene&) {});
     }
     void TearDown() override { Autoplay::Reset(); }

@@ -13,6 +13,7 @@
 #include "app/engine/PointerScript.h"
 #include "app/platform/TestPlatform.h"
 #include "player/GS.h"
+#include "support/SeatedTable.h"
 #include "table/screens/Autoplay.h"
 #include "table/screens/SpadesBackToLobby.h"
 #include "table/screens/SpadesBidSelectUI.h"
@@ -30,17 +31,7 @@ protected:
         Autoplay::Reset();
         InitCards(gs.OriginalCard);
         gs._tableInfo = TableInfo{Varient::Classic, -100, 100, 2000};
-        for (int i = 0; i < 3; ++i) {
-            PlayerInfo robot;
-            robot.userId = 200 + i;
-            robot.username = "Robot " + std::to_string(i);
-            robot.chip = 1000000;
-            robots[std::size_t(i)] = &gs.myProfile.AddRoboPlayer(robot);
-        }
-        gs._playersUIInfo = {{&gs.myProfile.myInfo, "profile/default"},
-                             {robots[0], "avatar/1"},
-                             {robots[1], "avatar/2"},
-                             {robots[2], "avatar/3"}};
+        robots = SeatUserAndRobots(gs, 200, 1000000, "Robot ");
     }
     void TearDown() override { Autoplay::Reset(); }
 

@@ -120,7 +120,8 @@ void SpadesPlayUI::Build() {
 
         Image& dealerTag = panel.Add<Image>("dealer", "badge/dealer");
         dealerTag.size = {40, 40};
-        dealerTag.position = {-96, 40};
+        // The user's panel sits in the screen's corner: its marker goes on the inner side.
+        dealerTag.position = s == 0 ? Vec2{96, 40} : Vec2{-96, 40};
         dealerTag.scale = {0, 0};
         DealerTag[i] = &dealerTag;
     }

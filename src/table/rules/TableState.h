@@ -48,13 +48,23 @@ struct TableState {
     CardMask OthersHands(int seat) const { return (hands[0] | hands[1] | hands[2] | hands[3]) & ~hands[std::size_t(seat)]; }
 };
 
-// Whether `played` takes the trick from `high`: a spade beats any other suit, a higher
-// card of the same suit wins, a third suit never does.
-constexpr bool BeatsCard(Card played, Card high) {
-    // Spades are numbered above every other suit, so a spade on a plain card is also a
-    // higher number. Plain & and |: whether the card wins is as good as random.
-    return (played > high) & ((SuitOf(played) == SuitOf(high)) | IsSpade(played));
+// Whether `played` takes the trick from `high`, the card winning it so far, when a card of
+// `ledSuit` was led: only the led suit and spades can win, and of those the higher number,
+// since spades are numbered above every other suit. Both are cards of the deck.
+constexpr bool TakesTrick(Card played, Card high, CardMask ledSuit) {
+    // Plain & : whether the card wins is as good as random, so no branch is cheaper.
+    return (((ledSuit | kSpadeMask) >> (played & 63)) & 1) & (played > high);
 }
+// Two cards on their own: a spade beats any other suit, a higher card of the same suit wins,
+// a third suit never does.
+constexpr bool BeatsCard(Card played, Card high) { return TakesTrick(played, high, SuitMask(SuitOf(high))); }
+
+// The suit mask of each card, for the lead: one load instead of a division and two shifts.
+inline constexpr std::array<CardMask, kDeckSize> kSuitMaskOfCard = [] {
+    std::array<CardMask, kDeckSize> m{};
+    for (int c = 0; c < kDeckSize; ++c) m[std::size_t(c)] = SuitMask(SuitOf(Card(c)));
+    return m;
+}();
 
 // A fresh hand: no bids, no tricks, spades unbroken. deck[0..12] go to seat 3,
 // [13..25] to seat 2, [26..38] to seat 1, [39..51] to seat 0, as the cards are given out.
@@ -83,8 +93,8 @@ inline void AddToTrick(TableState& state, Card c, int seat) {
     state.trickSeat[std::size_t(pos)] = int8_t(seat);
     // Selects, not branches: which card wins so far is as good as random.
     const bool lead = pos == 0;
-    const bool wins = lead | BeatsCard(c, state.highCard);
-    state.ledSuit = lead ? SuitMask(SuitOf(c)) : state.ledSuit;
+    state.ledSuit = lead ? kSuitMaskOfCard[c] : state.ledSuit;
+    const bool wins = lead | TakesTrick(c, state.highCard, state.ledSuit);
     state.highCard = wins ? c : state.highCard;
     state.highSeat = wins ? int8_t(seat) : state.highSeat;
     state.trickCount = int8_t(pos + 1);

@@ -112,6 +112,18 @@ void WriteStatistics(Json& j, const Statistics& s) {
     j["soloGameNilSuccess"] = s.soloGameNilSuccess;
 }
 
+void WriteHandData(nlohmann::ordered_json& j, const HandData& h) {
+    j = nlohmann::ordered_json::object();
+    j["Bid"] = h.Bid;
+    j["Made"] = h.Made;
+    j["RoundBags"] = h.RoundBags;
+    j["Bonus"] = h.Bonus;
+    j["RoundPoints"] = h.RoundPoints;
+    j["BagPenalty"] = h.BagPenalty;
+    j["TotalBags"] = h.TotalBags;
+    j["TotalPoints"] = h.TotalPoints;
+}
+
 template <class Json>
 void WritePlayersData(Json& j, const PlayersData& d) {
     j = Json::object();
@@ -132,6 +144,7 @@ void WritePlayersData(Json& j, const PlayersData& d) {
 void to_json(nlohmann::ordered_json& j, const PlayerInfo& p) { WritePlayerInfo(j, p); }
 void to_json(nlohmann::ordered_json& j, const Statistics& s) { WriteStatistics(j, s); }
 void to_json(nlohmann::ordered_json& j, const PlayersData& d) { WritePlayersData(j, d); }
+void to_json(nlohmann::ordered_json& j, const HandData& h) { WriteHandData(j, h); }
 void to_json(nlohmann::json& j, const PlayerInfo& p) { WritePlayerInfo(j, p); }
 void to_json(nlohmann::json& j, const Statistics& s) { WriteStatistics(j, s); }
 void to_json(nlohmann::json& j, const PlayersData& d) { WritePlayersData(j, d); }

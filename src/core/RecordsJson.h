@@ -14,6 +14,8 @@ namespace spades {
 void to_json(nlohmann::ordered_json& j, const PlayerInfo& p);
 void to_json(nlohmann::ordered_json& j, const Statistics& s);
 void to_json(nlohmann::ordered_json& j, const PlayersData& d);
+// A seat's score record for one hand, the eight fields in order.
+void to_json(nlohmann::ordered_json& j, const HandData& h);
 
 void to_json(nlohmann::json& j, const PlayerInfo& p);
 void to_json(nlohmann::json& j, const Statistics& s);

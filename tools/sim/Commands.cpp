@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/RecordsJson.h"
 #include "core/Random.h"
 #include "core/Seats.h"
 #include "table/rules/Bidding.h"
@@ -300,18 +301,7 @@ int RunScore(std::string_view input, std::ostream& out, std::ostream& err) {
         const HandScores scored = ScoreHand(in, variant);
         nlohmann::ordered_json result;
         result["hands"] = nlohmann::ordered_json::array();
-        for (const HandData& h : scored) {
-            nlohmann::ordered_json d;
-            d["Bid"] = h.Bid;
-            d["Made"] = h.Made;
-            d["RoundBags"] = h.RoundBags;
-            d["Bonus"] = h.Bonus;
-            d["RoundPoints"] = h.RoundPoints;
-            d["BagPenalty"] = h.BagPenalty;
-            d["TotalBags"] = h.TotalBags;
-            d["TotalPoints"] = h.TotalPoints;
-            result["hands"].push_back(d);
-        }
+        for (const HandData& h : scored) result["hands"].push_back(h);
         result["gameOver"] = isResultDeclared(scored, variant, minTrick, maxTrick);
         out << result.dump(2) << "\n";
         return kExitOk;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/engine/Engine.h"
+#include "support/RunFrames.h"
 #include "app/engine/PointerScript.h"
 #include "app/platform/TestPlatform.h"
 #include "player/GS.h"
@@ -99,24 +100,16 @@ protected:
         bid->InitBidSelectUI();
     }
 
-    double Now() const { return MicrosToSeconds(engine.RealClock().Now()); }
+    double Now() const { return RealSeconds(engine); }
     void Step() {
         engine.Step();
         Autoplay::Frame();
         if (onFrame) onFrame();
     }
     bool RunUntil(const std::function<bool()>& done, double maxSeconds = 30) {
-        const double end = Now() + maxSeconds;
-        while (Now() < end) {
-            if (done()) return true;
-            Step();
-        }
-        return done();
+        return RunFramesUntil(engine, [this] { Step(); }, done, maxSeconds);
     }
-    void RunFor(double seconds) {
-        const double end = Now() + seconds;
-        while (Now() < end) Step();
-    }
+    void RunFor(double seconds) { RunFramesFor(engine, [this] { Step(); }, seconds); }
     // The panel has slid in and the input lock is off: a person could press now.
     bool SelectionReady() const {
         return bid->SelectionPanelOpen() && bid->Bid_Selection->position.x == 0 && !gs.touchEnable;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/engine/Engine.h"
+#include "support/RunFrames.h"
 #include "app/engine/PointerScript.h"
 #include "app/platform/TestPlatform.h"
 #include "core/Log.h"
@@ -48,22 +49,14 @@ protected:
         return *DashboardUI::Inst;
     }
 
-    double Now() const { return MicrosToSeconds(engine.RealClock().Now()); }
+    double Now() const { return RealSeconds(engine); }
     void Step() {
         engine.Step();
         Autoplay::Frame();
     }
-    void RunFor(double seconds) {
-        const double end = Now() + seconds;
-        while (Now() < end) Step();
-    }
+    void RunFor(double seconds) { RunFramesFor(engine, [this] { Step(); }, seconds); }
     bool RunUntil(const std::function<bool()>& done, double maxSeconds) {
-        const double end = Now() + maxSeconds;
-        while (Now() < end) {
-            if (done()) return true;
-            Step();
-        }
-        return done();
+        return RunFramesUntil(engine, [this] { Step(); }, done, maxSeconds);
     }
     int64_t& Chips() { return gs->myProfile.myInfo.chip; }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/engine/Engine.h"
+#include "support/RunFrames.h"
 #include "app/engine/PointerScript.h"
 #include "app/platform/TestPlatform.h"
 #include "player/GS.h"
@@ -57,23 +58,15 @@ protected:
         engine.Scenes().LoadImmediately("Play");
     }
 
-    double Now() const { return MicrosToSeconds(engine.RealClock().Now()); }
+    double Now() const { return RealSeconds(engine); }
     void Step() {
         engine.Step();
         Autoplay::Frame();
     }
     bool RunUntil(const std::function<bool()>& done, double maxSeconds = 120) {
-        const double end = Now() + maxSeconds;
-        while (Now() < end) {
-            if (done()) return true;
-            Step();
-        }
-        return done();
+        return RunFramesUntil(engine, [this] { Step(); }, done, maxSeconds);
     }
-    void RunFor(double seconds) {
-        const double end = Now() + seconds;
-        while (Now() < end) Step();
-    }
+    void RunFor(double seconds) { RunFramesFor(engine, [this] { Step(); }, seconds); }
     std::array<int64_t, 4> Chips() const {
         std::array<int64_t, 4> c{};
         for (size_t s = 0; s < 4; ++s) c[s] = gs._playersUIInfo[s].detail->chip;

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/engine/Engine.h"
+#include "support/RunFrames.h"
 #include "app/engine/PointerScript.h"
 #include "app/platform/TestPlatform.h"
 #include "player/GS.h"
@@ -51,7 +52,7 @@ protected:
         engine.Scenes().LoadImmediately("Play");
     }
 
-    double Now() const { return MicrosToSeconds(engine.RealClock().Now()); }
+    double Now() const { return RealSeconds(engine); }
     void Step() {
         engine.Step();
         Autoplay::Frame();
@@ -79,12 +80,7 @@ protected:
         engine.Input().Release(target->WorldCentre());
     }
     bool RunUntil(const std::function<bool()>& done, double maxSeconds = 120) {
-        const double end = Now() + maxSeconds;
-        while (Now() < end) {
-            if (done()) return true;
-            Step();
-        }
-        return done();
+        return RunFramesUntil(engine, [this] { Step(); }, done, maxSeconds);
     }
     bool UsersTurn() const { return play && play->isMyTurn; }
     // Plays the user's turns (a throw of the first playable card) until `stop` holds at

@@ -1,6 +1,7 @@
 // The `spades` game: the shell (window, loop, options) around the engine and the game.
 #include <charconv>
 #include <cstdio>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "lobby/TimerController.h"
 #include "player/GS.h"
 #include "player/PlayerScenes.h"
+#include "table/rules/HandRecord.h"
 #include "table/screens/Autoplay.h"
 #include "table/screens/PlayScene.h"
 #include "table/screens/TableSetup.h"
@@ -29,6 +31,7 @@ struct GameOptions {
     int autoplayGames = 0;  // --autoplay N
     bool autoplayAgain = false;
     bool showcase = false;
+    std::string recordPath;  // --record FILE
 };
 
 const char* kGameUsage =
@@ -36,7 +39,8 @@ const char* kGameUsage =
     "                        Mirror or Quick; stake index 0 to 7)\n"
     "  --autoplay N          play N whole games through the pointer, then print a summary and exit\n"
     "  --autoplay-again      with --autoplay: play again at the result instead of returning to the lobby\n"
-    "  --showcase            open the renderer's sample table\n";
+    "  --showcase            open the renderer's sample table\n"
+    "  --record FILE         write one JSON line per scored hand into FILE\n";
 
 std::optional<int> ParseInt(std::string_view text) {
     int value = 0;
@@ -83,6 +87,13 @@ bool ParseGameOptions(const std::vector<std::string>& extra, GameOptions& out, s
             out.autoplayGames = *n;
         } else if (arg == "--autoplay-again") {
             out.autoplayAgain = true;
+        } else if (arg == "--record") {
+            const auto v = value();
+            if (!v || v->empty()) {
+                error = "--record needs a file name";
+                return false;
+            }
+            out.recordPath = *v;
         } else if (arg == "--showcase") {
             out.showcase = true;
         } else {
@@ -128,9 +139,20 @@ int main(int argc, char** argv) {
     platform.clipboard = &shell.GetClipboard();
     platform.images = &shell.Images();
 
+    std::ofstream recordFile;
+    std::optional<HandRecordWriter> recorder;
+    if (!game.recordPath.empty()) {
+        recordFile.open(game.recordPath, std::ios::out | std::ios::trunc);
+        if (!recordFile) {
+            std::fprintf(stderr, "spades: cannot write the record file \"%s\"\n", game.recordPath.c_str());
+            return 2;
+        }
+        recorder.emplace(recordFile);
+    }
+
     GS& gs = LaunchGame(engine, platform);
     LaunchLobby(gs);
-    RegisterPlayScene(engine, gs);
+    RegisterPlayScene(engine, gs, recorder ? &*recorder : nullptr);
 
     shell.onPause = [&gs] {
         gs.OnApplicationPause(true);

@@ -354,6 +354,7 @@ void SpadesDistributUI::UserThrowCard(SpadesCardCell& view) {
     view.SetParent(*DeckcardParent, true);
     PlayedCardMovements(view, deckCardRef[0], true);
     card->_deckindex = 0;
+    scene_.handRecord.AddPlay(kUserSeat, CardOf(*card));
     updateHighCardList(*card);
     _4DeckCardlist.push_back(&view);
     SetHighCardShadow();
@@ -404,6 +405,7 @@ void SpadesDistributUI::RobotThrowCard(int seat) {
     card->_deckindex = seat;
     view.OpenCard();
     PlayedCardMovements(view, deckCardRef[std::size_t(seat)], false);
+    scene_.handRecord.AddPlay(seat, CardOf(*card));
     updateHighCardList(*card);
     _4DeckCardlist.push_back(&view);
     SetHighCardShadow();
@@ -472,6 +474,8 @@ void SpadesDistributUI::DestroyCards() {
     auto& seats = SpadesPlayUI::Inst->PlayersData;
     TableUserData& record = seats[std::size_t(winner)];
     ++record.handDetail.Made;
+    if (const int trick = scene_.handRecord.playCount / kTrickSize - 1; trick >= 0 && trick < kTricksPerHand)
+        scene_.handRecord.winners[std::size_t(trick)] = int8_t(winner);
     if (SpadesBidSelectUI::Inst) SpadesBidSelectUI::Inst->ShowBidAndHand(winner, record);
     FourDeckCardList.clear();
     _4DeckCardlist.clear();

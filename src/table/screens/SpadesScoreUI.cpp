@@ -490,6 +490,13 @@ void SpadesScoreUI::ScoreUpdate() {
     }
     const HandScores scored = ScoreHand(ScoreInputFrom(hands, blindNil), scene_.gs._tableInfo._varient);
     for (size_t s = 0; s < kSeatCount; ++s) players[s].handDetail = scored[s];
+    HandRecord& record = scene_.handRecord;
+    for (size_t s = 0; s < kSeatCount; ++s) {
+        record.bids[s] = int8_t(hands[s].Bid);
+        record.blindNil[s] = blindNil[s];
+    }
+    record.scored = scored;
+    scene_.WriteHandRecord(scene_.gs._tableInfo._varient, SpadesPlayUI::Inst->HandNumber());
 
     CheckCurrentRoundWithUpdate();
     SpadesPlayUI::Inst->onPlayingScreenButtonclick("score");

@@ -9,15 +9,19 @@ check() { # folder, forbidden include pattern
   hits=$(grep -rnE "#include [<\"]($2)" "$1" 2>/dev/null)
   if [ -n "$hits" ]; then echo "$1 must not include $2:"; echo "$hits"; bad=1; fi
 }
-check src/core 'app/|table/|player/|lobby/|services/|SDL'
-check src/table/rules 'app/|table/screens|player/|lobby/|services/|SDL'
-check tools/sim 'app/|table/screens|player/|lobby/|services/|SDL'
-check src/app/engine 'app/platform|app/render|table/|player/|lobby/|services/|SDL'
-check src/app/platform 'app/render|table/|player/|lobby/|services/|SDL'
-check src/ui 'app/render|table/|player/|lobby/|services/|SDL'
-check src/player 'app/render|table/screens|lobby/|services/|SDL'
-check src/services 'app/render|table/screens|lobby/|SDL'
-check src/table/screens 'app/render|lobby/|SDL'
-check src/lobby 'app/render|SDL'
+check src/core 'app/|table/|player/|lobby/|services/|autopilot/|game/|SDL'
+check src/table/rules 'app/|table/screens|player/|lobby/|services/|autopilot/|game/|SDL'
+check tools/sim 'app/|table/screens|player/|lobby/|services/|autopilot/|game/|SDL'
+check src/app/engine 'app/platform|app/render|table/|player/|lobby/|services/|autopilot/|game/|SDL'
+check src/app/platform 'app/render|table/|player/|lobby/|services/|autopilot/|game/|SDL'
+check src/ui 'app/render|table/|player/|lobby/|services/|autopilot/|game/|SDL'
+check src/player 'app/render|table/screens|lobby/|services/|autopilot/|game/|SDL'
+check src/services 'app/render|table/screens|lobby/|autopilot/|game/|SDL'
+check src/table/screens 'app/render|lobby/|autopilot/|game/|SDL'
+check src/lobby 'app/render|autopilot/|game/|SDL'
+check src/autopilot 'app/render|game/|SDL'
+# The autopilot drives the game from outside: no shipped screen knows of it.
+hits=$(grep -rniE "autopilot|autoplay" src/table/screens src/lobby src/player src/ui 2>/dev/null)
+if [ -n "$hits" ]; then echo "screens must not mention the autopilot:"; echo "$hits"; bad=1; fi
 [ $bad = 0 ] && echo "dependency direction ok"
 exit $bad

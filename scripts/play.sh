@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j"$(nproc)" --target spades
-exec build/release/src/app/spades "$@"
+exec build/release/src/game/spades "$@"

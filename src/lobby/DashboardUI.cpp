@@ -22,7 +22,6 @@
 #include "player/LevelUpPopup.h"
 #include "player/QuestManager.h"
 #include "player/QuestPopupUI.h"
-#include "table/screens/Autoplay.h"
 #include "table/screens/SpadesAlertUI.h"
 #include "table/screens/TableSetup.h"
 #include "ui/Kit.h"
@@ -60,29 +59,6 @@ namespace {
 constexpr const char* kFrontCards[kVarientCount] = {"card/K-14", "card/L-14", "card/F-14",
                                                     "card/S-14", "card/K-13", "card/K-12"};
 
-constexpr double kAutoSettleSeconds = 1.0;  // the autopilot lets a fresh lobby show first
-constexpr double kAutoRetrySeconds = 3.0;
-constexpr int kAutoDragFrames = 6;
-constexpr float kAutoDragStep = 320;
-
-int& AutoNextVariant() {
-    static int next = 0;
-    return next;
-}
-
-// The autopilot's scroll of the play row, when the next button is out of view.
-struct AutoDrag {
-    int step = -1;
-    Vec2 at;
-    float dx = 0;
-};
-AutoDrag& Drag() {
-    static AutoDrag d;
-    return d;
-}
-
-double RealSeconds(GS& gs) { return MicrosToSeconds(gs.engine.RealClock().Now()); }
-
 // The point a share t of the way along a polyline, by the number of its points (the
 // curve's samples are even in t already).
 Vec2 PathPoint(const std::vector<Vec2>& path, float t) {
@@ -101,7 +77,6 @@ DashboardUI::DashboardUI(GS& gs, Node& sceneRoot) : gs_(gs) {
     Inst = this;
     Build(sceneRoot);
     ConnectProgression();
-    RegisterAutoplay();
 }
 
 DashboardUI::~DashboardUI() {
@@ -331,7 +306,6 @@ std::vector<Vec2> DashboardUI::CurveOf(const std::array<Node*, 4>& refs) const {
 // --- start and header
 
 void DashboardUI::Start() {
-    startedAt_ = RealSeconds(gs_);
     ShowMagicTimers();
     SetuserDetail();
     _bonuspath = CurveOf(_curvebonusRef);
@@ -455,7 +429,6 @@ void DashboardUI::PlayGAME(Varient varient) {
     }
     if (Preloader::Inst) Preloader::Inst->PreloaderOnOff(true);
     const int i = fetchAutoassignChipToPlay();
-    if (Autoplay::Enabled()) AutoNextVariant() = (int(varient) + 1) % kVarientCount;
     LoadGameWithTableInfo(gs_, i, i, i);
 }
 
@@ -555,89 +528,6 @@ void DashboardUI::ChipsAddAnimation(int64_t chips) {
             IncreaseChipsText->SetActive(false);
             SetuserDetail();
         });
-}
-
-// --- the autopilot
-
-Varient DashboardUI::AutoplayNextVariant() { return kAllVarients[size_t(AutoNextVariant() % kVarientCount)]; }
-void DashboardUI::SetAutoplayNextVariant(Varient v) { AutoNextVariant() = int(v); }
-
-void DashboardUI::RegisterAutoplay() {
-    Autoplay::Register(*root_, [this] { return AutoplayStep(); });
-}
-
-bool DashboardUI::AutoplayStep() {
-    PointerInput& input = gs_.engine.Input();
-    AutoDrag& drag = Drag();
-    if (drag.step >= 0) {
-        // Scrolling the row: press, slide in steps, release.
-        if (drag.step == 0) {
-            input.Press(drag.at);
-        } else if (drag.step <= kAutoDragFrames) {
-            input.Move({drag.at.x + drag.dx * float(drag.step) / kAutoDragFrames, drag.at.y});
-        } else {
-            input.Release({drag.at.x + drag.dx, drag.at.y});
-            drag.step = -1;
-            return true;
-        }
-        ++drag.step;
-        return true;
-    }
-    if (input.IsDown()) return false;
-
-    // Popups first: a person closes what covers the lobby.
-    if (CollectPopup* p = CollectPopup::Inst; p && !p->closing() && p->popup->scale.x >= 1 && p->okButton->IsShown()) {
-        Autoplay::Tap(*p->okButton);
-        return true;
-    }
-    if (LevelUpPopup* up = LevelUpPopup::Inst) {
-        if (up->collectButton && up->collectButton->IsShown() && up->collectButton->interactable &&
-            up->msgCanvas && up->msgCanvas->WorldOpacity() >= 1) {
-            Autoplay::Tap(*up->collectButton);
-            return true;
-        }
-        return false;
-    }
-    if (QuestPopupUI* q = QuestPopupUI::Inst) {
-        if (!q->closing() && q->closeButton && q->closeButton->IsShown() && !Tween::IsTweening(*q->_blurBG)) {
-            Autoplay::Tap(*q->closeButton);
-            return true;
-        }
-        return false;
-    }
-    if (SpadesAlertUI::Newest()) return false;  // it closes itself
-    if (RealSeconds(gs_) - startedAt_ < kAutoSettleSeconds) return false;
-
-    if (isopen && bonusBtn->interactable && bonusBtn->IsShown()) {
-        Autoplay::Tap(*bonusBtn);
-        return true;
-    }
-    // A collect under way finishes first (the popup follows it).
-    if (root_->IsInvoking() || CoinsInFlight() > 0) return false;
-    // A press that started nothing (it missed) is tried again a little later.
-    if (autoPressedAt_ >= 0 && RealSeconds(gs_) - autoPressedAt_ < kAutoRetrySeconds) return false;
-    if (gs_.touchEnable || !gs_.engine.Scenes().PendingName().empty()) return false;
-    if (Preloader::Inst && Preloader::Inst->IsOn()) return false;
-    if (gs_.myProfile.myInfo.chip < Config::_BetValues[0]) {
-        // No table is open to this balance; the timer bonus is on its way.
-        if (TimerController::Inst && TimerController::Inst->_time > 0) Autoplay::NoteProgress();
-        return false;
-    }
-
-    Button* b = playButtons[size_t(AutoNextVariant() % kVarientCount)];
-    const Vec2 at = b->WorldCentre();
-    const Rect view{playRow->WorldPosition().x - playRow->size.x * 0.5f, playRow->WorldPosition().y - playRow->size.y * 0.5f,
-                    playRow->size.x, playRow->size.y};
-    const float margin = LobbyLayout::kPlayButtonSize.x * 0.5f;
-    if (at.x < view.x + margin || at.x > view.x + view.w - margin) {
-        drag.step = 0;
-        drag.at = playRow->WorldPosition();
-        drag.dx = at.x < view.x + margin ? kAutoDragStep : -kAutoDragStep;
-        return true;
-    }
-    autoPressedAt_ = RealSeconds(gs_);
-    Autoplay::Tap(*b);
-    return true;
 }
 
 }  // namespace spades

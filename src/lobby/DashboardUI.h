@@ -92,9 +92,6 @@ public:
     // For chips the caller already credited: toast, "+amount" rising, header refresh.
     void ChipsAddAnimation(int64_t chips);
 
-    // The variant the autopilot starts next (it moves on when a game starts).
-    static Varient AutoplayNextVariant();
-    static void SetAutoplayNextVariant(Varient v);
 
     Node& Root() const { return *root_; }
     bool isOpen() const { return isopen; }
@@ -138,8 +135,6 @@ private:
     Routine CoinCollectAnimation(std::vector<Vec2> path);
     void LaunchCoin(const std::vector<Vec2>& path);
     void ConnectProgression();
-    void RegisterAutoplay();
-    bool AutoplayStep();
 
     GS& gs_;
     Node* root_ = nullptr;
@@ -149,9 +144,6 @@ private:
     std::vector<PlayBtnCell*> cells_;
     NodeRef<Node> countUp_;  // owner of the count-up tween
     double shownChips_ = 0;
-    // The autopilot's state in this lobby.
-    double startedAt_ = 0;
-    double autoPressedAt_ = -1;  // real time of the last play press, -1 for none
 };
 
 }  // namespace spades

@@ -139,7 +139,7 @@ TEST_F(DealtHand, BlindNilTurnsTheCardsToo) {
 // --- the autopilot
 
 TEST_F(BiddingTest, AutopilotSeesTheCardsAndBidsNearestItsEvaluation) {
-    Autoplay::Configure(engine, gs, 1, false);
+    pilot.emplace(engine, gs, 1, false);
     // The user's hand evaluates to 5; with the partner at 9 the highest bid left is 4.
     Deal({kFiveHand, "", "L-12", ""});
     PresetBid(2, 9);
@@ -151,7 +151,7 @@ TEST_F(BiddingTest, AutopilotSeesTheCardsAndBidsNearestItsEvaluation) {
 }
 
 TEST_F(BiddingTest, AutopilotTakesTheOnlyBidWhizAllows) {
-    Autoplay::Configure(engine, gs, 1, false);
+    pilot.emplace(engine, gs, 1, false);
     Deal({kNoSpadesNoAce, "", "", "K-14"});
     StartBidding(Varient::Whiz, 0);
     ASSERT_TRUE(RunUntil([&] { return bid->BidSelectProcedureCount > 0; }, 5));
@@ -171,8 +171,8 @@ TEST_P(WholeHand, BiddingHandsOverToTrickPlay) {
     gs._tableInfo = TableInfo{GetParam(), -100, 100, 2000};
     gs.isQuickFirstTime = false;
     SeatUserAndRobots(gs, 400, 1000000, "");
-    Autoplay::Reset();
-    Autoplay::Configure(engine, gs, 1, false);
+    std::optional<Autopilot> pilot;
+    pilot.emplace(engine, gs, 1, false);
     RegisterPlayScene(engine, gs);
     engine.Scenes().LoadImmediately("Play");
 
@@ -180,7 +180,7 @@ TEST_P(WholeHand, BiddingHandsOverToTrickPlay) {
     bool allBidBeforePlay = false;
     auto step = [&] {
         engine.Step();
-        Autoplay::Frame();
+        pilot->Frame();
         if (!SpadesPlayUI::Inst || !SpadesDistributUI::Inst) return;
         const auto& seats = SpadesPlayUI::Inst->PlayersData;
         if (seats.size() == 4 && SpadesDistributUI::Inst->tricksPlayed == 0) {
@@ -207,7 +207,6 @@ TEST_P(WholeHand, BiddingHandsOverToTrickPlay) {
         EXPECT_TRUE((bids[0] == 0) != (bids[2] == 0));
         EXPECT_TRUE((bids[1] == 0) != (bids[3] == 0));
     }
-    Autoplay::Reset();
     engine.Scenes().Shutdown();
 }
 

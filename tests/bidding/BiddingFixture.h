@@ -17,7 +17,7 @@
 #include "player/GS.h"
 #include "support/SeatedTable.h"
 #include "table/rules/CardSet.h"
-#include "table/screens/Autoplay.h"
+#include "autopilot/Autopilot.h"
 #include "table/screens/SpadesBidSelectUI.h"
 #include "table/screens/SpadesCardCell.h"
 #include "table/screens/SpadesDistributUI.h"
@@ -36,7 +36,6 @@ inline std::vector<int> Range(int from, int to, std::vector<int> extra = {}) {
 class BiddingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Autoplay::Reset();
         InitCards(gs.OriginalCard);
         gs._tableInfo = TableInfo{Varient::Classic, -100, 100, 2000};
         robots = SeatUserAndRobots(gs, 300, 1000000, "Robot ");
@@ -52,7 +51,6 @@ protected:
         bid.reset();
         dist.reset();
         play.reset();
-        Autoplay::Reset();
     }
 
     // Gives each seat the named cards ("K-14 L-3 ..."); the rest of the deck fills the
@@ -103,7 +101,7 @@ protected:
     double Now() const { return RealSeconds(engine); }
     void Step() {
         engine.Step();
-        Autoplay::Frame();
+        if (pilot) pilot->Frame();
         if (onFrame) onFrame();
     }
     bool RunUntil(const std::function<bool()>& done, double maxSeconds = 30) {
@@ -138,6 +136,7 @@ protected:
     std::unique_ptr<SpadesDistributUI> dist;
     std::unique_ptr<SpadesBidSelectUI> bid;
     std::function<void()> onFrame;
+    std::optional<Autopilot> pilot;  // off unless a test starts it
 };
 
 // Hands written with the suit letters: L hearts, S diamonds, F clubs, K spades.

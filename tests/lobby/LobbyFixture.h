@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/engine/Engine.h"
@@ -17,7 +18,7 @@
 #include "lobby/TimerController.h"
 #include "player/GS.h"
 #include "player/LevelQuestGS.h"
-#include "table/screens/Autoplay.h"
+#include "autopilot/Autopilot.h"
 
 namespace spades::test {
 
@@ -25,7 +26,6 @@ class LobbyTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::SetQuiet(true);
-        Autoplay::Reset();
         Scene& persistent = engine.Scenes().Persistent();
         gs = &persistent.Add<GS>(engine, fakes.platform());
         managers = &persistent.Add<LevelQuestManagers>(*gs);
@@ -38,7 +38,6 @@ protected:
     }
     void TearDown() override {
         engine.Scenes().Shutdown();
-        Autoplay::Reset();
         Log::SetQuiet(false);
     }
 
@@ -55,7 +54,7 @@ protected:
     double Now() const { return RealSeconds(engine); }
     void Step() {
         engine.Step();
-        Autoplay::Frame();
+        if (pilot) pilot->Frame();
     }
     void RunFor(double seconds) { RunFramesFor(engine, [this] { Step(); }, seconds); }
     bool RunUntil(const std::function<bool()>& done, double maxSeconds) {
@@ -71,6 +70,7 @@ protected:
     TimerController* timer = nullptr;
     PointerScript pointer{engine};
     int tablesOpened = 0;
+    std::optional<Autopilot> pilot;  // off unless a test starts it
 };
 
 }  // namespace spades::test

@@ -1,5 +1,6 @@
 // The autopilot through the whole game as built: splash, lobby, table, result, lobby,
 // starting each game with the lobby's variant buttons in order.
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@
 #include "lobby/TimerController.h"
 #include "player/GS.h"
 #include "player/PlayerScenes.h"
-#include "table/screens/Autoplay.h"
+#include "autopilot/Autopilot.h"
 #include "table/screens/PlayScene.h"
 
 namespace spades::test {
@@ -20,23 +21,23 @@ namespace {
 
 TEST(LobbyAutoplay, StartsGamesWithTheVariantButtonsInOrder) {
     Log::SetQuiet(true);
-    Autoplay::Reset();
     Engine engine;
     TestPlatform fakes(engine, 7);
     {
         GS& gs = LaunchGame(engine, fakes);
         LaunchLobby(gs);
         RegisterPlayScene(engine, gs);
-        Autoplay::Configure(engine, gs, 3, false);
-        DashboardUI::SetAutoplayNextVariant(Varient::Mirror);
+        std::optional<Autopilot> pilot;
+        pilot.emplace(engine, gs, 3, false);
+        pilot->SetNextVariant(Varient::Mirror);
 
         std::vector<Varient> started;
         int lobbies = 0;
         std::string last;
         const Micros end = engine.RealClock().Now() + 4 * 3600 * kMicrosPerSecond;
-        while (!Autoplay::Finished() && engine.RealClock().Now() < end) {
+        while (!pilot->Finished() && engine.RealClock().Now() < end) {
             engine.Step();
-            Autoplay::Frame();
+            pilot->Frame();
             const std::string& now = engine.Scenes().CurrentName();
             if (now != last) {
                 if (now == "Play") started.push_back(gs._tableInfo._varient);
@@ -44,16 +45,15 @@ TEST(LobbyAutoplay, StartsGamesWithTheVariantButtonsInOrder) {
                 last = now;
             }
         }
-        EXPECT_TRUE(Autoplay::Finished()) << Autoplay::WhereItStands();
-        EXPECT_EQ(Autoplay::ExitCode(), 0);
+        EXPECT_TRUE(pilot->Finished()) << pilot->WhereItStands();
+        EXPECT_EQ(pilot->ExitCode(), 0);
         EXPECT_EQ(started, (std::vector<Varient>{Varient::Mirror, Varient::Quick, Varient::Classic}));
         EXPECT_EQ(lobbies, 3);
-        EXPECT_EQ(DashboardUI::AutoplayNextVariant(), Varient::Solo);
+        EXPECT_EQ(pilot->NextVariant(), Varient::Solo);
         // The timer ran through the tables and its bonus was collected on a return.
         EXPECT_GE(TimerController::Inst->_index, 1);
     }
     engine.Scenes().Shutdown();
-    Autoplay::Reset();
     Log::SetQuiet(false);
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/engine/Engine.h"
@@ -13,7 +14,7 @@
 #include "app/platform/TestPlatform.h"
 #include "player/GS.h"
 #include "support/SeatedTable.h"
-#include "table/screens/Autoplay.h"
+#include "autopilot/Autopilot.h"
 #include "table/screens/SpadesAlertUI.h"
 #include "table/screens/SpadesBackToLobby.h"
 #include "table/screens/SpadesBidSelectUI.h"
@@ -31,7 +32,6 @@ protected:
     static constexpr int32_t kBoot = 5000;
 
     void SetUp() override {
-        Autoplay::Reset();
         InitCards(gs.OriginalCard);
         gs._tableInfo = TableInfo{Varient::Classic, -150, 100, kBoot};
         gs.myProfile.myInfo.chip = 200000;
@@ -39,7 +39,6 @@ protected:
         robots = SeatUserAndRobots(gs, 300, 10000000, "Robot Number");
         engine.Scenes().Register("Dashboard", [](Scene&) {});
     }
-    void TearDown() override { Autoplay::Reset(); }
 
     void Open(Varient variant = Varient::Classic) {
         gs._tableInfo._varient = variant;
@@ -53,7 +52,6 @@ protected:
             win = &scene.Add<SpadesWinUI>(*table);
             menu = &scene.Add<SpadesBackToLobby>(*table);
             scene.Add<SpadesInfoPopup>(*table);
-            Autoplay::AttachTable(*table);
         });
         engine.Scenes().LoadImmediately("Play");
     }
@@ -61,7 +59,7 @@ protected:
     double Now() const { return RealSeconds(engine); }
     void Step() {
         engine.Step();
-        Autoplay::Frame();
+        if (pilot) pilot->Frame();
     }
     bool RunUntil(const std::function<bool()>& done, double maxSeconds = 120) {
         return RunFramesUntil(engine, [this] { Step(); }, done, maxSeconds);
@@ -87,6 +85,7 @@ protected:
     SpadesBackToLobby* menu = nullptr;
     PointerScript pointer{engine};
     int scenesBuilt = 0;
+    std::optional<Autopilot> pilot;  // off unless a test starts it
 };
 
 }  // namespace spades::test

@@ -13,9 +13,9 @@ class GameFlowTest : public ResultTest, public ::testing::WithParamInterface<Var
 TEST_P(GameFlowTest, GameEndPaysOutOnTheResultAndChipsAreConserved) {
     const std::array<int64_t, 4> before = {200000, 10000000, 10000000, 10000000};
     ASSERT_EQ(Chips(), before);
-    Autoplay::Configure(engine, gs, 2, false);
+    pilot.emplace(engine, gs, 2, false);
     Open(GetParam());
-    ASSERT_TRUE(RunUntil([&] { return win->IsOpen(); }, 3600)) << Autoplay::WhereItStands();
+    ASSERT_TRUE(RunUntil([&] { return win->IsOpen(); }, 3600)) << pilot->WhereItStands();
     const GamePayout* payout = win->LastPayout();
     ASSERT_NE(payout, nullptr);
     EXPECT_EQ(score->HandCount(), 0);  // the result removes the pages
@@ -43,9 +43,9 @@ INSTANTIATE_TEST_SUITE_P(Result, GameFlowTest, ::testing::Values(Varient::Quick,
                          [](const auto& info) { return std::string(VarientName(info.param)); });
 
 TEST_F(ResultTest, AutopilotPlaysAgainAtTheSameTableWhenAsked) {
-    Autoplay::Configure(engine, gs, 3, true);
+    pilot.emplace(engine, gs, 3, true);
     Open(Varient::Quick);
-    ASSERT_TRUE(RunUntil([&] { return win->IsOpen(); }, 600)) << Autoplay::WhereItStands();
+    ASSERT_TRUE(RunUntil([&] { return win->IsOpen(); }, 600)) << pilot->WhereItStands();
     ASSERT_TRUE(RunUntil([&] { return scenesBuilt == 2; }, 10));
     EXPECT_EQ(gs._playersUIInfo[1].detail, robots[0]);  // the same robots
     EXPECT_EQ(gs._tableInfo.boot_amount, kBoot);
@@ -121,10 +121,10 @@ TEST_F(ResultTest, LevelUpLeftUncollectedAtTheTableComesBackInTheLobby) {
     LevelQuestManagers& managers = engine.Scenes().Persistent().Add<LevelQuestManagers>(gs);
     gs.currentLevel = 1;
     gs.CurrentLevelChips = 99999;  // any result completes level 1
-    Autoplay::Configure(engine, gs, 5, false);
+    pilot.emplace(engine, gs, 5, false);
     Open(Varient::Quick);
-    ASSERT_TRUE(RunUntil([&] { return win->IsOpen(); }, 600)) << Autoplay::WhereItStands();
-    Autoplay::Reset();
+    ASSERT_TRUE(RunUntil([&] { return win->IsOpen(); }, 600)) << pilot->WhereItStands();
+    pilot.reset();
     ASSERT_TRUE(managers.levels.isLevelUp);
     EXPECT_EQ(gs.currentLevel, 2);
     RunFor(0.6);
@@ -154,10 +154,10 @@ TEST_F(ResultTest, LevelUpLeftUncollectedAtTheTableComesBackInTheLobby) {
 }
 
 TEST_F(ResultTest, PlayAgainWithoutTheBootOnlyWarns) {
-    Autoplay::Configure(engine, gs, 5, false);
+    pilot.emplace(engine, gs, 5, false);
     Open(Varient::Quick);
-    ASSERT_TRUE(RunUntil([&] { return win->IsOpen(); }, 600)) << Autoplay::WhereItStands();
-    Autoplay::Reset();
+    ASSERT_TRUE(RunUntil([&] { return win->IsOpen(); }, 600)) << pilot->WhereItStands();
+    pilot.reset();
     RunFor(1.0);
     gs.myProfile.myInfo.chip = kBoot - 1;
     pointer.Tap(*win->continueBtn);

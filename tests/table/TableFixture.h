@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/engine/Engine.h"
 #include "support/RunFrames.h"
@@ -15,7 +16,7 @@
 #include "app/platform/TestPlatform.h"
 #include "player/GS.h"
 #include "support/SeatedTable.h"
-#include "table/screens/Autoplay.h"
+#include "autopilot/Autopilot.h"
 #include "table/screens/SpadesBackToLobby.h"
 #include "table/screens/SpadesBidSelectUI.h"
 #include "table/screens/SpadesCardCell.h"
@@ -29,12 +30,10 @@ namespace spades::test {
 class TableTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Autoplay::Reset();
         InitCards(gs.OriginalCard);
         gs._tableInfo = TableInfo{Varient::Classic, -100, 100, 2000};
         robots = SeatUserAndRobots(gs, 200, 1000000, "Robot ");
     }
-    void TearDown() override { Autoplay::Reset(); }
 
     // Builds the scene; the first hand starts on the first frame.
     void Open(Varient variant = Varient::Classic) {
@@ -47,7 +46,6 @@ protected:
             menu = &scene.Add<SpadesBackToLobby>(*table);
             info = &scene.Add<SpadesInfoPopup>(*table);
             dist->onHandOver = [this] { handOver = true; };
-            Autoplay::AttachTable(*table);
         });
         engine.Scenes().LoadImmediately("Play");
     }
@@ -55,8 +53,10 @@ protected:
     double Now() const { return RealSeconds(engine); }
     void Step() {
         engine.Step();
-        Autoplay::Frame();
-        if (!Autoplay::Enabled()) BidForTheUser();
+        if (pilot)
+            pilot->Frame();
+        else
+            BidForTheUser();
         if (onFrame) onFrame();
     }
     // Once a panel has slid in and the input lock is off: "see" on the pre-bid panel, then
@@ -119,6 +119,7 @@ protected:
     SpadesBackToLobby* menu = nullptr;
     SpadesInfoPopup* info = nullptr;
     bool handOver = false;
+    std::optional<Autopilot> pilot;  // off unless a test starts it
     std::function<void()> onFrame;
 };
 

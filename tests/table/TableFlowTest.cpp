@@ -19,7 +19,7 @@ struct Play {
 // A whole hand with the autopilot playing seat 0 through the pointer: every stated wait,
 // the turn order, the first seat and the winner's lead.
 TEST_F(TableTest, WholeHandKeepsOrderAndWaits) {
-    Autoplay::Configure(engine, gs, 1, false);
+    pilot.emplace(engine, gs, 1, false);
     Open();
     std::vector<std::vector<Play>> tricks(1);
     std::vector<double> cleared;
@@ -42,7 +42,7 @@ TEST_F(TableTest, WholeHandKeepsOrderAndWaits) {
         }
         seen = n;
     };
-    ASSERT_TRUE(RunUntil([&] { return handOver; }, 200)) << Autoplay::WhereItStands();
+    ASSERT_TRUE(RunUntil([&] { return handOver; }, 200)) << pilot->WhereItStands();
     tricks.pop_back();
     ASSERT_EQ(tricks.size(), 13u);
     ASSERT_EQ(cleared.size(), 13u);

@@ -15,7 +15,7 @@ TEST_F(TableTest, Screenshots) {
     const char* dir = std::getenv("SPADES_TABLE_SHOTS");
     if (!dir) GTEST_SKIP() << "set SPADES_TABLE_SHOTS to a folder to write the pictures";
     OffscreenRenderer out;
-    Autoplay::Configure(engine, gs, 1, false);
+    pilot.emplace(engine, gs, 1, false);
     gs.myProfile.myInfo.username = "Ann Lee";
     Open();
     const std::string base = std::string(dir) + "/table-";

@@ -4,7 +4,6 @@
 
 #include "app/engine/Engine.h"
 #include "app/platform/Preloader.h"
-#include "table/screens/Autoplay.h"
 #include "table/screens/SpadesBackToLobby.h"
 #include "table/screens/SpadesBidSelectUI.h"
 #include "table/screens/SpadesDistributUI.h"
@@ -31,7 +30,6 @@ void RegisterPlayScene(Engine& engine, GS& gs, HandRecordWriter* recorder) {
         scene.Add<SpadesBackToLobby>(table);
         scene.Add<SpadesInfoPopup>(table);
         scene.Add<Preloader>(table.overlay);
-        Autoplay::AttachTable(table);
     });
 }
 

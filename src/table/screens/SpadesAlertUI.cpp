@@ -10,8 +10,6 @@
 #include "app/platform/Preloader.h"
 #include "core/Helpers.h"
 #include "player/GS.h"
-#include "table/screens/Autoplay.h"
-#include "table/screens/ResultAutoplay.h"
 #include "ui/Kit.h"
 
 namespace spades {
@@ -26,7 +24,7 @@ constexpr const char* kPlayGamesKey = "playgames";  // 0: the user declined game
 constexpr float kButtonsY = -kPanelHeight * 0.5f + 66;
 constexpr float kButtonWidth = 220, kButtonGap = 20;
 
-std::vector<SpadesAlertUI*>& OpenAlerts() {
+std::vector<SpadesAlertUI*>& Alerts() {
     static std::vector<SpadesAlertUI*> alerts;
     return alerts;
 }
@@ -54,31 +52,26 @@ constexpr std::array<SlotLook, kAlertSlotCount> kSlots = {{
 SpadesAlertUI::SpadesAlertUI(GS& gs) : Node("SpadesAlertUI"), gs_(gs) {
     fillParent = true;
     Build();
-    OpenAlerts().push_back(this);
-    RegisterAutoplay();
+    Alerts().push_back(this);
 }
 
-void SpadesAlertUI::RegisterAutoplay() {
-    auto tap = std::make_shared<AutoTap>();
-    Autoplay::Register(*this, [this, tap] {
-        PointerInput* input = Engine::Current() ? &Engine::Current()->Input() : nullptr;
-        if (!input) return false;
-        if (tap->Finish(*input)) return true;
-        if (closing_ || _rect->scale.x < 1) return false;
-        // Close it the way a person who wants to go on would: the closing slot, else the decline.
-        for (int slot : {kAlertSlotOk, kAlertSlotStay, kAlertSlotLater, kAlertSlotSignInCancel})
-            if (Button* b = ButtonObjs[size_t(slot)]; b && b->IsShown()) return tap->Begin(*input, *b);
-        return false;
-    });
+Button* SpadesAlertUI::MoveOnButton() const {
+    if (closing_ || _rect->scale.x < 1) return nullptr;
+    // The closing slot, else the decline: the way on for someone who wants to keep playing.
+    for (int slot : {kAlertSlotOk, kAlertSlotStay, kAlertSlotLater, kAlertSlotSignInCancel})
+        if (Button* b = ButtonObjs[size_t(slot)]; b && b->IsShown()) return b;
+    return nullptr;
 }
 
 SpadesAlertUI::~SpadesAlertUI() {
-    auto& alerts = OpenAlerts();
+    auto& alerts = Alerts();
     alerts.erase(std::remove(alerts.begin(), alerts.end(), this), alerts.end());
 }
 
+const std::vector<SpadesAlertUI*>& SpadesAlertUI::OpenAlerts() { return Alerts(); }
+
 SpadesAlertUI* SpadesAlertUI::Newest() {
-    auto& alerts = OpenAlerts();
+    auto& alerts = Alerts();
     for (auto it = alerts.rbegin(); it != alerts.rend(); ++it)
         if (!(*it)->IsDestroyQueued() && !(*it)->closing_) return *it;
     return nullptr;

@@ -5,6 +5,7 @@
 #include <array>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "app/engine/Image.h"
 #include "app/engine/Node.h"
@@ -57,8 +58,11 @@ public:
     void CloseScreen();
     void LoadDashboard();
 
-    // Open alerts, newest last (the autopilot closes them).
+    // The newest open alert, or nullptr; all open ones, oldest first.
     static SpadesAlertUI* Newest();
+    static const std::vector<SpadesAlertUI*>& OpenAlerts();
+    // The button that closes it for someone who wants to go on, once it is fully shown.
+    Button* MoveOnButton() const;
 
     Node* _rect = nullptr;
     Image* _blurBG = nullptr;
@@ -69,7 +73,6 @@ public:
 private:
     void Build();
     void LayoutSlots();
-    void RegisterAutoplay();
     GS& gs_;
     bool closing_ = false;
 };

@@ -8,7 +8,6 @@
 #include "player/GS.h"
 #include "table/rules/Bidding.h"
 #include "table/rules/TableRecords.h"
-#include "table/screens/Autoplay.h"
 #include "table/screens/SpadesDistributUI.h"
 #include "table/screens/SpadesPlayUI.h"
 #include "table/screens/TableLayout.h"
@@ -50,7 +49,6 @@ SpadesBidSelectUI::SpadesBidSelectUI(TableScene& scene) : scene_(scene) {
     root_->fillParent = true;
     BuildPanels();
     BuildBubbles();
-    RegisterAutoplay();
 }
 
 SpadesBidSelectUI::~SpadesBidSelectUI() {
@@ -310,7 +308,6 @@ void SpadesBidSelectUI::ListBidButtonHideShow(bool isList) {
 void SpadesBidSelectUI::OpenBidSelectionPanel(bool isOptionalShow) {
     _rectTrans->SetScale(1);
     userTurnOpen_ = true;
-    autoplayActed_ = false;
     optionPending_ = isOptionalShow;
     Node* panel = nullptr;
     if (isOptionalShow) {
@@ -342,7 +339,6 @@ void SpadesBidSelectUI::onBidOptionalBtnClick(const std::string& str) {
         .OnComplete([option] { option->SetActive(false); });
 
     if (str == "see") {
-        autoplayActed_ = false;
         Bid_Selection->position.x = BidLayout::kSelectionExitX;
         Bid_Selection->SetActive(true);
         Tween::MoveLocalX(*Bid_Selection, 0, BidTiming::kPanelMove).Ease(Ease::InExpo);
@@ -415,41 +411,6 @@ void SpadesBidSelectUI::RobotBidSelectionCalculation(int id1, int id2, TableUser
     const int bid = spades::RobotBidSelectionCalculation(state, id1, scene_.rng);
     partner1.handDetail.Bid = bid;
     BIDScreenShow(id1);
-}
-
-// ---------------------------------------------------------------- autopilot
-
-void SpadesBidSelectUI::TapNode(const Node& node) {
-    // Press and release reach the button together at the start of the next frame: a click.
-    const Vec2 at = node.WorldCentre();
-    scene_.engine.Input().Press(at);
-    scene_.engine.Input().Release(at);
-}
-
-void SpadesBidSelectUI::RegisterAutoplay() {
-    Autoplay::Register(*root_, [this] { return AutoplayStep(); });
-}
-
-bool SpadesBidSelectUI::AutoplayStep() {
-    // One press per panel: the press reaches the button only in a later frame.
-    if (autoplayActed_ || scene_.gs.touchEnable || Tween::IsTweening(*Bid_Option) || Tween::IsTweening(*Bid_Selection))
-        return false;
-    if (OptionPanelOpen()) {
-        autoplayActed_ = true;
-        TapNode(*seeButton);
-        return true;
-    }
-    if (!SelectionPanelOpen()) return false;
-    const int want = BidSelectionNormal(0);
-    int best = -1;
-    for (int v = 0; v < kBidButtonCount; ++v) {
-        if (!bidButtons[std::size_t(v)]->interactable) continue;
-        if (best < 0 || std::abs(v - want) < std::abs(best - want)) best = v;
-    }
-    if (best < 0) return false;
-    autoplayActed_ = true;
-    TapNode(*bidButtons[std::size_t(best)]);
-    return true;
 }
 
 }  // namespace spades

@@ -90,7 +90,7 @@ public:
     // The hand evaluation of a seat's cards.
     int BidSelectionNormal(int id);
 
-    // --- state (read by tests and the autopilot)
+    // --- state (read by tests and from outside the screens)
     Node* _rectTrans = nullptr;     // root of the panels: scale 1 while the user bids
     Node* Bid_Selection = nullptr;  // the bid panel
     Node* Bid_Option = nullptr;     // the pre-bid panel (Classic, Quick)
@@ -116,9 +116,6 @@ private:
     void StartUserSeeCard();
     // True once this seat may bid now: guards every entry against out-of-turn bids.
     bool IsUsersTurnOpen() const;
-    void RegisterAutoplay();
-    bool AutoplayStep();
-    void TapNode(const Node& node);
     Ease RandomBubbleEase();
     void UpdateSelectionTexts();
     Varient CurrentVarient() const;
@@ -130,7 +127,6 @@ private:
     bool userTurnOpen_ = false;    // the user's panel is waiting for the user's bid
     bool optionPending_ = false;   // the pre-bid choice is still to be made
     bool seeCardsStarted_ = false; // the user's cards were turned this hand
-    bool autoplayActed_ = false;   // the autopilot pressed on the panel now open
 };
 
 }  // namespace spades

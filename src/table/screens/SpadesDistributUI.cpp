@@ -10,7 +10,6 @@
 #include "player/GS.h"
 #include "player/QuestManager.h"
 #include "table/rules/TableRecords.h"
-#include "table/screens/Autoplay.h"
 #include "table/screens/SpadesBidSelectUI.h"
 #include "table/screens/SpadesCardCell.h"
 #include "table/screens/SpadesPlayUI.h"
@@ -43,6 +42,8 @@ SpadesDistributUI::SpadesDistributUI(TableScene& scene) : scene_(scene) {
     _brokeParent = &scene.flight;
     Build();
 }
+
+Random& SpadesDistributUI::Rng() { return scene_.rng; }
 
 SpadesDistributUI::~SpadesDistributUI() {
     if (Inst == this) Inst = nullptr;
@@ -360,7 +361,6 @@ void SpadesDistributUI::UserThrowCard(SpadesCardCell& view) {
     updateHighCardList(*card);
     _4DeckCardlist.push_back(&view);
     SetHighCardShadow();
-    Autoplay::NoteProgress();
     StartNextCardThrow(1, isWait);
     RearrangeUserCards();
 }
@@ -411,7 +411,6 @@ void SpadesDistributUI::RobotThrowCard(int seat) {
     updateHighCardList(*card);
     _4DeckCardlist.push_back(&view);
     SetHighCardShadow();
-    Autoplay::NoteProgress();
     StartNextCardThrow(seat + 1, isWait);
 }
 
@@ -482,14 +481,12 @@ void SpadesDistributUI::DestroyCards() {
     FourDeckCardList.clear();
     _4DeckCardlist.clear();
     ++tricksPlayed;
-    Autoplay::NoteTrick();
     if (!seats[0].player_cards.empty()) {
         StartNextCardThrow(winner, false);
         return;
     }
     seatToPlay_ = -1;
     ++handsFinished;
-    Autoplay::NoteHand();
     DestroyspadeBroken();
     if (SpadesScoreUI::Inst)
         SpadesScoreUI::Inst->ScoreUpdate();

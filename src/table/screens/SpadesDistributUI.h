@@ -108,6 +108,7 @@ public:
     // The seat whose turn is open or pending (-1 between tricks and outside trick play).
     int SeatToPlay() const { return seatToPlay_; }
     Node& Root() { return *root_; }
+    Random& Rng();  // the table scene's draws
 
     std::array<Vec2, 13> userCardRef{};
     std::array<Vec2, kSeatCount> deckCardRef{};
@@ -132,10 +133,10 @@ public:
     NodeRef<Image> _spadeBrokeRef;  // the badge while shown
     Image* _spadeBrokeObj() const { return _spadeBrokeRef.Get(); }
 
-    // Counters of the run (the autopilot's summary).
+    // Counters of the table's run, read from outside (summaries, tests).
     int tricksPlayed = 0;
     int handsFinished = 0;
-    // Without a scorecard on the table the hand ends here; tests and the autopilot look.
+    // Without a scorecard on the table the hand ends here (tests).
     std::function<void()> onHandOver;
 
 private:

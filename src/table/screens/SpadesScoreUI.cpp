@@ -9,8 +9,6 @@
 #include "core/Log.h"
 #include "player/GS.h"
 #include "table/rules/Scoring.h"
-#include "table/screens/Autoplay.h"
-#include "table/screens/ResultAutoplay.h"
 #include "table/screens/SpadesPlayUI.h"
 #include "table/screens/SpadesWinUI.h"
 #include "table/screens/TableScene.h"
@@ -406,7 +404,6 @@ void SpadesScoreUI::Build() {
                                        });
         continueBtns[i]->SetActive(false);
     }
-    RegisterAutoplay();
 }
 
 std::array<const HandData*, kSeatCount> SpadesScoreUI::SeatHands() const {
@@ -531,17 +528,11 @@ void SpadesScoreUI::ResultDeclare() {
     if (SpadesWinUI::Inst) SpadesWinUI::Inst->OpenWinUI();
 }
 
-void SpadesScoreUI::RegisterAutoplay() {
-    auto tap = std::make_shared<AutoTap>();
-    Autoplay::Register(*root, [this, tap] {
-        PointerInput& input = scene_.engine.Input();
-        if (tap->Finish(input)) return true;
-        // Only once the card has faded in, as a person waits to read it.
-        if (root->scale.x < 1 || scoreCanvas->opacity < 1) return false;
-        for (Button* b : continueBtns)
-            if (b->IsShown() && b->interactable) return tap->Begin(input, *b);
-        return false;
-    });
+Button* SpadesScoreUI::ContinueButton() const {
+    if (root->scale.x < 1 || scoreCanvas->opacity < 1) return nullptr;
+    for (Button* b : continueBtns)
+        if (b->IsShown() && b->interactable) return b;
+    return nullptr;
 }
 
 }  // namespace spades

@@ -197,6 +197,8 @@ public:
     Button* _closeBtn = nullptr;
     Node* handCounter = nullptr;
     std::array<Button*, 2> continueBtns{};  // [0] Solo layout, [1] partnership layout
+    // The button that moves the game on, once the card has faded in; nullptr before.
+    Button* ContinueButton() const;
 
     std::unique_ptr<SpadesNormalScoreController> normalController;
     std::unique_ptr<SpadesSoloScoreController> soloController;
@@ -206,7 +208,6 @@ private:
     void Build();
     Node& BuildPageArea(Node& parent, const char* name);
     std::array<const HandData*, kSeatCount> SeatHands() const;
-    void RegisterAutoplay();
 
     TableScene& scene_;
 };

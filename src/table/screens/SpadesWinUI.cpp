@@ -11,8 +11,6 @@
 #include "player/LevelManager.h"
 #include "player/QuestManager.h"
 #include "player/LevelUpPopup.h"
-#include "table/screens/Autoplay.h"
-#include "table/screens/ResultAutoplay.h"
 #include "table/screens/SpadesPlayUI.h"
 #include "table/screens/SpadesScoreUI.h"
 #include "table/screens/TableScene.h"
@@ -239,7 +237,6 @@ void SpadesWinUI::Build() {
         burst.random = &scene_.rng;
         _particleList.push_back(&burst);
     }
-    RegisterAutoplay();
 }
 
 void SpadesWinUI::HideScoreCard() {
@@ -313,7 +310,6 @@ void SpadesWinUI::OpenWinUI() {
     if (payout_.userPaid && (solo || payout_.questWin)) PlayParticles();
     if (SpadesPlayUI::Inst)
         for (int s = 0; s < kSeatCount; ++s) SpadesPlayUI::Inst->RefreshSeat(s);
-    Autoplay::NoteGameOver();
 }
 
 void SpadesWinUI::RecordProgress(const GamePayout& payout) {
@@ -360,25 +356,5 @@ void SpadesWinUI::onExitBtnClick() {
 }
 
 void SpadesWinUI::GotoDashboard() { scene_.gs.LoadNextScene("Dashboard"); }
-
-void SpadesWinUI::RegisterAutoplay() {
-    auto tap = std::make_shared<AutoTap>();
-    Autoplay::Register(*rectTrans, [this, tap] {
-        PointerInput& input = scene_.engine.Input();
-        if (tap->Finish(input)) return true;
-        if (!IsOpen()) return false;
-        // A level-up that is due or showing is collected before leaving the table.
-        if (LevelUpPopup* levelUp = LevelUpPopup::Inst) {
-            if (levelUp->collectButton && levelUp->collectButton->IsShown() && levelUp->msgCanvas &&
-                levelUp->msgCanvas->WorldOpacity() >= 1 && levelUp->collectButton->interactable)
-                return tap->Begin(input, *levelUp->collectButton);
-            return false;
-        }
-        if (LevelManager::Inst && LevelManager::Inst->isLevelUp) return false;
-        if (leaving_ || _UI->opacity < 1) return false;
-        const bool canPlayAgain = scene_.gs.myProfile.myInfo.chip >= scene_.gs._tableInfo.boot_amount;
-        return tap->Begin(input, Autoplay::PlayAgain() && canPlayAgain ? *continueBtn : *exitBtn);
-    });
-}
 
 }  // namespace spades

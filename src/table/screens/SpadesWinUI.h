@@ -87,6 +87,7 @@ public:
     void PlayParticles();
 
     bool IsOpen() const;
+    bool IsLeaving() const { return leaving_; }  // exit or play again pressed
     const GamePayout* LastPayout() const { return paidOut_ ? &payout_ : nullptr; }
 
     Node* rectTrans = nullptr;  // the screen's root, scale 0 hidden
@@ -101,7 +102,6 @@ public:
 
 private:
     void Build();
-    void RegisterAutoplay();
     // Level progress and quests for the user after the payout.
     void RecordProgress(const GamePayout& payout);
 

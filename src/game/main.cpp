@@ -12,6 +12,7 @@
 #include "app/platform/DesktopPlatform.h"
 #include "app/render/AppShell.h"
 #include "app/render/Showcase.h"
+#include "autopilot/Autopilot.h"
 #include "core/Cards.h"
 #include "core/Log.h"
 #include "lobby/LobbyScene.h"
@@ -19,7 +20,6 @@
 #include "player/GS.h"
 #include "player/PlayerScenes.h"
 #include "table/rules/HandRecord.h"
-#include "table/screens/Autoplay.h"
 #include "table/screens/PlayScene.h"
 #include "table/screens/TableSetup.h"
 
@@ -173,11 +173,12 @@ int main(int argc, char** argv) {
             StartTableDirect(gs, *game.tableVariant, game.tableIndex);
         });
     }
+    std::optional<Autopilot> pilot;
     if (game.autoplayGames > 0) {
-        Autoplay::Configure(engine, gs, game.autoplayGames, game.autoplayAgain);
-        shell.onFrame = [&shell] {
-            Autoplay::Frame();
-            if (Autoplay::Finished()) shell.RequestQuit(Autoplay::ExitCode());
+        pilot.emplace(engine, gs, game.autoplayGames, game.autoplayAgain);
+        shell.onFrame = [&shell, &pilot] {
+            pilot->Frame();
+            if (pilot->Finished()) shell.RequestQuit(pilot->ExitCode());
         };
     }
     return shell.Run();

@@ -1,0 +1,110 @@
+#pragma once
+// The autopilot (`spades --autoplay N`): plays whole games from outside the screens, as a
+// person would, through real pointer events on the real buttons and cards. Every frame it
+// looks at what the screens show, in the order a person would (the lobby and its popups,
+// the bid panel, the scorecard, the result, the user's cards, the Quick introduction, any
+// alert) and acts on the first that wants something. It keeps the run's counters for the
+// summary line and stops the run when the game makes no progress for 120 s of game time.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "app/engine/Node.h"
+#include "app/engine/Time.h"
+#include "core/Cards.h"
+#include "core/Vec2.h"
+
+namespace spades {
+
+class Engine;
+class GS;
+
+class Autopilot {
+public:
+    static constexpr double kStallSeconds = 120;
+
+    // games: stop after this many finished games. again: play again at the result
+    // instead of going back to the lobby.
+    Autopilot(Engine& engine, GS& gs, int games, bool again);
+
+    // Call once a frame, after Engine::Step.
+    void Frame();
+    bool Finished() const { return finished_; }
+    int ExitCode() const { return exitCode_; }
+    // "autoplay: games 1, hands 3, tricks 39, totals 230/-40/230/-40, seat 0 chips 50,000 -> 58,000"
+    std::string SummaryLine() const;
+    // Where the flow stood, for the stall message.
+    std::string WhereItStands() const;
+    // The variant button the lobby step presses next.
+    Varient NextVariant() const { return kAllVarients[std::size_t(nextVariant_ % kVarientCount)]; }
+    void SetNextVariant(Varient v) { nextVariant_ = int(v); }
+
+private:
+    // One tap as a finger makes it: pressed now, released at the start of the next frame.
+    class Tapper {
+    public:
+        void Tap(Engine& engine, Vec2 at);
+        void Tap(Engine& engine, const Node& node) { Tap(engine, node.WorldCentre()); }
+        // Releases a tap under way; true when it did.
+        bool Finish(Engine& engine);
+
+    private:
+        bool pending_ = false;
+        Vec2 at_;
+    };
+
+    void Observe();
+    bool LobbyStep();
+    bool BidStep();
+    bool ScorecardStep();
+    bool ResultStep();
+    bool UserCardStep();
+    bool QuickIntroStep();
+    bool AlertStep();
+    void Finish(int code, const std::string& message);
+    void ReadTotals();
+    Micros GameNow() const;
+    double RealNow() const;
+
+    Engine& engine_;
+    GS& gs_;
+    int games_;
+    bool again_;
+    Tapper tapper_;
+
+    // The run's counters.
+    int gamesDone_ = 0, hands_ = 0, tricks_ = 0;
+    int64_t chipsBefore_ = 0;
+    bool chipsTaken_ = false;
+    std::array<int32_t, 4> totals_{};
+    Micros lastProgress_ = 0;
+    bool finished_ = false;
+    int exitCode_ = 0;
+
+    // What was seen last frame, so changes count as progress and are counted once. Screens
+    // are told apart by their nodes: a new screen may reuse an old one's address.
+    NodeRef<> seenTable_;
+    int seenTricks_ = 0, seenHands_ = 0, seenTrickCards_ = 0;
+    NodeRef<> seenResult_;
+    bool seenPaidOut_ = false;
+
+    // The lobby.
+    NodeRef<> seenLobby_;
+    double lobbyShownAt_ = 0;
+    double playPressedAt_ = -1;  // real time of the last play press in this lobby, -1 for none
+    int nextVariant_ = 0;
+    int pressedVariant_ = -1;    // the play button pressed, until its table opens
+    int dragStep_ = -1;          // scrolling the play row: press, slide in steps, release
+    Vec2 dragAt_;
+    float dragDx_ = 0;
+
+    // The bid panel: one press per panel shown.
+    bool actedOnOption_ = false, actedOnSelection_ = false;
+
+    // The user's card: two clicks on the card the rules choose.
+    NodeRef<> gestureCard_;
+    Vec2 gesturePoint_;
+    int gestureClicks_ = 0;
+};
+
+}  // namespace spades

@@ -117,32 +117,4 @@ std::vector<SPADESCARD*>& SortCardList(std::vector<SPADESCARD*>& cards) {
     return cards;
 }
 
-bool MarkHighCard(std::span<SPADESCARD* const> trick, SPADESCARD& played) {
-    const SPADESCARD* high = nullptr;
-    for (const SPADESCARD* card : trick)
-        if (card->isHigh) {
-            high = card;
-            break;
-        }
-    // Leading card, or a trick whose flags were never set: the card played holds it.
-    const bool wins = high == nullptr || BeatsHighCard(played, *high);
-    if (wins)
-        for (SPADESCARD* card : trick) card->isHigh = false;
-    played.isHigh = wins;
-    return wins;
-}
-
-void updateHighCardList(std::vector<SPADESCARD*>& trick, SPADESCARD& played) {
-    MarkHighCard(trick, played);
-    trick.push_back(&played);
-}
-
-int TrickWinnerIndex(std::span<const SPADESCARD* const> trick) {
-    if (trick.empty()) return -1;
-    int best = 0;
-    for (int i = 1; i < int(trick.size()); ++i)
-        if (BeatsHighCard(*trick[std::size_t(i)], *trick[std::size_t(best)])) best = i;
-    return best;
-}
-
 }  // namespace spades

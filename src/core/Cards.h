@@ -1,6 +1,6 @@
 #pragma once
-// Cards, the one shared deck, and the two orderings the table relies on: the
-// sorted-hand order and the rule that decides the winning card of a trick.
+// Cards, the one shared deck, and the sorted-hand order. Which card wins a trick is the
+// rules' to say (table/rules/TableState.h).
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -42,7 +42,7 @@ struct SPADESCARD {
     std::string card_name;    // "F-2", "L-10", "K-14"
     int32_t card_value = 0;   // 2..14, aces high; 0 marks a blank card
     CardType card_type = CardType::F;
-    bool isHigh = false;      // currently winning the trick in progress
+    bool isHigh = false;      // currently winning the trick in progress (the table's hand sets it)
     int32_t _deckindex = 0;   // seat that played it into the trick in progress
 
     SPADESCARD() = default;
@@ -104,24 +104,5 @@ constexpr bool HandOrderLess(const SPADESCARD& a, const SPADESCARD& b) {
 // Sorts a seat's cards in place into sorted-hand order and returns the same list.
 std::vector<SPADESCARD*>& SortCardList(std::vector<SPADESCARD*>& cards);
 void SortCardList(std::span<SPADESCARD*> cards);
-
-// Whether `played` takes the lead from `high`, the card currently winning: a spade
-// beats a non-spade, a higher card of the same suit wins, any other suit never does.
-constexpr bool BeatsHighCard(const SPADESCARD& played, const SPADESCARD& high) {
-    if (played.card_type != high.card_type)
-        return played.card_type == CardType::K && high.card_type != CardType::K;
-    return played.card_value > high.card_value;
-}
-
-// Sets isHigh on `played` and on the cards already in the trick (the ones that lose it),
-// without appending. Returns whether `played` is now the winning card.
-bool MarkHighCard(std::span<SPADESCARD* const> trick, SPADESCARD& played);
-
-// Called for every card as it is played: updates isHigh, then appends the card.
-void updateHighCardList(std::vector<SPADESCARD*>& trick, SPADESCARD& played);
-
-// Index in the trick of the card that wins it by the rule above, computed from the
-// cards alone (isHigh is not read); -1 for an empty trick.
-int TrickWinnerIndex(std::span<const SPADESCARD* const> trick);
 
 }  // namespace spades

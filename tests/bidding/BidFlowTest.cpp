@@ -101,7 +101,7 @@ protected:
     void DealAtTheTable(Varient variant, int firstSeat) {
         gs._tableInfo._varient = variant;
         dist->CardassignToPlayer();
-        dist->First_Turn = firstSeat;
+        table->inPlay.StartHand(variant, (firstSeat + kSeatCount - 1) % kSeatCount);
         dist->Root().StartRoutine(dist->StartCardDistribution());
         ASSERT_TRUE(RunUntil([&] { return dist->totalcard_dist == 52 && Seat(firstSeat).bid_decide; }, 10));
     }

@@ -94,7 +94,8 @@ protected:
     }
     void StartBidding(Varient variant, int firstSeat) {
         gs._tableInfo._varient = variant;
-        dist->First_Turn = firstSeat;
+        // The hand takes the dealt cards and preset bids; the seat before the first deals.
+        table->inPlay.StartHand(variant, (firstSeat + kSeatCount - 1) % kSeatCount);
         bid->InitBidSelectUI();
     }
 

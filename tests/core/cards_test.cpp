@@ -135,60 +135,6 @@ TEST(SortCardListTest, SortsBySuitThenValue) {
     EXPECT_EQ(all.back()->card_name, "K-14");
 }
 
-// Plays the named cards one after another and returns the winning card after each.
-std::vector<std::string> PlayTrick(Deck& deck, std::initializer_list<const char*> cards) {
-    std::vector<SPADESCARD*> trick;
-    std::vector<std::string> winners;
-    int seat = 0;
-    for (const char* n : cards) {
-        SPADESCARD* c = FindCard(deck, n);
-        c->isHigh = true;  // stale flag from an earlier hand must not matter
-        c->_deckindex = seat++;
-        updateHighCardList(trick, *c);
-        const auto high = std::count_if(trick.begin(), trick.end(), [](const SPADESCARD* t) { return t->isHigh; });
-        EXPECT_EQ(high, 1);
-        for (const SPADESCARD* t : trick)
-            if (t->isHigh) winners.push_back(t->card_name);
-    }
-    std::vector<const SPADESCARD*> view(trick.begin(), trick.end());
-    EXPECT_EQ(trick[std::size_t(TrickWinnerIndex(view))]->card_name, winners.back());
-    return winners;
-}
-
-TEST(TrickTest, WinningCardAfterEachPlay) {
-    struct Case {
-        std::initializer_list<const char*> cards;
-        std::vector<std::string> winners;
-    };
-    const Case cases[] = {
-        {{"L-5", "L-9", "K-2", "L-14"}, {"L-5", "L-9", "K-2", "K-2"}},
-        {{"S-10", "F-14"}, {"S-10", "S-10"}},  // a third suit never wins
-        {{"K-4", "K-12", "L-14"}, {"K-4", "K-12", "K-12"}},
-        {{"F-3", "K-2", "K-9", "F-14"}, {"F-3", "K-2", "K-9", "K-9"}},
-    };
-    for (const Case& c : cases) {
-        Deck deck;
-        InitCards(deck);
-        EXPECT_EQ(PlayTrick(deck, c.cards), c.winners);
-    }
-}
-
-TEST(TrickTest, WinnerCarriesItsSeat) {
-    Deck deck;
-    InitCards(deck);
-    std::vector<SPADESCARD*> trick;
-    const char* cards[] = {"L-5", "L-9", "K-2", "L-14"};
-    for (int seat = 0; seat < 4; ++seat) {
-        SPADESCARD* c = FindCard(deck, cards[seat]);
-        c->_deckindex = (seat + 1) % 4;
-        updateHighCardList(trick, *c);
-    }
-    const auto winner = std::find_if(trick.begin(), trick.end(), [](const SPADESCARD* t) { return t->isHigh; });
-    ASSERT_NE(winner, trick.end());
-    EXPECT_EQ((*winner)->_deckindex, 3);
-    EXPECT_EQ(TrickWinnerIndex(std::vector<const SPADESCARD*>{}), -1);
-}
-
 TEST(VarientTest, NamesLabelsAndParsing) {
     EXPECT_EQ(VarientName(Varient::Whiz), "Whiz");
     EXPECT_EQ(VarientLabel(Varient::Classic), "CLASSIC");

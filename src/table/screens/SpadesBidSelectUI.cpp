@@ -57,7 +57,7 @@ SpadesBidSelectUI::~SpadesBidSelectUI() {
 
 Varient SpadesBidSelectUI::CurrentVarient() const { return scene_.gs._tableInfo._varient; }
 
-std::vector<TableUserData>& SpadesBidSelectUI::Seats() const { return SpadesPlayUI::Inst->PlayersData; }
+std::vector<TableUserData>& SpadesBidSelectUI::Seats() const { return scene_.inPlay.Seats(); }
 
 // ---------------------------------------------------------------- building
 
@@ -236,7 +236,7 @@ void SpadesBidSelectUI::UserChooseBid() {
     auto& seats = Seats();
     TableUserData& user = seats[0];
     const TableUserData& partner = seats[std::size_t(GetOpponentIndex(0))];
-    user.bid_decide = true;
+    scene_.inPlay.BeginBid(0);
 
     BidContext ctx;
     ctx.variant = CurrentVarient();
@@ -248,7 +248,7 @@ void SpadesBidSelectUI::UserChooseBid() {
 
     if (options.forced) {
         // No choice to make (Mirror, Whiz with the ace of spades, Suicide's forced nil).
-        user.handDetail.Bid = options.forcedBid;
+        scene_.inPlay.SetBid(0, options.forcedBid);
         if (options.forcedBid == 0) {
             auto& stats = scene_.gs.myProfile.statistics;
             if (ctx.variant == Varient::Solo)
@@ -347,9 +347,7 @@ void SpadesBidSelectUI::onBidOptionalBtnClick(const std::string& str) {
     // Blind nil: bid 0 without looking.
     userTurnOpen_ = false;
     ++gs.myProfile.statistics.partnerGameBlindNil;
-    auto& user = Seats()[0];
-    user.isBidnil = true;
-    user.handDetail.Bid = 0;
+    scene_.inPlay.SetBid(0, 0, true);
     BIDScreenShow(0);
     Tween::MoveLocalX(*Bid_Selection, BidLayout::kSelectionExitX, BidTiming::kPanelMove)
         .Ease(Ease::OutExpo)
@@ -372,7 +370,7 @@ void SpadesBidSelectUI::onBidSelectionClick(int bid_value) {
         else
             ++stats.partnerGameNil;
     }
-    Seats()[0].handDetail.Bid = bid_value;
+    scene_.inPlay.SetBid(0, bid_value);
     BIDScreenShow(0);
     Tween::MoveLocalX(*Bid_Selection, BidLayout::kSelectionExitX, BidTiming::kPanelMove)
         .Ease(Ease::OutExpo)
@@ -404,12 +402,12 @@ Routine SpadesBidSelectUI::RobotBidSelect(int id1, int id2) {
 
 void SpadesBidSelectUI::RobotBidSelectionCalculation(int id1, int id2, TableUserData& partner1,
                                                      TableUserData& partner2) {
-    (void)partner2;  // the rules read the partner from the table state built below
+    // The rules read both records from the hand's state.
+    (void)partner1;
+    (void)partner2;
     (void)id2;
-    partner1.bid_decide = true;
-    const TableState state = MakeTableState(CurrentVarient(), Seats(), {}, false, id1);
-    const int bid = spades::RobotBidSelectionCalculation(state, id1, scene_.rng);
-    partner1.handDetail.Bid = bid;
+    scene_.inPlay.BeginBid(id1);
+    scene_.inPlay.SetBid(id1, spades::RobotBidSelectionCalculation(scene_.inPlay.StateFor(id1), id1, scene_.rng));
     BIDScreenShow(id1);
 }
 

@@ -30,7 +30,11 @@ constexpr int kNoSeat = -1;  // no glow: the trick is being gathered
 int NormaliseSeat(int seat) { return seat % kSeatCount; }
 }  // namespace
 
-SpadesDistributUI::SpadesDistributUI(TableScene& scene) : scene_(scene) {
+SpadesDistributUI::SpadesDistributUI(TableScene& scene)
+    : First_Turn(scene.inPlay.Leader()),
+      FourDeckCardList(scene.inPlay.Trick()),
+      isSpadesBroken(scene.inPlay.SpadesBrokenFlag()),
+      scene_(scene) {
     Inst = this;
     userCardRef = TableLayout::userCardRef;
     deckCardRef = TableLayout::deckCardRef;
@@ -84,10 +88,7 @@ std::vector<SPADESCARD*>& SpadesDistributUI::SortCardList(std::vector<SPADESCARD
     return spades::SortCardList(cards);
 }
 
-void SpadesDistributUI::updateHighCardList(SPADESCARD& card) { spades::updateHighCardList(FourDeckCardList, card); }
-
 void SpadesDistributUI::CardassignToPlayer() {
-    isSpadesBroken = false;
     Deck& deck = scene_.gs.OriginalCard;
     Shuffle(deck, scene_.rng);
     auto& seats = SpadesPlayUI::Inst->PlayersData;
@@ -270,11 +271,7 @@ void SpadesDistributUI::TurnIndicatorObj(int seat) {
     for (int s = 0; s < kSeatCount; ++s) glowimages[std::size_t(s)]->SetActive(s == seat);
 }
 
-TableState SpadesDistributUI::CurrentState(int seatToPlay) const {
-    const auto& seats = SpadesPlayUI::Inst->PlayersData;
-    return MakeTableState(scene_.gs._tableInfo._varient, seats, FourDeckCardList, isSpadesBroken,
-                          NormaliseSeat(seatToPlay));
-}
+TableState SpadesDistributUI::CurrentState(int seatToPlay) const { return scene_.inPlay.StateFor(NormaliseSeat(seatToPlay)); }
 
 void SpadesDistributUI::StartNextCardThrow(int seat, bool isWait) {
     seatToPlay_ = FourDeckCardList.size() >= 4 ? -1 : NormaliseSeat(seat);
@@ -320,9 +317,8 @@ void SpadesDistributUI::UpdateUserCards(bool isReset) {
     }
 }
 
-bool SpadesDistributUI::MarkBroken(SpadesCardCell& view, const SPADESCARD& card) {
-    if (card.isSpade() && !isSpadesBroken) {
-        isSpadesBroken = true;
+bool SpadesDistributUI::AnnouncePlay(SpadesCardCell& view, const PlayReport& report) {
+    if (report.brokeSpades) {
         root_->Invoke("broke", DealTiming::kBadgeDelay, [this] { ShowBrokeAnimation(); }, true);
         return true;
     }
@@ -346,19 +342,19 @@ void SpadesDistributUI::UserThrowCard(SpadesCardCell& view) {
         Log::Warning("A card that is not in the user's hand was thrown");
         return;
     }
-    const bool isWait = MarkBroken(view, *card);
+    const PlayReport report = scene_.inPlay.Play(kUserSeat, *card);
+    if (!report.played) {
+        Log::Warning("The user's " + card->card_name + " may not be played now");
+        return;
+    }
+    const bool isWait = AnnouncePlay(view, report);
     UserCards.erase(it);
-    auto& hand = SpadesPlayUI::Inst->PlayersData[0].player_cards;
-    hand.erase(std::remove(hand.begin(), hand.end(), card), hand.end());
     view.card_Animator.SetInteger("R", 0);
     view.card_Animator.SetFloat("speed", -1);
     view.card_Animator.SetTrigger("U" + std::to_string(card->card_Index));
     view.rotation = 0;
     view.SetParent(*DeckcardParent, true);
     PlayedCardMovements(view, deckCardRef[0], true);
-    card->_deckindex = 0;
-    scene_.handRecord.AddPlay(kUserSeat, CardOf(*card));
-    updateHighCardList(*card);
     _4DeckCardlist.push_back(&view);
     SetHighCardShadow();
     StartNextCardThrow(1, isWait);
@@ -389,34 +385,29 @@ void SpadesDistributUI::RearrangeUserCards() {
 void SpadesDistributUI::RobotThrowCard(int seat) {
     auto& seats = SpadesPlayUI::Inst->PlayersData;
     TableUserData& record = seats[std::size_t(seat)];
-    const TableState state = CurrentState(seat);
-    SPADESCARD* card = ChooseRobotCard(state, seat, record, scene_.rng);
-    if (!card) {
+    SPADESCARD* card = ChooseRobotCard(CurrentState(seat), seat, record, scene_.rng);
+    const PlayReport report = card ? scene_.inPlay.Play(seat, *card) : PlayReport{};
+    if (!report.played) {
         Log::Error("Robot seat " + std::to_string(seat) + " has no card to play");
         return;
     }
-    record.player_cards.erase(std::remove(record.player_cards.begin(), record.player_cards.end(), card),
-                              record.player_cards.end());
     SpadesCardCell& view = MakeCard(*TempCardParent, card, false);
     view.position = backCardRef[std::size_t(seat + 1)];
     view.SetScale(TableLayout::kDealtRobotScale);
     view.SetParent(*DeckcardParent, false);
     view.card_Animator.SetFloat("speed", -1);
     view.card_Animator.SetTrigger("P" + std::to_string(seat));
-    const bool isWait = MarkBroken(view, *card);
-    card->_deckindex = seat;
+    const bool isWait = AnnouncePlay(view, report);
     view.OpenCard();
     PlayedCardMovements(view, deckCardRef[std::size_t(seat)], false);
-    scene_.handRecord.AddPlay(seat, CardOf(*card));
-    updateHighCardList(*card);
     _4DeckCardlist.push_back(&view);
     SetHighCardShadow();
     StartNextCardThrow(seat + 1, isWait);
 }
 
 void SpadesDistributUI::SetHighCardShadow() {
-    for (std::size_t i = 0; i < _4DeckCardlist.size() && i < FourDeckCardList.size(); ++i)
-        _4DeckCardlist[i]->SetTint(FourDeckCardList[i]->isHigh ? kHighCardTint : "FFFFFFFF");
+    const SPADESCARD* winning = scene_.inPlay.WinningCard();
+    for (SpadesCardCell* view : _4DeckCardlist) view->SetTint(view->_card == winning ? kHighCardTint : "FFFFFFFF");
 }
 
 // --- broken spades
@@ -450,12 +441,10 @@ void SpadesDistributUI::DestroyspadeBroken() {
 // --- gathering a trick
 
 void SpadesDistributUI::DestroyFourDeckCardWithAnimation() {
-    int winner = -1;
-    for (const SPADESCARD* c : FourDeckCardList)
-        if (c->isHigh) winner = c->_deckindex;
+    int winner = scene_.inPlay.TrickWinner();
     if (winner < 0) {
         Log::Error("A trick without a winning card");
-        winner = FourDeckCardList.empty() ? First_Turn : FourDeckCardList.front()->_deckindex;
+        winner = First_Turn;
     }
     First_Turn = winner;
     for (std::size_t k = 0; k < _4DeckCardlist.size(); ++k) {
@@ -471,14 +460,13 @@ void SpadesDistributUI::DestroyFourDeckCardWithAnimation() {
 
 void SpadesDistributUI::DestroyCards() {
     for (SpadesCardCell* view : _4DeckCardlist) view->Destroy();
-    const int winner = First_Turn;
-    auto& seats = SpadesPlayUI::Inst->PlayersData;
-    TableUserData& record = seats[std::size_t(winner)];
-    ++record.handDetail.Made;
-    if (const int trick = scene_.handRecord.playCount / kTrickSize - 1; trick >= 0 && trick < kTricksPerHand)
-        scene_.handRecord.winners[std::size_t(trick)] = int8_t(winner);
-    if (SpadesBidSelectUI::Inst) SpadesBidSelectUI::Inst->ShowBidAndHand(winner, record);
-    FourDeckCardList.clear();
+    int winner = scene_.inPlay.CollectTrick();
+    if (winner < 0) {
+        Log::Error("Gathering a trick that is not complete");
+        winner = First_Turn;
+    }
+    auto& seats = scene_.inPlay.Seats();
+    if (SpadesBidSelectUI::Inst) SpadesBidSelectUI::Inst->ShowBidAndHand(winner, seats[std::size_t(winner)]);
     _4DeckCardlist.clear();
     ++tricksPlayed;
     if (!seats[0].player_cards.empty()) {

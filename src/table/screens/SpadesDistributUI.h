@@ -14,6 +14,7 @@
 #include "app/engine/Scene.h"
 #include "core/Cards.h"
 #include "core/Seats.h"
+#include "table/rules/TableHand.h"
 #include "table/rules/TableState.h"
 
 namespace spades {
@@ -99,11 +100,10 @@ public:
     void DestroyFourDeckCardWithAnimation();
     void DestroyCards();
     static std::vector<SPADESCARD*>& SortCardList(std::vector<SPADESCARD*>& cards);
-    void updateHighCardList(SPADESCARD& card);
 
     // Starts the next turn (a routine on this screen's node).
     void StartNextCardThrow(int seat, bool isWait);
-    // The rules' view of the table now, with `seatToPlay` to move.
+    // The hand's live state, with `seatToPlay` to move.
     TableState CurrentState(int seatToPlay) const;
     // The seat whose turn is open or pending (-1 between tricks and outside trick play).
     int SeatToPlay() const { return seatToPlay_; }
@@ -117,11 +117,11 @@ public:
     Node* DeckcardParent = nullptr;
     Node* TempCardParent = nullptr;
     std::array<Image*, kSeatCount> glowimages{};
-    int First_Turn = 0;
+    int& First_Turn;  // the table's hand: who leads the trick in progress
     std::vector<SpadesCardCell*> UserCards;
-    std::vector<SPADESCARD*> FourDeckCardList;
+    const std::vector<SPADESCARD*>& FourDeckCardList;  // the table's hand: the trick in progress
     std::vector<SpadesCardCell*> _4DeckCardlist;
-    bool isSpadesBroken = false;
+    const bool& isSpadesBroken;  // the table's hand: a spade has been played
     bool isDistribution = false;
     std::array<Image*, 3> deckCard{};
     Image* deckPileImage = nullptr;  // backCardRef[0]'s image, shown during the deal
@@ -143,7 +143,9 @@ private:
     void Build();
     SpadesCardCell& MakeCard(Node& parent, SPADESCARD* card, bool clickable);
     void PlayedCardMovements(SpadesCardCell& view, Vec2 to, bool user);
-    bool MarkBroken(SpadesCardCell& view, const SPADESCARD& card);
+    // After the hand took a card: the broken-spades badge or the throw sound; whether the
+    // next turn waits for the badge.
+    bool AnnouncePlay(SpadesCardCell& view, const PlayReport& report);
 
     TableScene& scene_;
     Node* root_ = nullptr;

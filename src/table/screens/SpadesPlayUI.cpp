@@ -4,7 +4,6 @@
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "player/GS.h"
-#include "table/rules/CardSet.h"
 #include "table/screens/SpadesAlertUI.h"
 #include "table/screens/SpadesBackToLobby.h"
 #include "table/screens/SpadesDistributUI.h"
@@ -25,7 +24,7 @@ namespace {
 constexpr float kIconButtonSize = 64;
 }  // namespace
 
-SpadesPlayUI::SpadesPlayUI(TableScene& scene) : scene_(scene) {
+SpadesPlayUI::SpadesPlayUI(TableScene& scene) : PlayersData(scene.inPlay.Seats()), scene_(scene) {
     Inst = this;
     betCoinRef = TableLayout::betCoinRef;
     player2PosRef = TableLayout::player2PosRef;
@@ -211,22 +210,12 @@ void SpadesPlayUI::ResetPlayerBidandDealer() {
 void SpadesPlayUI::SetDealerTagAndGameLabel() {
     dealer = RandomRange(0, kSeatCount - 1, scene_.rng);
     SpadesDistributUI& distribut = *SpadesDistributUI::Inst;
-    distribut.First_Turn = NextSeat(dealer);
-    StartHandRecord();
+    scene_.inPlay.StartHand(scene_.gs._tableInfo._varient, dealer);
+    if (scene_.recording && HandNumber() <= 1) ++scene_.recording->games;
     DealerTag[std::size_t(dealer)]->SetScale(1);
     Tween::Scale(*GameStartLabel, 1.0f, PlayTiming::kStartLabelGrow).Ease(Ease::OutExpo);
     GameStartTime->text = kGameStartingText;
     distribut.Root().StartRoutine(distribut.StartCardDistribution());
-}
-
-void SpadesPlayUI::StartHandRecord() {
-    HandRecord& record = scene_.handRecord;
-    record = HandRecord();
-    record.dealer = int8_t(dealer);
-    record.firstSeat = int8_t(NextSeat(dealer));
-    for (std::size_t s = 0; s < PlayersData.size() && s < std::size_t(kSeatCount); ++s)
-        record.dealt[s] = MaskOf(std::span<SPADESCARD* const>(PlayersData[s].player_cards));
-    if (scene_.recording && HandNumber() <= 1) ++scene_.recording->games;
 }
 
 void SpadesPlayUI::onPlayingScreenButtonclick(const std::string& name) {

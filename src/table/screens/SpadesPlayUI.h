@@ -40,8 +40,6 @@ public:
     void InitPlayer();
     void ResetPlayerBidandDealer();
     void SetDealerTagAndGameLabel();
-    // The dealt hands and the dealer into the hand's record.
-    void StartHandRecord();
     // "back", "menu", "info", "score", "scoreclose"; anything else does nothing.
     void onPlayingScreenButtonclick(const std::string& name);
     // TableImage shows TableSprites[TableIndex].
@@ -74,7 +72,7 @@ public:
     Button* btnBack = nullptr;
     Button* btnMenu = nullptr;  // opens the table menu
     Button* btnScore = nullptr;
-    std::vector<TableUserData> PlayersData;
+    std::vector<TableUserData>& PlayersData;  // the table's hand holds them
     std::vector<TableUserData> tmp_PlayersData;
     bool isMyTurn = false;
     int dealer = 0;

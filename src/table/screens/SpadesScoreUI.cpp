@@ -485,13 +485,8 @@ void SpadesScoreUI::ScoreUpdate() {
         blindNil[s] = players[s].isBidnil;
     }
     const HandScores scored = ScoreHand(ScoreInputFrom(hands, blindNil), scene_.gs._tableInfo._varient);
+    scene_.inPlay.RecordScores(scored);
     for (size_t s = 0; s < kSeatCount; ++s) players[s].handDetail = scored[s];
-    HandRecord& record = scene_.handRecord;
-    for (size_t s = 0; s < kSeatCount; ++s) {
-        record.bids[s] = int8_t(hands[s].Bid);
-        record.blindNil[s] = blindNil[s];
-    }
-    record.scored = scored;
     scene_.WriteHandRecord(scene_.gs._tableInfo._varient, SpadesPlayUI::Inst->HandNumber());
 
     CheckCurrentRoundWithUpdate();

@@ -10,6 +10,7 @@
 #include "app/engine/Scene.h"
 #include "core/Random.h"
 #include "table/rules/HandRecord.h"
+#include "table/rules/TableHand.h"
 
 namespace spades {
 
@@ -48,11 +49,12 @@ struct TableScene : SceneObject {
     Node& popups;      // scorecard, result, menus, alerts, Quick introduction
     Node& overlay;     // busy overlay
 
-    // The hand in play as it goes, for the record; written when the hand is scored.
-    HandRecord handRecord;
+    // The hand in play: every controller reads and changes it through its operations.
+    TableHand inPlay;
     TableRecording* recording = nullptr;
-    void WriteHandRecord(Varient variant, int hand) const {
-        if (recording && recording->writer) recording->writer->Write(variant, recording->games, hand, handRecord);
+    // The scored hand's record line (`--record`).
+    void WriteHandRecord(Varient variant, int handNumber) const {
+        if (recording && recording->writer) recording->writer->Write(variant, recording->games, handNumber, inPlay.Record());
     }
 
 private:

@@ -1,0 +1,87 @@
+#include "table/rules/TableHand.h"
+
+#include <algorithm>
+
+#include "core/Seats.h"
+#include "table/rules/TableRecords.h"
+
+namespace spades {
+
+TableState TableHand::StateFor(int seat) const {
+    TableState s = state_;
+    s.turn = int8_t(seat);
+    return s;
+}
+
+const SPADESCARD* TableHand::WinningCard() const {
+    if (state_.trickCount == 0) return nullptr;
+    for (const SPADESCARD* c : trick_)
+        if (c && CardOf(*c) == state_.HighCard()) return c;
+    return nullptr;
+}
+
+void TableHand::StartHand(Varient variant, int dealer) {
+    leader_ = NextSeat(dealer);
+    trick_.clear();
+    state_ = MakeTableState(variant, seats_, {}, false, leader_);
+    record_ = HandRecord();
+    record_.dealer = int8_t(dealer);
+    record_.firstSeat = int8_t(leader_);
+    record_.dealt = state_.hands;
+}
+
+void TableHand::BeginBid(int seat) {
+    if (seat < 0 || seat >= kSeatCount || std::size_t(seat) >= seats_.size()) return;
+    seats_[std::size_t(seat)].bid_decide = true;
+    state_.bidDecided[std::size_t(seat)] = true;
+}
+
+void TableHand::SetBid(int seat, int bid, bool blind) {
+    if (seat < 0 || seat >= kSeatCount || std::size_t(seat) >= seats_.size()) return;
+    TableUserData& record = seats_[std::size_t(seat)];
+    record.handDetail.Bid = bid;
+    if (blind) record.isBidnil = true;
+    state_.bid[std::size_t(seat)] = int8_t(bid);
+    state_.blindNil[std::size_t(seat)] = record.isBidnil;
+}
+
+PlayReport TableHand::Play(int seat, SPADESCARD& card) {
+    PlayReport report;
+    const Card c = CardOf(card);
+    if (seat < 0 || seat >= kSeatCount || std::size_t(seat) >= seats_.size() || state_.turn != seat ||
+        state_.trickCount >= kTrickSize || c == kNoCard || !IsLegalPlay(state_, seat, c))
+        return report;
+    auto& cards = seats_[std::size_t(seat)].player_cards;
+    cards.erase(std::remove(cards.begin(), cards.end(), &card), cards.end());
+    card._deckindex = seat;
+    trick_.push_back(&card);
+    report.played = true;
+    report.brokeSpades = PlayCard(state_, c);
+    report.trickComplete = state_.trickCount == kTrickSize;
+    report.winner = state_.HighSeat();
+    // The records' own flag follows the one rule.
+    for (SPADESCARD* t : trick_) t->isHigh = CardOf(*t) == state_.HighCard();
+    record_.AddPlay(seat, c);
+    return report;
+}
+
+int TableHand::CollectTrick() {
+    const int trick = state_.trickCount == kTrickSize ? record_.playCount / kTrickSize - 1 : -1;
+    const int winner = spades::CollectTrick(state_);
+    if (winner < 0) return -1;
+    ++seats_[std::size_t(winner)].handDetail.Made;
+    trick_.clear();
+    leader_ = winner;
+    if (trick >= 0 && trick < kTricksPerHand) record_.winners[std::size_t(trick)] = int8_t(winner);
+    return winner;
+}
+
+void TableHand::RecordScores(const HandScores& scored) {
+    for (std::size_t s = 0; s < std::size_t(kSeatCount) && s < seats_.size(); ++s) {
+        record_.bids[s] = int8_t(seats_[s].handDetail.Bid);
+        record_.blindNil[s] = seats_[s].isBidnil;
+    }
+    record_.scored = scored;
+}
+
+}  // namespace spades

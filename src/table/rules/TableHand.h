@@ -1,0 +1,66 @@
+#pragma once
+// The hand in play, owned by the table scene: the four seat records, the trick, the leader
+// and spades-broken, kept as one live TableState that the robots' choices, the user's
+// playable cards and the winning card's tint all read. Every card comes in through Play,
+// the user's and the robots' alike; the screens only animate what it reports. It also keeps
+// the hand's record (`--record`).
+#include <vector>
+
+#include "core/Records.h"
+#include "table/rules/HandRecord.h"
+#include "table/rules/TableState.h"
+
+namespace spades {
+
+// What one card did to the hand.
+struct PlayReport {
+    bool played = false;        // false: not the seat's turn, or not a card it may play; nothing changed
+    bool brokeSpades = false;   // the hand's first spade
+    bool trickComplete = false;  // the fourth card of the trick
+    int winner = -1;            // seat winning the trick so far (its taker once complete)
+};
+
+class TableHand {
+public:
+    // The seats' records of this hand (SpadesPlayUI.PlayersData), indexed by seat; empty
+    // until the first hand is set up.
+    std::vector<TableUserData>& Seats() { return seats_; }
+    const std::vector<TableUserData>& Seats() const { return seats_; }
+    // The trick in progress in the order played (SpadesDistributUI.FourDeckCardList).
+    const std::vector<SPADESCARD*>& Trick() const { return trick_; }
+    // The seat that leads the trick in progress (SpadesDistributUI.First_Turn).
+    int& Leader() { return leader_; }
+    const TableState& State() const { return state_; }
+    // The state as a decision for `seat` sees it: the live state with `seat` to move.
+    TableState StateFor(int seat) const;
+    bool SpadesBroken() const { return state_.spadesBroken; }
+    const bool& SpadesBrokenFlag() const { return state_.spadesBroken; }
+    // The card winning the trick so far; nullptr for an empty trick.
+    const SPADESCARD* WinningCard() const;
+    int TrickWinner() const { return state_.HighSeat(); }
+
+    // After the deal: the seats' cards, bids and flags as the records hold them, an empty
+    // trick, spades unbroken, the seat after the dealer to bid and lead first.
+    void StartHand(Varient variant, int dealer);
+    // A seat's bidding turn has begun; then its bid (0 is nil; blind only for the user).
+    void BeginBid(int seat);
+    void SetBid(int seat, int bid, bool blind = false);
+    // Plays `card` for `seat`: it leaves the seat's hand and joins the trick.
+    PlayReport Play(int seat, SPADESCARD& card);
+    // Gathers the complete trick to its winner (one more trick made, the winner leads);
+    // returns the winner, or -1 (nothing changed) when the trick is not complete.
+    int CollectTrick();
+    // The hand's bids and, once scored, its scores into its record (before the scores
+    // replace the seats' records).
+    void RecordScores(const HandScores& scored);
+    const HandRecord& Record() const { return record_; }
+
+private:
+    std::vector<TableUserData> seats_;
+    std::vector<SPADESCARD*> trick_;
+    int leader_ = 0;
+    TableState state_;
+    HandRecord record_;
+};
+
+}  // namespace spades

@@ -11,6 +11,7 @@
 #include "core/Random.h"
 #include "sim/Commands.h"
 #include "sim/GameChecker.h"
+#include "table/rules/Payout.h"
 #include "table/rules/Simulation.h"
 
 namespace spades::sim {
@@ -60,19 +61,21 @@ void Count(PlayStats& stats, const GameRecord& game) {
             if (d.Made == 0) (blind ? stats.blindNilMade : stats.nilMade) += 1;
         }
     }
+    // Settled as the table settles it: the same payout decides who won.
     const HandScores& last = game.hands.back().scored;
+    std::array<int32_t, kSeatCount> totals{};
+    for (std::size_t s = 0; s < totals.size(); ++s) totals[s] = last[s].TotalPoints;
+    const GamePayout payout = ComputePayout(game.variant, 1, totals);
     if (game.variant == Varient::Solo) {
         ++stats.soloGames;
-        int best = 0;
-        for (int s = 1; s < kSeatCount; ++s)
-            if (last[std::size_t(s)].TotalPoints > last[std::size_t(best)].TotalPoints) best = s;
-        ++stats.seatWins[std::size_t(best)];
+        for (int s = 0; s < kSeatCount; ++s)
+            if (payout.trophy[std::size_t(s)]) ++stats.seatWins[std::size_t(s)];
     } else {
         ++stats.partnershipGames;
-        if (last[0].TotalPoints == last[1].TotalPoints)
+        if (payout.verdict == PartnerVerdict::Draw)
             ++stats.draws;
         else
-            ++stats.sideWins[last[0].TotalPoints > last[1].TotalPoints ? 0 : 1];
+            ++stats.sideWins[payout.verdict == PartnerVerdict::UserSideWins ? 0 : 1];
     }
 }
 

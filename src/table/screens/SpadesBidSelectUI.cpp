@@ -249,13 +249,7 @@ void SpadesBidSelectUI::UserChooseBid() {
     if (options.forced) {
         // No choice to make (Mirror, Whiz with the ace of spades, Suicide's forced nil).
         scene_.inPlay.SetBid(0, options.forcedBid);
-        if (options.forcedBid == 0) {
-            auto& stats = scene_.gs.myProfile.statistics;
-            if (ctx.variant == Varient::Solo)
-                ++stats.soloGameNil;
-            else
-                ++stats.partnerGameNil;
-        }
+        if (options.forcedBid == 0) TableLedger::CountNilBid(ctx.variant, false, scene_.gs.myProfile.statistics);
         StartUserSeeCard();
         BIDScreenShow(0);
         return;
@@ -346,7 +340,7 @@ void SpadesBidSelectUI::onBidOptionalBtnClick(const std::string& str) {
     }
     // Blind nil: bid 0 without looking.
     userTurnOpen_ = false;
-    ++gs.myProfile.statistics.partnerGameBlindNil;
+    TableLedger::CountNilBid(CurrentVarient(), true, gs.myProfile.statistics);
     scene_.inPlay.SetBid(0, 0, true);
     BIDScreenShow(0);
     Tween::MoveLocalX(*Bid_Selection, BidLayout::kSelectionExitX, BidTiming::kPanelMove)
@@ -363,13 +357,7 @@ void SpadesBidSelectUI::onBidSelectionClick(int bid_value) {
     gs.TouchDisable();
     gs.PlaySFX(SoundClip::kClick);
     userTurnOpen_ = false;
-    if (bid_value == 0) {
-        auto& stats = gs.myProfile.statistics;
-        if (CurrentVarient() == Varient::Solo)
-            ++stats.soloGameNil;
-        else
-            ++stats.partnerGameNil;
-    }
+    if (bid_value == 0) TableLedger::CountNilBid(CurrentVarient(), false, gs.myProfile.statistics);
     scene_.inPlay.SetBid(0, bid_value);
     BIDScreenShow(0);
     Tween::MoveLocalX(*Bid_Selection, BidLayout::kSelectionExitX, BidTiming::kPanelMove)

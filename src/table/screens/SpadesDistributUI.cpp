@@ -122,7 +122,7 @@ Routine SpadesDistributUI::StartCardDistribution() {
             .Key("pot");
         CollectBootAmountAndUpdateData();
         co_await WaitSecondsRealtime(DealTiming::kAfterBoot);
-        play.SetTableInfo(4 * int64_t(scene_.gs._tableInfo.boot_amount));
+        play.SetTableInfo(scene_.ledger.Pot());
     }
     card_no = 0;
     totalcard_dist = 0;
@@ -163,26 +163,8 @@ void SpadesDistributUI::CollectBootAmountAndUpdateData() {
     isDistribution = true;
     GS& gs = scene_.gs;
     const Varient variant = gs._tableInfo._varient;
-    if (variant == Varient::Solo)
-        ++gs.myProfile.statistics.soloGamePlay;
-    else
-        ++gs.myProfile.statistics.partnerGamePlay;
     const int64_t boot = gs._tableInfo.boot_amount;
-    auto& roster = gs.myProfile.RoboPlayerDetails;
-    for (std::size_t s = 0; s < gs._playersUIInfo.size(); ++s) {
-        PlayerInfo* detail = gs._playersUIInfo[s].detail;
-        if (!detail) continue;
-        detail->chip -= boot;
-        if (s == 0) {
-            if (detail != &gs.myProfile.myInfo) gs.myProfile.myInfo = *detail;
-            PlayerInfo& me = gs.myProfile.myInfo;
-            if (me.chip > me.highestChip) me.highestChip = me.chip;
-        } else {
-            // Robots that just played go to the end of the roster.
-            auto it = std::find_if(roster.begin(), roster.end(), [&](const auto& r) { return r.get() == detail; });
-            if (it != roster.end()) std::rotate(it, it + 1, roster.end());
-        }
-    }
+    scene_.ledger.TakeBoot(variant, boot, gs._playersUIInfo, gs.myProfile);
     SpadesPlayUI& play = *SpadesPlayUI::Inst;
     for (int s = 0; s < kSeatCount; ++s) play.RefreshSeat(s);
     play.SetTableInfo(boot);

@@ -500,9 +500,7 @@ void SpadesScoreUI::CheckCurrentRoundWithUpdate() {
     const auto& players = SpadesPlayUI::Inst->PlayersData;
     HandScores scored{};
     for (size_t s = 0; s < kSeatCount; ++s) scored[s] = players[s].handDetail;
-    const NilOutcome outcome =
-        spades::CheckCurrentRoundWithUpdate(scored, players[0].isBidnil, scene_.gs._tableInfo._varient);
-    ApplyNilOutcome(scene_.gs.myProfile.statistics, outcome);
+    TableLedger::CountHand(scored, players[0].isBidnil, scene_.gs._tableInfo._varient, scene_.gs.myProfile.statistics);
 }
 
 void SpadesScoreUI::NewRoundStart() {

@@ -268,12 +268,11 @@ void SpadesWinUI::OpenWinUI() {
     if (SpadesPlayUI::Inst)
         for (size_t s = 0; s < kSeatCount && s < SpadesPlayUI::Inst->PlayersData.size(); ++s)
             totals[s] = SpadesPlayUI::Inst->PlayersData[s].handDetail.TotalPoints;
-    payout_ = ComputePayout(table._varient, table.boot_amount, totals);
-    paidOut_ = true;
-
     auto& seats = gs._playersUIInfo;
     std::array<PlayerInfo*, kSeatCount> players{};
     for (size_t s = 0; s < kSeatCount && s < seats.size(); ++s) players[s] = seats[s].detail;
+    payout_ = scene_.ledger.Settle(table._varient, table.boot_amount, totals, players, gs.myProfile);
+    paidOut_ = true;
 
     cellParent->DestroyChildren();
     normalCell.reset();
@@ -294,7 +293,6 @@ void SpadesWinUI::OpenWinUI() {
         fillSeats(*normalCell);
         normalCell->AddNormalWinCell(payout_);
     }
-    ApplyPayout(payout_, players, gs.myProfile);
     RecordProgress(payout_);
 
     if (payout_.varient == Varient::Solo)

@@ -11,7 +11,7 @@
 #include "app/engine/Scene.h"
 #include "app/engine/Text.h"
 #include "core/Seats.h"
-#include "table/screens/Payout.h"
+#include "table/rules/Payout.h"
 
 namespace spades {
 

@@ -11,6 +11,7 @@
 #include "core/Random.h"
 #include "table/rules/HandRecord.h"
 #include "table/rules/TableHand.h"
+#include "table/rules/TableLedger.h"
 
 namespace spades {
 
@@ -51,6 +52,8 @@ struct TableScene : SceneObject {
 
     // The hand in play: every controller reads and changes it through its operations.
     TableHand inPlay;
+    // The chips and the user's counters: boot, pot, nil counts, payout.
+    TableLedger ledger;
     TableRecording* recording = nullptr;
     // The scored hand's record line (`--record`).
     void WriteHandRecord(Varient variant, int handNumber) const {

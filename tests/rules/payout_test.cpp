@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/Records.h"
-#include "table/screens/Payout.h"
+#include "table/rules/Payout.h"
 
 namespace spades {
 namespace {

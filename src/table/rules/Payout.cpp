@@ -1,4 +1,4 @@
-#include "table/screens/Payout.h"
+#include "table/rules/Payout.h"
 
 #include <algorithm>
 #include <functional>

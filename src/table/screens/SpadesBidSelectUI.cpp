@@ -154,11 +154,9 @@ int SpadesBidSelectUI::FetchSpadesCountinList(const std::vector<SPADESCARD*>& ca
 }
 
 void SpadesBidSelectUI::ShowBidAndHand(int seat, const TableUserData& info) {
-    if (!SpadesPlayUI::Inst || seat < 0 || seat >= kSeatCount) return;
-    Text* label = SpadesPlayUI::Inst->player_bid[std::size_t(seat)];
-    if (!label) return;
-    label->text = std::to_string(info.handDetail.Made) + "/" +
-                  (info.isBidnil ? std::string("00") : std::to_string(info.handDetail.Bid));
+    if (!SpadesPlayUI::Inst) return;
+    SpadesPlayUI::Inst->ShowSeatTricks(seat, std::to_string(info.handDetail.Made) + "/" +
+                                                 (info.isBidnil ? std::string("00") : std::to_string(info.handDetail.Bid)));
 }
 
 Ease SpadesBidSelectUI::RandomBubbleEase() {

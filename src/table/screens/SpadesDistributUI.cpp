@@ -113,7 +113,7 @@ Routine SpadesDistributUI::StartCardDistribution() {
     if (play.HandNumber() <= 1) {
         scene_.gs.PlaySFX(SoundClip::kCoins);
         if (SpadesScoreUI::Inst) SpadesScoreUI::Inst->SetUserInfo();
-        play.GameStartTime->text = "Collecting Boot Amount..";
+        play.ShowBanner("Collecting Boot Amount..");
         CollectBootWithcoinAnim(float(DealTiming::kCoinToGather));
         const float boot = float(scene_.gs._tableInfo.boot_amount);
         Tween::Value(play.Root(), boot, 4 * boot, DealTiming::kPotCount, [this](float v) { ValueUpdate(v); })
@@ -128,7 +128,7 @@ Routine SpadesDistributUI::StartCardDistribution() {
     totalcard_dist = 0;
     _first = First_Turn;
     UserCards.clear();
-    Tween::Scale(*play.GameStartLabel, Vec2{1, 0}, PlayTiming::kStartLabelGrow).Ease(Ease::OutExpo);
+    play.HideBanner();
     for (Image* pile : deckCard) pile->SetActive(true);
     deckPileImage->SetScale(TableLayout::kHandCardScale * 0.8f);
     CardDistributionToPlayer();
@@ -140,7 +140,7 @@ void SpadesDistributUI::CollectBootWithcoinAnim(float time) {
         Image& coin = TempCardParent->Add<Image>("coin", "coin");
         coin.size = {64, 64};
         coin.SetScale(DealTiming::kCoinScale);
-        coin.SetWorldPosition(play.player_chip[std::size_t(s)]->WorldPosition());
+        coin.SetWorldPosition(play.SeatChipsPosition(s));
         Tween::MoveLocal(coin, Vec2{0, 0}, time).Ease(Ease::OutExpo).OnComplete([this, &coin] {
             CollectAllcoin(coin);
         });
@@ -156,7 +156,7 @@ void SpadesDistributUI::CollectAllcoin(Image& coin) {
 void SpadesDistributUI::DestroyCOINS(Image& coin) { coin.Destroy(); }
 
 void SpadesDistributUI::ValueUpdate(float value) {
-    SpadesPlayUI::Inst->TableBootvalue->text = FormatN0(int64_t(value));
+    SpadesPlayUI::Inst->ShowPot(int64_t(value));
 }
 
 void SpadesDistributUI::CollectBootAmountAndUpdateData() {

@@ -1,5 +1,7 @@
 #include "table/screens/SpadesPlayUI.h"
 
+#include <algorithm>
+
 #include "app/engine/Tween.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
@@ -162,6 +164,23 @@ void SpadesPlayUI::RefreshSeat(int seat) {
     if (!info.pp.empty()) player_profile[i]->sprite = info.pp;
 }
 
+void SpadesPlayUI::ShowSeatTricks(int seat, const std::string& madeAndBid) {
+    if (seat < 0 || seat >= kSeatCount) return;
+    player_bid[std::size_t(seat)]->text = madeAndBid;
+}
+
+void SpadesPlayUI::ShowPot(int64_t amount) { TableBootvalue->text = FormatN0(amount); }
+
+void SpadesPlayUI::ShowBanner(const std::string& text) { GameStartTime->text = text; }
+
+void SpadesPlayUI::HideBanner() {
+    Tween::Scale(*GameStartLabel, Vec2{1, 0}, PlayTiming::kStartLabelGrow).Ease(Ease::OutExpo);
+}
+
+Vec2 SpadesPlayUI::SeatChipsPosition(int seat) const {
+    return player_chip[std::size_t(std::clamp(seat, 0, kSeatCount - 1))]->WorldPosition();
+}
+
 void SpadesPlayUI::InitPlayUI() {
     GS& gs = scene_.gs;
     for (int s = 0; s < kSeatCount; ++s) RefreshSeat(s);
@@ -230,20 +249,15 @@ void SpadesPlayUI::onPlayingScreenButtonclick(const std::string& name) {
         gs.PlaySFX(SoundClip::kClick);
         if (SpadesInfoPopup::Inst) SpadesInfoPopup::Inst->Show(true);
     } else if (name == "score") {
-        gs.PlaySFX(SoundClip::kClick);
-        if (SpadesScoreUI* score = SpadesScoreUI::Inst) {
-            if (score->_scoreTitle) score->_scoreTitle->text.clear();
-            if (score->_closeBtn) {
-                score->_closeBtn->SetActive(true);
-                score->_closeBtn->interactable = true;
-            }
-            if (score->root) score->root->SetScale(1);
-            score->OpenScoreCard(true);
-            score->UpdateLatestHandeDetail();
-        }
+        if (SpadesScoreUI::Inst)
+            SpadesScoreUI::Inst->ShowScorecard();
+        else
+            gs.PlaySFX(SoundClip::kClick);
     } else if (name == "scoreclose") {
-        gs.PlaySFX(SoundClip::kClick);
-        if (SpadesScoreUI::Inst) SpadesScoreUI::Inst->OpenScoreCard(false);
+        if (SpadesScoreUI::Inst)
+            SpadesScoreUI::Inst->CloseScorecard();
+        else
+            gs.PlaySFX(SoundClip::kClick);
     }
 }
 

@@ -46,6 +46,12 @@ public:
     void ShowTableCloth();
     // Refreshes one seat's name, chips and picture.
     void RefreshSeat(int seat);
+    // What the other controllers change on the table, by name.
+    void ShowSeatTricks(int seat, const std::string& madeAndBid);  // "03/04" on the seat's pill
+    void ShowPot(int64_t amount);                                  // the pot's figure as it counts up
+    void ShowBanner(const std::string& text);                      // the banner's text
+    void HideBanner();                                             // folds the banner away
+    Vec2 SeatChipsPosition(int seat) const;                        // where a seat's chips are shown
 
     // Hands begun in this game: the scorecard's entries, or our own count without one.
     int HandNumber() const;

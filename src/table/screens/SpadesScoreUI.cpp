@@ -373,9 +373,8 @@ void SpadesScoreUI::Build() {
     _scoreTitle = &Label(*panel, "_scoreTitle", "", {0, kPanelHeight * 0.5f - 66}, 20, kMuted);
 
     _closeBtn = &IconButton(*panel, "_closeBtn", "icon/close", "scoreclose",
-                            {kPanelWidth * 0.5f - 44, kPanelHeight * 0.5f - 42}, 60, [](const std::string& action) {
-                                if (SpadesPlayUI::Inst) SpadesPlayUI::Inst->onPlayingScreenButtonclick(action);
-                            });
+                            {kPanelWidth * 0.5f - 44, kPanelHeight * 0.5f - 42}, 60,
+                            [this](const std::string&) { CloseScorecard(); });
 
     profileParent = &panel->Add<Node>("profileParent");
     profileParent->position = {0, kHeaderY};
@@ -446,6 +445,21 @@ void SpadesScoreUI::UpdateLatestHandeDetail() {
 
 void SpadesScoreUI::onScorecardBtnClick() { UpdateLatestHandeDetail(); }
 
+void SpadesScoreUI::ShowScorecard() {
+    scene_.gs.PlaySFX(SoundClip::kClick);
+    _scoreTitle->text.clear();
+    _closeBtn->SetActive(true);
+    _closeBtn->interactable = true;
+    root->SetScale(1);
+    OpenScoreCard(true);
+    UpdateLatestHandeDetail();
+}
+
+void SpadesScoreUI::CloseScorecard() {
+    scene_.gs.PlaySFX(SoundClip::kClick);
+    OpenScoreCard(false);
+}
+
 void SpadesScoreUI::OpenScoreCard(bool isEnable) {
     for (Button* b : continueBtns) b->SetActive(false);
     if (isEnable)
@@ -490,7 +504,7 @@ void SpadesScoreUI::ScoreUpdate() {
     scene_.WriteHandRecord(scene_.gs._tableInfo._varient, SpadesPlayUI::Inst->HandNumber());
 
     CheckCurrentRoundWithUpdate();
-    SpadesPlayUI::Inst->onPlayingScreenButtonclick("score");
+    ShowScorecard();
     _closeBtn->interactable = false;
     continueBtns[IsSolo() ? 0 : 1]->SetActive(true);
 }
@@ -512,12 +526,12 @@ void SpadesScoreUI::NewRoundStart() {
         ResultDeclare();
         return;
     }
-    SpadesPlayUI::Inst->onPlayingScreenButtonclick("scoreclose");
+    CloseScorecard();
     SpadesPlayUI::Inst->GameStart();
 }
 
 void SpadesScoreUI::ResultDeclare() {
-    if (SpadesPlayUI::Inst) SpadesPlayUI::Inst->onPlayingScreenButtonclick("scoreclose");
+    CloseScorecard();
     if (SpadesWinUI::Inst) SpadesWinUI::Inst->OpenWinUI();
 }
 

@@ -176,6 +176,10 @@ public:
     void InstantiateProfileData();  // a page for the hand that starts
     int HandCount() const;          // hands begun in this game (pages)
     void OpenScoreCard(bool isEnable);
+    // Opens the card on the latest hand, closable (the table's score button, and every
+    // scored hand); closes it. Both sound like the button that asks for them.
+    void ShowScorecard();
+    void CloseScorecard();
     void changeAlpha(float value);
     void completeAnim(bool isEnable);
     void UpdateLatestHandeDetail();

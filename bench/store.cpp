@@ -9,7 +9,7 @@
 
 #include "app/engine/Engine.h"
 #include "app/platform/SqlitePrefsStore.h"
-#include "app/platform/TestPlatform.h"
+#include "support/TestPlatform.h"
 #include "core/Log.h"
 #include "player/GS.h"
 

@@ -23,7 +23,7 @@ function(spades_test name)
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} spades_test_support GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE SPADES_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     SPADES_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")

@@ -13,7 +13,7 @@
 #include "app/engine/Engine.h"
 #include "support/RunFrames.h"
 #include "app/engine/PointerScript.h"
-#include "app/platform/TestPlatform.h"
+#include "support/TestPlatform.h"
 #include "player/GS.h"
 #include "support/SeatedTable.h"
 #include "table/rules/CardSet.h"

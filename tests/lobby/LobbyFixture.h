@@ -11,7 +11,7 @@
 #include "app/engine/Engine.h"
 #include "support/RunFrames.h"
 #include "app/engine/PointerScript.h"
-#include "app/platform/TestPlatform.h"
+#include "support/TestPlatform.h"
 #include "core/Log.h"
 #include "lobby/DashboardUI.h"
 #include "lobby/LobbyScene.h"

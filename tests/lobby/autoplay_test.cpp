@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/engine/Engine.h"
-#include "app/platform/TestPlatform.h"
+#include "support/TestPlatform.h"
 #include "core/Log.h"
 #include "lobby/DashboardUI.h"
 #include "lobby/LobbyScene.h"

@@ -8,6 +8,7 @@
 #include "app/platform/PrefsStore.h"
 #include "lobby/CollectPopup.h"
 #include "lobby/MagicBox.h"
+#include "support/Fakes.h"
 
 namespace spades::test {
 namespace {

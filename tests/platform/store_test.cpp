@@ -19,6 +19,7 @@
 #include "app/platform/SqlitePrefsStore.h"
 #include "core/Log.h"
 #include "core/Random.h"
+#include "support/Fakes.h"
 
 #include <sqlite3.h>
 

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/engine/Engine.h"
-#include "app/platform/TestPlatform.h"
+#include "support/TestPlatform.h"
 #include "core/Log.h"
 #include "core/RecordsJson.h"
 #include "player/GS.h"

@@ -2,7 +2,7 @@
 
 #include "app/engine/Engine.h"
 #include "app/platform/Preloader.h"
-#include "app/platform/TestPlatform.h"
+#include "support/TestPlatform.h"
 #include "core/Log.h"
 #include "player/GS.h"
 #include "player/LevelManager.h"

@@ -5,6 +5,7 @@
 #include "app/platform/PrefsStore.h"
 #include "core/Log.h"
 #include "player/QuestManager.h"
+#include "support/Fakes.h"
 
 namespace spades {
 namespace {

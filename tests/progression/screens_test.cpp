@@ -13,6 +13,7 @@
 #include "player/LevelUpPopup.h"
 #include "player/QuestManager.h"
 #include "player/QuestPopupUI.h"
+#include "support/Fakes.h"
 
 namespace spades {
 namespace {

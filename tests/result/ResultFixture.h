@@ -11,7 +11,7 @@
 #include "app/engine/Engine.h"
 #include "support/RunFrames.h"
 #include "app/engine/PointerScript.h"
-#include "app/platform/TestPlatform.h"
+#include "support/TestPlatform.h"
 #include "player/GS.h"
 #include "support/SeatedTable.h"
 #include "autopilot/Autopilot.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/engine/Engine.h"
-#include "app/platform/TestPlatform.h"
+#include "support/TestPlatform.h"
 #include "player/GS.h"
 #include "table/screens/TableSetup.h"
 

@@ -37,20 +37,4 @@ private:
     bool failed_ = false;
 };
 
-class RecordingAnalytics final : public AnalyticsSink {
-public:
-    struct Event {
-        std::string name;
-        nlohmann::json params;
-    };
-    void LogEvent(std::string_view name, const nlohmann::json& params) override {
-        events.push_back({std::string(name), params});
-    }
-    void SetUserProperty(std::string_view name, std::string_view value) override {
-        properties.emplace_back(std::string(name), std::string(value));
-    }
-    std::vector<Event> events;
-    std::vector<std::pair<std::string, std::string>> properties;
-};
-
 }  // namespace spades

@@ -67,24 +67,4 @@ private:
     bool warnedSetting_ = false;
 };
 
-// Everything settable, for tests.
-class FakeDevice final : public DeviceFacts {
-public:
-    std::string DeviceName() const override { return name; }
-    std::string VersionText() const override { return version; }
-    std::string ApplicationIdentifier() const override { return identifier; }
-    bool InternetReachable() override { return online; }
-    ScreenSize Screen() const override { return screen; }
-    void SetKeepScreenOn(bool on) override { keepScreenOn = on; }
-    void SetMultiTouchEnabled(bool enabled) override { multiTouch = enabled; }
-
-    std::string name = "test-host";
-    std::string version = "1.0";
-    std::string identifier = "com.cardhaven.spades";
-    bool online = true;
-    ScreenSize screen;
-    bool keepScreenOn = false;
-    bool multiTouch = true;
-};
-
 }  // namespace spades

@@ -1,9 +1,7 @@
 #pragma once
 // What the renderer supplies: sound effects, vibration, the clipboard and picture files.
-// Null and recording versions let everything above run without a window.
-#include <map>
+// Tests use the recording versions in tests/support/Fakes.h.
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,51 +53,6 @@ public:
     // Decodes the file; nullopt when it is missing or not a picture.
     virtual std::optional<std::string> LoadImage(const std::string& path) = 0;
     virtual bool Exists(const std::string& path) const = 0;
-};
-
-class RecordingSoundPlayer final : public SoundPlayer {
-public:
-    void Play(int clip) override { played.push_back(clip); }
-    void PlayCard(int clip) override { cardPlayed.push_back(clip); }
-    std::vector<int> played;      // the effect voice
-    std::vector<int> cardPlayed;  // the card voice
-};
-
-class RecordingVibrator final : public Vibrator {
-public:
-    void Vibrate() override { ++count; }
-    int count = 0;
-};
-
-class MemoryClipboard final : public Clipboard {
-public:
-    void SetText(std::string_view value) override { text = std::string(value); }
-    std::string GetText() const override { return text; }
-    std::string text;
-};
-
-// Files that live in a map: path -> sprite key written there. A path listed in
-// `unreadable` exists but does not decode.
-class FakeImageFiles final : public ImageFiles {
-public:
-    bool WritePng(std::string_view spriteKey, const std::string& path) override {
-        writes.emplace_back(std::string(spriteKey), path);
-        if (failWrites) return false;
-        files[path] = std::string(spriteKey);
-        return true;
-    }
-    std::optional<std::string> LoadImage(const std::string& path) override {
-        loads.push_back(path);
-        if (!files.count(path) || unreadable.count(path)) return std::nullopt;
-        return "file:" + path;
-    }
-    bool Exists(const std::string& path) const override { return files.count(path) > 0; }
-
-    std::map<std::string, std::string> files;
-    std::set<std::string> unreadable;
-    std::vector<std::pair<std::string, std::string>> writes;  // (sprite key, path)
-    std::vector<std::string> loads;
-    bool failWrites = false;
 };
 
 }  // namespace spades

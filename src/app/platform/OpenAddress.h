@@ -34,14 +34,4 @@ private:
     std::vector<int> children_;
 };
 
-class RecordingOpener final : public AddressOpener {
-public:
-    bool Open(std::string_view address) override {
-        if (!IsOpenableAddress(address)) return false;
-        opened.emplace_back(address);
-        return true;
-    }
-    std::vector<std::string> opened;
-};
-
 }  // namespace spades

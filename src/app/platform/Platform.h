@@ -1,6 +1,6 @@
 #pragma once
 // Everything the phone platform would supply, as pointers to adapters. The game is
-// built over one of these: the desktop's (DesktopPlatform) or a test's (TestPlatform).
+// built over one of these: the desktop's (DesktopPlatform) or a test's (TestPlatform, tests/support).
 // The renderer fills in sound, vibration, clipboard and picture files.
 #include "core/Random.h"
 

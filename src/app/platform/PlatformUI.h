@@ -100,27 +100,4 @@ private:
     std::vector<NodeRef<Node>> open_;
 };
 
-class RecordingToast final : public ToastService {
-public:
-    struct Shown {
-        std::string text;
-        int durationCode;
-    };
-    void ShowToast(std::string_view text, int durationCode) override { shown.push_back({std::string(text), durationCode}); }
-    std::vector<Shown> shown;
-};
-
-class RecordingDialog final : public DialogService {
-public:
-    struct Shown {
-        std::string title, message, buttonText;
-        std::function<void()> action;
-    };
-    void ShowInfo(std::string_view title, std::string_view message, std::string_view buttonText,
-                  std::function<void()> action) override {
-        shown.push_back({std::string(title), std::string(message), std::string(buttonText), std::move(action)});
-    }
-    std::vector<Shown> shown;
-};
-
 }  // namespace spades

@@ -49,30 +49,4 @@ private:
     std::map<std::string, PrefValue, std::less<>> values_;
 };
 
-// For tests and for runs that must not touch disk. Counts flushes so tests can see them.
-class MemoryPrefsStore final : public PrefsStore {
-public:
-    std::string GetString(std::string_view key, std::string_view def = {}) const override {
-        return map_.GetString(key, def);
-    }
-    int32_t GetInt(std::string_view key, int32_t def = 0) const override { return map_.GetInt(key, def); }
-    float GetFloat(std::string_view key, float def = 0.0f) const override { return map_.GetFloat(key, def); }
-    void SetString(std::string_view key, std::string_view value) override { map_.Set(key, std::string(value)); }
-    void SetInt(std::string_view key, int32_t value) override { map_.Set(key, value); }
-    void SetFloat(std::string_view key, float value) override { map_.Set(key, value); }
-    bool HasKey(std::string_view key) const override { return map_.Has(key); }
-    void DeleteKey(std::string_view key) override { map_.Erase(key); }
-    bool Save() override {
-        ++saveCount_;
-        return true;
-    }
-
-    int saveCount() const { return saveCount_; }
-    const PrefsMap& map() const { return map_; }
-
-private:
-    PrefsMap map_;
-    int saveCount_ = 0;
-};
-
 }  // namespace spades

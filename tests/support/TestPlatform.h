@@ -6,15 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "app/platform/Analytics.h"
-#include "app/platform/Device.h"
 #include "app/platform/Folders.h"
-#include "app/platform/Media.h"
-#include "app/platform/OpenAddress.h"
 #include "app/platform/Platform.h"
 #include "app/platform/PlatformUI.h"
-#include "app/platform/PrefsStore.h"
 #include "app/platform/Settings.h"
+#include "support/Fakes.h"
 
 namespace spades {
 

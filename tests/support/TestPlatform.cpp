@@ -1,4 +1,4 @@
-#include "app/platform/TestPlatform.h"
+#include "support/TestPlatform.h"
 
 #include <unistd.h>
 

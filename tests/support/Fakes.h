@@ -1,0 +1,164 @@
+#pragma once
+// The fakes that stand in for what the platform supplies: recording, in-memory and
+// settable versions for tests and benchmarks. Never linked into the game.
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/platform/Analytics.h"
+#include "app/platform/Device.h"
+#include "app/platform/Media.h"
+#include "app/platform/OpenAddress.h"
+#include "app/platform/PlatformUI.h"
+#include "app/platform/PrefsStore.h"
+
+namespace spades {
+
+class RecordingSoundPlayer final : public SoundPlayer {
+public:
+    void Play(int clip) override { played.push_back(clip); }
+    void PlayCard(int clip) override { cardPlayed.push_back(clip); }
+    std::vector<int> played;      // the effect voice
+    std::vector<int> cardPlayed;  // the card voice
+};
+
+class RecordingVibrator final : public Vibrator {
+public:
+    void Vibrate() override { ++count; }
+    int count = 0;
+};
+
+class MemoryClipboard final : public Clipboard {
+public:
+    void SetText(std::string_view value) override { text = std::string(value); }
+    std::string GetText() const override { return text; }
+    std::string text;
+};
+
+// Files that live in a map: path -> sprite key written there. A path listed in
+// `unreadable` exists but does not decode.
+class FakeImageFiles final : public ImageFiles {
+public:
+    bool WritePng(std::string_view spriteKey, const std::string& path) override {
+        writes.emplace_back(std::string(spriteKey), path);
+        if (failWrites) return false;
+        files[path] = std::string(spriteKey);
+        return true;
+    }
+    std::optional<std::string> LoadImage(const std::string& path) override {
+        loads.push_back(path);
+        if (!files.count(path) || unreadable.count(path)) return std::nullopt;
+        return "file:" + path;
+    }
+    bool Exists(const std::string& path) const override { return files.count(path) > 0; }
+
+    std::map<std::string, std::string> files;
+    std::set<std::string> unreadable;
+    std::vector<std::pair<std::string, std::string>> writes;  // (sprite key, path)
+    std::vector<std::string> loads;
+    bool failWrites = false;
+};
+
+// Everything settable, for tests.
+class FakeDevice final : public DeviceFacts {
+public:
+    std::string DeviceName() const override { return name; }
+    std::string VersionText() const override { return version; }
+    std::string ApplicationIdentifier() const override { return identifier; }
+    bool InternetReachable() override { return online; }
+    ScreenSize Screen() const override { return screen; }
+    void SetKeepScreenOn(bool on) override { keepScreenOn = on; }
+    void SetMultiTouchEnabled(bool enabled) override { multiTouch = enabled; }
+
+    std::string name = "test-host";
+    std::string version = "1.0";
+    std::string identifier = "com.cardhaven.spades";
+    bool online = true;
+    ScreenSize screen;
+    bool keepScreenOn = false;
+    bool multiTouch = true;
+};
+
+class RecordingToast final : public ToastService {
+public:
+    struct Shown {
+        std::string text;
+        int durationCode;
+    };
+    void ShowToast(std::string_view text, int durationCode) override { shown.push_back({std::string(text), durationCode}); }
+    std::vector<Shown> shown;
+};
+
+class RecordingDialog final : public DialogService {
+public:
+    struct Shown {
+        std::string title, message, buttonText;
+        std::function<void()> action;
+    };
+    void ShowInfo(std::string_view title, std::string_view message, std::string_view buttonText,
+                  std::function<void()> action) override {
+        shown.push_back({std::string(title), std::string(message), std::string(buttonText), std::move(action)});
+    }
+    std::vector<Shown> shown;
+};
+
+class RecordingAnalytics final : public AnalyticsSink {
+public:
+    struct Event {
+        std::string name;
+        nlohmann::json params;
+    };
+    void LogEvent(std::string_view name, const nlohmann::json& params) override {
+        events.push_back({std::string(name), params});
+    }
+    void SetUserProperty(std::string_view name, std::string_view value) override {
+        properties.emplace_back(std::string(name), std::string(value));
+    }
+    std::vector<Event> events;
+    std::vector<std::pair<std::string, std::string>> properties;
+};
+
+// For tests and for runs that must not touch disk. Counts flushes so tests can see them.
+class MemoryPrefsStore final : public PrefsStore {
+public:
+    std::string GetString(std::string_view key, std::string_view def = {}) const override {
+        return map_.GetString(key, def);
+    }
+    int32_t GetInt(std::string_view key, int32_t def = 0) const override { return map_.GetInt(key, def); }
+    float GetFloat(std::string_view key, float def = 0.0f) const override { return map_.GetFloat(key, def); }
+    void SetString(std::string_view key, std::string_view value) override { map_.Set(key, std::string(value)); }
+    void SetInt(std::string_view key, int32_t value) override { map_.Set(key, value); }
+    void SetFloat(std::string_view key, float value) override { map_.Set(key, value); }
+    bool HasKey(std::string_view key) const override { return map_.Has(key); }
+    void DeleteKey(std::string_view key) override { map_.Erase(key); }
+    bool Save() override {
+        ++saveCount_;
+        return true;
+    }
+
+    int saveCount() const { return saveCount_; }
+    const PrefsMap& map() const { return map_; }
+
+private:
+    PrefsMap map_;
+    int saveCount_ = 0;
+};
+
+class RecordingOpener final : public AddressOpener {
+public:
+    bool Open(std::string_view address) override {
+        if (!IsOpenableAddress(address)) return false;
+        opened.emplace_back(address);
+        return true;
+    }
+    std::vector<std::string> opened;
+};
+
+}  // namespace spades

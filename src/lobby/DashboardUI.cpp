@@ -450,19 +450,17 @@ void DashboardUI::CollectValueUpdate(double value) {
 
 void DashboardUI::CoinAnimations(int64_t chips, const std::vector<Vec2>& path) {
     PlayerInfo& me = gs_.myProfile.myInfo;
-    // 1. The counter runs from what it shows now to the new balance.
+    // The counter runs from what it shows now to the new balance.
     const double from = double(me.chip), to = double(me.chip + chips);
     Tween::Value(*root_, 0.0f, 1.0f, LobbyTiming::kCountUp,
                  [this, from, to](float p) { CollectValueUpdate(from + (to - from) * double(p)); })
         .Key("CollectValueUpdate")
         .OnComplete([this, to] { CollectValueUpdate(to); });
-    // 2, 3.
+    // The balance and the level move at once; only the counter takes its time.
     me.chip += chips;
     if (LevelManager::Inst) LevelManager::Inst->UpdateLevelChips(chips * kLevelChipsPercent / 100);
-    // 4, 5.
     gs_.PlaySFX(SoundClip::kCoins);
     collectParent->StartRoutine(CoinCollectAnimation(path));
-    // 6.
     root_->Invoke(
         "", LobbyTiming::kPopupDelay,
         [this, chips] {

@@ -89,7 +89,7 @@ GS::InternetAvail::operator bool() const { return device && device->InternetReac
 
 GS::GS(Engine& engine_, Platform& platform_, GameArt art)
     : engine(engine_), platform(platform_), prefs(*platform_.prefs) {
-    // 1. The one instance; it lives in the persistent layer, so scene loads leave it be.
+    // The one instance; it lives in the persistent layer, so scene loads leave it be.
     Inst = this;
     node_ = &engine.PersistentLayer().Add<Node>("GS");
     nodeRef_ = node_;
@@ -101,18 +101,16 @@ GS::GS(Engine& engine_, Platform& platform_, GameArt art)
     internetAvail.device = platform.device;
     if (platform.settings) INITIALCHIP = platform.settings->GetInt(SettingKey::kInitialChip, kNewPlayerChips);
 
-    // 2. One touch at a time; the screen stays awake.
+    // One touch at a time; the screen stays awake.
     if (platform.device) {
         platform.device->SetMultiTouchEnabled(false);
         platform.device->SetKeepScreenOn(true);
     }
-    // 3. Fresh records.
+    // Fresh records.
     _tableInfo = TableInfo();
     card_colors = CardColor();
     myProfile = PlayersData();
-    // 4.
     GameIconPath = platform.folders->CacheFile(kGameIconFile);
-    // 5.
     isVibrateOn = prefs.GetInt(PrefKey::kVibrate, 1) == 1;
     isSoundOn = prefs.GetInt(PrefKey::kSound, 1) == 1;
 }
@@ -125,27 +123,19 @@ GS::~GS() {
 void GS::Start() {
     if (started_) return;
     started_ = true;
-    // 1.
     profileSavePath = platform.folders->DataFile(kProfilePicture);
-    // 2. The share icon is rewritten at every launch.
+    // The share icon is rewritten at every launch.
     if (!platform.images->WritePng(gameIcon, GameIconPath))
         Log::Warning("The share icon could not be written to " + GameIconPath + "; sharing goes without it");
-    // 3. A picture the user uploaded stays.
+    // A picture the user uploaded stays.
     if (!platform.images->Exists(profileSavePath) && !platform.images->WritePng(defaultProfile, profileSavePath))
         Log::Warning("The default profile picture could not be written to " + profileSavePath);
-    // 4.
     InitCards();
-    // 5.
     LoadData();
-    // 6.
     updateLocalProfile();
-    // 7.
     AddRobot(myProfile);
-    // 8.
     ReportLaunch();
-    // 9.
     if (!liststr.empty() && onUsageReport) onUsageReport(liststr);
-    // 10.
     if (onPrepareReview) onPrepareReview();
     if (onRequestMoreGames) onRequestMoreGames();
 }
@@ -169,14 +159,10 @@ void GS::ReportLaunch() {
 }
 
 void GS::LoadData() {
-    // 1.
     if (prefs.HasKey(PrefKey::kMyProfile)) MigrateOldProfile();
-    // 2.
     myProfile.myInfo = LoadPlayerInfo();
     myProfile.statistics = LoadStatistics();
-    // 3.
     isQuickFirstTime = prefs.GetInt(PrefKey::kIsQuickFirstTime, 0) == 0;
-    // 4.
     if (prefs.HasKey(PrefKey::kCurrentLevel)) {
         const std::string levelText = prefs.GetString(PrefKey::kCurrentLevel, "1");
         int32_t level = 1;
@@ -195,13 +181,12 @@ void GS::LoadData() {
             CurrentLevelChips = 0;
         }
     }
-    // 5. Every profile restarts its level once under the current level rules.
+    // Every profile restarts its level once under the current level rules.
     if (!prefs.HasKey(PrefKey::kIsUpdatedLevelLogic)) {
         currentLevel = 1;
         CurrentLevelChips = 0;
         prefs.SetInt(PrefKey::kIsUpdatedLevelLogic, 1);
     }
-    // 6.
     const std::string versionText = prefs.GetString(PrefKey::kVersion, "0");
     float v = 0;
     if (ParseDecimal(versionText, v)) {
@@ -210,7 +195,6 @@ void GS::LoadData() {
         Log::Warning("Stored version \"" + versionText + "\" is not a number; it counts as 0");
         version = 0;
     }
-    // 7.
     TableIndex = prefs.GetInt(PrefKey::kTableIndex, 0);
     // The cloth list can shrink between versions; a stale index would show no cloth.
     if (TableIndex != 0 && (TableIndex < 0 || std::size_t(TableIndex) >= TableSprites.size())) {
@@ -218,7 +202,6 @@ void GS::LoadData() {
         TableIndex = 0;
     }
     dailyBonusDay = prefs.GetInt(PrefKey::kDailyBonusDay, 0);
-    // 8.
     LoadAvatarList();
 }
 

@@ -14,7 +14,6 @@
 namespace spades {
 
 void CardAnimator::SetTrigger(const std::string& trigger) {
-    lastTrigger = trigger;
     const bool backwards = floats.count("speed") && floats["speed"] < 0;
     float angle = 0;  // the card's lie at the far end of the movement
     if (!trigger.empty() && trigger[0] == 'P' && trigger.size() > 1) {

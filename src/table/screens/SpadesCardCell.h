@@ -29,19 +29,15 @@ inline constexpr const char* kShowCountKey = "showCount";
 inline constexpr const char* kHighCardTint = "FFFFAAFF";
 
 // The named animations of a card view: "U" + slot (taking its slot in the fan), "P" + seat
-// (flying to or from a robot seat); float "speed" -1 plays the next one backwards; the
-// integer "R" is the view's current slot. They only turn the card; positions are tweened
-// by the table.
+// (flying to or from a robot seat); float "speed" -1 plays the next one backwards. They
+// only turn the card; positions are tweened by the table.
 class CardAnimator {
 public:
     explicit CardAnimator(Node& view) : view_(view) {}
-    void SetInteger(const std::string& name, int value) { ints[name] = value; }
     void SetFloat(const std::string& name, float value) { floats[name] = value; }
     void SetTrigger(const std::string& trigger);
 
-    std::map<std::string, int> ints;
     std::map<std::string, float> floats;
-    std::string lastTrigger;
 
 private:
     Node& view_;
@@ -64,9 +60,6 @@ public:
     CardAnimator card_Animator{*this};
     bool faceUp = false;
 
-    // card_Btn is the view itself: its interactable flag marks a playable card.
-    Button& card_Btn() { return *this; }
-    Image& card_Img() { return *this; }
 
     void OpenCard();
     std::string getCardName() const;

@@ -331,7 +331,6 @@ void SpadesDistributUI::UserThrowCard(SpadesCardCell& view) {
     }
     const bool isWait = AnnouncePlay(view, report);
     UserCards.erase(it);
-    view.card_Animator.SetInteger("R", 0);
     view.card_Animator.SetFloat("speed", -1);
     view.card_Animator.SetTrigger("U" + std::to_string(card->card_Index));
     view.rotation = 0;
@@ -359,7 +358,6 @@ void SpadesDistributUI::RearrangeUserCards() {
         view.position = userCardRef[std::size_t(first + i)];
         view.cardinitY = view.position.y;
         view._card->card_Index = first + i + 1;
-        view.card_Animator.SetInteger("R", first + i + 1);
         view.onCompleteCardAnim();
     }
 }

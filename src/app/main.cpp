@@ -13,6 +13,7 @@
 #include "app/render/Showcase.h"
 #include "core/Cards.h"
 #include "core/Log.h"
+#include "lobby/DashboardUI.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/TimerController.h"
 #include "player/GS.h"
@@ -29,6 +30,8 @@ struct GameOptions {
     int autoplayGames = 0;  // --autoplay N
     bool autoplayAgain = false;
     bool showcase = false;
+    std::vector<std::string> settings;  // --set KEY=VALUE, in order
+    std::optional<std::string> openScreen;  // --open NAME
 };
 
 const char* kGameUsage =
@@ -36,7 +39,9 @@ const char* kGameUsage =
     "                        Mirror or Quick; stake index 0 to 7)\n"
     "  --autoplay N          play N whole games through the pointer, then print a summary and exit\n"
     "  --autoplay-again      with --autoplay: play again at the result instead of returning to the lobby\n"
-    "  --showcase            open the renderer's sample table\n";
+    "  --showcase            open the renderer's sample table\n"
+    "  --set KEY=VALUE       override a setting for this run (repeatable; after the settings files)\n"
+    "  --open NAME           open the named screen over the lobby once it is up\n";
 
 std::optional<int> ParseInt(std::string_view text) {
     int value = 0;
@@ -83,6 +88,20 @@ bool ParseGameOptions(const std::vector<std::string>& extra, GameOptions& out, s
             out.autoplayGames = *n;
         } else if (arg == "--autoplay-again") {
             out.autoplayAgain = true;
+        } else if (arg == "--set") {
+            const auto v = value();
+            if (!v || v->find('=') == std::string::npos || v->front() == '=') {
+                error = "--set needs KEY=VALUE, for example --set networkReachability=off";
+                return false;
+            }
+            out.settings.push_back(*v);
+        } else if (arg == "--open") {
+            const auto v = value();
+            if (!v || v->empty()) {
+                error = "--open needs the name of a screen";
+                return false;
+            }
+            out.openScreen = *v;
         } else if (arg == "--showcase") {
             out.showcase = true;
         } else {
@@ -121,7 +140,7 @@ int main(int argc, char** argv) {
         return shell.Run();
     }
 
-    DesktopPlatform desktop(engine, LaunchOptions{options.dataDir, {}});
+    DesktopPlatform desktop(engine, LaunchOptions{options.dataDir, game.settings});
     Platform& platform = desktop.platform();
     platform.sound = &shell.Sound();
     platform.vibrator = &shell.GetVibrator();
@@ -131,6 +150,14 @@ int main(int argc, char** argv) {
     GS& gs = LaunchGame(engine, platform);
     LaunchLobby(gs);
     RegisterPlayScene(engine, gs);
+
+    if (game.openScreen && !gs.openers.Has(*game.openScreen)) {
+        std::string known;
+        for (const auto& name : gs.openers.Names()) known += (known.empty() ? "" : ", ") + name;
+        std::fprintf(stderr, "spades: --open %s: no such screen (known: %s)\n", game.openScreen->c_str(),
+                     known.c_str());
+        return 2;
+    }
 
     shell.onPause = [&gs] {
         gs.OnApplicationPause(true);
@@ -149,6 +176,15 @@ int main(int argc, char** argv) {
         *started = engine.AddPoller([&gs, &game, started] {
             started->Cancel();
             StartTableDirect(gs, *game.tableVariant, game.tableIndex);
+        });
+    }
+    if (game.openScreen) {
+        // Once the lobby has started, as if its button had been pressed.
+        auto opened = std::make_shared<TaskHandle>();
+        *opened = engine.AddPoller([&gs, &game, opened] {
+            if (!DashboardUI::Inst || !DashboardUI::Inst->Started()) return;
+            opened->Cancel();
+            gs.openers.Open(*game.openScreen);
         });
     }
     if (game.autoplayGames > 0) {

@@ -1,4 +1,5 @@
 #include "lobby/DashboardUI.h"
+#include "lobby/FreeChips.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +46,7 @@ inline constexpr Vec2 kChipPillSize{290, 62};
 inline constexpr Vec2 kIncreaseStart{70, -70};
 inline constexpr float kIncreaseEndY = -15;
 inline constexpr Vec2 kQuestButton{222, 314};
+inline constexpr Vec2 kFreeChipsButton{146, 316};
 inline constexpr Vec2 kBonusButton{386, 310};
 inline constexpr Vec2 kBonusPill{508, 308};
 inline constexpr float kTitleY = 212;
@@ -196,6 +198,15 @@ void DashboardUI::BuildHeader(Node& parent) {
     IncreaseChipsText = &AddText(pill, "IncreaseChipsText", "", 30, kIncreaseStart, Color{0.55f, 1.0f, 0.55f, 1}, true);
     Outline(*IncreaseChipsText, Color{0, 0.15f, 0, 0.85f}, 2);
     IncreaseChipsText->SetActive(false);
+
+    // Free chips: a video for chips, beside the balance it fills.
+    freeChipsBtn = &parent.Add<Button>("freeChipsBtn", "button/round", "freechip");
+    freeChipsBtn->size = {70, 70};
+    freeChipsBtn->position = kFreeChipsButton;
+    freeChipsBtn->color = Color{0.45f, 1.0f, 0.5f, 1};
+    freeChipsBtn->onAction = [this](const std::string& a) { OnDashboardBtnClick(a); };
+    AddImage(*freeChipsBtn, "icon", "icon/video", {40, 40}, {0, 2});
+    AddText(parent, "freeChipsLabel", "FREE", 15, {kFreeChipsButton.x, kFreeChipsButton.y - 45}, kMutedText, true);
 
     // Quests.
     questBtn = &parent.Add<Button>("questBtn", "button/round", "quest");
@@ -435,6 +446,8 @@ void DashboardUI::OnDashboardBtnClick(const std::string& command) {
     gs_.PlaySFX(0);
     if (command == "quest") {
         QuestPopupUI::Open(*root_);
+    } else if (command == "freechip") {
+        FreeChips::Open(gs_, *root_);
     } else if (command == "bonus") {
         ShowHideCollectBonus(false);
     }
@@ -470,8 +483,7 @@ void DashboardUI::PlayGAME(Varient varient) {
 void DashboardUI::ShowChipAlert(const std::string& title, const std::string& message) {
     SpadesAlertUI& alert = SpadesAlertUI::Open(gs_, *root_);
     alert.Init(title, message);
-    // The free-chips slot joins this one when the free-chips screen is part of the game.
-    alert.ShowSlots({kAlertSlotOk});
+    alert.ShowSlots({kAlertSlotOk, kAlertSlotFreeChips});
 }
 
 // --- chip-reward presentation

@@ -77,7 +77,7 @@ public:
     void EnableParticle();
 
     // --- buttons
-    // "quest", "bonus"; any other command does nothing.
+    // "quest", "freechip", "bonus"; any other command does nothing.
     void OnDashboardBtnClick(const std::string& command);
     // 0 to 5: the variant of that value.
     void onPlayingOptionsClick(int id);
@@ -118,6 +118,7 @@ public:
     Node* glowObj = nullptr;
     Button* bonusBtn = nullptr;
     Button* questBtn = nullptr;
+    Button* freeChipsBtn = nullptr;
     ScrollView* playRow = nullptr;
     std::array<Button*, kVarientCount> playButtons{};
     std::array<Node*, 4> _curvebonusRef{};

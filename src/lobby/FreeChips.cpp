@@ -1,0 +1,131 @@
+#include "lobby/FreeChips.h"
+
+#include "app/engine/Image.h"
+#include "app/engine/ParticleBurst.h"
+#include "app/engine/Text.h"
+#include "app/engine/Tween.h"
+#include "core/Helpers.h"
+#include "lobby/DashboardUI.h"
+#include "lobby/LobbyLook.h"
+#include "player/GS.h"
+#include "player/QuestManager.h"
+#include "services/AdsManager.h"
+
+namespace spades {
+
+FreeChips* FreeChips::Inst = nullptr;
+
+namespace {
+constexpr float kPanelWidth = 640, kPanelHeight = 440;
+constexpr double kSparkleEvery = 0.7;
+constexpr int kSparkles = 5;
+}  // namespace
+
+FreeChips::FreeChips(GS& gs) : Node("FreeChips"), gs_(gs) {
+    Inst = this;
+    fillParent = true;
+    Build();
+}
+
+FreeChips::~FreeChips() {
+    if (Inst == this) Inst = nullptr;
+}
+
+FreeChips& FreeChips::Open(GS& gs, Node& parent) {
+    FreeChips& p = parent.Add<FreeChips>(gs);
+    GS::PopupEntrance(*p.BlurBG, *p.popup);
+    return p;
+}
+
+void FreeChips::Build() {
+    using namespace lobby_look;
+    Node& bg = Add<Node>("BlurBG");
+    bg.fillParent = true;
+    BlurBG = &bg;
+    Image& dim = AddImage(bg, "dim", "solid", {}, {}, kDim);
+    dim.fillParent = true;
+    dim.raycastTarget = true;
+
+    Node& panel = bg.Add<Node>("popup");
+    panel.size = {kPanelWidth, kPanelHeight};
+    popup = &panel;
+    Image& glow = AddImage(panel, "glow", "glow", {540, 540}, {0, 70}, Color{1.0f, 0.82f, 0.35f, 0.5f});
+    glow.EveryFrame([ref = NodeRef<Image>(&glow)](float dt) {
+        if (Image* g = ref.Get()) g->rotation += 25 * dt;
+    });
+    AddPanel(panel, "panel", "panel/light", {kPanelWidth, kPanelHeight}, {}).raycastTarget = true;
+    Image& ribbon = AddImage(panel, "ribbon", "panel/ribbon", {440, 88}, {0, kPanelHeight * 0.5f - 6});
+    ribbon.sliced = true;
+    ribbon.sliceBorder = 40;
+    Outline(AddText(ribbon, "title", "FREE CHIPS", 34, {0, 6}, kCream, true));
+
+    AddImage(panel, "chips", "chips", {150, 134}, {-40, 70});
+    const Vec2 coins[] = {{60, 40}, {100, 58}, {70, 96}};
+    for (size_t i = 0; i < std::size(coins); ++i) AddImage(panel, "coin" + std::to_string(i), "coin", {64, 64}, coins[i]);
+    Text& msg = AddText(panel, "message", "Watch a short video and win up to " + GS::FormatNumber(10000) + " chips!",
+                        26, {0, -50}, kInk, true);
+    msg.wrapWidth = kPanelWidth - 100;
+
+    watchButton = &AddButton(panel, "watchButton", "button/green", "freechip", "   WATCH VIDEO", {300, 80},
+                             {0, -kPanelHeight * 0.5f + 70}, 26);
+    AddImage(*watchButton, "icon", "icon/video", {40, 40}, {-112, 2});
+    close = &AddButton(panel, "close", "button/round", "close", "", {76, 76},
+                       {kPanelWidth * 0.5f - 14, kPanelHeight * 0.5f - 14});
+    close->sliced = false;
+    AddImage(*close, "icon", "icon/close", {40, 40});
+    for (Button* b : {watchButton, close})
+        b->onAction = [this](const std::string& a) { OnBtnClick(a); };
+
+    particles = &panel.Add<ParticleBurst>("particles", "star");
+    particles->position = {0, 70};
+    particles->particleSize = 22;
+    particles->gravity = 120;
+    particles->speedMin = 60;
+    particles->speedMax = 180;
+    particles->lifetime = 1.4f;
+    particles->random = gs_.platform.random;
+    particles->InvokeRepeating("sparkle", 0.3, kSparkleEvery, [ref = NodeRef<ParticleBurst>(particles)] {
+        if (ParticleBurst* p = ref.Get()) p->Emit(kSparkles);
+    });
+}
+
+void FreeChips::OnBtnClick(const std::string& command) {
+    gs_.PlaySFX(0);
+    if (closing_) return;
+    if (command == "freechip") {
+        if (!AdsManager::Inst || !AdsManager::Inst->isRewardAdAvailable()) {
+            gs_.ShowToastMsg(kVideoNotAvailable, 3);
+            return;
+        }
+        // The slot keeps this action after the popup closes; the reference keeps it from
+        // running against a closed popup.
+        AdsManager::Inst->onRewardCompletCallback = [self = NodeRef<FreeChips>(this)] {
+            if (FreeChips* p = self.Get(); p && !p->IsDestroyQueued() && !p->closing()) p->EarnRewardedOnClose();
+        };
+        AdsManager::Inst->showRewardAd();
+    } else if (command == "close") {
+        Close();
+    }
+}
+
+void FreeChips::EarnRewardedOnClose() {
+    const int64_t reward = kFreeChipsTable[size_t(RandomRange(0, kFreeChipsDrawLast, *gs_.platform.random))];
+    gs_.myProfile.myInfo.chip += reward;
+    gs_.SaveData();
+    if (DashboardUI::Inst) DashboardUI::Inst->ChipsAddAnimation(reward);
+    if (QuestManager::Inst) QuestManager::Inst->UpdateQuest(QuestType::WatchVideo, 1, Varient::Classic);
+    Close();
+}
+
+void FreeChips::Close() {
+    if (closing_) return;
+    closing_ = true;
+    particles->CancelInvoke();
+    particles->Clear();
+    particles->SetActive(false);
+    watchButton->interactable = false;
+    close->interactable = false;
+    GS::PopupExit(*BlurBG, *popup, *this);
+}
+
+}  // namespace spades

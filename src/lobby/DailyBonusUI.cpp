@@ -31,6 +31,10 @@ constexpr float kWheelSize = 500, kLabelRadius = 188;
 constexpr Vec2 kWheelAt{-290, -25};
 constexpr float kRightX = 300;
 constexpr int kAvatarPictures = 12;
+// The spin counts the start angle twice and sweeps whole sectors, so from 0 every stop would
+// sit on a boundary and pay sector 0 whatever was drawn; from a quarter sector it stops in
+// the middle of the drawn sector.
+constexpr float kLaidOutRotation = 7.5f;
 constexpr Ease kSpinCurve = Ease::OutQuart;  // the spin's progress: fast start, long slow stop
 constexpr double kHintPulse = 0.6;
 constexpr Color kLabelInk{1, 1, 1, 1};
@@ -51,6 +55,7 @@ SpinWheel::SpinWheel(GS& gs) : Node("Spinner"), gs_(gs) {
     AddImage(*this, "shadow", "glow", {kWheelSize * 1.25f, kWheelSize * 1.25f}, {0, -8}, Color{0, 0, 0, 0.55f});
     Node& turning = Add<Node>("prizeImg");
     turning.size = size;
+    turning.rotation = kLaidOutRotation;
     prizeImg = &turning;
     // The picture has sector 0 centred at the top; turned half a sector clockwise, sector k
     // spans 30k..30(k+1) degrees clockwise from the top, so the label under the pointer is
@@ -224,13 +229,13 @@ void DailyBonusUI::Build() {
 
     // The closing panel.
     Node& closing = bg.Add<Node>("options");
-    closing.position = {0, DailyTiming::kOptionsStartY};
+    closing.position = {kWheelAt.x, DailyTiming::kOptionsStartY};
     closing.SetActive(false);
     options = &closing;
-    AddPanel(closing, "panel", "panel/light", {600, 320}, {}).raycastTarget = true;
+    AddPanel(closing, "panel", "panel/light", {560, 320}, {}).raycastTarget = true;
     Outline(AddText(closing, "title", "SEE YOU TOMORROW!", 36, {0, 90}, kGold, true), Color{0.3f, 0.18f, 0.02f, 0.9f});
     Text& next = AddText(closing, "message", "", 24, {0, 20}, kInk);
-    next.wrapWidth = 520;
+    next.wrapWidth = 480;
     skipButton = &AddButton(closing, "skipButton", "button/green", "skip", "CONTINUE", {260, 76}, {0, -90});
     skipButton->onAction = [this](const std::string& a) { OnDailyOptionsClick(a); };
 }
@@ -312,7 +317,7 @@ void DailyBonusUI::ShowWheel(bool isFromSplash) {
                 msg->text = "Tomorrow's day bonus: " + GS::FormatNumber(DayBonus()) +
                             " chips. Spin again tomorrow to keep your streak!";
             options->SetActive(true);
-            options->position = {0, DailyTiming::kOptionsStartY};
+            options->position = {kWheelAt.x, DailyTiming::kOptionsStartY};  // where the wheel stood
             options->opacity = 1;
             Tween::MoveLocalY(*options, 0, DailyTiming::kOptionsIn).Ease(Ease::OutBounce);
         });
@@ -328,7 +333,11 @@ void DailyBonusUI::ShowCollectPopup(bool comingIn) {
         collectPopup->position = {DailyTiming::kPanelStartX, DailyTiming::kPanelY};
         Tween::MoveLocalX(*collectPopup, 0, DailyTiming::kPanelSlide).Ease(Ease::OutBack);
     } else {
-        Tween::MoveLocalX(*collectPopup, -DailyTiming::kPanelStartX, DailyTiming::kPanelSlide).Ease(Ease::OutBack);
+        Tween::MoveLocalX(*collectPopup, -DailyTiming::kPanelStartX, DailyTiming::kPanelSlide)
+            .Ease(Ease::OutBack)
+            .OnComplete([panel = NodeRef<Node>(collectPopup)] {
+                if (Node* p = panel.Get()) p->SetActive(false);  // wider than the slide takes it
+            });
     }
 }
 

@@ -2,6 +2,9 @@
 // real pointer taps on the real buttons.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
+
 #include "LobbyFixture.h"
 #include "app/engine/Image.h"
 #include "app/engine/Text.h"
@@ -106,6 +109,7 @@ TEST_F(RewardsTest, SevenDayStreakThenAGap) {
     SetLaunchDate("2024-03-09 08:00:00");
     const int64_t start = Chips();
     int64_t paid = 0;
+    std::set<int> sectors;
     // Eight days in a row pay day bonuses 0..6 and then 0 again.
     for (int day = 0; day < 8; ++day) {
         today = {2024, 3, 10 + day, 9, 0, 0};
@@ -115,6 +119,10 @@ TEST_F(RewardsTest, SevenDayStreakThenAGap) {
         const int64_t total = SpinAndCollect(false);
         EXPECT_EQ(dayPaid, DailyBonus::kDaysBonus[size_t(day % 7)]);
         EXPECT_EQ(ui.Spinner->prizeValue, DailyBonus::kPrizes[size_t(DailyBonus::SectorAt(ui.Spinner->Angle()))]);
+        // The stop lies inside a sector, not on a boundary.
+        EXPECT_GT(std::fmod(ui.Spinner->Angle(), 30.0f), 5.0f);
+        EXPECT_LT(std::fmod(ui.Spinner->Angle(), 30.0f), 25.0f);
+        sectors.insert(ui.Spinner->index);
         EXPECT_EQ(fakes.toast->CurrentText(), std::to_string(total) + " added to your account.");
         paid += total;
         EXPECT_EQ(Chips(), start + paid);
@@ -123,6 +131,7 @@ TEST_F(RewardsTest, SevenDayStreakThenAGap) {
         Step();
     }
     EXPECT_EQ(gs->dailyBonusDay, 1);
+    EXPECT_GT(sectors.size(), 2u) << "the draw decides the prize";
     // A skipped day: position 0, and the collect's advance is undone that day, so the next
     // day pays position 0 once more.
     today = {2024, 3, 19, 9, 0, 0};

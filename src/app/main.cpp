@@ -13,6 +13,7 @@
 #include "app/render/Showcase.h"
 #include "core/Cards.h"
 #include "core/Log.h"
+#include "core/Version.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/TimerController.h"
 #include "player/GS.h"
@@ -29,6 +30,7 @@ struct GameOptions {
     int autoplayGames = 0;  // --autoplay N
     bool autoplayAgain = false;
     bool showcase = false;
+    bool version = false;
 };
 
 const char* kGameUsage =
@@ -36,7 +38,8 @@ const char* kGameUsage =
     "                        Mirror or Quick; stake index 0 to 7)\n"
     "  --autoplay N          play N whole games through the pointer, then print a summary and exit\n"
     "  --autoplay-again      with --autoplay: play again at the result instead of returning to the lobby\n"
-    "  --showcase            open the renderer's sample table\n";
+    "  --showcase            open the renderer's sample table\n"
+    "  --version             print the version\n";
 
 std::optional<int> ParseInt(std::string_view text) {
     int value = 0;
@@ -85,6 +88,8 @@ bool ParseGameOptions(const std::vector<std::string>& extra, GameOptions& out, s
             out.autoplayAgain = true;
         } else if (arg == "--showcase") {
             out.showcase = true;
+        } else if (arg == "--version") {
+            out.version = true;
         } else {
             error = "unknown option " + extra[i];
             return false;
@@ -107,6 +112,10 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::fputs(ShellUsage().c_str(), stdout);
         std::fputs(kGameUsage, stdout);
+        return 0;
+    }
+    if (game.version) {
+        std::printf("spades %s\n", kVersionText);
         return 0;
     }
 

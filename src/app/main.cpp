@@ -14,6 +14,7 @@
 #include "core/Cards.h"
 #include "core/Log.h"
 #include "core/Version.h"
+#include "lobby/DashboardUI.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/TimerController.h"
 #include "player/GS.h"
@@ -30,6 +31,8 @@ struct GameOptions {
     int autoplayGames = 0;  // --autoplay N
     bool autoplayAgain = false;
     bool showcase = false;
+    std::vector<std::string> settings;  // --set KEY=VALUE, in order
+    std::optional<std::string> openScreen;  // --open NAME
     bool version = false;
 };
 
@@ -39,6 +42,8 @@ const char* kGameUsage =
     "  --autoplay N          play N whole games through the pointer, then print a summary and exit\n"
     "  --autoplay-again      with --autoplay: play again at the result instead of returning to the lobby\n"
     "  --showcase            open the renderer's sample table\n"
+    "  --set KEY=VALUE       override a setting for this run (repeatable; after the settings files)\n"
+    "  --open NAME           open the named screen over the lobby once it is up\n"
     "  --version             print the version\n";
 
 std::optional<int> ParseInt(std::string_view text) {
@@ -86,6 +91,20 @@ bool ParseGameOptions(const std::vector<std::string>& extra, GameOptions& out, s
             out.autoplayGames = *n;
         } else if (arg == "--autoplay-again") {
             out.autoplayAgain = true;
+        } else if (arg == "--set") {
+            const auto v = value();
+            if (!v || v->find('=') == std::string::npos || v->front() == '=') {
+                error = "--set needs KEY=VALUE, for example --set networkReachability=off";
+                return false;
+            }
+            out.settings.push_back(*v);
+        } else if (arg == "--open") {
+            const auto v = value();
+            if (!v || v->empty()) {
+                error = "--open needs the name of a screen";
+                return false;
+            }
+            out.openScreen = *v;
         } else if (arg == "--showcase") {
             out.showcase = true;
         } else if (arg == "--version") {
@@ -130,7 +149,7 @@ int main(int argc, char** argv) {
         return shell.Run();
     }
 
-    DesktopPlatform desktop(engine, LaunchOptions{options.dataDir, {}});
+    DesktopPlatform desktop(engine, LaunchOptions{options.dataDir, game.settings});
     Platform& platform = desktop.platform();
     platform.sound = &shell.Sound();
     platform.vibrator = &shell.GetVibrator();
@@ -140,6 +159,14 @@ int main(int argc, char** argv) {
     GS& gs = LaunchGame(engine, platform);
     LaunchLobby(gs);
     RegisterPlayScene(engine, gs);
+
+    if (game.openScreen && !gs.openers.Has(*game.openScreen)) {
+        std::string known;
+        for (const auto& name : gs.openers.Names()) known += (known.empty() ? "" : ", ") + name;
+        std::fprintf(stderr, "spades: --open %s: no such screen (known: %s)\n", game.openScreen->c_str(),
+                     known.c_str());
+        return 2;
+    }
 
     shell.onPause = [&gs] {
         gs.OnApplicationPause(true);
@@ -158,6 +185,15 @@ int main(int argc, char** argv) {
         *started = engine.AddPoller([&gs, &game, started] {
             started->Cancel();
             StartTableDirect(gs, *game.tableVariant, game.tableIndex);
+        });
+    }
+    if (game.openScreen) {
+        // Once the lobby has started, as if its button had been pressed.
+        auto opened = std::make_shared<TaskHandle>();
+        *opened = engine.AddPoller([&gs, &game, opened] {
+            if (!DashboardUI::Inst || !DashboardUI::Inst->Started()) return;
+            opened->Cancel();
+            gs.openers.Open(*game.openScreen);
         });
     }
     if (game.autoplayGames > 0) {

@@ -352,6 +352,7 @@ void DashboardUI::Start() {
     gs_.fromSplash = false;
     gs_.isLossgame = false;
     gs_.isGameWon = false;
+    started_ = true;
 }
 
 void DashboardUI::SetuserDetail() {

@@ -18,6 +18,6 @@ shots=build/package/package/screenshots
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 mkdir -p "$shots"
-build/package/src/app/spades --headless --virtual-time --seed 3 --table Classic:2 --data-dir "$data" \
-  --screenshot "$shots/table.png" --at 20 --quit-at 21 >/dev/null 2>"$data/err" || { cat "$data/err"; exit 1; }
+build/package/src/app/spades --headless --virtual-time --seed 3 --table Classic:2 --autoplay 1 --data-dir "$data" \
+  --screenshot "$shots/table.png" --at 30 --quit-at 31 >/dev/null 2>"$data/err" || { cat "$data/err"; exit 1; }
 echo "package: $deb; screenshot for the metainfo: $shots/table.png"

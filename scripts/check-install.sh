@@ -17,6 +17,8 @@ metainfo=$prefix/share/metainfo/$id.metainfo.xml
 desktop-file-validate "$desktop" || fail "$desktop does not validate"
 appstreamcli validate --no-net --pedantic "$metainfo" >"$work/as.txt" 2>&1 || { cat "$work/as.txt"; fail "$metainfo does not validate"; }
 grep -qF "<release version=\"$version\"" "$metainfo" || fail "the metainfo lacks release $version"
+grep -qF "\"applicationIdentifier\": \"$id\"" "$prefix/share/spades/assets/settings.json" \
+  || fail "the applicationIdentifier setting is not the desktop's name for the game, $id"
 program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
 [ -x "$prefix/bin/$program" ] || fail "the menu entry starts $program, which is not in $prefix/bin"
 icon=$(sed -n 's/^Icon=//p' "$desktop")
@@ -41,7 +43,7 @@ for program in spades spades-sim; do
   [ "$(timeout 10 "$prefix/bin/$program" --version)" = "$program $version" ] || fail "$program --version is not \"$program $version\""
   source=$(gzip -dc "$page" | sed 's/\\-/-/g')
   for option in $(timeout 10 "$prefix/bin/$program" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
-    grep -qF -- "$option" <<<"$source" || fail "$page does not describe $option"
+    grep -qF -- "$option" <<<"$source" || fail "$page does not describe $option (its source is dist/$program.6.in)"
   done
 done
 

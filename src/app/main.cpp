@@ -14,6 +14,7 @@
 #include "app/render/Showcase.h"
 #include "core/Cards.h"
 #include "core/Log.h"
+#include "core/Version.h"
 #include "lobby/DashboardUI.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/TimerController.h"
@@ -35,6 +36,7 @@ struct GameOptions {
     std::vector<std::string> settings;  // --set KEY=VALUE, in order
     std::optional<std::string> openScreen;  // --open NAME
     std::string recordPath;  // --record FILE
+    bool version = false;
 };
 
 const char* kGameUsage =
@@ -45,7 +47,8 @@ const char* kGameUsage =
     "  --showcase            open the renderer's sample table\n"
     "  --set KEY=VALUE       override a setting for this run (repeatable; after the settings files)\n"
     "  --open NAME           open the named screen over the lobby once it is up\n"
-    "  --record FILE         write one JSON line per scored hand into FILE\n";
+    "  --record FILE         write one JSON line per scored hand into FILE\n"
+    "  --version             print the version\n";
 
 std::optional<int> ParseInt(std::string_view text) {
     int value = 0;
@@ -115,6 +118,8 @@ bool ParseGameOptions(const std::vector<std::string>& extra, GameOptions& out, s
             out.recordPath = *v;
         } else if (arg == "--showcase") {
             out.showcase = true;
+        } else if (arg == "--version") {
+            out.version = true;
         } else {
             error = "unknown option " + extra[i];
             return false;
@@ -137,6 +142,10 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::fputs(ShellUsage().c_str(), stdout);
         std::fputs(kGameUsage, stdout);
+        return 0;
+    }
+    if (game.version) {
+        std::printf("spades %s\n", kVersionText);
         return 0;
     }
 

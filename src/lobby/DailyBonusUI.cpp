@@ -12,7 +12,7 @@
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "lobby/DailyBonus.h"
-#include "lobby/LobbyLook.h"
+#include "ui/Kit.h"
 #include "lobby/TimerController.h"
 #include "player/GS.h"
 #include "player/QuestManager.h"
@@ -25,7 +25,8 @@ SpinWheel* SpinWheel::Inst = nullptr;
 DailyBonusUI* DailyBonusUI::Inst = nullptr;
 
 namespace {
-using namespace lobby_look;
+using namespace kit;
+using namespace kit::Palette;
 
 constexpr float kWheelSize = 500, kLabelRadius = 188;
 constexpr Vec2 kWheelAt{-290, -25};
@@ -52,7 +53,7 @@ SpinWheel::SpinWheel(GS& gs) : Node("Spinner"), gs_(gs) {
     anglePerItem = float(DailyBonus::kAnglePerItem);
     size = {kWheelSize, kWheelSize};
 
-    AddImage(*this, "shadow", "glow", {kWheelSize * 1.25f, kWheelSize * 1.25f}, {0, -8}, Color{0, 0, 0, 0.55f});
+    Picture(*this, "shadow", "glow", {0, -8}, {kWheelSize * 1.25f, kWheelSize * 1.25f}, Color{0, 0, 0, 0.55f});
     Node& turning = Add<Node>("prizeImg");
     turning.size = size;
     turning.rotation = kLaidOutRotation;
@@ -60,28 +61,27 @@ SpinWheel::SpinWheel(GS& gs) : Node("Spinner"), gs_(gs) {
     // The picture has sector 0 centred at the top; turned half a sector clockwise, sector k
     // spans 30k..30(k+1) degrees clockwise from the top, so the label under the pointer is
     // the prize the stop angle pays.
-    Image& face = AddImage(turning, "face", "wheel", size);
+    Image& face = Picture(turning, "face", "wheel", {}, size);
     face.rotation = -float(DailyBonus::kSectorDegrees) * 0.5f;
     for (size_t k = 0; k < prize.size(); ++k) {
         const float deg = float(DailyBonus::kSectorDegrees) * (float(k) + 0.5f);
         const float rad = deg * 3.14159265f / 180;
-        Text& t = AddText(turning, "prize" + std::to_string(k), GS::FormatNumber(prize[k]), 25,
-                          {kLabelRadius * std::sin(rad), kLabelRadius * std::cos(rad)}, kLabelInk, true);
+        Text& t = Label(turning, "prize" + std::to_string(k), GS::FormatNumber(prize[k]), {kLabelRadius * std::sin(rad), kLabelRadius * std::cos(rad)}, 25, kLabelInk, {.bold = true, .shadow = false});
         t.rotation = -deg;  // upright under the pointer
         t.size = {94, 32};
         t.shrinkToFit = true;
-        Outline(t, Color{0, 0, 0, 0.6f}, 2);
+        Outlined(t, Color{0, 0, 0, 0.6f}, 2);
         prizes_Text[k] = &t;
     }
-    Image& pointer = AddImage(*this, "pointer", "wheel/pointer", {64, 80}, {0, kWheelSize * 0.5f + 10});
+    Image& pointer = Picture(*this, "pointer", "wheel/pointer", {0, kWheelSize * 0.5f + 10}, {64, 80});
     (void)pointer;
 
-    spinBTN = &AddButton(*this, "spinBTN", "button/round", "spin", "", {128, 128}, {});
+    spinBTN = &TextButton(*this, "spinBTN", "button/round", "spin", "", {}, {128, 128});
     spinBTN->sliced = false;
     spinBTN->color = Color{1.0f, 0.55f, 0.35f, 1};
     spinBTN->onAction = [this](const std::string&) { OnSpinBtnClick(); };
-    spinCenterTxt = &AddText(*spinBTN, "spinCenterTxt", "SPIN", 34, {0, 1}, kCream, true);
-    Outline(*spinCenterTxt);
+    spinCenterTxt = &Label(*spinBTN, "spinCenterTxt", "SPIN", {0, 1}, 34, kCream, {.bold = true, .shadow = false});
+    Outlined(*spinCenterTxt);
     Tween::Scale(*spinCenterTxt, 1.15f, kHintPulse).Ease(Ease::InOutSine).Loop().PingPong();
 }
 
@@ -98,7 +98,7 @@ void SpinWheel::OnSpinBtnClick() {
     if (spun_ || !spinBTN->interactable) return;
     Tween::CancelAll(*spinCenterTxt);
     spinCenterTxt->SetScale(1);
-    gs_.PlaySFX(5);
+    gs_.PlaySFX(SoundClip::kWheelSpin);
     spinBTN->interactable = false;
     spun_ = true;
     randomTime = RandomRange(20, 24, *gs_.platform.random);
@@ -121,7 +121,7 @@ Routine SpinWheel::SpinRoutine(double T, double S) {
     prizeValue = prize[size_t(index)];
     spinning_ = false;
     co_await WaitSeconds(DailyTiming::kResultDelay);
-    gs_.PlaySFX(2);
+    gs_.PlaySFX(SoundClip::kCoins);
     if (DailyBonusUI::Inst) DailyBonusUI::Inst->ShowCollectPopup(true);
 }
 
@@ -147,10 +147,10 @@ void DailyBonusUI::Build() {
     Node& bg = Add<Node>("BgBlur");
     bg.fillParent = true;
     BgBlur = &bg;
-    Image& dim = AddImage(bg, "dim", "solid", {}, {}, Color{0.01f, 0.03f, 0.05f, 0.82f});
+    Image& dim = Picture(bg, "dim", "solid", {}, {}, Color{0.01f, 0.03f, 0.05f, 0.82f});
     dim.fillParent = true;
     dim.raycastTarget = true;
-    Image& rays = AddImage(bg, "rays", "glow", {900, 900}, kWheelAt, Color{1.0f, 0.8f, 0.35f, 0.35f});
+    Image& rays = Picture(bg, "rays", "glow", kWheelAt, {900, 900}, Color{1.0f, 0.8f, 0.35f, 0.35f});
     (void)rays;
 
     Spinner = &bg.Add<SpinWheel>(gs_);
@@ -159,19 +159,18 @@ void DailyBonusUI::Build() {
     Node& title = bg.Add<Node>("DailyTitle");
     title.position = {kRightX, DailyTiming::kTitleStartY};
     DailyTitle = &title;
-    Image& ribbon = AddImage(title, "ribbon", "panel/ribbon", {480, 92});
+    Image& ribbon = Picture(title, "ribbon", "panel/ribbon", {}, {480, 92});
     ribbon.sliced = true;
     ribbon.sliceBorder = 44;
-    Text& titleText = AddText(ribbon, "title", "DAILY BONUS", 38, {0, 6}, kCream, true);
-    Outline(titleText);
+    Text& titleText = Label(ribbon, "title", "DAILY BONUS", {0, 6}, 38, kCream, {.bold = true, .shadow = false});
+    Outlined(titleText);
 
     Node& side = bg.Add<Node>("side");
     side.position = {kRightX, 0};
-    Image& ring = AddImage(side, "ring", "glow/ring", {150, 150}, {0, 60}, kGold);
+    Image& ring = Picture(side, "ring", "glow/ring", {0, 60}, {150, 150}, kGold);
     (void)ring;
-    character = &AddImage(side, "character", "avatar/0", {118, 118}, {0, 60});
-    Text& hint = AddText(side, "hint", "Spin the wheel once a day. Come back every day to grow your day bonus!", 22,
-                         {0, -40}, kCream);
+    character = &Picture(side, "character", "avatar/0", {0, 60}, {118, 118});
+    Text& hint = Label(side, "hint", "Spin the wheel once a day. Come back every day to grow your day bonus!", {0, -40}, 22, kCream, {.shadow = false});
     hint.wrapWidth = 440;
     BuildStreak(side);
 
@@ -181,17 +180,17 @@ void DailyBonusUI::Build() {
     panel.size = {640, 440};
     panel.SetActive(false);
     collectPopup = &panel;
-    AddPanel(panel, "panel", "panel/light", {640, 440}, {}).raycastTarget = true;
-    Image& head = AddImage(panel, "ribbon", "panel/ribbon", {420, 84}, {0, 214});
+    Panel(panel, "panel", "panel/light", {}, {640, 440}).raycastTarget = true;
+    Image& head = Picture(panel, "ribbon", "panel/ribbon", {0, 214}, {420, 84});
     head.sliced = true;
     head.sliceBorder = 40;
-    Outline(AddText(head, "title", "YOUR BONUS", 32, {0, 6}, kCream, true));
+    Outlined(Label(head, "title", "YOUR BONUS", {0, 6}, 32, kCream, {.bold = true, .shadow = false}));
     const auto row = [&](const std::string& name, const std::string& label, float y) -> Text& {
         Node& r = panel.Add<Node>(name + "Row");
         r.position = {0, y};
-        AddText(r, "label", label, 26, {-130, 0}, kInk, true);
-        AddImage(r, "coin", "coin", {34, 34}, {70, 0});
-        Text& v = AddText(r, "value", "0", 28, {170, 0}, kInk, true);
+        Label(r, "label", label, {-130, 0}, 26, kInk, {.bold = true, .shadow = false});
+        Picture(r, "coin", "coin", {70, 0}, {34, 34});
+        Text& v = Label(r, "value", "0", {170, 0}, 28, kInk, {.bold = true, .shadow = false});
         v.size = {160, 36};
         return v;
     };
@@ -199,23 +198,19 @@ void DailyBonusUI::Build() {
     dayBonus = &row("day", "Day bonus", 82);
     adBonus = &row("ad", "Video bonus", 34);
     adBonus->Parent()->SetActive(false);
-    AddImage(panel, "line", "solid", {520, 3}, {0, 2}, Color{0.66f, 0.5f, 0.2f, 0.6f});
+    Picture(panel, "line", "solid", {0, 2}, {520, 3}, Color{0.66f, 0.5f, 0.2f, 0.6f});
     Node& totalRow = panel.Add<Node>("totalRow");
     totalRow.position = {0, -42};
-    AddText(totalRow, "label", "TOTAL", 32, {-130, 0}, kInk, true);
-    AddImage(totalRow, "coin", "coin", {44, 44}, {60, 0});
-    totalBonus = &AddText(totalRow, "value", "0", 40, {175, 0}, kGreen, true);
+    Label(totalRow, "label", "TOTAL", {-130, 0}, 32, kInk, {.bold = true, .shadow = false});
+    Picture(totalRow, "coin", "coin", {60, 0}, {44, 44});
+    totalBonus = &Label(totalRow, "value", "0", {175, 0}, 40, kGreen, {.bold = true, .shadow = false});
     totalBonus->size = {190, 48};
     totalBonus->shrinkToFit = true;
-    adButton = &AddButton(panel, "adButton", "button/blue", "watchAd", "  WATCH VIDEO", {270, 76}, {-150, -150}, 24);
-    AddImage(*adButton, "icon", "icon/video", {36, 36}, {-100, 2});
-    collectButton = &AddButton(panel, "collectButton", "button/green", "collect", "COLLECT", {250, 76}, {150, -150});
+    adButton = &TextButton(panel, "adButton", "button/blue", "watchAd", "      VIDEO BONUS", {-150, -150}, {280, 76}, 24);
+    Picture(*adButton, "icon", "icon/video", {-98, 2}, {36, 36});
+    collectButton = &TextButton(panel, "collectButton", "button/green", "collect", "COLLECT", {150, -150}, {250, 76});
     for (Button* b : {adButton, collectButton})
         b->onAction = [this](const std::string& a) { OnDailyOptionsClick(a); };
-    Text& more = AddText(panel, "adHint", "Watch a short video for an extra bonus", 18, {-150, -205},
-                         Color{0.35f, 0.3f, 0.25f, 1});
-    more.size = {300, 24};
-    more.shrinkToFit = true;
 
     systemBlast = &bg.Add<ParticleBurst>("systemBlast", "coin");
     systemBlast->position = {0, DailyTiming::kPanelY};
@@ -232,11 +227,11 @@ void DailyBonusUI::Build() {
     closing.position = {kWheelAt.x, DailyTiming::kOptionsStartY};
     closing.SetActive(false);
     options = &closing;
-    AddPanel(closing, "panel", "panel/light", {560, 320}, {}).raycastTarget = true;
-    Outline(AddText(closing, "title", "SEE YOU TOMORROW!", 36, {0, 90}, kGold, true), Color{0.3f, 0.18f, 0.02f, 0.9f});
-    Text& next = AddText(closing, "message", "", 24, {0, 20}, kInk);
+    Panel(closing, "panel", "panel/light", {}, {560, 320}).raycastTarget = true;
+    Outlined(Label(closing, "title", "SEE YOU TOMORROW!", {0, 90}, 36, kGold, {.bold = true, .shadow = false}), Color{0.3f, 0.18f, 0.02f, 0.9f});
+    Text& next = Label(closing, "message", "", {0, 20}, 24, kInk, {.shadow = false});
     next.wrapWidth = 480;
-    skipButton = &AddButton(closing, "skipButton", "button/green", "skip", "CONTINUE", {260, 76}, {0, -90});
+    skipButton = &TextButton(closing, "skipButton", "button/green", "skip", "CONTINUE", {0, -90}, {260, 76});
     skipButton->onAction = [this](const std::string& a) { OnDailyOptionsClick(a); };
 }
 
@@ -246,10 +241,10 @@ void DailyBonusUI::BuildStreak(Node& parent) {
     constexpr float kTile = 78, kGap = 6;
     for (int d = 0; d < DailyBonus::kStreakDays; ++d) {
         const float x = (float(d) - 3) * (kTile + kGap);
-        Image& tile = AddPanel(row, "day" + std::to_string(d), "panel/dark", {kTile, 96}, {x, 0}, 16);
-        AddText(tile, "label", "DAY " + std::to_string(d + 1), 16, {0, 30}, kCream, true);
-        AddImage(tile, "coin", "coin", {30, 30}, {0, 2});
-        Text& amount = AddText(tile, "amount", GS::FormatNumber(DailyBonus::kDaysBonus[size_t(d)]), 17, {0, -30}, kCream, true);
+        Image& tile = Panel(row, "day" + std::to_string(d), "panel/dark", {x, 0}, {kTile, 96}, 16);
+        Label(tile, "label", "DAY " + std::to_string(d + 1), {0, 30}, 16, kCream, {.bold = true, .shadow = false});
+        Picture(tile, "coin", "coin", {0, 2}, {30, 30});
+        Text& amount = Label(tile, "amount", GS::FormatNumber(DailyBonus::kDaysBonus[size_t(d)]), {0, -30}, 17, kCream, {.bold = true, .shadow = false});
         amount.size = {kTile - 6, 22};
         amount.shrinkToFit = true;
         dayTiles_[size_t(d)] = &tile;
@@ -343,14 +338,14 @@ void DailyBonusUI::ShowCollectPopup(bool comingIn) {
 
 void DailyBonusUI::OnDailyOptionsClick(const std::string& command) {
     if (command == "watchAd") {
-        gs_.PlaySFX(0);
+        gs_.PlaySFX(SoundClip::kClick);
         if (collected_ || !adButton->IsShown() || !AdsManager::Inst) return;
         AdsManager::Inst->onRewardCompletCallback = [self = NodeRef<DailyBonusUI>(this)] {
             if (DailyBonusUI* ui = self.Get(); ui && !ui->IsDestroyQueued()) ui->EarnRewardedOnClose();
         };
         AdsManager::Inst->showRewardAd();
     } else if (command == "collect") {
-        gs_.PlaySFX(0);
+        gs_.PlaySFX(SoundClip::kClick);
         if (collected_ || !Spinner->Spun() || Spinner->Spinning()) return;
         collected_ = true;
         collectButton->interactable = false;
@@ -358,9 +353,9 @@ void DailyBonusUI::OnDailyOptionsClick(const std::string& command) {
         const int64_t total = TotalBonus();
         gs_.myProfile.myInfo.chip += total;
         systemBlast->Emit(DailyTiming::kBlastParticles);
-        gs_.PlaySFX(2);
+        gs_.PlaySFX(SoundClip::kCoins);
         ShowCollectPopup(false);
-        gs_.ShowToastMsg(Plain(total) + kDailyAddedToast, 3);
+        gs_.ShowToastMsg(Plain(total) + kDailyAddedToast, ToastDuration::kLong);
         gs_.dailyBonusDay = DailyBonus::NextDay(DailyBonus::ValidDay(gs_.dailyBonusDay));
         const LocalDateTime now = TimerController::Inst ? TimerController::Inst->Today() : LocalNow();
         gs_.prefs.SetString(DailyBonus::kLaunchDateKey, FormatLocalDateTime(now));
@@ -368,7 +363,7 @@ void DailyBonusUI::OnDailyOptionsClick(const std::string& command) {
         gs_.SaveData();
         ShowWheel(false);
     } else if (command == "skip") {
-        gs_.PlaySFX(0);
+        gs_.PlaySFX(SoundClip::kClick);
         if (leaving_ || !collected_) return;
         leaving_ = true;
         skipButton->interactable = false;
@@ -387,7 +382,6 @@ void DailyBonusUI::OnDailyOptionsClick(const std::string& command) {
 void DailyBonusUI::EarnRewardedOnClose() {
     if (collected_ || videoBonus_ > 0) return;
     adButton->SetActive(false);
-    if (Node* hint = collectPopup->FindChild("adHint")) hint->SetActive(false);
     collectButton->position.x = 0;
     videoBonus_ = DailyBonus::kVideoBonus[size_t(RandomRange(0, DailyBonus::kVideoBonusDrawLast, *gs_.platform.random))];
     adBonus->Parent()->SetActive(true);

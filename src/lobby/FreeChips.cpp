@@ -6,7 +6,7 @@
 #include "app/engine/Tween.h"
 #include "core/Helpers.h"
 #include "lobby/DashboardUI.h"
-#include "lobby/LobbyLook.h"
+#include "ui/Kit.h"
 #include "player/GS.h"
 #include "player/QuestManager.h"
 #include "services/AdsManager.h"
@@ -38,41 +38,39 @@ FreeChips& FreeChips::Open(GS& gs, Node& parent) {
 }
 
 void FreeChips::Build() {
-    using namespace lobby_look;
+    using namespace kit;
+using namespace kit::Palette;
     Node& bg = Add<Node>("BlurBG");
     bg.fillParent = true;
     BlurBG = &bg;
-    Image& dim = AddImage(bg, "dim", "solid", {}, {}, kDim);
+    Image& dim = Picture(bg, "dim", "solid", {}, {}, kShade);
     dim.fillParent = true;
     dim.raycastTarget = true;
 
     Node& panel = bg.Add<Node>("popup");
     panel.size = {kPanelWidth, kPanelHeight};
     popup = &panel;
-    Image& glow = AddImage(panel, "glow", "glow", {540, 540}, {0, 70}, Color{1.0f, 0.82f, 0.35f, 0.5f});
+    Image& glow = Picture(panel, "glow", "glow", {0, 70}, {540, 540}, Color{1.0f, 0.82f, 0.35f, 0.5f});
     glow.EveryFrame([ref = NodeRef<Image>(&glow)](float dt) {
         if (Image* g = ref.Get()) g->rotation += 25 * dt;
     });
-    AddPanel(panel, "panel", "panel/light", {kPanelWidth, kPanelHeight}, {}).raycastTarget = true;
-    Image& ribbon = AddImage(panel, "ribbon", "panel/ribbon", {440, 88}, {0, kPanelHeight * 0.5f - 6});
+    Panel(panel, "panel", "panel/light", {}, {kPanelWidth, kPanelHeight}).raycastTarget = true;
+    Image& ribbon = Picture(panel, "ribbon", "panel/ribbon", {0, kPanelHeight * 0.5f - 6}, {440, 88});
     ribbon.sliced = true;
     ribbon.sliceBorder = 40;
-    Outline(AddText(ribbon, "title", "FREE CHIPS", 34, {0, 6}, kCream, true));
+    Outlined(Label(ribbon, "title", "FREE CHIPS", {0, 6}, 34, kCream, {.bold = true, .shadow = false}));
 
-    AddImage(panel, "chips", "chips", {150, 134}, {-40, 70});
+    Picture(panel, "chips", "chips", {-40, 70}, {150, 134});
     const Vec2 coins[] = {{60, 40}, {100, 58}, {70, 96}};
-    for (size_t i = 0; i < std::size(coins); ++i) AddImage(panel, "coin" + std::to_string(i), "coin", {64, 64}, coins[i]);
-    Text& msg = AddText(panel, "message", "Watch a short video and win up to " + GS::FormatNumber(10000) + " chips!",
-                        26, {0, -50}, kInk, true);
+    for (size_t i = 0; i < std::size(coins); ++i) Picture(panel, "coin" + std::to_string(i), "coin", coins[i], {64, 64});
+    Text& msg = Label(panel, "message", "Watch a short video and win up to " + GS::FormatNumber(10000) + " chips!", {0, -50}, 26, kInk, {.bold = true, .shadow = false});
     msg.wrapWidth = kPanelWidth - 100;
 
-    watchButton = &AddButton(panel, "watchButton", "button/green", "freechip", "   WATCH VIDEO", {300, 80},
-                             {0, -kPanelHeight * 0.5f + 70}, 26);
-    AddImage(*watchButton, "icon", "icon/video", {40, 40}, {-112, 2});
-    close = &AddButton(panel, "close", "button/round", "close", "", {76, 76},
-                       {kPanelWidth * 0.5f - 14, kPanelHeight * 0.5f - 14});
+    watchButton = &TextButton(panel, "watchButton", "button/green", "freechip", "   WATCH VIDEO", {0, -kPanelHeight * 0.5f + 70}, {300, 80}, 26);
+    Picture(*watchButton, "icon", "icon/video", {-112, 2}, {40, 40});
+    close = &TextButton(panel, "close", "button/round", "close", "", {kPanelWidth * 0.5f - 14, kPanelHeight * 0.5f - 14}, {76, 76});
     close->sliced = false;
-    AddImage(*close, "icon", "icon/close", {40, 40});
+    Picture(*close, "icon", "icon/close", {}, {40, 40});
     for (Button* b : {watchButton, close})
         b->onAction = [this](const std::string& a) { OnBtnClick(a); };
 
@@ -90,11 +88,11 @@ void FreeChips::Build() {
 }
 
 void FreeChips::OnBtnClick(const std::string& command) {
-    gs_.PlaySFX(0);
+    gs_.PlaySFX(SoundClip::kClick);
     if (closing_) return;
     if (command == "freechip") {
         if (!AdsManager::Inst || !AdsManager::Inst->isRewardAdAvailable()) {
-            gs_.ShowToastMsg(kVideoNotAvailable, 3);
+            gs_.ShowToastMsg(kVideoNotAvailable, ToastDuration::kLong);
             return;
         }
         // The slot keeps this action after the popup closes; the reference keeps it from

@@ -7,7 +7,7 @@
 #include "app/platform/Settings.h"
 #include "core/Log.h"
 #include "player/GS.h"
-#include "player/LevelQuestUi.h"
+#include "ui/Kit.h"
 #include "services/AdNetworkSim.h"
 
 namespace spades {
@@ -105,25 +105,23 @@ void ConsentService::ShowForm(std::function<void(const std::string& error)> done
 
 ConsentDialog::ConsentDialog(std::function<void(bool consented)> answered)
     : Node("ConsentDialog"), answered_(std::move(answered)) {
-    using namespace progression_ui;
+    using namespace kit;
+    using namespace kit::Palette;
     Inst = this;
     fillParent = true;
-    Image& dim = AddImage(*this, "dim", "solid", {}, {}, kShade);
+    Image& dim = Picture(*this, "dim", "solid", {}, {}, kShade);
     dim.fillParent = true;
     dim.raycastTarget = true;
     Node& panel = Add<Node>("popup");
     panel.size = {700, 420};
-    AddPanel(panel, "panel", "panel/light", {700, 420}, {}).raycastTarget = true;
-    Text& title = AddText(panel, "title", "Your privacy", 38, {0, 150}, kInk, true);
+    Panel(panel, "panel", "panel/light", {}, {700, 420}).raycastTarget = true;
+    Text& title = Label(panel, "title", "Your privacy", {0, 150}, 38, kInk, {.bold = true, .shadow = false});
     title.size = {640, 50};
-    Text& msg = AddText(panel, "message",
-                        "Free chips come from short sponsor videos. May our video partners use data from this "
-                        "device to choose videos that suit you? You can play either way.",
-                        24, {0, 40}, kInk);
+    Text& msg = Label(panel, "message", "Free chips come from short sponsor videos. May our video partners use data from this "
+                        "device to choose videos that suit you? You can play either way.", {0, 40}, 24, kInk, {.shadow = false});
     msg.wrapWidth = 600;
-    consentButton = &AddButton(panel, "consentButton", "button/green", "consent", "CONSENT", {260, 76}, {-145, -135}, 26);
-    declineButton = &AddButton(panel, "declineButton", "button/grey", "decline", "DO NOT CONSENT", {260, 76},
-                               {145, -135}, 22);
+    consentButton = &TextButton(panel, "consentButton", "button/green", "consent", "CONSENT", {-145, -135}, {260, 76}, 26);
+    declineButton = &TextButton(panel, "declineButton", "button/grey", "decline", "DO NOT CONSENT", {145, -135}, {260, 76}, 22);
     for (Button* b : {consentButton, declineButton})
         b->onAction = [this](const std::string& a) { OnBtnClick(a); };
 }
@@ -134,7 +132,7 @@ ConsentDialog::~ConsentDialog() {
 
 void ConsentDialog::OnBtnClick(const std::string& action) {
     if (done_ || (action != "consent" && action != "decline")) return;
-    if (GS::Inst) GS::Inst->PlaySFX(0);
+    if (GS::Inst) GS::Inst->PlaySFX(SoundClip::kClick);
     done_ = true;
     auto answered = std::move(answered_);
     Destroy();

@@ -7,20 +7,17 @@
 #include "app/engine/Text.h"
 #include "app/engine/Tween.h"
 #include "player/GS.h"
-#include "player/LevelQuestUi.h"
+#include "ui/Kit.h"
 
 namespace spades {
 
 VideoAdScreen* VideoAdScreen::Inst = nullptr;
 
 namespace {
-using progression_ui::AddImage;
-using progression_ui::AddPanel;
-using progression_ui::AddText;
-using progression_ui::Outline;
+using namespace kit;
+using namespace kit::Palette;
 
 constexpr Color kBackdrop{0.01f, 0.02f, 0.04f, 0.96f};
-constexpr Color kMuted{0.72f, 0.78f, 0.86f, 1};
 constexpr Color kHeadline{1.0f, 0.86f, 0.42f, 1};
 constexpr Color kEarly{1, 1, 1, 0.55f};  // the close button before the reward: closing forfeits it
 constexpr float kCardSway = 4;           // degrees
@@ -45,15 +42,15 @@ VideoAdScreen::~VideoAdScreen() {
 }
 
 void VideoAdScreen::Build(const std::string& network) {
-    Image& dim = AddImage(*this, "backdrop", "solid", {}, {}, kBackdrop);
+    Image& dim = Picture(*this, "backdrop", "solid", {}, {}, kBackdrop);
     dim.fillParent = true;
     dim.raycastTarget = true;
 
     Node& card = Add<Node>("sponsor");
     card.size = {900, 520};
-    AddPanel(card, "panel", "panel/dark", {900, 520}, {});
-    AddText(card, "sponsored", "SPONSORED", 20, {0, 226}, kMuted, true);
-    Image& glow = AddImage(card, "glow", "glow", {460, 460}, {0, 50}, Color{1.0f, 0.8f, 0.35f, 0.45f});
+    Panel(card, "panel", "panel/dark", {}, {900, 520});
+    Label(card, "sponsored", "SPONSORED", {0, 226}, 20, kMuted, {.bold = true, .shadow = false});
+    Image& glow = Picture(card, "glow", "glow", {0, 50}, {460, 460}, Color{1.0f, 0.8f, 0.35f, 0.45f});
     glow.EveryFrame([ref = NodeRef<Image>(&glow)](float dt) {
         if (Image* g = ref.Get()) g->rotation += 20 * dt;
     }, true);
@@ -61,7 +58,7 @@ void VideoAdScreen::Build(const std::string& network) {
     Node& fan = card.Add<Node>("fan");
     fan.position = {0, 60};
     for (int i = 0; i < 4; ++i) {
-        Image& c = AddImage(fan, "card" + std::to_string(i), faces[i], {120, 168}, {float(i - 1.5f) * 62, -std::abs(i - 1.5f) * 10});
+        Image& c = Picture(fan, "card" + std::to_string(i), faces[i], {float(i - 1.5f) * 62, -std::abs(i - 1.5f) * 10}, {120, 168});
         c.rotation = (1.5f - float(i)) * 9;
     }
     double t = 0;
@@ -69,19 +66,19 @@ void VideoAdScreen::Build(const std::string& network) {
         t += dt;
         if (Node* f = ref.Get()) f->rotation = kCardSway * float(std::sin(t * 2 * 3.14159265 / kSwayPeriod));
     }, true);
-    Text& headline = AddText(card, "headline", "Cardhaven Card Club", 44, {0, -100}, kHeadline, true);
-    Outline(headline);
-    AddText(card, "tagline", "Spades, Hearts and Gin Rummy with friends. Deal yourself in!", 24, {0, -150},
-            Color{1, 1, 1, 0.92f});
-    AddText(card, "network", "Video by " + network, 18, {0, -226}, kMuted);
+    Text& headline = Label(card, "headline", "Cardhaven Card Club", {0, -100}, 44, kHeadline, {.bold = true, .shadow = false});
+    Outlined(headline);
+    Label(card, "tagline", "Spades, Hearts and Gin Rummy with friends. Deal yourself in!", {0, -150}, 24,
+          Color{1, 1, 1, 0.92f}, {.shadow = false});
+    Label(card, "network", "Video by " + network, {0, -226}, 18, kMuted, {.shadow = false});
 
-    Image& pill = AddPanel(*this, "countdownPill", "panel/pill", {360, 54}, {-420, 310}, 22);
-    countdown = &AddText(pill, "countdown", "", 24, {0, 1}, Color{1, 1, 1, 1}, true);
+    Image& pill = Panel(*this, "countdownPill", "panel/pill", {-420, 310}, {360, 54}, 22);
+    countdown = &Label(pill, "countdown", "", {0, 1}, 24, Color{1, 1, 1, 1}, {.bold = true, .shadow = false});
     countdown->size = {340, 50};
     countdown->shrinkToFit = true;
 
-    Image& track = AddPanel(*this, "progressTrack", "bar/back", {900, 22}, {0, -300}, 11);
-    progress = &AddPanel(track, "progress", "bar/fill", {900, 22}, {}, 11);
+    Image& track = Panel(*this, "progressTrack", "bar/back", {0, -300}, {900, 22}, 11);
+    progress = &Panel(track, "progress", "bar/fill", {}, {900, 22}, 11);
     progress->fillMethod = FillMethod::Horizontal;
     progress->fillAmount = 0;
 
@@ -90,7 +87,7 @@ void VideoAdScreen::Build(const std::string& network) {
     closeButton->position = {580, 300};
     closeButton->color = kEarly;
     closeButton->onAction = [this](const std::string& a) { OnBtnClick(a); };
-    AddImage(*closeButton, "icon", "icon/close", {40, 40});
+    Picture(*closeButton, "icon", "icon/close", {}, {40, 40});
     Advance(0);
 }
 
@@ -112,7 +109,7 @@ void VideoAdScreen::Advance(float dt) {
 
 void VideoAdScreen::OnBtnClick(const std::string& action) {
     if (action != "close" || closed_) return;
-    if (GS::Inst) GS::Inst->PlaySFX(0);
+    if (GS::Inst) GS::Inst->PlaySFX(SoundClip::kClick);
     closed_ = true;
     closeButton->interactable = false;
     if (closedFn_) closedFn_(finished_);

@@ -25,6 +25,7 @@ constexpr double kLobbyGiveUp = 8.0;
 constexpr double kVideoPatience = 10.0;  // real seconds to wait for a video to load
 
 struct RewardsPilot {
+    explicit RewardsPilot(GS& g) : gs(g) {}
     GS& gs;
     bool videos = false;
     // This lobby visit.
@@ -140,7 +141,7 @@ struct RewardsPilot {
 }  // namespace
 
 void RegisterRewardsAutoplay(GS& gs) {
-    auto pilot = std::make_shared<RewardsPilot>(RewardsPilot{gs});
+    auto pilot = std::make_shared<RewardsPilot>(gs);
     pilot->videos = gs.platform.settings && gs.platform.settings->GetBool("autoplayVideos", false);
     Node& owner = gs.engine.PersistentLayer().Add<Node>("RewardsAutoplay");
     Autoplay::Register(owner, [pilot] { return pilot->Step(); });

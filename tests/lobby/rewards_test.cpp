@@ -45,7 +45,9 @@ protected:
     // Watches the showing video to its end (or not) and closes it.
     void WatchVideo(bool toTheEnd) {
         ASSERT_TRUE(RunUntil([] { return VideoAdScreen::Inst != nullptr; }, 5));
-        if (toTheEnd) ASSERT_TRUE(RunUntil([] { return VideoAdScreen::Inst->Finished(); }, 30));
+        if (toTheEnd) {
+            ASSERT_TRUE(RunUntil([] { return VideoAdScreen::Inst->Finished(); }, 30));
+        }
         pointer.Tap(*VideoAdScreen::Inst->closeButton);
         Step();
         Step();
@@ -95,8 +97,11 @@ TEST_F(RewardsTest, EligibleFromTheNextCalendarDay) {
         SetLaunchDate(c.stored);
         today = c.today;
         EXPECT_EQ(timer->isAbleToCollect(), c.due) << c.stored;
-        if (c.days >= 0) EXPECT_EQ(timer->_Days, c.days) << c.stored;
-        else EXPECT_GT(timer->_Days, 700000);
+        if (c.days >= 0) {
+            EXPECT_EQ(timer->_Days, c.days) << c.stored;
+        } else {
+            EXPECT_GT(timer->_Days, 700000);
+        }
     }
     fakes.prefs.DeleteKey(DailyBonus::kLaunchDateKey);  // first launch: written now, not due
     EXPECT_FALSE(timer->isAbleToCollect());

@@ -49,8 +49,10 @@ void QuestManager::Start() {
     mileStoneQuests = std::move(data.MilestoneQuest);
     if (problems.empty()) return;
     // One line for the lot; the stored text stays until the next save replaces it.
+    constexpr size_t kNamedProblems = 8;
     std::string line = "Stored quests read with defaults where they could not be read:";
-    for (size_t i = 0; i < problems.size(); ++i) line += (i == 0 ? " " : "; ") + problems[i];
+    for (size_t i = 0; i < problems.size() && i < kNamedProblems; ++i) line += (i == 0 ? " " : "; ") + problems[i];
+    if (problems.size() > kNamedProblems) line += "; and " + std::to_string(problems.size() - kNamedProblems) + " more";
     Log::Warning(line);
 }
 

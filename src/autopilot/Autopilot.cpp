@@ -60,7 +60,24 @@ bool Autopilot::Tapper::Finish(Engine& engine) {
 }
 
 Autopilot::Autopilot(Engine& engine, GS& gs, int games, bool again)
-    : engine_(engine), gs_(gs), games_(games), again_(again), lastProgress_(engine.GameClock().Now()) {}
+    : engine_(engine),
+      gs_(gs),
+      games_(games),
+      again_(again),
+      rewards_(
+          gs, [this](const Node& n) { tapper_.Tap(engine_, n); },
+          [this](const std::string& kind, int64_t chips) { NoteCredit(kind, chips); }),
+      lastProgress_(engine.GameClock().Now()) {}
+
+void Autopilot::NoteCredit(const std::string& kind, int64_t chips) {
+    auto it = std::find_if(credits_.begin(), credits_.end(), [&](const auto& c) { return c.first == kind; });
+    if (it == credits_.end()) it = credits_.insert(credits_.end(), {kind, {0, 0}});
+    ++it->second.first;
+    it->second.second += chips;
+    lastProgress_ = GameNow();
+}
+
+bool Autopilot::RewardStep() { return rewards_.Step(); }
 
 Micros Autopilot::GameNow() const { return engine_.GameClock().Now(); }
 double Autopilot::RealNow() const { return MicrosToSeconds(engine_.RealClock().Now()); }
@@ -74,7 +91,7 @@ void Autopilot::Frame() {
     Observe();
     if (finished_) return;
     // In the order a person looks at the screen; the first that acts ends the frame.
-    for (bool (Autopilot::*step)() : {&Autopilot::LobbyStep, &Autopilot::BidStep, &Autopilot::ScorecardStep,
+    for (bool (Autopilot::*step)() : {&Autopilot::RewardStep, &Autopilot::LobbyStep, &Autopilot::BidStep, &Autopilot::ScorecardStep,
                                       &Autopilot::ResultStep, &Autopilot::UserCardStep, &Autopilot::QuickIntroStep,
                                       &Autopilot::AlertStep}) {
         if ((this->*step)()) {
@@ -350,9 +367,12 @@ std::string Autopilot::SummaryLine() const {
     const int64_t after = gs_.myProfile.myInfo.chip;
     std::string totals;
     for (std::size_t i = 0; i < 4; ++i) totals += (i ? "/" : "") + std::to_string(totals_[i]);
+    std::string credits;
+    for (const auto& [kind, c] : credits_)
+        credits += ", " + kind + " credits " + std::to_string(c.first) + " (" + FormatN0(c.second) + " chips)";
     return "autoplay: games " + std::to_string(gamesDone_) + ", hands " + std::to_string(hands_) + ", tricks " +
            std::to_string(tricks_) + ", totals " + totals + ", seat 0 chips " + FormatN0(chipsBefore_) + " -> " +
-           FormatN0(after);
+           FormatN0(after) + credits;
 }
 
 std::string Autopilot::WhereItStands() const {

@@ -7,10 +7,14 @@
 // summary line and stops the run when the game makes no progress for 120 s of game time.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/engine/Node.h"
 #include "app/engine/Time.h"
+#include "autopilot/RewardSteps.h"
 #include "core/Cards.h"
 #include "core/Vec2.h"
 
@@ -54,6 +58,7 @@ private:
     };
 
     void Observe();
+    bool RewardStep();
     bool LobbyStep();
     bool BidStep();
     bool ScorecardStep();
@@ -62,6 +67,8 @@ private:
     bool QuickIntroStep();
     bool AlertStep();
     void Finish(int code, const std::string& message);
+    // Chips paid outside the tables, for the summary line.
+    void NoteCredit(const std::string& kind, int64_t chips);
     void ReadTotals();
     Micros GameNow() const;
     double RealNow() const;
@@ -71,6 +78,8 @@ private:
     int games_;
     bool again_;
     Tapper tapper_;
+    RewardSteps rewards_;
+    std::vector<std::pair<std::string, std::pair<int, int64_t>>> credits_;  // kind -> count, chips
 
     // The run's counters.
     int gamesDone_ = 0, hands_ = 0, tricks_ = 0;

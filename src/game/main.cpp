@@ -15,6 +15,8 @@
 #include "autopilot/Autopilot.h"
 #include "core/Cards.h"
 #include "core/Log.h"
+#include "core/Version.h"
+#include "lobby/DashboardUI.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/TimerController.h"
 #include "player/GS.h"
@@ -31,7 +33,10 @@ struct GameOptions {
     int autoplayGames = 0;  // --autoplay N
     bool autoplayAgain = false;
     bool showcase = false;
+    std::vector<std::string> settings;  // --set KEY=VALUE, in order
+    std::optional<std::string> openScreen;  // --open NAME
     std::string recordPath;  // --record FILE
+    bool version = false;
 };
 
 const char* kGameUsage =
@@ -40,7 +45,10 @@ const char* kGameUsage =
     "  --autoplay N          play N whole games through the pointer, then print a summary and exit\n"
     "  --autoplay-again      with --autoplay: play again at the result instead of returning to the lobby\n"
     "  --showcase            open the renderer's sample table\n"
-    "  --record FILE         write one JSON line per scored hand into FILE\n";
+    "  --set KEY=VALUE       override a setting for this run (repeatable; after the settings files)\n"
+    "  --open NAME           open the named screen over the lobby once it is up\n"
+    "  --record FILE         write one JSON line per scored hand into FILE\n"
+    "  --version             print the version\n";
 
 std::optional<int> ParseInt(std::string_view text) {
     int value = 0;
@@ -87,6 +95,20 @@ bool ParseGameOptions(const std::vector<std::string>& extra, GameOptions& out, s
             out.autoplayGames = *n;
         } else if (arg == "--autoplay-again") {
             out.autoplayAgain = true;
+        } else if (arg == "--set") {
+            const auto v = value();
+            if (!v || v->find('=') == std::string::npos || v->front() == '=') {
+                error = "--set needs KEY=VALUE, for example --set networkReachability=off";
+                return false;
+            }
+            out.settings.push_back(*v);
+        } else if (arg == "--open") {
+            const auto v = value();
+            if (!v || v->empty()) {
+                error = "--open needs the name of a screen";
+                return false;
+            }
+            out.openScreen = *v;
         } else if (arg == "--record") {
             const auto v = value();
             if (!v || v->empty()) {
@@ -96,6 +118,8 @@ bool ParseGameOptions(const std::vector<std::string>& extra, GameOptions& out, s
             out.recordPath = *v;
         } else if (arg == "--showcase") {
             out.showcase = true;
+        } else if (arg == "--version") {
+            out.version = true;
         } else {
             error = "unknown option " + extra[i];
             return false;
@@ -120,6 +144,10 @@ int main(int argc, char** argv) {
         std::fputs(kGameUsage, stdout);
         return 0;
     }
+    if (game.version) {
+        std::printf("spades %s\n", kVersionText);
+        return 0;
+    }
 
     AppShell shell(options);
     if (!shell.Init()) return 1;
@@ -132,7 +160,7 @@ int main(int argc, char** argv) {
         return shell.Run();
     }
 
-    DesktopPlatform desktop(engine, LaunchOptions{options.dataDir, {}});
+    DesktopPlatform desktop(engine, LaunchOptions{options.dataDir, game.settings});
     Platform& platform = desktop.platform();
     platform.sound = &shell.Sound();
     platform.vibrator = &shell.GetVibrator();
@@ -154,6 +182,14 @@ int main(int argc, char** argv) {
     LaunchLobby(gs);
     RegisterPlayScene(engine, gs, recorder ? &*recorder : nullptr);
 
+    if (game.openScreen && !gs.openers.Has(*game.openScreen)) {
+        std::string known;
+        for (const auto& name : gs.openers.Names()) known += (known.empty() ? "" : ", ") + name;
+        std::fprintf(stderr, "spades: --open %s: no such screen (known: %s)\n", game.openScreen->c_str(),
+                     known.c_str());
+        return 2;
+    }
+
     shell.onPause = [&gs] {
         gs.OnApplicationPause(true);
         if (TimerController::Inst) TimerController::Inst->OnApplicationPause(true);
@@ -168,9 +204,23 @@ int main(int argc, char** argv) {
         // GS's start step runs on the first frame; the table opens right after it, and the
         // splash scene (with its wait for the lobby) goes when "Play" replaces it.
         auto started = std::make_shared<TaskHandle>();
-        *started = engine.AddPoller([&gs, &game, started] {
+        *started = engine.AddPoller([&gs, &game, &shell, started] {
             started->Cancel();
-            StartTableDirect(gs, *game.tableVariant, game.tableIndex);
+            std::string why;
+            if (!StartTableDirect(gs, *game.tableVariant, game.tableIndex, &why)) {
+                std::fprintf(stderr, "spades: --table %s:%d: %s\n", std::string(VarientName(*game.tableVariant)).c_str(),
+                             game.tableIndex, why.c_str());
+                shell.RequestQuit(2);
+            }
+        });
+    }
+    if (game.openScreen) {
+        // Once the lobby has started, as if its button had been pressed.
+        auto opened = std::make_shared<TaskHandle>();
+        *opened = engine.AddPoller([&gs, &game, opened] {
+            if (!DashboardUI::Inst || !DashboardUI::Inst->Started()) return;
+            opened->Cancel();
+            gs.openers.Open(*game.openScreen);
         });
     }
     std::optional<Autopilot> pilot;

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "core/Log.h"
+#include "core/Version.h"
 
 #ifndef SPADES_ASSET_DIR
 #define SPADES_ASSET_DIR "assets"
@@ -55,8 +56,9 @@ std::string AssetPath(std::string_view name) {
 
 Settings::Settings() {
     // Kept in step with assets/settings.json so a missing file still gives a working game.
+    // The version is the build's own and is not in the file, so the two cannot disagree.
     values_ = nlohmann::json::object();
-    values_[SettingKey::kVersion] = "1.0";
+    values_[SettingKey::kVersion] = kVersionText;
     values_[SettingKey::kApplicationIdentifier] = "com.cardhaven.spades";
     values_[SettingKey::kInitialChip] = 50000;
     values_[SettingKey::kSupportMail] = "support@cardhaven.example";
@@ -66,6 +68,24 @@ Settings::Settings() {
     values_[SettingKey::kWebPagesHost] = "";
     values_[SettingKey::kLeaderboardId] = "chips";
     values_[SettingKey::kTestMode] = false;
+    // The rewarded-video layer (services/AdsManager.h, services/AdNetworkSim.h).
+    values_["adsTestMode"] = false;
+    values_["adPriority"] = "primary";
+    values_["adConsent"] = "notRequired";
+    for (const char* network : {"adPrimary", "adSecondary"}) {
+        const std::string p(network);
+        values_[p + "Enabled"] = true;
+        values_[p + "Fill"] = 1.0;
+        values_[p + "Failure"] = "none";
+    }
+    values_["adPrimaryLoadSeconds"] = 1.5;
+    values_["adPrimaryRewardUnit"] = "spades-rewarded";
+    values_["adSecondaryLoadSeconds"] = 2.0;
+    values_["adSecondaryGameId"] = "spades-desktop";
+    values_["adSecondaryPlacement"] = "Rewarded_Desktop";
+    values_["adVideoSeconds"] = 5;
+    values_["dailyWheelTest"] = false;  // offer the daily wheel at every launch
+    values_["autoplayVideos"] = false;  // the autopilot also watches free-chips videos
 }
 
 bool Settings::LoadFile(const std::string& path, bool optional) {
@@ -82,6 +102,8 @@ bool Settings::LoadFile(const std::string& path, bool optional) {
         return false;
     }
     for (const auto& [key, value] : parsed.items()) values_[key] = value;
+    // Says where the shipped files were found, which differs between a build tree and an install.
+    Log::Message("Settings file " + path + " read");
     return true;
 }
 

@@ -36,6 +36,8 @@ public:
     void CancelGesture();
     // The device's back key (Escape on the desktop).
     void Back();
+    // A mouse wheel turned over a point: Scroll to the nearest node there that scrolls.
+    void Wheel(Vec2 canvasPoint, float notches);
 
     // Delivers the queued events (the engine calls this first thing in a frame).
     void Deliver();
@@ -50,11 +52,13 @@ public:
     bool Dragging() const { return dragging_; }
 
 private:
-    enum class RawKind { Press, Move, Release, Cancel, Back };
+    enum class RawKind { Press, Move, Release, Cancel, Back, Wheel };
     struct Raw {
         RawKind kind;
         Vec2 point;
+        float amount = 0;
     };
+    void DoWheel(Vec2 p, float notches);
     void DoPress(Vec2 p);
     void DoMove(Vec2 p);
     void DoRelease(Vec2 p, bool cancelled);

@@ -123,7 +123,7 @@ void Autopilot::Observe() {
             gestureCard_.Reset();
             gestureClicks_ = 0;
             // The lobby's play press has opened its table: the next game takes the next button.
-            if (pressedVariant_ >= 0) nextVariant_ = (pressedVariant_ + 1) % kVarientCount;
+            if (pressedVariant_ >= 0) nextVariant_ = (pressedVariant_ + 1) % kVariantCount;
             pressedVariant_ = -1;
         }
         const int trickCards = int(d->FourDeckCardList.size());
@@ -221,8 +221,8 @@ bool Autopilot::LobbyStep() {
         return false;
     }
 
-    const int variant = nextVariant_ % kVarientCount;
-    Button* b = lobby->PlayButton(kAllVarients[std::size_t(variant)]);
+    const int variant = nextVariant_ % kVariantCount;
+    Button* b = lobby->PlayButton(kAllVariants[std::size_t(variant)]);
     const Vec2 at = b->WorldCentre();
     const ScrollView& row = *lobby->playRow;
     const float left = row.WorldPosition().x - row.size.x * 0.5f, width = row.size.x;

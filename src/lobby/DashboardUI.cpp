@@ -58,7 +58,7 @@ inline constexpr float kCellGap = 94, kRowPad = 24;
 namespace {
 
 // The card that fronts each variant's button, in Varient order.
-constexpr const char* kFrontCards[kVarientCount] = {"card/K-14", "card/L-14", "card/F-14",
+constexpr const char* kFrontCards[kVariantCount] = {"card/K-14", "card/L-14", "card/F-14",
                                                     "card/S-14", "card/K-13", "card/K-12"};
 
 // The point a share t of the way along a polyline, by the number of its points (the
@@ -226,8 +226,8 @@ void DashboardUI::BuildPlayRow(Node& parent) {
     playRow = &row;
     Node& reference = row.Add<Node>("_rect");  // the row's middle, where the buttons grow
 
-    for (Varient v : kAllVarients) {
-        Node& cell = row.Content().Add<Node>(std::string("cell") + std::string(VarientName(v)));
+    for (Varient v : kAllVariants) {
+        Node& cell = row.Content().Add<Node>(std::string("cell") + std::string(VariantName(v)));
         cell.anchor = {0, 0.5f};
         cell.size = {PlayBtnCell::kCentreWidth, kRowHeight};
         Button& b = BuildPlayButton(cell, v);
@@ -245,7 +245,7 @@ void DashboardUI::BuildPlayRow(Node& parent) {
 Button& DashboardUI::BuildPlayButton(Node& cell, Varient v) {
     using namespace LobbyLayout;
     const int id = int(v);
-    Button& b = cell.Add<Button>("play" + std::string(VarientName(v)), "button/grey", std::to_string(id));
+    Button& b = cell.Add<Button>("play" + std::string(VariantName(v)), "button/grey", std::to_string(id));
     b.size = kPlayButtonSize;
     b.sliced = true;
     b.sliceBorder = 36;
@@ -259,7 +259,7 @@ Button& DashboardUI::BuildPlayButton(Node& cell, Varient v) {
     Image& backR = Picture(b, "backR", "card/back", {36, 50}, {80, 112});
     backR.rotation = -14;
     Picture(b, "front", kFrontCards[id], {0, 60}, {90, 126});
-    Text& name = Label(b, "name", VarientLabel(v), {0, -58}, 34, kWhite, {.bold = true, .shadow = false});
+    Text& name = Label(b, "name", VariantLabel(v), {0, -58}, 34, kWhite, {.bold = true, .shadow = false});
     Outlined(name, Color{0, 0, 0, 0.55f}, 3);
     Image& play = Panel(b, "playPill", "panel/pill", {0, -114}, {124, 42}, 21);
     Label(play, "label", "PLAY", {0, 1}, 21, kGold, {.bold = true, .shadow = false});
@@ -422,7 +422,7 @@ void DashboardUI::onPlayingOptionsClick(int id) {
     if (gs_.touchEnable) return;
     gs_.TouchDisable();
     gs_.PlaySFX(SoundClip::kClick);
-    if (std::optional<Varient> v = VarientFromInt(id); v && id < kPrivateTableId) PlayGAME(*v);
+    if (std::optional<Varient> v = VariantFromInt(id); v && id < kPrivateTableId) PlayGAME(*v);
 }
 
 int DashboardUI::AutoassignTable(int64_t balance) {
@@ -435,8 +435,8 @@ int DashboardUI::AutoassignTable(int64_t balance) {
 
 int DashboardUI::fetchAutoassignChipToPlay() const { return AutoassignTable(gs_.myProfile.myInfo.chip); }
 
-void DashboardUI::PlayGAME(Varient varient) {
-    gs_._tableInfo._varient = varient;
+void DashboardUI::PlayGAME(Varient variant) {
+    gs_._tableInfo._varient = variant;
     if (gs_.myProfile.myInfo.chip < Config::_BetValues[0]) {
         ShowChipAlert("Alert", kNotEnoughToPlay);
         return;

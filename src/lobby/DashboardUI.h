@@ -82,7 +82,7 @@ public:
     void OnDashboardBtnClick(const std::string& command);
     // 0 to 5: the variant of that value.
     void onPlayingOptionsClick(int id);
-    void PlayGAME(Varient varient);
+    void PlayGAME(Varient variant);
     int fetchAutoassignChipToPlay() const;
     // The table a balance plays at: the highest with balance > 5 x boot, else 0.
     static int AutoassignTable(int64_t balance);
@@ -120,7 +120,7 @@ public:
     Button* questBtn = nullptr;
     Button* freeChipsBtn = nullptr;
     ScrollView* playRow = nullptr;
-    std::array<Button*, kVarientCount> playButtons{};
+    std::array<Button*, kVariantCount> playButtons{};
     std::array<Node*, 4> _curvebonusRef{};
     std::array<Node*, 4> _curvequestRef{};
     std::vector<Vec2> _bonuspath;

@@ -63,7 +63,7 @@ const json& GetArray(const json& v, const std::string& what, std::size_t size) {
 Varient GetVariant(const json& o) {
     const json& v = Required(o, "variant");
     if (!v.is_string()) throw InputError("\"variant\" must be a name");
-    const std::optional<Varient> variant = VarientFromName(v.get<std::string>());
+    const std::optional<Varient> variant = VariantFromName(v.get<std::string>());
     if (!variant) throw InputError("unknown variant \"" + v.get<std::string>() + "\"");
     return *variant;
 }

@@ -77,12 +77,12 @@ GamePayout SoloPayout(GamePayout p) {
 
 }  // namespace
 
-GamePayout ComputePayout(Varient varient, int64_t boot, const std::array<int32_t, kSeatCount>& totalPoints) {
+GamePayout ComputePayout(Varient variant, int64_t boot, const std::array<int32_t, kSeatCount>& totalPoints) {
     GamePayout p;
-    p.varient = varient;
+    p.variant = variant;
     p.boot = boot;
     p.totalPoints = totalPoints;
-    return varient == Varient::Solo ? SoloPayout(std::move(p)) : PartnershipPayout(std::move(p));
+    return variant == Varient::Solo ? SoloPayout(std::move(p)) : PartnershipPayout(std::move(p));
 }
 
 void MoveRobotToRosterEnd(RobotRoster& roster, const PlayerInfo* robot) {
@@ -104,7 +104,7 @@ void ApplyPayout(const GamePayout& payout, const std::array<PlayerInfo*, kSeatCo
 
     if (PlayerInfo* user = seats[0]) {
         if (payout.userWonGame) {
-            if (payout.varient == Varient::Solo)
+            if (payout.variant == Varient::Solo)
                 ++profile.statistics.soloGameWon;
             else
                 ++profile.statistics.partnerGameWon;

@@ -296,7 +296,7 @@ void SpadesWinUI::OpenWinUI() {
     RecordProgress(payout_);
     gs.SaveData();  // the result, its statistics, level and quests in one flush
 
-    if (payout_.varient == Varient::Solo)
+    if (payout_.variant == Varient::Solo)
         title->text = payout_.trophy[0] ? "YOU WIN!" : payout_.userPaid ? "SECOND PLACE" : "GAME OVER";
     else
         title->text = payout_.verdict == PartnerVerdict::Draw         ? "DRAW"

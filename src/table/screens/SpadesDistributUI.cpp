@@ -337,16 +337,12 @@ void SpadesDistributUI::UserThrowCard(SpadesCardCell& view) {
         Log::Warning("The user's " + card->card_name + " may not be played now");
         return;
     }
-    const bool isWait = AnnouncePlay(view, report);
     UserCards.erase(it);
     view.card_Animator.SetFloat("speed", -1);
     view.card_Animator.SetTrigger("U" + std::to_string(card->card_Index));
     view.rotation = 0;
     view.SetParent(*DeckcardParent, true);
-    PlayedCardMovements(view, deckCardRef[0], true);
-    _4DeckCardlist.push_back(&view);
-    SetHighCardShadow();
-    StartNextCardThrow(1, isWait);
+    ShowPlayedCard(view, kUserSeat, report);
     RearrangeUserCards();
 }
 
@@ -385,9 +381,13 @@ void SpadesDistributUI::RobotThrowCard(int seat) {
     view.SetParent(*DeckcardParent, false);
     view.card_Animator.SetFloat("speed", -1);
     view.card_Animator.SetTrigger("P" + std::to_string(seat));
-    const bool isWait = AnnouncePlay(view, report);
     view.OpenCard();
-    PlayedCardMovements(view, deckCardRef[std::size_t(seat)], false);
+    ShowPlayedCard(view, seat, report);
+}
+
+void SpadesDistributUI::ShowPlayedCard(SpadesCardCell& view, int seat, const PlayReport& report) {
+    const bool isWait = AnnouncePlay(view, report);
+    PlayedCardMovements(view, deckCardRef[std::size_t(seat)], seat == kUserSeat);
     _4DeckCardlist.push_back(&view);
     SetHighCardShadow();
     StartNextCardThrow(seat + 1, isWait);

@@ -91,7 +91,7 @@ std::vector<SPADESCARD*>& SpadesDistributUI::SortCardList(std::vector<SPADESCARD
 void SpadesDistributUI::CardassignToPlayer() {
     Deck& deck = scene_.gs.OriginalCard;
     Shuffle(deck, scene_.rng);
-    auto& seats = SpadesPlayUI::Inst->PlayersData;
+    auto& seats = scene_.inPlay.Seats();
     for (int i = 0; i < kDeckSize; ++i) {
         const int seat = kRobotSeats - i / 13;  // 0..12 seat 3, ..., 39..51 seat 0
         seats[std::size_t(seat)].player_cards.push_back(&deck[std::size_t(i)]);
@@ -196,7 +196,7 @@ void SpadesDistributUI::CardDistributionToPlayer() {
     if (totalcard_dist > 30) deckCard[1]->SetActive(false);
     if (totalcard_dist > 45) deckCard[2]->SetActive(false);
 
-    auto& seats = SpadesPlayUI::Inst->PlayersData;
+    auto& seats = scene_.inPlay.Seats();
     int next;
     SpadesCardCell* view;
     if (_first != kUserSeat) {
@@ -367,7 +367,7 @@ void SpadesDistributUI::RearrangeUserCards() {
 }
 
 void SpadesDistributUI::RobotThrowCard(int seat) {
-    auto& seats = SpadesPlayUI::Inst->PlayersData;
+    auto& seats = scene_.inPlay.Seats();
     TableUserData& record = seats[std::size_t(seat)];
     SPADESCARD* card = ChooseRobotCard(CurrentState(seat), seat, record, scene_.rng);
     const PlayReport report = card ? scene_.inPlay.Play(seat, *card) : PlayReport{};

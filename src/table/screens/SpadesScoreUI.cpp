@@ -491,16 +491,7 @@ void SpadesScoreUI::ScoreUpdate() {
         Log::Error("ScoreUpdate: the table has no four seats to score");
         return;
     }
-    auto& players = scene_.inPlay.Seats();
-    HandScores hands{};
-    std::array<bool, kSeatCount> blindNil{};
-    for (size_t s = 0; s < kSeatCount; ++s) {
-        hands[s] = players[s].handDetail;
-        blindNil[s] = players[s].isBidnil;
-    }
-    const HandScores scored = ScoreHand(ScoreInputFrom(hands, blindNil), scene_.gs._tableInfo._varient);
-    scene_.inPlay.RecordScores(scored);
-    for (size_t s = 0; s < kSeatCount; ++s) players[s].handDetail = scored[s];
+    scene_.inPlay.ScoreHand();
     scene_.WriteHandRecord(scene_.gs._tableInfo._varient, SpadesPlayUI::Inst->HandNumber());
 
     CheckCurrentRoundWithUpdate();

@@ -36,8 +36,8 @@ constexpr double kLobbySettleSeconds = 1.0;  // a fresh lobby shows itself first
 constexpr double kPlayRetrySeconds = 3.0;    // a play press that started nothing is tried again
 constexpr int kDragFrames = 6;
 constexpr float kDragStep = 320;
-constexpr int kClicksToThrow = 2;           // a card is thrown by a second click on it
-constexpr int kClicksBeforeRetry = 4;       // a gesture that did not take is chosen again
+// A card is thrown by its second click; after four without a throw the card is chosen again.
+constexpr int kClicksBeforeRetry = 4;
 
 // A point on the part of the card no later card covers (the fan overlaps to the right).
 Vec2 VisiblePoint(const SpadesCardCell& view) {
@@ -328,7 +328,6 @@ bool Autopilot::UserCardStep() {
         gestureCard_.Reset();
         gestureClicks_ = 0;
     }
-    static_assert(kClicksToThrow < kClicksBeforeRetry);
     return true;
 }
 

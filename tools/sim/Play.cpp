@@ -65,17 +65,16 @@ void Count(PlayStats& stats, const GameRecord& game) {
     const HandScores& last = game.hands.back().scored;
     std::array<int32_t, kSeatCount> totals{};
     for (std::size_t s = 0; s < totals.size(); ++s) totals[s] = last[s].TotalPoints;
-    const GamePayout payout = ComputePayout(game.variant, 1, totals);
     if (game.variant == Varient::Solo) {
         ++stats.soloGames;
-        for (int s = 0; s < kSeatCount; ++s)
-            if (payout.trophy[std::size_t(s)]) ++stats.seatWins[std::size_t(s)];
+        ++stats.seatWins[std::size_t(SoloRanking(totals).first)];
     } else {
         ++stats.partnershipGames;
-        if (payout.verdict == PartnerVerdict::Draw)
+        const PartnerVerdict verdict = PartnershipVerdict(totals);
+        if (verdict == PartnerVerdict::Draw)
             ++stats.draws;
         else
-            ++stats.sideWins[payout.verdict == PartnerVerdict::UserSideWins ? 0 : 1];
+            ++stats.sideWins[verdict == PartnerVerdict::UserSideWins ? 0 : 1];
     }
 }
 

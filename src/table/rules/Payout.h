@@ -37,6 +37,16 @@ struct GamePayout {
 inline constexpr int32_t kLevelPercentWinMin = 10, kLevelPercentWinMax = 14;
 inline constexpr int32_t kLevelPercentLoseMin = 2, kLevelPercentLoseMax = 4;
 
+// Who won, as the payout decides it (spades-sim counts its winners by these too): a
+// partnership game from the user's side (seats 0+2 against 1+3), and Solo's first and
+// second places (the lower seat first on equal points; second is -1 when none).
+PartnerVerdict PartnershipVerdict(const std::array<int32_t, kSeatCount>& totalPoints);
+struct SoloPlaces {
+    int first = 0;
+    int second = -1;
+};
+SoloPlaces SoloRanking(const std::array<int32_t, kSeatCount>& totalPoints);
+
 GamePayout ComputePayout(Varient variant, int64_t boot, const std::array<int32_t, kSeatCount>& totalPoints);
 
 // Pays the seats and records the user's side of it: chips, highestChip, the won-game

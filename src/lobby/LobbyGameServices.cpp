@@ -1,0 +1,56 @@
+#include "lobby/LobbyGameServices.h"
+
+#include "app/engine/Image.h"
+#include "lobby/LobbyLook.h"
+#include "player/GS.h"
+#include "player/LeaderboardManager.h"
+#include "table/screens/SpadesAlertUI.h"
+
+namespace spades::lobby_services {
+
+using namespace lobby_look;
+
+namespace {
+constexpr Vec2 kLeaderboardButton{-560, -296};
+constexpr float kLeaderboardButtonSize = 80;
+}  // namespace
+
+void FreshInstall(GS& gs, Node& lobbyRoot) {
+    LeaderboardManager* manager = LeaderboardManager::Inst;
+    if (!manager || !manager->FreshInstall()) return;
+    SpadesAlertUI& alert = SpadesAlertUI::Open(gs, lobbyRoot);
+    alert.Init(kSignInOfferTitle, kSignInOfferMessage);
+    alert.ShowSlots({kAlertSlotSignIn, kAlertSlotSignInCancel});
+}
+
+void WriteUpdateData() {
+    if (LeaderboardManager* manager = LeaderboardManager::Inst) manager->WriteUpdateData();
+}
+
+void ReportChips(int64_t chip) {
+    if (LeaderboardManager* manager = LeaderboardManager::Inst) manager->AuthenticateANDReport(chip);
+}
+
+void ShowLeaderboard(GS& gs, Node& lobbyRoot) {
+    LeaderboardManager* manager = LeaderboardManager::Inst;
+    if (manager && manager->socialAuthenitcated()) {
+        manager->AuthenticateANDShowLeaderboard();
+        return;
+    }
+    SpadesAlertUI& alert = SpadesAlertUI::Open(gs, lobbyRoot);
+    alert.Init(kLeaderboardTitle, kLeaderboardSignInMessage);
+    alert.ShowSlots({kAlertSlotSignInOnly, kAlertSlotLater});
+}
+
+Button& BuildLeaderboardButton(Node& parent, std::function<void(const std::string&)> onAction) {
+    Button& b = parent.Add<Button>("leaderboardBtn", "button/round", "leaderboard");
+    b.size = {kLeaderboardButtonSize, kLeaderboardButtonSize};
+    b.position = kLeaderboardButton;
+    b.onAction = std::move(onAction);
+    AddImage(b, "icon", "icon/trophy", {48, 48}, {0, 2});
+    AddText(parent, "leaderboardLabel", "LEADERBOARD", 15, {kLeaderboardButton.x, kLeaderboardButton.y - 50},
+            kMutedText, true);
+    return b;
+}
+
+}  // namespace spades::lobby_services

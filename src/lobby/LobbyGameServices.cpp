@@ -1,14 +1,15 @@
 #include "lobby/LobbyGameServices.h"
 
 #include "app/engine/Image.h"
-#include "lobby/LobbyLook.h"
 #include "player/GS.h"
 #include "player/LeaderboardManager.h"
 #include "table/screens/SpadesAlertUI.h"
+#include "ui/Kit.h"
 
 namespace spades::lobby_services {
 
-using namespace lobby_look;
+using namespace kit;
+using namespace kit::Palette;
 
 namespace {
 constexpr Vec2 kLeaderboardButton{-560, -296};
@@ -43,13 +44,10 @@ void ShowLeaderboard(GS& gs, Node& lobbyRoot) {
 }
 
 Button& BuildLeaderboardButton(Node& parent, std::function<void(const std::string&)> onAction) {
-    Button& b = parent.Add<Button>("leaderboardBtn", "button/round", "leaderboard");
-    b.size = {kLeaderboardButtonSize, kLeaderboardButtonSize};
-    b.position = kLeaderboardButton;
-    b.onAction = std::move(onAction);
-    AddImage(b, "icon", "icon/trophy", {48, 48}, {0, 2});
-    AddText(parent, "leaderboardLabel", "LEADERBOARD", 15, {kLeaderboardButton.x, kLeaderboardButton.y - 50},
-            kMutedText, true);
+    Button& b = IconButton(parent, "leaderboardBtn", "icon/trophy", "leaderboard", kLeaderboardButton,
+                           kLeaderboardButtonSize, std::move(onAction));
+    Label(parent, "leaderboardLabel", "LEADERBOARD", {kLeaderboardButton.x, kLeaderboardButton.y - 50}, 15, kMuted,
+          {.bold = true, .shadow = false});
     return b;
 }
 

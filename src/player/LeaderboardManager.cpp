@@ -4,6 +4,7 @@
 #include <climits>
 #include <ctime>
 
+#include "app/platform/PlatformUI.h"
 #include "app/platform/PrefsStore.h"
 #include "app/platform/Settings.h"
 #include "core/Log.h"
@@ -65,7 +66,7 @@ void LeaderboardManager::AuthenticateGplusService() {
     services().Authenticate([this, alive = std::weak_ptr<bool>(alive_)](bool success) {
         if (alive.expired()) return;
         if (!success)
-            gs_.ShowToastMsg(kSignInFailedToast, 2);
+            gs_.ShowToastMsg(kSignInFailedToast, ToastDuration::kShort);
         else if (socialAuthenitcated())
             WriteUpdatedScore();
         gs_.prefs.SetInt(PrefKey::kPlayGames, success ? 1 : 0);
@@ -147,7 +148,7 @@ void LeaderboardManager::WriteUpdatedScore() {
 
 void LeaderboardManager::UpdateDetails() {
     if (const auto& refresh = Progression().refreshLobbyUser) refresh();
-    gs_.ShowToastMsg(kRestoredToast, 3);
+    gs_.ShowToastMsg(kRestoredToast, ToastDuration::kLong);
 }
 
 void LeaderboardManager::AuthenticateANDReport(int64_t score) {
@@ -168,7 +169,7 @@ bool LeaderboardManager::FreshInstall() {
         return false;
     }
     const int32_t count = prefs.GetInt(PrefKey::kGplusCount, 0);
-    if (count % kServicesMissingToastEvery == 0) gs_.ShowToastMsg(kServicesMissingToast, 2);
+    if (count % kServicesMissingToastEvery == 0) gs_.ShowToastMsg(kServicesMissingToast, ToastDuration::kShort);
     // A counter at its end stays there rather than wrapping.
     prefs.SetInt(PrefKey::kGplusCount, count == INT32_MAX ? count : count + 1);
     prefs.Save();

@@ -23,10 +23,6 @@ inline constexpr const char* kPlayGames = "playgames";
 inline constexpr const char* kGplusCount = "GplusCount";
 }  // namespace PrefKey
 
-namespace SettingKey {
-inline constexpr const char* kSaveGameName = "saveGameName";
-}  // namespace SettingKey
-
 inline constexpr const char* kDefaultSaveGame = "SpadeTarvelin";
 inline constexpr const char* kSignInOfferTitle = "Google play SignIn";
 inline constexpr const char* kSignInOfferMessage =

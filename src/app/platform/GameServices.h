@@ -22,6 +22,7 @@
 
 #include "app/engine/Node.h"
 #include "app/engine/Task.h"
+#include "app/platform/Settings.h"
 
 namespace spades {
 
@@ -76,11 +77,11 @@ public:
 };
 
 namespace GameServicesSetting {
-inline constexpr const char* kCloudFolder = "cloudFolder";
-inline constexpr const char* kInstalled = "gameServicesInstalled";
-inline constexpr const char* kReachable = "gameServicesReachable";
-inline constexpr const char* kCancelSignIn = "gameServicesCancelSignIn";
-inline constexpr const char* kPlayerName = "gameServicesPlayerName";
+inline constexpr const char* kCloudFolder = SettingKey::kCloudFolder;
+inline constexpr const char* kInstalled = SettingKey::kGameServicesInstalled;
+inline constexpr const char* kReachable = SettingKey::kGameServicesReachable;
+inline constexpr const char* kCancelSignIn = SettingKey::kGameServicesCancelSignIn;
+inline constexpr const char* kPlayerName = SettingKey::kGameServicesPlayerName;
 }  // namespace GameServicesSetting
 
 // The cloud folder when the setting is empty: "<data folder>-cloud" beside the data folder.

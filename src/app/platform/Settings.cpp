@@ -68,6 +68,12 @@ Settings::Settings() {
     values_[SettingKey::kWebPagesHost] = "";
     values_[SettingKey::kLeaderboardId] = "chips";
     values_[SettingKey::kTestMode] = false;
+    values_[SettingKey::kCloudFolder] = "";
+    values_[SettingKey::kGameServicesInstalled] = true;
+    values_[SettingKey::kGameServicesReachable] = true;
+    values_[SettingKey::kGameServicesCancelSignIn] = false;
+    values_[SettingKey::kGameServicesPlayerName] = "";
+    values_[SettingKey::kSaveGameName] = "SpadeTarvelin";
 }
 
 bool Settings::LoadFile(const std::string& path, bool optional) {

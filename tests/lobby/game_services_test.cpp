@@ -200,6 +200,20 @@ TEST_F(GameServicesTest, TheNameIsAskedOnceAndRemembered) {
     EXPECT_EQ(again.DisplayName(), "Zed Q -7");
 }
 
+TEST_F(GameServicesTest, SignInsAskedTogetherMakeOneAccount) {
+    int answers = 0;
+    Log::StartCapture();
+    for (int i = 0; i < 3; ++i) services().Authenticate([&](bool ok) { answers += ok; });
+    RunFor(0.2);
+    const std::string log = Log::StopCapture();
+    EXPECT_EQ(answers, 3);
+    size_t accounts = 0;
+    for (size_t at = log.find("signed in as"); at != std::string::npos; at = log.find("signed in as", at + 1)) ++accounts;
+    EXPECT_EQ(accounts, 1u) << log;
+    std::ifstream in(Cloud() / "account.json");
+    EXPECT_EQ(nlohmann::json::parse(in)["playerId"], services().PlayerId());
+}
+
 TEST_F(GameServicesTest, CancellingTheNameQuestionFailsTheSignIn) {
     fakes.settings.Set(GameServicesSetting::kPlayerName, "");
     gs->AuthenticateGPG();
@@ -352,6 +366,11 @@ TEST_F(GameServicesTest, TheBoardKeepsEachPlayersBestScoreAndRanksThem) {
     Node* close = services().LeaderboardScreen()->Find("panel/close");
     ASSERT_TRUE(close);
     pointer.Tap(*close);
+    RunFor(0.1);
+    EXPECT_EQ(services().LeaderboardScreen(), nullptr);
+    manager->AuthenticateANDShowLeaderboard();
+    RunFor(0.1);
+    pointer.Back();  // the back key closes it too
     RunFor(0.1);
     EXPECT_EQ(services().LeaderboardScreen(), nullptr);
 }

@@ -33,8 +33,8 @@ constexpr std::size_t kMaxJsonBytes = 1 << 20;
 const Color kPanelTitle{0.22f, 0.14f, 0.05f, 1};
 const Color kPanelText{0.18f, 0.16f, 0.14f, 1};
 const Color kFieldBack{1, 1, 1, 0.9f};
-const Color kOwnRow{1.0f, 0.86f, 0.45f, 0.9f};
-const Color kOtherRow{1, 1, 1, 0.35f};
+const Color kOwnRow{1.0f, 0.8f, 0.3f, 1};
+const Color kOtherRow{1, 1, 1, 0.3f};
 
 int64_t NowMillis() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -173,8 +173,14 @@ LocalGameServices::LocalGameServices(Engine& engine, const Settings& settings, A
     container.fillParent = true;
     layer_ = &container;
     poller_ = engine_.AddPoller([this] {
-        if (Node* screen = signIn_.Get(); screen && !engine_.Input().TypedThisFrame().empty())
-            EditName(engine_.Input().TypedThisFrame());
+        // The back key closes the platform's screen in front, as on a phone.
+        if (engine_.Input().BackPressedThisFrame()) {
+            if (Node* board = board_.Get())
+                board->Destroy();
+            else if (signIn_.Get())
+                CancelSignIn();
+        }
+        if (signIn_.Get() && !engine_.Input().TypedThisFrame().empty()) EditName(engine_.Input().TypedThisFrame());
         // Results of this frame's requests wait for the next frame, as a platform's would.
         std::vector<std::function<void()>> due = std::move(posted_);
         posted_.clear();
@@ -221,7 +227,8 @@ void LocalGameServices::Authenticate(std::function<void(bool)> done) {
         return;
     }
     waitingSignIn_.push_back(std::move(done));
-    if (signIn_.Get()) return;  // the question is already being asked
+    if (signInPending_) return;  // one sign-in answers every request made meanwhile
+    signInPending_ = true;
 
     const fs::path account = fs::path(CloudFolder()) / kAccountFile;
     if (const std::optional<json> j = ReadJsonFile(account)) {
@@ -243,6 +250,7 @@ void LocalGameServices::Authenticate(std::function<void(bool)> done) {
 }
 
 void LocalGameServices::Finish(bool success) {
+    signInPending_ = false;
     authenticated_ = success;
     if (Node* s = signIn_.Get()) s->Destroy();
     std::vector<std::function<void(bool)>> waiting = std::move(waitingSignIn_);
@@ -252,7 +260,7 @@ void LocalGameServices::Finish(bool success) {
 
 void LocalGameServices::ConfirmSignIn(const std::string& typed) {
     const std::string name = CleanName(typed);
-    if (name.empty()) return;  // the question stays until a name is given or it is cancelled
+    if (name.empty() || !signInPending_) return;  // the question stays until a name is given or it is cancelled
     json j;
     j["playerId"] = NewPlayerId();
     j["displayName"] = name;
@@ -267,6 +275,7 @@ void LocalGameServices::ConfirmSignIn(const std::string& typed) {
 }
 
 void LocalGameServices::CancelSignIn() {
+    if (!signInPending_) return;
     Log::Message("Game services: sign-in cancelled");
     Finish(false);
 }

@@ -145,6 +145,7 @@ private:
     std::string typedName_;
     bool activated_ = false;
     bool authenticated_ = false;
+    bool signInPending_ = false;
     std::string playerId_, displayName_;
     std::vector<std::function<void(bool)>> waitingSignIn_;
     std::vector<std::function<void()>> posted_;

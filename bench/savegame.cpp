@@ -38,6 +38,37 @@ void BM_RejectDeepNesting(benchmark::State& state) {
 }
 BENCHMARK(BM_RejectDeepNesting);
 
+// One class declaring 70,000 distinct members: the member names must not be compared pairwise.
+std::vector<uint8_t> WideClass() {
+    std::vector<uint8_t> b = {0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 0, 0, 0, 0, 12, 2, 0, 0, 0, 1, 'g'};
+    const auto i32 = [&](int32_t v) {
+        for (int k = 0; k < 4; ++k) b.push_back(uint8_t(uint32_t(v) >> (8 * k)));
+    };
+    constexpr int32_t kMembers = 70000;
+    b.push_back(5);
+    i32(1);
+    b.push_back(8);
+    for (char c : std::string("SAVEDATA")) b.push_back(uint8_t(c));
+    i32(kMembers);
+    for (int32_t i = 0; i < kMembers; ++i) {
+        const std::string name = "m" + std::to_string(i);
+        b.push_back(uint8_t(name.size()));
+        b.insert(b.end(), name.begin(), name.end());
+    }
+    b.insert(b.end(), kMembers, 0);
+    b.insert(b.end(), kMembers, 8);
+    i32(2);
+    for (int32_t i = 0; i < kMembers; ++i) i32(i);
+    b.push_back(11);
+    return b;
+}
+
+void BM_RejectWideClass(benchmark::State& state) {
+    const std::vector<uint8_t> bytes = WideClass();
+    for (auto _ : state) benchmark::DoNotOptimize(spades::DecodeSaveData(bytes));
+}
+BENCHMARK(BM_RejectWideClass)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -325,10 +325,10 @@ private:
         if (count < 0 || std::size_t(count) > Left())
             throw Reject{"a class at byte " + std::to_string(at) + " declares " + std::to_string(count) +
                          " members, more than the data can hold"};
+        std::unordered_set<std::string> seen;  // a linear search would make wide classes quadratic
         for (int32_t i = 0; i < count; ++i) {
             std::string name = Lps();
-            if (std::find(meta.names.begin(), meta.names.end(), name) != meta.names.end())
-                throw Reject{"class " + meta.name + " declares member " + name + " twice"};
+            if (!seen.insert(name).second) throw Reject{"class " + meta.name + " declares member " + name + " twice"};
             meta.names.push_back(std::move(name));
         }
         meta.types.assign(meta.names.size(), MemberType{});

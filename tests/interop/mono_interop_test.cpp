@@ -42,12 +42,12 @@ std::string Slurp(const std::string& path) {
 
 std::string Dir() { return ::testing::TempDir() + "spades_interop_" + std::to_string(::getpid()) + "/"; }
 
-// Runs a program found on PATH with an argument list (no shell).
-ProcessRun Spawn(std::vector<std::string> args) {
+// Runs a program found on PATH with an argument list (no shell); standard input from a file.
+ProcessRun Spawn(std::vector<std::string> args, const std::string& input = "/dev/null") {
     const std::string out = Dir() + "stdout", err = Dir() + "stderr";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<char*> argv;
@@ -80,7 +80,7 @@ protected:
         compiled_ = Spawn({"mcs", "-nologo", "-out:" + Exe(), INTEROP_SOURCE});
     }
     static void TearDownTestSuite() {
-        for (const char* f : {"gen.exe", "stdout", "stderr", "save.bin"}) std::remove((Dir() + f).c_str());
+        for (const char* f : {"gen.exe", "stdout", "stderr", "save.bin", "save.json"}) std::remove((Dir() + f).c_str());
         ::rmdir(Dir().c_str());
     }
     void SetUp() override {
@@ -149,6 +149,18 @@ TEST_F(MonoInterop, WeReadMonosBytesAndWriteTheSame) {
             EXPECT_EQ(bytes, EncodeSaveData(d, kMonoLibrary)) << d.myInfo.username;
         else
             EXPECT_LT(bytes.size(), EncodeSaveData(d, kMonoLibrary).size());
+    }
+}
+
+TEST_F(MonoInterop, MonoReadsWhatSaveEncodeWrites) {
+    for (const SAVEDATA& d : Cases()) {
+        std::ofstream(Dir() + "save.json") << Json(d).dump();
+        ProcessRun r = Spawn({SIM_PATH, "save-encode"}, Dir() + "save.json");
+        ASSERT_EQ(r.code, 0) << r.err;
+        std::ofstream(File(), std::ios::binary) << r.out;
+        r = Spawn({"mono", Exe(), "read", File()});
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(nlohmann::json::parse(r.out), Json(d));
     }
 }
 

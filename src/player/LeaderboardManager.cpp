@@ -19,6 +19,7 @@ LeaderboardManager* LeaderboardManager::Inst = nullptr;
 namespace {
 
 constexpr int64_t kMillisPerMinute = 60 * 1000;
+constexpr std::size_t kAvatarUrlMaxLength = 3;  // an avatar index; longer is a picture file path
 
 // Games played, without the int32 overflow a crafted cloud record could cause.
 int64_t GamesPlayed(const Statistics& s) { return int64_t(s.partnerGamePlay) + int64_t(s.soloGamePlay); }
@@ -128,6 +129,13 @@ void LeaderboardManager::WriteUpdatedScore() {
                     Log::Message("FETCH CLOUD DATA ###########");
                     gs_.myProfile.myInfo = savedCloudDetail.myInfo;
                     gs_.myProfile.statistics = savedCloudDetail.statistics;
+                    // A picture path from the cloud names a file on another machine, and the next
+                    // launch would open whatever it names here: only this device's own picture file.
+                    std::string& url = gs_.myProfile.myInfo.profileUrl;
+                    if (url.size() > kAvatarUrlMaxLength && url != gs_.profileSavePath) {
+                        Log::Warning("The restored picture path is not this device's; using " + gs_.profileSavePath);
+                        url = gs_.profileSavePath;
+                    }
                     UpdateDetails();
                 }
             }

@@ -268,6 +268,23 @@ TEST_F(GameServicesTest, RestoreRefreshesTheLobbyHeader) {
     EXPECT_EQ(DashboardUI::Inst->userName->text, "Ann Again");
 }
 
+TEST_F(GameServicesTest, ARestoredPicturePathIsThisDevicesOwnFile) {
+    const struct {
+        std::string cloud, restored;
+    } cases[] = {{"12", "12"}, {"/etc/passwd", gs->profileSavePath}, {gs->profileSavePath, gs->profileSavePath}};
+    int32_t played = 100;
+    SignIn();
+    for (const auto& c : cases) {
+        SAVEDATA cloud = Profile("Ann", played += 100, 0, 5);
+        cloud.myInfo.profileUrl = c.cloud;
+        PutCloudCopy(cloud, 0);
+        manager->WriteUpdateData();
+        RunFor(0.2);
+        EXPECT_EQ(gs->myProfile.statistics.partnerGamePlay, played);
+        EXPECT_EQ(gs->myProfile.myInfo.profileUrl, c.restored) << c.cloud;
+    }
+}
+
 TEST_F(GameServicesTest, UnreadableCloudBytesAreReplacedByTheLocalProfile) {
     SignIn();
     for (const std::string& bytes : {std::string(), std::string("not a saved game"), std::string("\0\1\0\0\0", 5)}) {

@@ -37,11 +37,29 @@ SAVEDATA NewProfile() {
     return d;
 }
 
+SAVEDATA SharedName() {
+    SAVEDATA d;
+    d.myInfo = {-1, "same", "same", 0, -1};
+    d.statistics = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    return d;
+}
+
+SAVEDATA Extremes() {
+    constexpr auto i32min = std::numeric_limits<int32_t>::min(), i32max = std::numeric_limits<int32_t>::max();
+    SAVEDATA d;
+    d.myInfo = {i32min, "Zoë Ørsted 李雷 🂡", "", std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()};
+    d.statistics = {i32max, i32min, -1, 0, 1, 127, 128, 65535, 65536, i32max};
+    return d;
+}
+
 TEST(SaveGame, RealWriterFilesDecodeToTheirValues) {
     const struct {
         const char* file;
         SAVEDATA want;
-    } cases[] = {{"played_120.bin", Played120()}, {"new_profile.bin", NewProfile()}};
+    } cases[] = {{"played_120.bin", Played120()},
+                 {"new_profile.bin", NewProfile()},
+                 {"mono_shared_name.bin", SharedName()},
+                 {"mono_extremes.bin", Extremes()}};
     for (const auto& c : cases) {
         const SaveDecodeResult r = DecodeSaveData(ReadFile(kFixtures + c.file));
         ASSERT_TRUE(r.data) << c.file << ": " << r.error;
@@ -53,6 +71,7 @@ TEST(SaveGame, RealWriterFilesDecodeToTheirValues) {
 TEST(SaveGame, EncoderWritesTheRealWritersBytes) {
     EXPECT_EQ(EncodeSaveData(Played120(), kGenLibrary), ReadFile(kFixtures + "played_120.bin"));
     EXPECT_EQ(EncodeSaveData(NewProfile(), kGenLibrary), ReadFile(kFixtures + "new_profile.bin"));
+    EXPECT_EQ(EncodeSaveData(Extremes(), kGenLibrary), ReadFile(kFixtures + "mono_extremes.bin"));
 }
 
 TEST(SaveGame, RoundTripKeepsEveryField) {

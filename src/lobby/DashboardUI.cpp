@@ -1,4 +1,5 @@
 #include "lobby/DashboardUI.h"
+#include "lobby/FreeChips.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,6 +48,7 @@ inline constexpr Vec2 kChipPillSize{290, 62};
 inline constexpr Vec2 kIncreaseStart{70, -70};
 inline constexpr float kIncreaseEndY = -15;
 inline constexpr Vec2 kQuestButton{222, 314};
+inline constexpr Vec2 kFreeChipsButton{146, 316};
 inline constexpr Vec2 kBonusButton{386, 310};
 inline constexpr Vec2 kBonusPill{508, 308};
 inline constexpr float kTitleY = 212;
@@ -153,6 +155,7 @@ void DashboardUI::Build(Node& sceneRoot) {
     BuildHeader(root);
     BuildCurves(root);
     leaderboardBtn = &lobby_services::BuildLeaderboardButton(root, [this](const std::string& a) { OnDashboardBtnClick(a); });
+    lobby_services::RegisterAutoplay(gs_, root);
 
     Node& coins = root.Add<Node>("collectParent");
     coins.fillParent = true;
@@ -190,6 +193,15 @@ void DashboardUI::BuildHeader(Node& parent) {
     IncreaseChipsText = &Label(pill, "IncreaseChipsText", "", kIncreaseStart, 30, Color{0.55f, 1.0f, 0.55f, 1}, {.bold = true, .shadow = false});
     Outlined(*IncreaseChipsText, Color{0, 0.15f, 0, 0.85f}, 2);
     IncreaseChipsText->SetActive(false);
+
+    // Free chips: a video for chips, beside the balance it fills.
+    freeChipsBtn = &parent.Add<Button>("freeChipsBtn", "button/round", "freechip");
+    freeChipsBtn->size = {70, 70};
+    freeChipsBtn->position = kFreeChipsButton;
+    freeChipsBtn->color = Color{0.45f, 1.0f, 0.5f, 1};
+    freeChipsBtn->onAction = [this](const std::string& a) { OnDashboardBtnClick(a); };
+    Picture(*freeChipsBtn, "icon", "icon/video", {0, 2}, {40, 40});
+    Label(parent, "freeChipsLabel", "FREE", {kFreeChipsButton.x, kFreeChipsButton.y - 45}, 15, kMuted, {.bold = true, .shadow = false});
 
     // Quests.
     questBtn = &parent.Add<Button>("questBtn", "button/round", "quest");
@@ -434,6 +446,8 @@ void DashboardUI::OnDashboardBtnClick(const std::string& command) {
     gs_.PlaySFX(SoundClip::kClick);
     if (command == "quest") {
         QuestPopupUI::Open(*root_);
+    } else if (command == "freechip") {
+        FreeChips::Open(gs_, *root_);
     } else if (command == "bonus") {
         ShowHideCollectBonus(false);
     } else if (command == "leaderboard") {
@@ -473,8 +487,7 @@ void DashboardUI::PlayGAME(Varient varient) {
 void DashboardUI::ShowChipAlert(const std::string& title, const std::string& message) {
     SpadesAlertUI& alert = SpadesAlertUI::Open(gs_, *root_);
     alert.Init(title, message);
-    // The free-chips slot joins this one when the free-chips screen is part of the game.
-    alert.ShowSlots({kAlertSlotOk});
+    alert.ShowSlots({kAlertSlotOk, kAlertSlotFreeChips});
 }
 
 // --- chip-reward presentation

@@ -80,7 +80,7 @@ public:
     void EnableParticle();
 
     // --- buttons
-    // "quest", "bonus", "leaderboard"; any other command does nothing.
+    // "quest", "freechip", "bonus", "leaderboard"; any other command does nothing.
     void OnDashboardBtnClick(const std::string& command);
     // 0 to 5: the variant of that value.
     void onPlayingOptionsClick(int id);
@@ -121,6 +121,7 @@ public:
     Node* glowObj = nullptr;
     Button* bonusBtn = nullptr;
     Button* questBtn = nullptr;
+    Button* freeChipsBtn = nullptr;
     Button* leaderboardBtn = nullptr;
     ScrollView* playRow = nullptr;
     std::array<Button*, kVarientCount> playButtons{};

@@ -1,8 +1,10 @@
 #include "lobby/LobbyGameServices.h"
 
+#include "app/engine/Engine.h"
 #include "app/engine/Image.h"
 #include "player/GS.h"
 #include "player/LeaderboardManager.h"
+#include "table/screens/Autoplay.h"
 #include "table/screens/SpadesAlertUI.h"
 #include "ui/Kit.h"
 
@@ -14,6 +16,7 @@ using namespace kit::Palette;
 namespace {
 constexpr Vec2 kLeaderboardButton{-560, -296};
 constexpr float kLeaderboardButtonSize = 80;
+constexpr const char* kSignInCancelPath = "GameServices/SignIn/panel/cancel";
 }  // namespace
 
 void FreshInstall(GS& gs, Node& lobbyRoot) {
@@ -41,6 +44,15 @@ void ShowLeaderboard(GS& gs, Node& lobbyRoot) {
     SpadesAlertUI& alert = SpadesAlertUI::Open(gs, lobbyRoot);
     alert.Init(kLeaderboardTitle, kLeaderboardSignInMessage);
     alert.ShowSlots({kAlertSlotSignInOnly, kAlertSlotLater});
+}
+
+void RegisterAutoplay(GS& gs, Node& lobbyRoot) {
+    Autoplay::Register(lobbyRoot, [&gs] {
+        Node* cancel = gs.engine.PersistentLayer().Find(kSignInCancelPath);
+        if (!cancel || !cancel->IsShown() || gs.engine.Input().IsDown()) return false;
+        Autoplay::Tap(*cancel);
+        return true;
+    });
 }
 
 Button& BuildLeaderboardButton(Node& parent, std::function<void(const std::string&)> onAction) {

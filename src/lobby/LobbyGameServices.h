@@ -21,6 +21,8 @@ void WriteUpdateData();
 void ReportChips(int64_t chip);
 // The "leaderboard" command: the board when signed in, else the sign-in alert.
 void ShowLeaderboard(GS& gs, Node& lobbyRoot);
+// The autopilot declines the game services' name question (it cannot type a name).
+void RegisterAutoplay(GS& gs, Node& lobbyRoot);
 // The round button bottom left that sends "leaderboard".
 Button& BuildLeaderboardButton(Node& parent, std::function<void(const std::string&)> onAction);
 

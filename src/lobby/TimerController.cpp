@@ -1,11 +1,14 @@
 #include "lobby/TimerController.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "app/engine/Engine.h"
 #include "app/platform/PrefsStore.h"
 #include "core/Config.h"
 #include "core/Log.h"
+#include "lobby/DailyBonus.h"
 #include "lobby/DashboardUI.h"
 #include "player/GS.h"
 
@@ -130,6 +133,15 @@ void TimerController::RatingCleanUp() {
         checkAndDeleteKey(TimerKey::kRate);
         checkAndDeleteKey(TimerKey::kRateDate);
     }
+}
+
+bool TimerController::isAbleToCollect() {
+    if (!prefs_.HasKey(DailyBonus::kLaunchDateKey)) prefs_.SetString(DailyBonus::kLaunchDateKey, FormatLocalDateTime(today_()));
+    const std::string stored = prefs_.GetString(DailyBonus::kLaunchDateKey);
+    if (!ParseLocalDateTime(stored)) Log::Warning("LaunchDate \"" + stored + "\" does not parse; counting it as long ago");
+    const int64_t days = DailyBonus::DaysBetween(ParseLocalDateTimeOrEarliest(stored), today_());
+    _Days = int32_t(std::clamp<int64_t>(days, INT32_MIN, INT32_MAX));
+    return _Days > 0 || isDailyWheelTest;
 }
 
 }  // namespace spades

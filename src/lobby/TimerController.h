@@ -53,6 +53,11 @@ public:
     void OnApplicationPause(bool isPause);
     void checkAndDeleteKey(const std::string& key);
     void RatingCleanUp();
+    // The daily wheel's test (the splash asks it): "LaunchDate" written now when absent;
+    // `_Days` whole calendar days since it (text that does not parse is long ago); due
+    // when that is above 0 or `isDailyWheelTest`.
+    bool isAbleToCollect();
+    LocalDateTime Today() const { return today_(); }
 
     bool Ticking() const;
 

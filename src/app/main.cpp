@@ -205,9 +205,14 @@ int main(int argc, char** argv) {
         // GS's start step runs on the first frame; the table opens right after it, and the
         // splash scene (with its wait for the lobby) goes when "Play" replaces it.
         auto started = std::make_shared<TaskHandle>();
-        *started = engine.AddPoller([&gs, &game, started] {
+        *started = engine.AddPoller([&gs, &game, &shell, started] {
             started->Cancel();
-            StartTableDirect(gs, *game.tableVariant, game.tableIndex);
+            std::string why;
+            if (!StartTableDirect(gs, *game.tableVariant, game.tableIndex, &why)) {
+                std::fprintf(stderr, "spades: --table %s:%d: %s\n", std::string(VarientName(*game.tableVariant)).c_str(),
+                             game.tableIndex, why.c_str());
+                shell.RequestQuit(2);
+            }
         });
     }
     if (game.openScreen) {

@@ -116,7 +116,7 @@ DashboardUI::~DashboardUI() {
     host.refreshLobbyUser = nullptr;
     host.updateProgress = nullptr;
     host.updateQuestNotification = nullptr;
-    host.payQuestBonus = nullptr;
+    host.showQuestBonus = nullptr;
     if (Inst == this) Inst = nullptr;
 }
 
@@ -132,8 +132,8 @@ void DashboardUI::ConnectProgression() {
     host.updateQuestNotification = [] {
         if (Inst) Inst->UpdateQuestNotification();
     };
-    host.payQuestBonus = [](int64_t chips) {
-        if (Inst) Inst->PathAnimation(chips, Inst->_questpath);
+    host.showQuestBonus = [](int64_t chips) {
+        if (Inst) Inst->CoinAnimations(chips, Inst->_questpath, /*credit=*/false);
     };
 }
 
@@ -433,7 +433,7 @@ void DashboardUI::onCollectChip() {
 }
 
 void DashboardUI::ChangeStoreChipFade() {
-    if (TimerController::Inst) TimerController::Inst->AfterCollectChipStartTimer();
+    // The timer starts its next interval itself (HoldForCollect), lobby or not.
     bonusBtn->interactable = false;
     glowObj->SetActive(false);
 }
@@ -499,17 +499,21 @@ void DashboardUI::CollectValueUpdate(double value) {
     userChip->text = GS::FormatNumber(int64_t(std::trunc(value)));
 }
 
-void DashboardUI::CoinAnimations(int64_t chips, const std::vector<Vec2>& path) {
+void DashboardUI::CoinAnimations(int64_t chips, const std::vector<Vec2>& path, bool credit) {
     PlayerInfo& me = gs_.myProfile.myInfo;
-    // 1. The counter runs from what it shows now to the new balance.
-    const double from = double(me.chip), to = double(me.chip + chips);
+    // 1. The counter runs from the balance before these chips to the new balance.
+    const int64_t before = credit ? me.chip : me.chip - chips;
+    const double from = double(before), to = double(before + chips);
     Tween::Value(*root_, 0.0f, 1.0f, LobbyTiming::kCountUp,
                  [this, from, to](float p) { CollectValueUpdate(from + (to - from) * double(p)); })
         .Key("CollectValueUpdate")
         .OnComplete([this, to] { CollectValueUpdate(to); });
-    // 2, 3.
-    me.chip += chips;
-    if (LevelManager::Inst) LevelManager::Inst->UpdateLevelChips(chips * kLevelChipsPercent / 100);
+    // 2, 3. Saved at once with their level chips: a crash after the collect keeps them.
+    if (credit) {
+        me.chip += chips;
+        if (LevelManager::Inst) LevelManager::Inst->UpdateLevelChips(chips * kLevelChipsPercent / 100);
+        gs_.SaveData();
+    }
     // 4, 5.
     gs_.PlaySFX(SoundClip::kCoins);
     collectParent->StartRoutine(CoinCollectAnimation(path));

@@ -45,6 +45,7 @@ LeaderboardManager::LeaderboardManager(GS& gs) : gs_(gs) {
         saveGame = kDefaultSaveGame;
     }
     localTimeText = LocalNowText;
+    noSaveAtLaunch = !gs.prefs.HasKey(PrefKey::kSound);
 }
 
 LeaderboardManager::~LeaderboardManager() {
@@ -172,7 +173,7 @@ bool LeaderboardManager::FreshInstall() {
             if (prefs.GetInt(PrefKey::kPlayGames) == 1) gs_.AuthenticateGPG();
             return false;
         }
-        if (!prefs.HasKey(PrefKey::kSound)) return true;
+        if (noSaveAtLaunch) return true;
         gs_.AuthenticateGPG();
         return false;
     }

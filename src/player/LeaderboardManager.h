@@ -75,6 +75,9 @@ public:
 
     std::string saveGame;
     std::string leaderBoardID;
+    // No save had happened when the run began (no "sound" key): a fresh install. Taken at
+    // creation, so that saves made before the first lobby do not hide the first launch.
+    bool noSaveAtLaunch = false;
     SAVEDATA savedCloudDetail;
     // The local date and time as text (tests fix it).
     std::function<std::string()> localTimeText;

@@ -91,7 +91,7 @@ TEST_F(GameServicesTest, FreshInstallOffersSignInAndNotNowIsRemembered) {
     EXPECT_FALSE(manager->socialAuthenitcated());
 
     // A later launch neither asks nor signs in.
-    fakes.prefs.SetInt(PrefKey::kSound, 1);
+    manager->noSaveAtLaunch = false;
     gs->fromSplash = true;
     OpenLobby();
     RunFor(1.0);
@@ -128,9 +128,20 @@ TEST_F(GameServicesTest, NoSignInAttemptWithoutNetwork) {
 
     // Nor when the lobby signs in by itself on a later launch.
     fakes.prefs.SetInt(PrefKey::kPlayGames, 1);
+    manager->noSaveAtLaunch = false;
     gs->fromSplash = true;
     OpenLobby();
     RunFor(0.5);
+    EXPECT_FALSE(manager->socialAuthenitcated());
+}
+
+TEST_F(GameServicesTest, AFreshInstallIsOfferedSignInAfterEarlySaves) {
+    EXPECT_TRUE(manager->noSaveAtLaunch);
+    gs->SaveData();  // a collect before the first lobby saves the profile
+    OpenLobby();
+    SpadesAlertUI* alert = OpenAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->alertTitle->text, kSignInOfferTitle);
     EXPECT_FALSE(manager->socialAuthenitcated());
 }
 
@@ -144,7 +155,7 @@ TEST_F(GameServicesTest, LaterLaunchesSignInByThemselves) {
     for (const auto& c : cases) {
         fakes.prefs.DeleteKey(PrefKey::kPlayGames);
         if (c.hasPlayGames) fakes.prefs.SetInt(PrefKey::kPlayGames, c.playGames);
-        if (c.hasSound) fakes.prefs.SetInt(PrefKey::kSound, 1);
+        manager->noSaveAtLaunch = !c.hasSound;
         EXPECT_FALSE(manager->FreshInstall());
         RunFor(0.2);
         EXPECT_EQ(manager->socialAuthenitcated(), c.signsIn) << c.hasPlayGames << c.playGames;

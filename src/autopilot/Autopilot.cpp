@@ -32,6 +32,9 @@
 namespace spades {
 
 namespace {
+// The game services' name question, in the persistent layer: the autopilot cannot type a
+// name, so it declines.
+constexpr const char* kSignInCancelPath = "GameServices/SignIn/panel/cancel";
 constexpr double kLobbySettleSeconds = 1.0;  // a fresh lobby shows itself first
 constexpr double kPlayRetrySeconds = 3.0;    // a play press that started nothing is tried again
 constexpr int kDragFrames = 6;
@@ -79,6 +82,14 @@ void Autopilot::NoteCredit(const std::string& kind, int64_t chips) {
 
 bool Autopilot::RewardStep() { return rewards_.Step(); }
 
+bool Autopilot::SignInStep() {
+    if (!DashboardUI::Inst) return false;
+    Node* cancel = engine_.PersistentLayer().Find(kSignInCancelPath);
+    if (!cancel || !cancel->IsShown() || engine_.Input().IsDown()) return false;
+    tapper_.Tap(engine_, *cancel);
+    return true;
+}
+
 Micros Autopilot::GameNow() const { return engine_.GameClock().Now(); }
 double Autopilot::RealNow() const { return MicrosToSeconds(engine_.RealClock().Now()); }
 
@@ -91,7 +102,7 @@ void Autopilot::Frame() {
     Observe();
     if (finished_) return;
     // In the order a person looks at the screen; the first that acts ends the frame.
-    for (bool (Autopilot::*step)() : {&Autopilot::RewardStep, &Autopilot::LobbyStep, &Autopilot::BidStep, &Autopilot::ScorecardStep,
+    for (bool (Autopilot::*step)() : {&Autopilot::RewardStep, &Autopilot::SignInStep, &Autopilot::LobbyStep, &Autopilot::BidStep, &Autopilot::ScorecardStep,
                                       &Autopilot::ResultStep, &Autopilot::UserCardStep, &Autopilot::QuickIntroStep,
                                       &Autopilot::AlertStep}) {
         if ((this->*step)()) {

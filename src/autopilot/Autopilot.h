@@ -59,6 +59,7 @@ private:
 
     void Observe();
     bool RewardStep();
+    bool SignInStep();
     bool LobbyStep();
     bool BidStep();
     bool ScorecardStep();

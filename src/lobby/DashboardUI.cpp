@@ -150,6 +150,7 @@ void DashboardUI::Build(Node& sceneRoot) {
 
     BuildPlayRow(root);
     BuildHeader(root);
+    BuildEverydayButtons(root);
     BuildCurves(root);
 
     Node& coins = root.Add<Node>("collectParent");
@@ -428,6 +429,8 @@ void DashboardUI::OnDashboardBtnClick(const std::string& command) {
         QuestPopupUI::Open(*root_);
     } else if (command == "bonus") {
         ShowHideCollectBonus(false);
+    } else {
+        EverydayCommand(command);
     }
 }
 
@@ -435,7 +438,10 @@ void DashboardUI::onPlayingOptionsClick(int id) {
     if (gs_.touchEnable) return;
     gs_.TouchDisable();
     gs_.PlaySFX(SoundClip::kClick);
-    if (std::optional<Varient> v = VarientFromInt(id); v && id < kPrivateTableId) PlayGAME(*v);
+    if (std::optional<Varient> v = VarientFromInt(id); v && id < kPrivateTableId)
+        PlayGAME(*v);
+    else if (id == kPrivateTableId)
+        OpenPrivateTable();
 }
 
 int DashboardUI::AutoassignTable(int64_t balance) {
@@ -607,6 +613,7 @@ bool DashboardUI::AutoplayStep() {
         return false;
     }
     if (SpadesAlertUI::Newest()) return false;  // it closes itself
+    if (EverydayScreenOpen()) return false;      // their own responders move them on
     if (RealSeconds(gs_) - startedAt_ < kAutoSettleSeconds) return false;
 
     if (isopen && bonusBtn->interactable && bonusBtn->IsShown()) {

@@ -27,6 +27,17 @@ void LaunchLobby(GS& gs) {
     gs.openers.Add("quests", [] {
         if (DashboardUI::Inst) DashboardUI::Inst->OnDashboardBtnClick("quest");
     });
+    // The everyday screens, as their lobby buttons open them.
+    gs.openers.Add("private", [] {
+        if (DashboardUI::Inst) DashboardUI::Inst->OpenPrivateTable();
+    });
+    gs.openers.Add("settings", [] {
+        if (DashboardUI::Inst) DashboardUI::Inst->OnDashboardBtnClick("setting");
+    });
+    for (const char* name : {"rules", "help", "rate"})
+        gs.openers.Add(name, [name] {
+            if (DashboardUI::Inst) DashboardUI::Inst->OnDashboardBtnClick(name);
+        });
 }
 
 }  // namespace spades

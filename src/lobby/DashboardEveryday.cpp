@@ -31,7 +31,7 @@ constexpr float kCornerButtonSize = 66;
 constexpr Vec2 kPrivateButton{-470, -306}, kPrivateSize{300, 72};
 constexpr float kSmallY = -306;
 constexpr Vec2 kSmallSize{124, 56};
-constexpr float kRulesX = 306, kRateX = 438, kShareX = 570;
+constexpr float kRulesX = 294, kRateX = 426, kShareX = 558;
 constexpr const char* kShareCopied = "Share text copied to the clipboard: paste it to a friend!";
 }  // namespace
 

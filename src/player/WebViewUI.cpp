@@ -40,7 +40,8 @@ public:
     }
     void DeliverPointer(const PointerEvent& event) override {
         if (event.kind == PointerKind::BeginDrag) {
-            startY_ = WorldToLocal(event.position).y;
+            // From where the finger came down, so the text stays under it.
+            startY_ = WorldToLocal(event.pressPosition).y;
             startOffset_ = screen_.ScrollOffset();
         } else if (event.kind == PointerKind::Drag || event.kind == PointerKind::EndDrag) {
             screen_.ScrollTo(startOffset_ + (WorldToLocal(event.position).y - startY_));

@@ -17,7 +17,7 @@
 #include "core/Version.h"
 #include "lobby/DashboardUI.h"
 #include "lobby/LobbyScene.h"
-#include "lobby/PrivateAutoplay.h"
+#include "lobby/EverydayAutoplay.h"
 #include "lobby/RewardsAutoplay.h"
 #include "lobby/TimerController.h"
 #include "player/GS.h"
@@ -265,6 +265,7 @@ int main(int argc, char** argv) {
     if (game.autoplayGames > 0) {
         Autoplay::Configure(engine, gs, game.autoplayGames, game.autoplayAgain);
         RegisterRewardsAutoplay(gs);
+        RegisterEverydayAutoplay(gs);
         shell.onFrame = [&shell] {
             Autoplay::Frame();
             if (Autoplay::Finished()) shell.RequestQuit(Autoplay::ExitCode());

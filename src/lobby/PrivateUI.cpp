@@ -30,12 +30,12 @@ constexpr int kLastIndex = Config::kTableCount - 1;
 constexpr Color kWell{0.16f, 0.24f, 0.36f, 0.95f};
 }  // namespace
 
-PrivateUI::PrivateUI(GS& gs) : Node("PrivateUI"), gs_(gs) {
+PrivateUI::PrivateUI(GS& gs) : Node("PrivateUI"), gs_(gs), prefs_(gs.prefs) {
     Inst = this;
     fillParent = true;
     // Creation: the remembered limits.
-    minIndex = ReadIndex(gs_.prefs, PrefKey::kMinIndex);
-    maxIndex = ReadIndex(gs_.prefs, PrefKey::kMaxIndex);
+    minIndex = ReadIndex(prefs_, PrefKey::kMinIndex);
+    maxIndex = ReadIndex(prefs_, PrefKey::kMaxIndex);
     Build();
 }
 
@@ -232,9 +232,9 @@ void PrivateUI::OnPrivateUIBtnClick(const std::string& str) {
 }
 
 void PrivateUI::SaveLimits() {
-    gs_.prefs.SetInt(PrefKey::kMinIndex, minIndex);
-    gs_.prefs.SetInt(PrefKey::kMaxIndex, maxIndex);
-    gs_.prefs.Save();
+    prefs_.SetInt(PrefKey::kMinIndex, minIndex);
+    prefs_.SetInt(PrefKey::kMaxIndex, maxIndex);
+    prefs_.Save();
 }
 
 void PrivateUI::Choose(int bet, int min, int max) {

@@ -82,6 +82,7 @@ private:
     void ShowBoot();
     void SaveLimits();
     GS& gs_;
+    PrefsStore& prefs_;  // the store outlives the screens; GS may go first at shutdown
     bool closing_ = false;
     std::array<Text*, 8> ticks_{};
 };

@@ -1,5 +1,6 @@
 #include "lobby/RateUs.h"
 
+#include "app/engine/Engine.h"
 #include "app/engine/Tween.h"
 #include "app/platform/PrefsStore.h"
 #include "lobby/TimerController.h"
@@ -69,6 +70,10 @@ void RateUs::Build() {
         star[size_t(i)] = &Picture(b, "star", "star", {0, 0}, {kStarSize, kStarSize}, _clr[0]);
     }
     submitButton = &TextButton(panel, "submit", "button/green", "submit", "SUBMIT", {0, -kPanelHeight * 0.5f + 70}, {240, 76}, 30, act);
+    // The back key closes it like its close button.
+    EveryFrame([this](float) {
+        if (!closing_ && gs_.engine.Input().BackPressedThisFrame()) OnrateUsClick("close");
+    });
 }
 
 void RateUs::Start() {

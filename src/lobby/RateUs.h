@@ -37,6 +37,7 @@ public:
     // "submit" or "close"; anything else does nothing.
     void OnrateUsClick(const std::string& str);
     int LitStars() const { return lit_; }
+    bool closing() const { return closing_; }
 
     std::array<Image*, kStarCount> star{};
     std::array<Image*, kStarCount> starShadow{};

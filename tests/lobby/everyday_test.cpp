@@ -10,7 +10,7 @@
 #include "app/engine/Text.h"
 #include "app/platform/SqlitePrefsStore.h"
 #include "core/Helpers.h"
-#include "lobby/PrivateAutoplay.h"
+#include "lobby/EverydayAutoplay.h"
 #include "platform/TempDir.h"
 #include "lobby/PrivateUI.h"
 #include "lobby/RateUs.h"
@@ -196,12 +196,28 @@ TEST_F(EverydayTest, AutopilotPressesTheChosenVariantOnThePrivateTable) {
     Chips() = 50000;
     OpenLobby();
     Autoplay::Configure(engine, *gs, 1, false);
+    RegisterEverydayAutoplay(*gs);
     ASSERT_TRUE(OpenPrivateTableWith(*gs, PrivateChoice{Varient::Mirror, 3, 7, 0}));
     ASSERT_TRUE(RunUntil([&] { return tablesOpened == 1; }, 5.0));
     EXPECT_EQ(gs->_tableInfo._varient, Varient::Mirror);
     EXPECT_EQ(gs->_tableInfo.boot_amount, 15000);
     EXPECT_EQ(gs->_tableInfo.min_trick, -300);
     EXPECT_EQ(gs->_tableInfo.max_trick, 100);
+}
+
+TEST_F(EverydayTest, AutopilotClosesTheEverydayScreensThatCoverTheLobby) {
+    Chips() = 50000;
+    DashboardUI& lobby = OpenLobby();
+    Autoplay::Configure(engine, *gs, 1, false);
+    RegisterEverydayAutoplay(*gs);
+    for (const char* command : {"setting", "rules", "help", "rate"}) {
+        lobby.OnDashboardBtnClick(command);
+        ASSERT_TRUE(DashboardUI::EverydayScreenOpen()) << command;
+        EXPECT_TRUE(RunUntil([] { return !DashboardUI::EverydayScreenOpen(); }, 3.0)) << command;
+    }
+    lobby.OpenPrivateTable();
+    EXPECT_TRUE(RunUntil([] { return PrivateUI::Inst == nullptr; }, 3.0));
+    EXPECT_EQ(tablesOpened, 0);
 }
 
 // --- settings

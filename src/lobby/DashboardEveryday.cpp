@@ -99,7 +99,12 @@ void DashboardUI::OpenRateUs() {
 
 void DashboardUI::OpenHelp() {
     if (HelpUI::Inst) return;
-    HelpUI::Open(gs_, *root_, [this] { PlayGAME(Varient::Quick); });
+    HelpUI::Open(gs_, *root_, [this] {
+        // The play buttons' half-second lock: a second press does not load a second table.
+        if (gs_.touchEnable) return;
+        gs_.TouchDisable();
+        PlayGAME(Varient::Quick);
+    });
 }
 
 std::string DashboardUI::ShareText() const {

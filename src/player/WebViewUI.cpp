@@ -122,12 +122,16 @@ void WebViewUI::init(const std::string& titleVal, const std::string& URL) {
     });
     Tween::Fade(*webViewRuleUI, 1, WebTiming::kFadeIn).From(0.0f).Ease(Ease::OutExpo);
     title->text = titleVal;
-    if (URL.empty()) BuildOwnPage(titleVal);
+    if (URL.rfind("http", 0) != 0) {
+        // No host, or one that is not a web address: the game's own page.
+        if (!URL.empty()) Log::Warning("Web page \"" + URL + "\" is not a web address; showing the game's own page");
+        BuildOwnPage(titleVal);
+        return;
+    }
     StartRoutine(ShowWeb(URL));
 }
 
 Routine WebViewUI::ShowWeb(std::string webUrl) {
-    if (webUrl.rfind("http", 0) != 0) co_return;  // the game's own page is already laid out
     std::string address;
     for (const char c : webUrl) {
         if (c == ' ')

@@ -374,6 +374,16 @@ TEST_F(EverydayTest, WithAHostThePageOpensInTheBrowser) {
     EXPECT_EQ(WebViewUI::Inst, nullptr);
 }
 
+TEST_F(EverydayTest, AHostThatIsNoWebAddressShowsTheGamesOwnPage) {
+    fakes.settings.Set(SettingKey::kWebPagesHost, "javascript:alert(1)//");
+    DashboardUI& lobby = OpenLobby();
+    lobby.OnDashboardBtnClick("rules");
+    RunFor(0.5);
+    EXPECT_TRUE(fakes.opener.opened.empty());
+    ASSERT_NE(WebViewUI::Inst, nullptr);
+    EXPECT_TRUE(WebViewUI::Inst->ShowsOwnPage());
+}
+
 TEST(GameTexts, RulesCoverEveryVariantAndWrapInsideTheirWidth) {
     std::string all;
     for (const TextSection& s : RulesSections()) {
@@ -431,8 +441,11 @@ TEST_F(EverydayTest, HelpPagesBySwipeWithDotsAndPlayNow) {
     EXPECT_EQ(help.page, 3);
     EXPECT_NEAR(help._scrolbar->NormalizedPosition(), 0.75f, 1e-3);
     pointer.Tap(*help.playNowButton);
+    pointer.Tap(*help.playNowButton);  // within the half-second lock
     EXPECT_EQ(gs->_tableInfo._varient, Varient::Quick);
     ASSERT_TRUE(RunUntil([&] { return tablesOpened == 1; }, 2.0));
+    RunFor(1.0);
+    EXPECT_EQ(tablesOpened, 1);
 }
 
 TEST_F(EverydayTest, HelpClosesWithTheBackKeyOnlyAfterItsFade) {

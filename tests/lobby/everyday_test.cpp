@@ -9,6 +9,7 @@
 #include "app/engine/Slider.h"
 #include "app/engine/Text.h"
 #include "app/platform/SqlitePrefsStore.h"
+#include "app/render/RenderContext.h"
 #include "core/Helpers.h"
 #include "lobby/EverydayAutoplay.h"
 #include "platform/TempDir.h"
@@ -509,6 +510,38 @@ TEST_F(EverydayTest, ShareCopiesTheTextWithTheStoreLinkAndCountsTheQuest) {
                                     "https://play.google.com/store/apps/details?id=com.cardhaven.spades");
     EXPECT_GT(shared(), before);
     EXPECT_EQ(fakes.toast->CurrentText(), "Share text copied to the clipboard: paste it to a friend!");
+}
+
+// Pictures of the everyday screens in their other states (every help page, switches off,
+// a small balance, three stars). Written only when SPADES_LOBBY_SHOTS names a folder.
+TEST_F(EverydayTest, Screenshots) {
+    const char* dir = std::getenv("SPADES_LOBBY_SHOTS");
+    if (!dir) GTEST_SKIP() << "set SPADES_LOBBY_SHOTS to a folder to write the pictures";
+    OffscreenRenderer out;
+    const std::string base = std::string(dir) + "/everyday-";
+    Chips() = 7999;
+    DashboardUI& lobby = OpenLobby();
+    lobby.OnDashboardBtnClick("help");
+    RunFor(0.6);
+    for (int i = 0; i < kHelpPageCount; ++i) {
+        EXPECT_TRUE(out.SavePng(engine.Root(), base + "help" + std::to_string(i + 1) + ".png"));
+        pointer.Tap(*HelpUI::Inst->nextButton);
+        RunFor(0.3);
+    }
+    HelpUI::Inst->Destroy();
+    lobby.OnDashboardBtnClick("setting");
+    RunFor(0.5);
+    SettingUI::Inst->OnSettingBtnClick("sound");
+    EXPECT_TRUE(out.SavePng(engine.Root(), base + "settings-off.png"));
+    SettingUI::Inst->Destroy();
+    lobby.OpenPrivateTable();
+    RunFor(0.6);
+    EXPECT_TRUE(out.SavePng(engine.Root(), base + "private-7999.png"));
+    PrivateUI::Inst->Destroy();
+    lobby.OnDashboardBtnClick("rate");
+    RunFor(0.6);
+    RateUs::Inst->OnStarClick(2);
+    EXPECT_TRUE(out.SavePng(engine.Root(), base + "rate-3.png"));
 }
 
 }  // namespace

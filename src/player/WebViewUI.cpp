@@ -26,6 +26,7 @@ constexpr float kTextWidth = 1000, kPad = 26;
 constexpr float kHeadingSize = 30, kBodySize = 23;
 constexpr float kHeadingGap = 26, kParagraphGap = 14;
 constexpr float kLineSpacing = 1.42f;
+constexpr float kWheelStep = 90;  // layout units per notch of the mouse wheel
 
 // The viewport of the game's own page: dragging it scrolls the text.
 class PageScroll final : public Node {
@@ -110,7 +111,12 @@ void WebViewUI::Build() {
 
     // Ticks of the back key: only once the panel is at full size.
     EveryFrame([this](float) {
-        if (!closing_ && Popup->scale.x >= 1 && gs_.engine.Input().BackPressedThisFrame()) closeWebView();
+        const PointerInput& input = gs_.engine.Input();
+        if (closing_) return;
+        if (Popup->scale.x >= 1 && input.BackPressedThisFrame()) closeWebView();
+        // The wheel turned away scrolls back towards the top, as in a browser.
+        if (const float notches = input.WheelThisFrame(); notches != 0 && content_)
+            ScrollTo(ScrollOffset() - notches * kWheelStep);
     });
 }
 

@@ -334,6 +334,9 @@ void AppShell::HandleEvent(const SDL_Event& e) {
                 if (onBack) onBack();
             }
             break;
+        case SDL_MOUSEWHEEL:
+            input.Wheel(float(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
+            break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT) {
                 mouseDown_ = true;

@@ -256,10 +256,10 @@ int main(int argc, char** argv) {
     }
     if (game.privateTable) {
         auto opened = std::make_shared<TaskHandle>();
-        *opened = engine.AddPoller([&gs, &game, opened] {
+        *opened = engine.AddPoller([&game, opened] {
             if (!DashboardUI::Inst || !DashboardUI::Inst->Started()) return;
             opened->Cancel();
-            OpenPrivateTableWith(gs, *game.privateTable);
+            OpenPrivateTableWith(*game.privateTable);
         });
     }
     if (game.autoplayGames > 0) {

@@ -59,8 +59,7 @@ void RegisterEverydayAutoplay(GS& gs) {
     Autoplay::Register(gs.node(), [g] { return Step(*g); });
 }
 
-bool OpenPrivateTableWith(GS& gs, const PrivateChoice& choice) {
-    (void)gs;
+bool OpenPrivateTableWith(const PrivateChoice& choice) {
     DashboardUI* lobby = DashboardUI::Inst;
     if (!lobby) {
         Log::Warning("--private: the lobby is not up");

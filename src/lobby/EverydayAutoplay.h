@@ -18,6 +18,6 @@ void RegisterEverydayAutoplay(GS& gs);
 
 // Once the lobby is up; false (logged) when there is no lobby or the balance opens no table.
 // With the autopilot on, the choice's variant is pressed there once the screen is in.
-bool OpenPrivateTableWith(GS& gs, const PrivateChoice& choice);
+bool OpenPrivateTableWith(const PrivateChoice& choice);
 
 }  // namespace spades

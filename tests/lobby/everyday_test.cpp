@@ -198,7 +198,7 @@ TEST_F(EverydayTest, AutopilotPressesTheChosenVariantOnThePrivateTable) {
     OpenLobby();
     Autoplay::Configure(engine, *gs, 1, false);
     RegisterEverydayAutoplay(*gs);
-    ASSERT_TRUE(OpenPrivateTableWith(*gs, PrivateChoice{Varient::Mirror, 3, 7, 0}));
+    ASSERT_TRUE(OpenPrivateTableWith(PrivateChoice{Varient::Mirror, 3, 7, 0}));
     ASSERT_TRUE(RunUntil([&] { return tablesOpened == 1; }, 5.0));
     EXPECT_EQ(gs->_tableInfo._varient, Varient::Mirror);
     EXPECT_EQ(gs->_tableInfo.boot_amount, 15000);

@@ -65,6 +65,9 @@ public:
     // The lobby start: timer label, header, coin paths, the return-from-table draw.
     void Start() override;
 
+    // The first lobby of a run: the game-services sign-in offer.
+    void FreshInstall();
+
     // --- header
     void SetuserDetail();
     void UpdateProgress();
@@ -78,8 +81,8 @@ public:
     void EnableParticle();
 
     // --- buttons
-    // "quest", "freechip", "bonus", "setting", "rules", "rate", "share", "help"; any other
-    // command does nothing.
+    // "quest", "freechip", "bonus", "leaderboard", "setting", "rules", "rate", "share", "help";
+    // any other command does nothing.
     void OnDashboardBtnClick(const std::string& command);
     // 0 to 5: the variant of that value; 6: the private table.
     void onPlayingOptionsClick(int id);
@@ -142,6 +145,7 @@ public:
     Button* bonusBtn = nullptr;
     Button* questBtn = nullptr;
     Button* freeChipsBtn = nullptr;
+    Button* leaderboardBtn = nullptr;
     ScrollView* playRow = nullptr;
     std::array<Button*, kVarientCount> playButtons{};
     std::array<Node*, 4> _curvebonusRef{};

@@ -47,6 +47,9 @@ void LaunchLobby(GS& gs) {
     gs.openers.Add("quests", [] {
         if (DashboardUI::Inst) DashboardUI::Inst->OnDashboardBtnClick("quest");
     });
+    gs.openers.Add("leaderboard", [] {
+        if (DashboardUI::Inst) DashboardUI::Inst->OnDashboardBtnClick("leaderboard");
+    });
     // The everyday screens, as their lobby buttons open them.
     gs.openers.Add("private", [] {
         if (DashboardUI::Inst) DashboardUI::Inst->OpenPrivateTable();

@@ -52,6 +52,8 @@ void PointerInput::Wheel(float notches) { queue_.push_back({RawKind::Wheel, {0, 
 void PointerInput::Deliver() {
     pressedThisFrame_ = releasedThisFrame_ = backThisFrame_ = false;
     wheelThisFrame_ = 0;
+    typed_ = std::move(typedQueue_);
+    typedQueue_.clear();
     std::vector<Raw> events = std::move(queue_);
     queue_.clear();
     for (const Raw& e : events) {

@@ -28,7 +28,7 @@ namespace {
 // on the left, rules, rating and share on the right.
 constexpr Vec2 kSettingButton{594, 206}, kHelpButton{516, 206};
 constexpr float kCornerButtonSize = 66;
-constexpr Vec2 kPrivateButton{-470, -306}, kPrivateSize{300, 72};
+constexpr Vec2 kPrivateButton{-348, -306}, kPrivateSize{300, 72};  // right of the leaderboard
 constexpr float kSmallY = -306;
 constexpr Vec2 kSmallSize{124, 56};
 constexpr float kRulesX = 294, kRateX = 426, kShareX = 558;

@@ -14,6 +14,7 @@
 #include "player/SettingUI.h"
 #include "player/WebViewUI.h"
 #include "table/screens/Autoplay.h"
+#include "table/screens/SpadesAlertUI.h"
 
 namespace spades {
 
@@ -32,16 +33,34 @@ bool TapIfReady(Node* n) {
     return true;
 }
 
+// The screen on top among the everyday ones.
+Node* OpenScreen() {
+    if (PrivateUI::Inst) return PrivateUI::Inst;
+    if (SettingUI::Inst) return SettingUI::Inst;
+    if (WebViewUI::Inst) return WebViewUI::Inst;
+    if (HelpUI::Inst) return HelpUI::Inst;
+    return RateUs::Inst;
+}
+
+// An alert drawn over the open screen (one opened beneath it waits until the screen is gone).
+bool CoveredByAlert() {
+    SpadesAlertUI* alert = SpadesAlertUI::Newest();
+    Node* screen = OpenScreen();
+    if (!alert || !screen) return false;
+    return alert->Parent() != screen->Parent() || alert->SiblingIndex() > screen->SiblingIndex();
+}
+
 bool Step(GS& gs) {
     if (gs.engine.Input().IsDown()) return false;
+    if (CoveredByAlert()) return false;  // the alert goes first; its own step answers it
     if (PrivateUI* p = PrivateUI::Inst) {
-        if (!p->Ready()) return false;
-        if (std::optional<Varient>& wanted = WantedVariant(); wanted) {
-            if (!TapIfReady(p->VariantButton(*wanted))) return false;
-            wanted.reset();
-            return true;
+        std::optional<Varient>& wanted = WantedVariant();
+        if (!p->Ready()) {
+            if (p->closing()) wanted.reset();  // the press took: the table is loading
+            return false;
         }
-        return TapIfReady(p->closeButton);
+        // Pressed again until it takes (a press that met something else changes nothing).
+        return TapIfReady(wanted ? p->VariantButton(*wanted) : p->closeButton);
     }
     if (SettingUI* s = SettingUI::Inst)
         return !s->closing() && !Tween::IsTweening(*s->popup) && TapIfReady(s->closeButton);

@@ -14,6 +14,7 @@
 
 #include "app/engine/Node.h"
 #include "app/engine/Time.h"
+#include "autopilot/EverydaySteps.h"
 #include "autopilot/RewardSteps.h"
 #include "core/Cards.h"
 #include "core/Vec2.h"
@@ -42,6 +43,8 @@ public:
     // The variant button the lobby step presses next.
     Varient NextVariant() const { return kAllVariants[std::size_t(nextVariant_ % kVariantCount)]; }
     void SetNextVariant(Varient v) { nextVariant_ = int(v); }
+    // The variant to press on the private table (`--private`), once its screen is in.
+    void WantPrivateVariant(Varient v) { everyday_.Want(v); }
 
 private:
     // One tap as a finger makes it: pressed now, released at the start of the next frame.
@@ -59,6 +62,7 @@ private:
 
     void Observe();
     bool RewardStep();
+    bool EverydayStep();
     bool SignInStep();
     bool LobbyStep();
     bool BidStep();
@@ -80,6 +84,7 @@ private:
     bool again_;
     Tapper tapper_;
     RewardSteps rewards_;
+    EverydaySteps everyday_;
     std::vector<std::pair<std::string, std::pair<int, int64_t>>> credits_;  // kind -> count, chips
 
     // The run's counters.

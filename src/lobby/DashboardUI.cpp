@@ -128,6 +128,7 @@ void DashboardUI::Build(Node& sceneRoot) {
 
     BuildPlayRow(root);
     BuildHeader(root);
+    BuildEverydayButtons(root);
     BuildCurves(root);
     leaderboardBtn = &lobby_services::BuildLeaderboardButton(root, [this](const std::string& a) { OnDashboardBtnClick(a); });
 
@@ -427,6 +428,8 @@ void DashboardUI::OnDashboardBtnClick(const std::string& command) {
         ShowHideCollectBonus(false);
     } else if (command == "leaderboard") {
         lobby_services::ShowLeaderboard(gs_, *root_);
+    } else {
+        EverydayCommand(command);
     }
 }
 
@@ -434,7 +437,10 @@ void DashboardUI::onPlayingOptionsClick(int id) {
     if (gs_.touchEnable) return;
     gs_.TouchDisable();
     gs_.PlaySFX(SoundClip::kClick);
-    if (std::optional<Varient> v = VariantFromInt(id); v && id < kPrivateTableId) PlayGAME(*v);
+    if (std::optional<Varient> v = VariantFromInt(id); v && id < kPrivateTableId)
+        PlayGAME(*v);
+    else if (id == kPrivateTableId)
+        OpenPrivateTable();
 }
 
 int DashboardUI::AutoassignTable(int64_t balance) {

@@ -9,6 +9,7 @@
 #include "lobby/TimerController.h"
 #include "player/GS.h"
 #include "player/PlayerScenes.h"
+#include "player/WebViewUI.h"
 #include "services/AdsManager.h"
 
 namespace spades {
@@ -49,6 +50,20 @@ void LaunchLobby(GS& gs) {
     gs.openers.Add("leaderboard", [] {
         if (DashboardUI::Inst) DashboardUI::Inst->OnDashboardBtnClick("leaderboard");
     });
+    // The everyday screens, as their lobby buttons open them.
+    gs.openers.Add("private", [] {
+        if (DashboardUI::Inst) DashboardUI::Inst->OpenPrivateTable();
+    });
+    gs.openers.Add("settings", [] {
+        if (DashboardUI::Inst) DashboardUI::Inst->OnDashboardBtnClick("setting");
+    });
+    gs.openers.Add("privacy", [&gs] {
+        if (DashboardUI::Inst && !WebViewUI::Inst) WebViewUI::OpenPrivacy(gs, DashboardUI::Inst->Root());
+    });
+    for (const char* name : {"rules", "help", "rate"})
+        gs.openers.Add(name, [name] {
+            if (DashboardUI::Inst) DashboardUI::Inst->OnDashboardBtnClick(name);
+        });
 }
 
 }  // namespace spades

@@ -12,6 +12,7 @@
 #include "app/platform/Device.h"
 #include "app/platform/Folders.h"
 #include "app/platform/Media.h"
+#include "app/platform/OpenAddress.h"
 #include "app/platform/PlatformUI.h"
 #include "app/platform/PrefsStore.h"
 #include "app/platform/Settings.h"
@@ -392,7 +393,36 @@ void GS::PlayCardSFX(int id) {
 }
 
 void GS::Vibrate() {
-    if (isVibrateOn && platform.vibrator) platform.vibrator->Vibrate();
+    if (!isVibrateOn) return;
+    if (onVibrate) onVibrate();
+    if (platform.rumble && platform.rumble->Present())
+        platform.rumble->Play(kRumbleStrength, kRumbleMillis);
+    else if (platform.vibrator)
+        platform.vibrator->Vibrate();
+}
+
+std::string GS::ApplicationIdentifier() const {
+    return platform.device ? platform.device->ApplicationIdentifier() : std::string();
+}
+
+std::string GS::getShareRateUrl() const {
+    std::string host = platform.settings ? platform.settings->GetString(SettingKey::kStoreWebHost) : std::string();
+    while (!host.empty() && host.back() == '/') host.pop_back();
+    return host + "/store/apps/details?id=" + EscapeUrlForm(ApplicationIdentifier());
+}
+
+void GS::RateApp() {
+    if (ApplicationIdentifier().empty()) {
+        Log::Warning("Rate Error: attempting to rate nothing!");
+        return;
+    }
+    DirectRateApp();
+}
+
+void GS::DirectRateApp() {
+    // "market://details?id=..." has no handler on a desktop: its web page is the same page.
+    if (platform.opener && !platform.opener->Open(getShareRateUrl()))
+        ShowToastMsg("The store page could not be opened.", ToastDuration::kShort);
 }
 
 void GS::TouchDisable() {

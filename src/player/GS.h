@@ -115,7 +115,12 @@ public:
     void PlaySFX(int id);
     // The card views' own voice (deal and throw sounds); it never cuts a PlaySFX effect.
     void PlayCardSFX(int id);
+    // The short vibration of the user's turn, when vibration is on: the table's own shake
+    // (onVibrate), and a game controller's rumble when one is connected, else the device's.
     void Vibrate();
+    std::function<void()> onVibrate;
+    static constexpr float kRumbleStrength = 0.6f;
+    static constexpr int kRumbleMillis = 150;
     // The half-second input lock: touchEnable true means input is blocked.
     void TouchDisable();
     void ReEnable();
@@ -129,6 +134,15 @@ public:
     // OnCardTap carries the name of the card just touched; CardTap raises it.
     CardTapEvent OnCardTap;
     void CardTap(const std::string& name) { OnCardTap.Raise(name); }
+
+    // --- the store page of the game
+    // Opens the store page; with no application identifier logs "Rate Error: attempting
+    // to rate nothing!" and opens nothing. The desktop opens store links as web pages.
+    void RateApp();
+    void DirectRateApp();
+    // The store's web address of the game: <storeWebHost>/store/apps/details?id=<identifier>.
+    std::string getShareRateUrl() const;
+    std::string ApplicationIdentifier() const;
 
     // --- game services
     // Game-services sign-in; the game services plug it in through onAuthenticateGPG.

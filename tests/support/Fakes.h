@@ -35,6 +35,14 @@ public:
     int count = 0;
 };
 
+class RecordingRumble final : public Rumble {
+public:
+    bool Present() override { return present; }
+    void Play(float strength, int millis) override { plays.emplace_back(strength, millis); }
+    bool present = true;
+    std::vector<std::pair<float, int>> plays;
+};
+
 class MemoryClipboard final : public Clipboard {
 public:
     void SetText(std::string_view value) override { text = std::string(value); }

@@ -315,8 +315,10 @@ const PointerHandler& HandlerFor(const Node& n, PointerKind kind) {
         case PointerKind::BeginDrag: return n.onBeginDrag;
         case PointerKind::Drag: return n.onDrag;
         case PointerKind::EndDrag: return n.onEndDrag;
+        case PointerKind::Scroll: break;  // only the scrolling views take the wheel (they override this)
     }
-    return n.onClick;
+    static const PointerHandler none;
+    return none;
 }
 }  // namespace
 

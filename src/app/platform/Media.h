@@ -37,6 +37,15 @@ public:
     virtual void Vibrate() = 0;
 };
 
+// A game controller's rumble motors (the desktop's stand-in for the phone's vibration);
+// Present is false while no controller with rumble is connected.
+class Rumble {
+public:
+    virtual ~Rumble() = default;
+    virtual bool Present() = 0;
+    virtual void Play(float strength, int millis) = 0;
+};
+
 class Clipboard {
 public:
     virtual ~Clipboard() = default;

@@ -66,6 +66,8 @@ Settings::Settings() {
     values_[SettingKey::kUsageTrackingUrl] = "";
     values_[SettingKey::kMoreGamesUrl] = "";
     values_[SettingKey::kWebPagesHost] = "";
+    values_[SettingKey::kStoreWebHost] = "https://play.google.com";
+    values_[SettingKey::kShareText] = "Play Spades with me: six ways to play against clever robots. ";
     values_[SettingKey::kLeaderboardId] = "chips";
     values_[SettingKey::kTestMode] = false;
     // The rewarded-video layer (services/AdsManager.h, services/AdNetworkSim.h).

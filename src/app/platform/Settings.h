@@ -20,6 +20,8 @@ inline constexpr const char* kNetworkReachability = "networkReachability";  // "
 inline constexpr const char* kUsageTrackingUrl = "usageTrackingUrl";
 inline constexpr const char* kMoreGamesUrl = "moreGamesUrl";
 inline constexpr const char* kWebPagesHost = "webPagesHost";
+inline constexpr const char* kStoreWebHost = "storeWebHost";
+inline constexpr const char* kShareText = "shareText";
 inline constexpr const char* kLeaderboardId = "leaderboardId";
 inline constexpr const char* kTestMode = "testMode";
 // The local game services (app/platform/GameServices.h).

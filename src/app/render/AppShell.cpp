@@ -190,7 +190,8 @@ AppShell::AppShell(ShellOptions options)
       engine_(std::make_unique<Engine>()),
       sound_(std::make_unique<SdlSoundPlayer>()),
       clipboard_(std::make_unique<SdlClipboard>()),
-      vibrator_(std::make_unique<SdlVibrator>()) {}
+      vibrator_(std::make_unique<SdlVibrator>()),
+      rumble_(std::make_unique<SdlControllerRumble>(!options_.headless)) {}
 
 AppShell::~AppShell() {
     // Scenes go first: their objects hold the services below.
@@ -199,6 +200,7 @@ AppShell::~AppShell() {
     sink_.reset();
     render_.reset();
     if (window_) SDL_DestroyWindow(window_);
+    rumble_.reset();
     vibrator_.reset();
     sound_.reset();
     if (started_) {
@@ -209,6 +211,7 @@ AppShell::~AppShell() {
 
 SoundPlayer& AppShell::Sound() { return *sound_; }
 Vibrator& AppShell::GetVibrator() { return *vibrator_; }
+Rumble& AppShell::GetRumble() { return *rumble_; }
 Clipboard& AppShell::GetClipboard() { return *clipboard_; }
 ImageFiles& AppShell::Images() { return *images_; }
 SpriteStore& AppShell::Sprites() { return render_->Sprites(); }

@@ -31,6 +31,7 @@ class SdlSoundPlayer;
 class SdlClipboard;
 class SdlImageFiles;
 class SdlVibrator;
+class SdlControllerRumble;
 class SpriteStore;
 
 struct ScreenshotRequest {
@@ -72,6 +73,7 @@ public:
     const ShellOptions& Options() const { return options_; }
     SoundPlayer& Sound();
     Vibrator& GetVibrator();
+    Rumble& GetRumble();
     Clipboard& GetClipboard();
     ImageFiles& Images();
     SpriteStore& Sprites();
@@ -109,6 +111,7 @@ private:
     std::unique_ptr<SdlClipboard> clipboard_;
     std::unique_ptr<SdlImageFiles> images_;
     std::unique_ptr<SdlVibrator> vibrator_;
+    std::unique_ptr<SdlControllerRumble> rumble_;
     bool started_ = false;
     bool quit_ = false;
     int exitCode_ = 0;

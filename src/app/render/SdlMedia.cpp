@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/render/Sprites.h"
@@ -71,6 +72,48 @@ void SdlVibrator::Vibrate() {
         }
     }
     if (haptic_) SDL_HapticRumblePlay(haptic_, 0.6f, 150);
+}
+
+SdlControllerRumble::~SdlControllerRumble() {
+    if (controller_) SDL_GameControllerClose(controller_);
+    if (initialised_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+bool SdlControllerRumble::Present() {
+    if (!enabled_) return false;
+    if (!initialised_) {
+        initialised_ = true;
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+            Log::Message(std::string("no game controllers: ") + SDL_GetError());
+            enabled_ = false;
+            return false;
+        }
+    }
+    if (controller_ && !SDL_GameControllerGetAttached(controller_)) {
+        SDL_GameControllerClose(controller_);
+        controller_ = nullptr;
+    }
+    if (!controller_) {
+        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+            if (!SDL_IsGameController(i)) continue;
+            SDL_GameController* c = SDL_GameControllerOpen(i);
+            if (!c) continue;
+            if (SDL_GameControllerHasRumble(c)) {
+                controller_ = c;
+                Log::Message(std::string("game controller for rumble: ") + (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "unnamed"));
+                break;
+            }
+            SDL_GameControllerClose(c);
+        }
+    }
+    return controller_ != nullptr;
+}
+
+void SdlControllerRumble::Play(float strength, int millis) {
+    if (!controller_) return;
+    const auto level = Uint16(std::clamp(strength, 0.0f, 1.0f) * 0xFFFF);
+    if (SDL_GameControllerRumble(controller_, level, level, Uint32(std::max(millis, 0))) != 0)
+        Log::Message(std::string("controller rumble failed: ") + SDL_GetError());
 }
 
 }  // namespace spades

@@ -71,7 +71,8 @@ Autopilot::Autopilot(Engine& engine, GS& gs, int games, bool again)
           gs, [this](const Node& n) { tapper_.Tap(engine_, n); },
           [this](const std::string& kind, int64_t chips) { NoteCredit(kind, chips); }),
       everyday_(gs, [this](const Node& n) { tapper_.Tap(engine_, n); }),
-      lastProgress_(engine.GameClock().Now()) {}
+      lastProgress_(engine.GameClock().Now()),
+      startedAt_(lastProgress_) {}
 
 void Autopilot::NoteCredit(const std::string& kind, int64_t chips) {
     auto it = std::find_if(credits_.begin(), credits_.end(), [&](const auto& c) { return c.first == kind; });
@@ -376,6 +377,14 @@ void Autopilot::Finish(int code, const std::string& message) {
     std::fflush(stdout);
 }
 
+namespace {
+std::string OneDecimal(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", v);
+    return buf;
+}
+}  // namespace
+
 std::string Autopilot::SummaryLine() const {
     const int64_t after = gs_.myProfile.myInfo.chip;
     std::string totals;
@@ -385,7 +394,7 @@ std::string Autopilot::SummaryLine() const {
         credits += ", " + kind + " credits " + std::to_string(c.first) + " (" + FormatN0(c.second) + " chips)";
     return "autoplay: games " + std::to_string(gamesDone_) + ", hands " + std::to_string(hands_) + ", tricks " +
            std::to_string(tricks_) + ", totals " + totals + ", seat 0 chips " + FormatN0(chipsBefore_) + " -> " +
-           FormatN0(after) + credits;
+           FormatN0(after) + credits + ", game time " + OneDecimal(MicrosToSeconds(GameNow() - startedAt_)) + " s";
 }
 
 std::string Autopilot::WhereItStands() const {

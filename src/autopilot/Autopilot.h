@@ -36,7 +36,8 @@ public:
     void Frame();
     bool Finished() const { return finished_; }
     int ExitCode() const { return exitCode_; }
-    // "autoplay: games 1, hands 3, tricks 39, totals 230/-40/230/-40, seat 0 chips 50,000 -> 58,000"
+    // "autoplay: games 1, hands 3, tricks 39, totals 230/-40/230/-40, seat 0 chips 50,000 -> 58,000,
+    // game time 412.3 s"
     std::string SummaryLine() const;
     // Where the flow stood, for the stall message.
     std::string WhereItStands() const;
@@ -93,6 +94,7 @@ private:
     bool chipsTaken_ = false;
     std::array<int32_t, 4> totals_{};
     Micros lastProgress_ = 0;
+    Micros startedAt_ = 0;  // game time the run began, for the summary's game time
     bool finished_ = false;
     int exitCode_ = 0;
 

@@ -23,6 +23,7 @@
 #include "table/screens/SpadesDistributUI.h"
 #include "table/screens/SpadesInfoPopup.h"
 #include "table/screens/SpadesPlayUI.h"
+#include "table/screens/TablePace.h"
 #include "table/screens/TableScene.h"
 
 namespace spades::test {
@@ -38,6 +39,7 @@ protected:
     // Builds the scene; the first hand starts on the first frame.
     void Open(Varient variant = Varient::Classic) {
         gs._tableInfo._varient = variant;
+        TablePace::Set(TablePace::FromSettings(&platform.settings));
         engine.Scenes().Register("Play", [this](Scene& scene) {
             table = &scene.Add<TableScene>(gs, engine, scene.Root(), rng);
             play = &scene.Add<SpadesPlayUI>(*table);

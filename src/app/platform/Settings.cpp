@@ -94,6 +94,10 @@ Settings::Settings() {
     values_[SettingKey::kGameServicesCancelSignIn] = false;
     values_[SettingKey::kGameServicesPlayerName] = "";
     values_[SettingKey::kSaveGameName] = "SpadeTarvelin";
+    values_[SettingKey::kAnimationSpeed] = "normal";
+    values_[SettingKey::kDeckStyle] = "standard";
+    values_[SettingKey::kLargeIndex] = false;
+    values_[SettingKey::kShowBags] = false;
 }
 
 bool Settings::LoadFile(const std::string& path, bool optional) {
@@ -191,6 +195,38 @@ bool Settings::GetBool(std::string_view key, bool def) const {
     return def;
 }
 
+bool Settings::StoreUserValue(std::string_view key, nlohmann::json value) {
+    Set(key, value);
+    if (userFile_.empty()) return false;
+    nlohmann::json file = nlohmann::json::object();
+    std::error_code ec;
+    if (fs::exists(userFile_, ec)) {
+        std::ifstream in(userFile_);
+        file = nlohmann::json::parse(in, nullptr, false);
+        if (!file.is_object()) {
+            Log::Warning("Settings: " + userFile_ + " is not a JSON object; " + std::string(key) + " is kept for this run only");
+            return false;
+        }
+    }
+    file[std::string(key)] = std::move(value);
+    // Written beside and renamed over, so a crash leaves the old file or the new one.
+    const std::string tmp = userFile_ + ".new";
+    {
+        std::ofstream out(tmp, std::ios::trunc);
+        out << file.dump(2) << "\n";
+        if (!out.flush()) {
+            Log::Warning("Settings: cannot write " + tmp);
+            return false;
+        }
+    }
+    fs::rename(tmp, userFile_, ec);
+    if (ec) {
+        Log::Warning("Settings: cannot replace " + userFile_ + ": " + ec.message());
+        return false;
+    }
+    return true;
+}
+
 Settings Settings::LoadLayers(const std::string& dataFolder, const std::vector<std::string>& overrides) {
     Settings settings;
     settings.LoadFile(AssetPath("settings.json"), false);
@@ -198,6 +234,7 @@ Settings Settings::LoadLayers(const std::string& dataFolder, const std::vector<s
         std::string user = dataFolder;
         if (user.back() != '/') user += '/';
         settings.LoadFile(user + "settings.json", true);
+        settings.SetUserFile(user + "settings.json");
     }
     settings.ApplyOverrides(overrides);
     return settings;

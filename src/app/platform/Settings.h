@@ -31,6 +31,11 @@ inline constexpr const char* kGameServicesReachable = "gameServicesReachable";
 inline constexpr const char* kGameServicesCancelSignIn = "gameServicesCancelSignIn";
 inline constexpr const char* kGameServicesPlayerName = "gameServicesPlayerName";
 inline constexpr const char* kSaveGameName = "saveGameName";
+// The player's comforts at the table; the settings screen stores them in the user's file.
+inline constexpr const char* kAnimationSpeed = "animationSpeed";  // "normal", "fast", "fastest"
+inline constexpr const char* kDeckStyle = "deckStyle";            // "standard", "fourColour"
+inline constexpr const char* kLargeIndex = "largeIndex";
+inline constexpr const char* kShowBags = "showBags";
 }  // namespace SettingKey
 
 // The folder holding the shipped assets: SetAssetDir(), else $SPADES_ASSET_DIR, else
@@ -63,12 +68,19 @@ public:
 
     const nlohmann::json& values() const { return values_; }
 
+    // Sets the value and keeps it in the user's settings file (the one LoadLayers read),
+    // beside the other keys there. False (logged) when the file cannot be written or holds
+    // no JSON object: a garbled file is left as it was.
+    bool StoreUserValue(std::string_view key, nlohmann::json value);
+    void SetUserFile(std::string path) { userFile_ = std::move(path); }
+
     // The three layers in order: assets/settings.json, <dataFolder>/settings.json, overrides.
     static Settings LoadLayers(const std::string& dataFolder, const std::vector<std::string>& overrides);
 
 private:
     const nlohmann::json* Find(std::string_view key) const;
     nlohmann::json values_;
+    std::string userFile_;
 };
 
 }  // namespace spades

@@ -11,7 +11,9 @@
 #include "table/screens/SpadesPlayUI.h"
 #include "table/screens/SpadesScoreUI.h"
 #include "table/screens/SpadesWinUI.h"
+#include "table/screens/TablePace.h"
 #include "table/screens/TableScene.h"
+#include "player/GS.h"
 
 namespace spades {
 
@@ -20,6 +22,7 @@ void RegisterPlayScene(Engine& engine, GS& gs, HandRecordWriter* recorder) {
     auto recording = std::make_shared<TableRecording>();
     recording->writer = recorder;
     engine.Scenes().Register("Play", [&engine, &gs, recording](Scene& scene) {
+        TablePace::Set(TablePace::FromSettings(gs.platform.settings));
         TableScene& table = scene.Add<TableScene>(gs, engine, scene.Root());
         table.recording = recording.get();
         scene.Add<SpadesPlayUI>(table);

@@ -5,13 +5,14 @@
 #include "app/engine/Image.h"
 #include "app/engine/Node.h"
 #include "app/engine/Scene.h"
+#include "table/screens/TablePace.h"
 
 namespace spades {
 
 struct TableScene;
 
 namespace MenuTiming {
-inline constexpr double kPopup = 0.5;  // the menu grows in / shrinks out
+inline constexpr Paced kPopup{0.5};  // the menu grows in / shrinks out
 }
 
 inline constexpr const char* kMenuLeaveMessage = "If you leave the table, You lose your boot amount & lose game.";

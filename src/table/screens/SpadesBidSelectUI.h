@@ -16,18 +16,19 @@
 #include "core/Records.h"
 #include "core/Seats.h"
 #include "table/rules/TableState.h"
+#include "table/screens/TablePace.h"
 
 namespace spades {
 
 struct TableScene;
 
 namespace BidTiming {
-inline constexpr double kPanelInDelay = 0.3;   // the panel waits before it slides in
-inline constexpr double kPanelMove = 0.3;      // slide in or out
-inline constexpr double kBubbleGrow = 0.2;     // the announcement bubble opens / closes
-inline constexpr double kBubbleShown = 1.0;    // real time the bubble stays open
-inline constexpr double kRobotThinkMin = 1.0;  // real time a robot "thinks", drawn uniformly
-inline constexpr double kRobotThinkMax = 2.0;
+inline constexpr Paced kPanelInDelay{0.3};   // the panel waits before it slides in
+inline constexpr Paced kPanelMove{0.3};      // slide in or out
+inline constexpr Paced kBubbleGrow{0.2};     // the announcement bubble opens / closes
+inline constexpr Paced kBubbleShown{1.0};    // real time the bubble stays open
+inline constexpr Paced kRobotThinkMin{1.0};  // real time a robot "thinks", drawn uniformly
+inline constexpr Paced kRobotThinkMax{2.0};
 }  // namespace BidTiming
 
 namespace BidLayout {

@@ -9,16 +9,17 @@
 #include "app/engine/Image.h"
 #include "core/Cards.h"
 #include "player/CardTapEvent.h"
+#include "table/screens/TablePace.h"
 
 namespace spades {
 
 struct TableScene;
 
 namespace CardCellTiming {
-inline constexpr double kLift = 0.1;         // a card rises or sinks
+inline constexpr Paced kLift{0.1};         // a card rises or sinks
 inline constexpr double kDoubleTap = 0.4;    // two presses closer than this throw the card
-inline constexpr double kTurnDeal = 0.5;     // the "P"/"U" named animations
-inline constexpr double kTurnThrow = 0.8;    // the same played backwards
+inline constexpr Paced kTurnDeal{0.5};     // the "P"/"U" named animations
+inline constexpr Paced kTurnThrow{0.8};    // the same played backwards
 inline constexpr int kHintChance = 3;        // a hint when a draw from 0..9 is <= 3
 inline constexpr int kHintMaxShown = 4;      // "showCount" must be <= this
 inline constexpr int kHintMinTaps = 4;       // single taps since the last played card

@@ -16,6 +16,7 @@
 #include "core/Seats.h"
 #include "table/rules/TableHand.h"
 #include "table/rules/TableState.h"
+#include "table/screens/TablePace.h"
 
 namespace spades {
 
@@ -24,39 +25,39 @@ class SpadesCardCell;
 
 // Every wait of the table, in seconds; all waits are real time.
 namespace DealTiming {
-inline constexpr double kBeforeDeal = 1.0;        // hand start to the boot / the first card
-inline constexpr double kAfterBoot = 1.0;         // boot collection to the deal
-inline constexpr double kCoinToGather = 0.5;      // a coin flies to the gathering point
-inline constexpr double kCoinToPot = 1.0;         // then to the pot
-inline constexpr double kPotCountDelay = 0.5;     // pot count-up starts
-inline constexpr double kPotCount = 1.0;          // and runs
+inline constexpr Paced kBeforeDeal{1.0};        // hand start to the boot / the first card
+inline constexpr Paced kAfterBoot{1.0};         // boot collection to the deal
+inline constexpr Paced kCoinToGather{0.5};      // a coin flies to the gathering point
+inline constexpr Paced kCoinToPot{1.0};         // then to the pot
+inline constexpr Paced kPotCountDelay{0.5};     // pot count-up starts
+inline constexpr Paced kPotCount{1.0};          // and runs
 inline constexpr float kCoinScale = 0.4f;
-inline constexpr double kBetweenCards = 0.05;     // one dealt card to the next
-inline constexpr double kDealtFlight = 0.5;       // a dealt card flies
-inline constexpr double kDealtRemove = 0.5;       // a robot's dealt card is removed after
-inline constexpr double kTurnGap = 0.025;         // turning the user's cards
-inline constexpr double kTurnSqueeze = 0.05;
-inline constexpr double kTurnRestore = 0.025;
-inline constexpr double kRobotMin = 0.5;          // before a robot plays
-inline constexpr double kRobotMax = 0.8;
-inline constexpr double kBeforeUserTurn = 0.5;
-inline constexpr double kAfterBreak = 1.5;        // extra wait after the card that broke spades
-inline constexpr double kBadgeDelay = 0.3;        // the badge appears after that card
-inline constexpr double kBadgePunch = 1.0;
-inline constexpr double kBadgeRest = 0.5;
+inline constexpr Paced kBetweenCards{0.05};     // one dealt card to the next
+inline constexpr Paced kDealtFlight{0.5};       // a dealt card flies
+inline constexpr Paced kDealtRemove{0.5};       // a robot's dealt card is removed after
+inline constexpr Paced kTurnGap{0.025};         // turning the user's cards
+inline constexpr Paced kTurnSqueeze{0.05};
+inline constexpr Paced kTurnRestore{0.025};
+inline constexpr Paced kRobotMin{0.5};          // before a robot plays
+inline constexpr Paced kRobotMax{0.8};
+inline constexpr Paced kBeforeUserTurn{0.5};
+inline constexpr Paced kAfterBreak{1.5};        // extra wait after the card that broke spades
+inline constexpr Paced kBadgeDelay{0.3};        // the badge appears after that card
+inline constexpr Paced kBadgePunch{1.0};
+inline constexpr Paced kBadgeRest{0.5};
 inline constexpr float kBadgeStartScale = 5.0f;
-inline constexpr double kPlayedFlight = 0.8;      // a played card's flight
-inline constexpr double kPlayedShrink1 = 0.4;     // to 0.8
-inline constexpr double kPlayedShrink2 = 0.3;     // then to 0.9
+inline constexpr Paced kPlayedFlight{0.8};      // a played card's flight
+inline constexpr Paced kPlayedShrink1{0.4};     // to 0.8
+inline constexpr Paced kPlayedShrink2{0.3};     // then to 0.9
 inline constexpr float kPlayedScale1 = 0.8f, kPlayedScale2 = 0.9f;
-inline constexpr double kGatherMin = 1.0;         // after the fourth card
-inline constexpr double kGatherMax = 1.5;
-inline constexpr double kGatherAfterBreak = 0.5;
-inline constexpr double kGatherStagger = 0.05;    // trick cards leave this far apart
-inline constexpr double kGatherFlight = 0.3;
-inline constexpr double kGatherShrink = 0.2;
+inline constexpr Paced kGatherMin{1.0};         // after the fourth card
+inline constexpr Paced kGatherMax{1.5};
+inline constexpr Paced kGatherAfterBreak{0.5};
+inline constexpr Paced kGatherStagger{0.05};    // trick cards leave this far apart
+inline constexpr Paced kGatherFlight{0.3};
+inline constexpr Paced kGatherShrink{0.2};
 inline constexpr float kGatherScale = 0.3f;
-inline constexpr double kGatherRemove = 0.6;      // views go after gathering starts
+inline constexpr Paced kGatherRemove{0.6};      // views go after gathering starts
 }  // namespace DealTiming
 
 // The 22 easings a coin's second leg draws from.

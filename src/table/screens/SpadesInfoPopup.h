@@ -4,13 +4,14 @@
 #include "app/engine/Image.h"
 #include "app/engine/Node.h"
 #include "app/engine/Scene.h"
+#include "table/screens/TablePace.h"
 
 namespace spades {
 
 struct TableScene;
 
 namespace InfoTiming {
-inline constexpr double kMove = 0.5;  // the panel grows or shrinks
+inline constexpr Paced kMove{0.5};  // the panel grows or shrinks
 }
 
 class SpadesInfoPopup : public SceneObject {

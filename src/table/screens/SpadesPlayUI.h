@@ -12,13 +12,14 @@
 #include "app/engine/Text.h"
 #include "core/Records.h"
 #include "core/Seats.h"
+#include "table/screens/TablePace.h"
 
 namespace spades {
 
 struct TableScene;
 
 namespace PlayTiming {
-inline constexpr double kStartLabelGrow = 0.2;  // the hand banner opens / closes
+inline constexpr Paced kStartLabelGrow{0.2};  // the hand banner opens / closes
 }
 
 inline constexpr const char* kGameStartingText = "Game Starting......";

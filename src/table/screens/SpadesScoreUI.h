@@ -15,14 +15,15 @@
 #include "app/engine/Pointer.h"
 #include "core/Records.h"
 #include "core/Seats.h"
+#include "table/screens/TablePace.h"
 
 namespace spades {
 
 struct TableScene;
 
 namespace ScoreTiming {
-inline constexpr double kFade = 0.4;        // overlay fades in or out
-inline constexpr double kPageScroll = 0.2;  // scroll to the chosen page
+inline constexpr Paced kFade{0.4};        // overlay fades in or out
+inline constexpr Paced kPageScroll{0.2};  // scroll to the chosen page
 }  // namespace ScoreTiming
 
 namespace ScoreLayout {

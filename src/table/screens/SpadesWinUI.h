@@ -12,17 +12,18 @@
 #include "app/engine/Text.h"
 #include "core/Seats.h"
 #include "table/rules/Payout.h"
+#include "table/screens/TablePace.h"
 
 namespace spades {
 
 struct TableScene;
 
 namespace WinTiming {
-inline constexpr double kFadeIn = 0.5;     // _UI 0 -> 1
-inline constexpr double kPanelIn = 0.5;    // the result panel grows in
-inline constexpr double kExitDelayMin = 0.5, kExitDelayMax = 0.7;  // real time before the lobby loads
-inline constexpr double kWinnerPulse = 0.8;  // the winner glow breathes
-inline constexpr double kCelebrationRepeat = 1.2;  // a new burst of confetti
+inline constexpr Paced kFadeIn{0.5};     // _UI 0 -> 1
+inline constexpr Paced kPanelIn{0.5};    // the result panel grows in
+inline constexpr Paced kExitDelayMin{0.5}, kExitDelayMax{0.7};  // real time before the lobby loads
+inline constexpr Paced kWinnerPulse{0.8};  // the winner glow breathes
+inline constexpr Paced kCelebrationRepeat{1.2};  // a new burst of confetti
 inline constexpr int kCelebrationBursts = 3;
 }  // namespace WinTiming
 

@@ -23,6 +23,7 @@
 #include "table/screens/SpadesDistributUI.h"
 #include "table/screens/SpadesInfoPopup.h"
 #include "table/screens/SpadesPlayUI.h"
+#include "table/screens/TableKeys.h"
 #include "table/screens/TablePace.h"
 #include "table/screens/TableScene.h"
 
@@ -47,6 +48,7 @@ protected:
             bid = &scene.Add<SpadesBidSelectUI>(*table);
             menu = &scene.Add<SpadesBackToLobby>(*table);
             info = &scene.Add<SpadesInfoPopup>(*table);
+            keys = &scene.Add<TableKeys>(*table);
             dist->onHandOver = [this] { handOver = true; };
         });
         engine.Scenes().LoadImmediately("Play");
@@ -57,7 +59,7 @@ protected:
         engine.Step();
         if (pilot)
             pilot->Frame();
-        else
+        else if (autoBid)
             BidForTheUser();
         if (onFrame) onFrame();
     }
@@ -120,6 +122,8 @@ protected:
     SpadesBidSelectUI* bid = nullptr;
     SpadesBackToLobby* menu = nullptr;
     SpadesInfoPopup* info = nullptr;
+    TableKeys* keys = nullptr;
+    bool autoBid = true;  // off: the test bids itself
     bool handOver = false;
     std::optional<Autopilot> pilot;  // off unless a test starts it
     std::function<void()> onFrame;

@@ -1,4 +1,7 @@
+#include <algorithm>
+
 #include "TableFixture.h"
+#include "table/screens/SpadesWinUI.h"
 #include "table/screens/PlayScene.h"
 #include "table/screens/TableSetup.h"
 
@@ -7,6 +10,26 @@ namespace {
 
 class ComfortsTest : public TableTest {
 protected:
+    void Key(Key k, char ch = 0) { engine.Input().KeyDown(KeyPress{k, ch, false}); }
+    // A player with the keyboard only: one key every few frames, as the table asks.
+    void DriveByKeys() {
+        autoBid = false;
+        onFrame = [this] {
+            if (++frames_ % 3) return;
+            SpadesBidSelectUI* b = SpadesBidSelectUI::Inst;
+            if (b && b->OptionPanelOpen()) return Key(Key::Char, 's');
+            if (b && b->SelectionPanelOpen()) {
+                const int want = b->BidSelectionNormal(0);
+                if (want <= 9 && b->bidButtons[std::size_t(want)]->interactable) return Key(Key::Char, char('0' + want));
+                return TableKeys::Inst->FocusedBid() < 0 ? Key(Key::Right) : Key(Key::Enter);
+            }
+            if (SpadesPlayUI::Inst && SpadesPlayUI::Inst->isMyTurn)
+                return TableKeys::Inst->FocusedCard() ? Key(Key::Enter) : Key(Key::Right);
+            Key(Key::Enter);
+        };
+    }
+    int frames_ = 0;
+
     void TearDown() override { TablePace::Set(AnimationSpeed::Normal); }
     // Game seconds from the table's opening to the end of its first hand, the autopilot playing.
     double FirstHandSeconds(const char* speed) {
@@ -49,6 +72,52 @@ TEST_F(ComfortsTest, AHandAtFastTakesHalfTheTimeOfNormal) {
     const double fast = FirstHandSeconds("fast");
     EXPECT_GT(normal, 30);
     EXPECT_NEAR(fast / normal, 0.5, 0.03) << normal << " s against " << fast << " s";
+}
+
+// A hand bid and played with key events only.
+TEST_F(ComfortsTest, TheKeyboardBidsAndPlaysAWholeHand) {
+    DriveByKeys();
+    Open();
+    ASSERT_TRUE(RunUntil([&] { return handOver; }, 400));
+    EXPECT_TRUE(dist->UserCards.empty());
+}
+
+// Left and Right walk over the playable cards only, and stop at the ends.
+TEST_F(ComfortsTest, TheFocusSkipsUnplayableCards) {
+    Open();
+    bool checked = false;
+    ASSERT_TRUE(RunToUserTurn([&] {
+        std::vector<SpadesCardCell*> playable;
+        for (SpadesCardCell* v : dist->UserCards)
+            if (v->interactable) playable.push_back(v);
+        if (playable.size() == dist->UserCards.size()) return false;  // a lead: every card plays
+        std::sort(playable.begin(), playable.end(), [](auto* a, auto* b) { return a->position.x < b->position.x; });
+        std::vector<SpadesCardCell*> seen;
+        for (std::size_t i = 0; i < playable.size() + 2; ++i) {
+            keys->OnKey({Key::Right});
+            seen.push_back(keys->FocusedCard());
+        }
+        for (std::size_t i = 0; i < seen.size(); ++i)
+            EXPECT_EQ(seen[i], playable[std::min(i, playable.size() - 1)]) << i;
+        keys->OnKey({Key::Left});
+        EXPECT_EQ(keys->FocusedCard(), playable.size() > 1 ? playable[playable.size() - 2] : playable[0]);
+        keys->OnKey({Key::Up});
+        EXPECT_TRUE(keys->FocusedCard()->isCardUp);
+        checked = true;
+        return true;
+    }, 400));
+    EXPECT_TRUE(checked);
+}
+
+// The whole game as the program builds it, with no pointer at all: the bid, every card,
+// the Quick introduction, the scorecard and the result.
+TEST_F(ComfortsTest, TheKeyboardPlaysAWholeGame) {
+    RegisterPlayScene(engine, gs);
+    DriveByKeys();
+    StartTableDirect(gs, Varient::Quick, 0);
+    gs.isQuickFirstTime = true;
+    ASSERT_TRUE(RunUntil([&] { return SpadesWinUI::Inst && SpadesWinUI::Inst->LastPayout(); }, 600));
+    EXPECT_FALSE(gs.isQuickFirstTime);
 }
 
 }  // namespace

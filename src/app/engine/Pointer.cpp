@@ -54,6 +54,8 @@ void PointerInput::Deliver() {
     wheelThisFrame_ = 0;
     typed_ = std::move(typedQueue_);
     typedQueue_.clear();
+    keys_ = std::move(keyQueue_);
+    keyQueue_.clear();
     std::vector<Raw> events = std::move(queue_);
     queue_.clear();
     for (const Raw& e : events) {

@@ -25,6 +25,15 @@ namespace spades {
 // Front-most shown node with raycastTarget containing the point, or null.
 Node* HitTest(Node& root, Vec2 canvasPoint);
 
+// A key pressed, as the game reads it: the keys it plays with, and the digits and letters
+// (lower case in `ch`) for the panels' shortcuts.
+enum class Key { Left, Right, Up, Down, Enter, Space, Char };
+struct KeyPress {
+    Key key = Key::Char;
+    char ch = 0;
+    bool control = false;
+};
+
 class PointerInput {
 public:
     PointerInput(Node& root, const Clock& realClock);
@@ -45,6 +54,9 @@ public:
     // Typed text (UTF-8) from the keyboard; "\b" is a backspace and "\n" the enter key.
     void Type(std::string_view text) { typedQueue_ += text; }
 
+    // A key pressed (not the back key, which has Back()).
+    void KeyDown(KeyPress press) { keyQueue_.push_back(press); }
+
     // Delivers the queued events (the engine calls this first thing in a frame).
     void Deliver();
 
@@ -55,6 +67,7 @@ public:
     bool BackPressedThisFrame() const { return backThisFrame_; }
     float WheelThisFrame() const { return wheelThisFrame_; }
     const std::string& TypedThisFrame() const { return typed_; }
+    const std::vector<KeyPress>& KeysThisFrame() const { return keys_; }
     Vec2 Position() const { return position_; }
     Vec2 PressPosition() const { return pressPosition_; }
     bool Dragging() const { return dragging_; }
@@ -78,6 +91,7 @@ private:
     const Clock& real_;
     std::vector<Raw> queue_;
     std::string typedQueue_, typed_;
+    std::vector<KeyPress> keyQueue_, keys_;
     bool down_ = false;
     bool dragging_ = false;
     bool pressedThisFrame_ = false, releasedThisFrame_ = false, backThisFrame_ = false;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 #include "app/render/Letterbox.h"
@@ -285,6 +286,30 @@ void AppShell::RequestQuit(int exitCode) {
     quit_ = true;
 }
 
+namespace {
+// The keys the game plays with; the rest are left to text input.
+std::optional<KeyPress> GameKey(const SDL_Keysym& k) {
+    KeyPress press;
+    press.control = (k.mod & KMOD_CTRL) != 0;
+    switch (k.sym) {
+        case SDLK_LEFT: press.key = Key::Left; return press;
+        case SDLK_RIGHT: press.key = Key::Right; return press;
+        case SDLK_UP: press.key = Key::Up; return press;
+        case SDLK_DOWN: press.key = Key::Down; return press;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: press.key = Key::Enter; return press;
+        case SDLK_SPACE: press.key = Key::Space; return press;
+        default: break;
+    }
+    if (k.sym >= SDLK_0 && k.sym <= SDLK_9) press.ch = char('0' + (k.sym - SDLK_0));
+    else if (k.sym >= SDLK_KP_1 && k.sym <= SDLK_KP_9) press.ch = char('1' + (k.sym - SDLK_KP_1));
+    else if (k.sym == SDLK_KP_0) press.ch = '0';
+    else if (k.sym >= SDLK_a && k.sym <= SDLK_z) press.ch = char('a' + (k.sym - SDLK_a));
+    else return std::nullopt;
+    return press;
+}
+}  // namespace
+
 void AppShell::HandleEvent(const SDL_Event& e) {
     PointerInput& input = engine_->Input();
     switch (e.type) {
@@ -344,8 +369,9 @@ void AppShell::HandleEvent(const SDL_Event& e) {
                 if (onBack) onBack();
             } else if (e.key.keysym.sym == SDLK_BACKSPACE) {
                 input.Type("\b");
-            } else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) {
-                input.Type("\n");
+            } else {
+                if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) input.Type("\n");
+                if (std::optional<KeyPress> press = GameKey(e.key.keysym)) input.KeyDown(*press);
             }
             break;
         case SDL_MOUSEWHEEL: {

@@ -11,6 +11,7 @@
 #include "table/screens/SpadesPlayUI.h"
 #include "table/screens/SpadesScoreUI.h"
 #include "table/screens/SpadesWinUI.h"
+#include "table/screens/TableKeys.h"
 #include "table/screens/TablePace.h"
 #include "table/screens/TableScene.h"
 #include "player/GS.h"
@@ -32,6 +33,7 @@ void RegisterPlayScene(Engine& engine, GS& gs, HandRecordWriter* recorder) {
         scene.Add<SpadesWinUI>(table);
         scene.Add<SpadesBackToLobby>(table);
         scene.Add<SpadesInfoPopup>(table);
+        scene.Add<TableKeys>(table);
         scene.Add<Preloader>(table.overlay);
     });
 }

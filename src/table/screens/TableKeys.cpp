@@ -1,0 +1,187 @@
+#include "table/screens/TableKeys.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/engine/Image.h"
+#include "player/GS.h"
+#include "player/LevelManager.h"
+#include "player/LevelUpPopup.h"
+#include "table/screens/SpadesAlertUI.h"
+#include "table/screens/SpadesBidSelectUI.h"
+#include "table/screens/SpadesCardCell.h"
+#include "table/screens/SpadesDistributUI.h"
+#include "table/screens/SpadesInfoPopup.h"
+#include "table/screens/SpadesPlayUI.h"
+#include "table/screens/SpadesScoreUI.h"
+#include "table/screens/SpadesWinUI.h"
+#include "table/screens/TableScene.h"
+#include "ui/Kit.h"
+
+namespace spades {
+
+TableKeys* TableKeys::Inst = nullptr;
+
+namespace {
+constexpr Vec2 kMarkerSize{44, 8};
+constexpr float kMarkerGap = 10;  // above the card's or button's top edge
+
+std::vector<SpadesCardCell*> PlayableCards() {
+    std::vector<SpadesCardCell*> out;
+    if (!SpadesDistributUI::Inst || !SpadesPlayUI::Inst || !SpadesPlayUI::Inst->isMyTurn) return out;
+    for (SpadesCardCell* v : SpadesDistributUI::Inst->UserCards)
+        if (v && v->interactable && v->isAbleToclick && v->IsShown()) out.push_back(v);
+    // Left to right as the fan shows them.
+    std::sort(out.begin(), out.end(), [](const SpadesCardCell* a, const SpadesCardCell* b) { return a->position.x < b->position.x; });
+    return out;
+}
+}  // namespace
+
+TableKeys::TableKeys(TableScene& scene) : scene_(scene) {
+    Inst = this;
+    root_ = &scene.overlay.Add<Node>("tableKeys");
+    root_->fillParent = true;
+    marker = &kit::Panel(*root_, "keyFocus", "solid", {}, kMarkerSize, 0, kit::Palette::kGold);
+    marker->SetActive(false);
+    root_->EveryFrame([this](float) {
+        for (const KeyPress& press : scene_.gs.engine.Input().KeysThisFrame()) OnKey(press);
+        ShowMarker();
+    });
+}
+
+TableKeys::~TableKeys() {
+    if (Inst == this) Inst = nullptr;
+}
+
+bool TableKeys::Press(Button* b) {
+    if (!b || !b->interactable || !b->IsShown() || !b->onAction) return false;
+    auto act = b->onAction;  // the handler may close the panel that holds it
+    act(b->action);
+    return true;
+}
+
+bool TableKeys::OnKey(const KeyPress& press) {
+    if (press.key == Key::Enter && DialogKey()) return true;
+    if (scene_.gs.touchEnable) return false;  // the table is busy, as for a tap
+    return BidKey(press) || HandKey(press);
+}
+
+bool TableKeys::DialogKey() {
+    // The topmost first: an alert, a level-up, the Quick introduction, the result, the scorecard.
+    const std::vector<SpadesAlertUI*>& alerts = SpadesAlertUI::OpenAlerts();
+    for (auto it = alerts.rbegin(); it != alerts.rend(); ++it)
+        if (Press((*it)->MoveOnButton())) return true;
+    if (LevelUpPopup* up = LevelUpPopup::Inst) {
+        if (up->msgCanvas && up->msgCanvas->WorldOpacity() >= 1) return Press(up->collectButton);
+        return false;
+    }
+    if (SpadesInfoPopup* info = SpadesInfoPopup::Inst;
+        info && info->root->ActiveInHierarchy() && info->popup->scale.x >= 1.0f)
+        return Press(info->closeButton);
+    if (SpadesWinUI* result = SpadesWinUI::Inst; result && result->IsOpen()) {
+        if (result->IsLeaving() || result->_UI->opacity < 1 || (LevelManager::Inst && LevelManager::Inst->isLevelUp))
+            return false;
+        // Play again is the main button; without the boot, back to the lobby.
+        const bool canPlayAgain = scene_.gs.myProfile.myInfo.chip >= scene_.gs._tableInfo.boot_amount;
+        return Press(canPlayAgain ? result->continueBtn : result->exitBtn);
+    }
+    if (SpadesScoreUI* score = SpadesScoreUI::Inst) return Press(score->ContinueButton());
+    return false;
+}
+
+SpadesCardCell* TableKeys::FocusedCard() const {
+    const std::vector<SpadesCardCell*> cards = PlayableCards();
+    auto* focused = static_cast<SpadesCardCell*>(focusCard_.Get());
+    return std::find(cards.begin(), cards.end(), focused) != cards.end() ? focused : nullptr;
+}
+
+void TableKeys::MoveCardFocus(int step) {
+    const std::vector<SpadesCardCell*> cards = PlayableCards();
+    if (cards.empty()) return;
+    auto it = std::find(cards.begin(), cards.end(), FocusedCard());
+    int i = it == cards.end() ? (step > 0 ? -1 : int(cards.size())) : int(it - cards.begin());
+    i = std::clamp(i + step, 0, int(cards.size()) - 1);
+    focusCard_ = NodeRef<>(cards[std::size_t(i)]);
+}
+
+bool TableKeys::HandKey(const KeyPress& press) {
+    if (PlayableCards().empty()) return false;
+    switch (press.key) {
+        case Key::Left: MoveCardFocus(-1); return true;
+        case Key::Right: MoveCardFocus(+1); return true;
+        case Key::Up: {
+            if (!FocusedCard()) MoveCardFocus(+1);
+            SpadesCardCell* card = FocusedCard();
+            if (!card || !card->_card || card->isCardUp) return false;
+            scene_.gs.CardTap(card->_card ? card->_card->card_name : std::string());
+            return true;
+        }
+        case Key::Enter:
+        case Key::Space: {
+            SpadesCardCell* card = FocusedCard();
+            if (!card) return false;
+            focusCard_.Reset();
+            card->ThrowCard();
+            return true;
+        }
+        default: return false;
+    }
+}
+
+void TableKeys::MoveBidFocus(int step) {
+    SpadesBidSelectUI* bid = SpadesBidSelectUI::Inst;
+    std::vector<int> enabled;
+    for (int v = 0; v < kBidButtonCount; ++v)
+        if (bid->bidButtons[std::size_t(v)]->interactable) enabled.push_back(v);
+    if (enabled.empty()) return;
+    auto it = std::find(enabled.begin(), enabled.end(), focusBid_);
+    int i = it == enabled.end() ? (step > 0 ? -1 : int(enabled.size())) : int(it - enabled.begin());
+    i = std::clamp(i + step, 0, int(enabled.size()) - 1);
+    focusBid_ = enabled[std::size_t(i)];
+}
+
+bool TableKeys::BidKey(const KeyPress& press) {
+    SpadesBidSelectUI* bid = SpadesBidSelectUI::Inst;
+    if (!bid) return false;
+    if (bid->OptionPanelOpen()) {
+        if (press.key != Key::Char) return press.key == Key::Enter ? Press(bid->seeButton) : false;
+        if (press.ch == 's') return Press(bid->seeButton);
+        if (press.ch == 'b') return Press(bid->blindNilButton);
+        return false;
+    }
+    if (!bid->SelectionPanelOpen()) {
+        focusBid_ = -1;
+        return false;
+    }
+    switch (press.key) {
+        case Key::Left: MoveBidFocus(-1); return true;
+        case Key::Right: MoveBidFocus(+1); return true;
+        case Key::Enter:
+        case Key::Space: {
+            if (focusBid_ < 0) return false;
+            const int v = focusBid_;
+            focusBid_ = -1;
+            return Press(bid->bidButtons[std::size_t(v)]);
+        }
+        case Key::Char:
+            if (press.ch >= '0' && press.ch <= '9') return Press(bid->bidButtons[std::size_t(press.ch - '0')]);
+            if (press.ch == 'n') return Press(bid->bidButtons[0]);
+            return false;
+        default: return false;
+    }
+}
+
+void TableKeys::ShowMarker() {
+    const Node* target = nullptr;
+    SpadesBidSelectUI* bid = SpadesBidSelectUI::Inst;
+    if (bid && bid->SelectionPanelOpen() && focusBid_ >= 0)
+        target = bid->bidButtons[std::size_t(focusBid_)];
+    else
+        target = FocusedCard();
+    marker->SetActive(target != nullptr);
+    if (!target) return;
+    const Vec2 top = target->LocalToWorld({0, target->size.y * 0.5f + kMarkerGap});
+    marker->position = root_->WorldToLocal(top);
+}
+
+}  // namespace spades

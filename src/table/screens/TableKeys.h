@@ -1,0 +1,51 @@
+#pragma once
+// The keyboard at the table, for a player who never takes the mouse: Left and Right move a
+// visible focus over the user's playable cards (or the bid panel's enabled bids), Up lifts
+// the focused card, Enter or Space plays it (the double tap's path) or presses the focused
+// bid; Enter presses a dialog's main button; on the bid panels the digits, N (nil), B (blind nil) and S (see cards) press the
+// matching enabled button. Escape stays the back key.
+#include "app/engine/Node.h"
+#include "app/engine/Pointer.h"
+#include "app/engine/Scene.h"
+
+namespace spades {
+
+struct TableScene;
+class Button;
+class SpadesCardCell;
+
+class TableKeys : public SceneObject {
+public:
+    explicit TableKeys(TableScene& scene);
+    ~TableKeys() override;
+    TableKeys(const TableKeys&) = delete;
+    TableKeys& operator=(const TableKeys&) = delete;
+
+    static TableKeys* Inst;
+
+    // One key, as the frame delivers it; true when it did something.
+    bool OnKey(const KeyPress& press);
+    // The card under the focus, or null when the user cannot play now.
+    SpadesCardCell* FocusedCard() const;
+    // The bid under the focus on the bid panel, -1 for none.
+    int FocusedBid() const { return focusBid_; }
+
+    Node* marker = nullptr;  // the focus bar above the focused card or bid
+
+private:
+    // Enter on a dialog of the table presses its main button.
+    bool DialogKey();
+    bool HandKey(const KeyPress& press);
+    bool BidKey(const KeyPress& press);
+    void MoveCardFocus(int step);
+    void MoveBidFocus(int step);
+    void ShowMarker();
+    static bool Press(Button* b);
+
+    TableScene& scene_;
+    Node* root_ = nullptr;
+    NodeRef<> focusCard_;
+    int focusBid_ = -1;
+};
+
+}  // namespace spades

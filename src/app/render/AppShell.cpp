@@ -56,6 +56,8 @@ std::string ShellUsage() {
            "  --seed N              seed every random draw, so runs repeat\n"
            "  --quit-at SECONDS     quit when the clock reaches this time\n"
            "  --back-at SECONDS     press the back key (Escape) at this time; repeatable\n"
+           "  --key-at S:KEY        press a game key at time S (a letter or digit, left, right, up,\n"
+           "                        enter, space, ctrl+LETTER); repeatable\n"
            "  --report-first-frame  print \"first-frame\" on standard output once the first frame is shown\n"
            "  --help                print this text\n"
            "  F11 toggles full screen; Escape is the back key.\n";
@@ -148,6 +150,17 @@ bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& out, std
                 return false;
             }
             out.backAt.push_back(s);
+        } else if (arg == "--key-at") {
+            if (!value(v)) return false;
+            const size_t colon = v.find(':');
+            double s = 0;
+            std::optional<KeyPress> press;
+            if (colon != std::string::npos && ParseSeconds(v.substr(0, colon), s)) press = KeyFromName(v.substr(colon + 1));
+            if (!press) {
+                error = "--key-at needs SECONDS:KEY (a letter or digit, left, right, up, enter, space, ctrl+LETTER), not \"" + v + "\"";
+                return false;
+            }
+            out.keyAt.emplace_back(s, *press);
         } else {
             out.extra.push_back(argv[i]);
         }
@@ -158,6 +171,7 @@ bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& out, std
     }
     for (size_t k = 0; k < shotPaths.size(); ++k) out.screenshots.push_back({shotPaths[k], shotTimes[k]});
     std::sort(out.backAt.begin(), out.backAt.end());
+    std::stable_sort(out.keyAt.begin(), out.keyAt.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::stable_sort(out.screenshots.begin(), out.screenshots.end(),
                      [](const ScreenshotRequest& a, const ScreenshotRequest& b) { return a.at < b.at; });
     return true;
@@ -310,6 +324,23 @@ std::optional<KeyPress> GameKey(const SDL_Keysym& k) {
 }
 }  // namespace
 
+std::optional<KeyPress> KeyFromName(std::string_view name) {
+    KeyPress press;
+    if (name.substr(0, 5) == "ctrl+") {
+        press.control = true;
+        name.remove_prefix(5);
+    }
+    if (name == "left") press.key = Key::Left;
+    else if (name == "right") press.key = Key::Right;
+    else if (name == "up") press.key = Key::Up;
+    else if (name == "down") press.key = Key::Down;
+    else if (name == "enter") press.key = Key::Enter;
+    else if (name == "space") press.key = Key::Space;
+    else if (name.size() == 1 && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9'))) press.ch = name[0];
+    else return std::nullopt;
+    return press;
+}
+
 void AppShell::HandleEvent(const SDL_Event& e) {
     PointerInput& input = engine_->Input();
     switch (e.type) {
@@ -458,6 +489,8 @@ int AppShell::Run() {
             engine_->Input().Back();
             ++nextBack_;
         }
+        while (nextKey_ < options_.keyAt.size() && SecondsToMicros(options_.keyAt[nextKey_].first) <= after)
+            engine_->Input().KeyDown(options_.keyAt[nextKey_++].second);
         engine_->Step(dt);
         ++frames_;
         if (onFrame) onFrame();

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/engine/Engine.h"
+#include "app/engine/Pointer.h"
 #include "app/platform/Media.h"
 
 struct SDL_Window;
@@ -39,6 +40,9 @@ struct ScreenshotRequest {
     double at = 0;  // seconds of the run's clock
 };
 
+// "left", "enter", "h", "ctrl+l", ...: a game key by name (--key-at); nothing for an unknown name.
+std::optional<KeyPress> KeyFromName(std::string_view name);
+
 struct ShellOptions {
     bool headless = false;
     bool virtualTime = false;
@@ -48,6 +52,8 @@ struct ShellOptions {
     std::optional<uint64_t> seed;
     std::optional<double> quitAt;
     std::vector<double> backAt;  // --back-at S: the back key pressed at these times, in order
+    // --key-at S:KEY: a game key pressed at this time, in order of time.
+    std::vector<std::pair<double, KeyPress>> keyAt;
     bool reportFirstFrame = false;  // prints "first-frame" on stdout once shown
     bool help = false;
     // Options the shell does not know, in order, for the game to read (--table, ...).
@@ -121,6 +127,7 @@ private:
     bool firstShown_ = false;
     size_t nextShot_ = 0;
     size_t nextBack_ = 0;
+    size_t nextKey_ = 0;
     int64_t frames_ = 0;
 };
 

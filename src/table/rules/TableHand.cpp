@@ -23,6 +23,7 @@ const SPADESCARD* TableHand::WinningCard() const {
 void TableHand::StartHand(Varient variant, int dealer) {
     leader_ = NextSeat(dealer);
     trick_.clear();
+    lastTrick_.reset();
     state_ = MakeTableState(variant, seats_, {}, false, leader_);
     record_ = HandRecord();
     record_.dealer = int8_t(dealer);
@@ -67,8 +68,15 @@ PlayReport TableHand::Play(int seat, SPADESCARD& card) {
 
 int TableHand::CollectTrick() {
     const int trick = state_.trickCount == kTrickSize ? record_.playCount / kTrickSize - 1 : -1;
+    CompletedTrick done;
+    for (std::size_t i = 0; i < trick_.size() && i < std::size_t(kTrickSize); ++i) {
+        const int seat = state_.trickSeat[i];
+        if (seat >= 0 && seat < kSeatCount) done.bySeat[std::size_t(seat)] = trick_[i];
+    }
     const int winner = spades::CollectTrick(state_);
     if (winner < 0) return -1;
+    done.winner = winner;
+    lastTrick_ = done;
     ++seats_[std::size_t(winner)].handDetail.Made;
     trick_.clear();
     leader_ = winner;

@@ -4,6 +4,8 @@
 // playable cards and the winning card's tint all read. Every card comes in through Play,
 // the user's and the robots' alike; the screens only animate what it reports. It also keeps
 // the hand's record (`--record`).
+#include <array>
+#include <optional>
 #include <vector>
 
 #include "core/Records.h"
@@ -18,6 +20,12 @@ struct PlayReport {
     bool brokeSpades = false;   // the hand's first spade
     bool trickComplete = false;  // the fourth card of the trick
     int winner = -1;            // seat winning the trick so far (its taker once complete)
+};
+
+// A trick gathered to its taker: the four cards by the seat that played them.
+struct CompletedTrick {
+    std::array<SPADESCARD*, kSeatCount> bySeat{};
+    int winner = -1;
 };
 
 class TableHand {
@@ -54,6 +62,8 @@ public:
     // ones (totals carried on), and the record gets the bids and scores. Needs four seats.
     HandScores ScoreHand();
     const HandRecord& Record() const { return record_; }
+    // The last trick gathered this hand; nothing before the first.
+    const std::optional<CompletedTrick>& LastTrick() const { return lastTrick_; }
 
 private:
     std::vector<TableUserData> seats_;
@@ -61,6 +71,7 @@ private:
     int leader_ = 0;
     TableState state_;
     HandRecord record_;
+    std::optional<CompletedTrick> lastTrick_;
 };
 
 }  // namespace spades

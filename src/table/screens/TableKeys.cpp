@@ -1,9 +1,15 @@
 #include "table/screens/TableKeys.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/engine/Image.h"
+#include "app/engine/Text.h"
+#include "table/rules/TableRecords.h"
 #include "player/GS.h"
 #include "player/LevelManager.h"
 #include "player/LevelUpPopup.h"
@@ -25,6 +31,11 @@ TableKeys* TableKeys::Inst = nullptr;
 namespace {
 constexpr Vec2 kMarkerSize{44, 8};
 constexpr float kMarkerGap = 10;  // above the card's or button's top edge
+constexpr double kLastTrickSeconds = 3.0;  // real time the last trick stays up
+constexpr Vec2 kLastTrickCard{75, 105};   // half a card
+// Where each seat's card lies on the panel: the user below, then left, top, right.
+constexpr std::array<Vec2, kSeatCount> kLastTrickSpots = {Vec2{0, -70}, Vec2{-90, 0}, Vec2{0, 70}, Vec2{90, 0}};
+constexpr Vec2 kLastTrickButtonAt{585, -150}, kHintButtonAt{585, -225};
 
 std::vector<SpadesCardCell*> PlayableCards() {
     std::vector<SpadesCardCell*> out;
@@ -43,9 +54,24 @@ TableKeys::TableKeys(TableScene& scene) : scene_(scene) {
     root_->fillParent = true;
     marker = &kit::Panel(*root_, "keyFocus", "solid", {}, kMarkerSize, 0, kit::Palette::kGold);
     marker->SetActive(false);
+    const kit::ActionHandler act = [this](const std::string& a) {
+        scene_.gs.PlaySFX(SoundClip::kClick);
+        if (a == "lasttrick")
+            LastTrickShown() ? HideLastTrick() : (void)ShowLastTrick();
+        else if (a == "hint")
+            Hint();
+    };
+    // On the table's layer, beside the fan, under every popup.
+    lastTrickButton = &kit::TextButton(scene.background, "lastTrick", "button/blue", "lasttrick", "LAST", kLastTrickButtonAt,
+                                       {104, 56}, 22, act);
+    hintButton = &kit::TextButton(scene.background, "hint", "button/gold", "hint", "HINT", kHintButtonAt, {104, 56}, 22, act);
+    BuildLastTrick();
     root_->EveryFrame([this](float) {
         for (const KeyPress& press : scene_.gs.engine.Input().KeysThisFrame()) OnKey(press);
         ShowMarker();
+        lastTrickButton->interactable = scene_.inPlay.LastTrick().has_value();
+        SpadesBidSelectUI* bid = SpadesBidSelectUI::Inst;
+        hintButton->interactable = (bid && bid->SelectionPanelOpen()) || !PlayableCards().empty();
     });
 }
 
@@ -61,7 +87,15 @@ bool TableKeys::Press(Button* b) {
 }
 
 bool TableKeys::OnKey(const KeyPress& press) {
+    if (press.key == Key::Char && press.ch == 'l' && press.control) {
+        if (LastTrickShown()) {
+            HideLastTrick();
+            return true;
+        }
+        return ShowLastTrick();
+    }
     if (press.key == Key::Enter && DialogKey()) return true;
+    if (press.key == Key::Char && press.ch == 'h' && !press.control) return Hint();
     if (scene_.gs.touchEnable) return false;  // the table is busy, as for a tap
     return BidKey(press) || HandKey(press);
 }
@@ -169,6 +203,65 @@ bool TableKeys::BidKey(const KeyPress& press) {
             return false;
         default: return false;
     }
+}
+
+void TableKeys::BuildLastTrick() {
+    Image& panel = kit::Panel(*root_, "lastTrick", "panel/dark", {0, 40}, {360, 420}, 30);
+    panel.raycastTarget = true;
+    lastTrick_ = &panel;
+    kit::Label(panel, "title", "LAST TRICK", {0, 180}, 26, kit::Palette::kGold, {.bold = true});
+    for (int s = 0; s < kSeatCount; ++s)
+        kit::Picture(panel, "card" + std::to_string(s), "card/back", kLastTrickSpots[std::size_t(s)], kLastTrickCard);
+    kit::Label(panel, "taker", "", {0, -175}, 22, kit::Palette::kCream, {.bold = true});
+    panel.SetActive(false);
+}
+
+bool TableKeys::ShowLastTrick() {
+    const std::optional<CompletedTrick>& last = scene_.inPlay.LastTrick();
+    if (!last) return false;
+    for (int s = 0; s < kSeatCount; ++s) {
+        auto* card = static_cast<Image*>(lastTrick_->Find("card" + std::to_string(s)));
+        const SPADESCARD* c = last->bySeat[std::size_t(s)];
+        card->SetActive(c != nullptr);
+        if (c) card->sprite = "card/" + c->card_name;
+        // The taker's card stands out, as the trick's winning tint does.
+        card->color = s == last->winner ? kit::Palette::kWhite : kit::WithAlpha(kit::Palette::kWhite, 0.75f);
+    }
+    std::string taker = "Seat " + std::to_string(last->winner + 1);
+    if (SpadesPlayUI::Inst && last->winner >= 0) taker = SpadesPlayUI::Inst->player_name[std::size_t(last->winner)]->text;
+    static_cast<Text*>(lastTrick_->Find("taker"))->text = "Taken by " + taker;
+    lastTrick_->SetActive(true);
+    root_->Invoke("hideLastTrick", kLastTrickSeconds, [this] { HideLastTrick(); }, true);
+    return true;
+}
+
+void TableKeys::HideLastTrick() {
+    root_->CancelInvoke("hideLastTrick");
+    lastTrick_->SetActive(false);
+}
+
+bool TableKeys::Hint() {
+    SpadesBidSelectUI* bid = SpadesBidSelectUI::Inst;
+    if (bid && bid->SelectionPanelOpen()) {
+        const int want = bid->BidSelectionNormal(0);
+        int best = -1;
+        for (int v = 0; v < kBidButtonCount; ++v)
+            if (bid->bidButtons[std::size_t(v)]->interactable && (best < 0 || std::abs(v - want) < std::abs(best - want)))
+                best = v;
+        focusBid_ = best;
+        return best >= 0;
+    }
+    SpadesDistributUI* d = SpadesDistributUI::Inst;
+    SpadesPlayUI* play = SpadesPlayUI::Inst;
+    if (!d || !play || !play->isMyTurn || scene_.gs.touchEnable) return false;
+    // A copy of the table's draws: a hint leaves the seeded run as it was.
+    Random draws = d->Rng();
+    SPADESCARD* card = ChooseRobotCard(d->CurrentState(0), 0, play->PlayersData[0], draws);
+    auto it = std::find_if(d->UserCards.begin(), d->UserCards.end(), [card](SpadesCardCell* v) { return v->_card == card; });
+    if (!card || it == d->UserCards.end()) return false;
+    focusCard_ = NodeRef<>(*it);
+    if (!(*it)->isCardUp) scene_.gs.CardTap(card->card_name);
+    return true;
 }
 
 void TableKeys::ShowMarker() {

@@ -3,7 +3,7 @@
 // visible focus over the user's playable cards (or the bid panel's enabled bids), Up lifts
 // the focused card, Enter or Space plays it (the double tap's path) or presses the focused
 // bid; Enter presses a dialog's main button; on the bid panels the digits, N (nil), B (blind nil) and S (see cards) press the
-// matching enabled button. Escape stays the back key.
+// matching enabled button; H hints, Control+L shows the last trick. Escape stays the back key.
 #include "app/engine/Node.h"
 #include "app/engine/Pointer.h"
 #include "app/engine/Scene.h"
@@ -30,7 +30,18 @@ public:
     // The bid under the focus on the bid panel, -1 for none.
     int FocusedBid() const { return focusBid_; }
 
+    // The last trick gathered this hand (Control+L or the table's button), for three
+    // seconds or until asked again; nothing before the first trick of a hand.
+    bool ShowLastTrick();
+    void HideLastTrick();
+    bool LastTrickShown() const { return lastTrick_ && lastTrick_->IsActive(); }
+    // H or the hint button: the card the robots' rules would play from the user's seat is
+    // lifted, or on the bid panel the bid their evaluation gives is focused. Never plays.
+    bool Hint();
+
     Node* marker = nullptr;  // the focus bar above the focused card or bid
+    Button* lastTrickButton = nullptr;
+    Button* hintButton = nullptr;
 
 private:
     // Enter on a dialog of the table presses its main button.
@@ -44,6 +55,8 @@ private:
 
     TableScene& scene_;
     Node* root_ = nullptr;
+    void BuildLastTrick();
+    Node* lastTrick_ = nullptr;  // the panel
     NodeRef<> focusCard_;
     int focusBid_ = -1;
 };

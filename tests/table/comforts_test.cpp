@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "TableFixture.h"
+#include "table/rules/TableRecords.h"
 #include "table/screens/SpadesWinUI.h"
 #include "table/screens/PlayScene.h"
 #include "table/screens/TableSetup.h"
@@ -118,6 +119,46 @@ TEST_F(ComfortsTest, TheKeyboardPlaysAWholeGame) {
     gs.isQuickFirstTime = true;
     ASSERT_TRUE(RunUntil([&] { return SpadesWinUI::Inst && SpadesWinUI::Inst->LastPayout(); }, 600));
     EXPECT_FALSE(gs.isQuickFirstTime);
+}
+
+// At each of the user's turns, the hint lifts the card the robots' rules choose for seat 0
+// and plays nothing; the table's draws are left as they were.
+TEST_F(ComfortsTest, TheHintIsTheRobotRulesCardAndNeverPlays) {
+    Open();
+    int turns = 0;
+    RunToUserTurn([&] {
+        Random copy = dist->Rng();
+        Random drawsBefore = dist->Rng();
+        SPADESCARD* want = ChooseRobotCard(dist->CurrentState(0), 0, play->PlayersData[0], copy);
+        const std::size_t before = dist->UserCards.size();
+        EXPECT_TRUE(keys->OnKey({Key::Char, 'h'}));
+        EXPECT_EQ(keys->FocusedCard()->_card, want);
+        EXPECT_TRUE(keys->FocusedCard()->isCardUp);
+        Random after = dist->Rng();
+        EXPECT_EQ(after.NextU64(), drawsBefore.NextU64());
+        RunUntil([] { return false; }, 0.5);
+        EXPECT_EQ(dist->UserCards.size(), before);
+        EXPECT_TRUE(play->isMyTurn);
+        return ++turns == 5;
+    }, 400);
+    EXPECT_EQ(turns, 5);
+}
+
+// Nothing before the first trick; then the gathered trick by seat, for three seconds.
+TEST_F(ComfortsTest, TheLastTrickShowsForThreeSeconds) {
+    Open();
+    ASSERT_TRUE(RunUntil([&] { return dist->tricksPlayed == 0 && !table->inPlay.Trick().empty(); }, 200));
+    EXPECT_FALSE(keys->OnKey({Key::Char, 'l', true}));
+    EXPECT_FALSE(keys->LastTrickShown());
+    ASSERT_TRUE(RunToUserTurn([&] { return table->inPlay.LastTrick().has_value(); }, 400));
+    const CompletedTrick last = *table->inPlay.LastTrick();
+    for (SPADESCARD* c : last.bySeat) EXPECT_NE(c, nullptr);
+    EXPECT_GE(last.winner, 0);
+    EXPECT_TRUE(keys->OnKey({Key::Char, 'l', true}));
+    EXPECT_TRUE(keys->LastTrickShown());
+    const double at = Now();
+    ASSERT_TRUE(RunUntil([&] { return !keys->LastTrickShown(); }, 5));
+    EXPECT_NEAR(Now() - at, 3.0, 0.05);
 }
 
 }  // namespace

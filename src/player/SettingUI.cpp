@@ -18,7 +18,7 @@ using namespace kit::Palette;
 SettingUI* SettingUI::Inst = nullptr;
 
 namespace {
-constexpr float kPanelWidth = 720, kPanelHeight = 500;
+constexpr float kPanelWidth = 720, kPanelHeight = 590;
 constexpr float kRowLeft = -290, kSwitchX = 210;
 constexpr Vec2 kSwitchSize{150, 58};
 constexpr Color kSwitchOff = Rgb(120, 128, 140);
@@ -83,23 +83,25 @@ void SettingUI::Build() {
         const char* label;
         float y;
     };
-    for (const Row row : {Row{"soundRow", "icon/sound", "Sound", 120}, Row{"vibrateRow", "icon/user", "Vibration", 40}}) {
+    for (const Row row : {Row{"soundRow", "icon/sound", "Sound", 160}, Row{"vibrateRow", "icon/user", "Vibration", 80},
+                          Row{"speedRow", "icon/sound", "Animation speed", 0}}) {
         Image& r = Panel(panel, row.name, "panel/dark", {0, row.y}, {kPanelWidth - 100, 70}, 30, kRowTint);
         Picture(r, "icon", row.icon, {kRowLeft + 10, 0}, {44, 44});
         Label(r, "label", row.label, {kRowLeft + 50 + 120, 1}, 28, kCream,
               {.bold = true, .align = TextAlign::Left, .box = {240, 36}, .shadow = false});
     }
-    SoundOnOff = &Switch(panel, "sound", "sound", {kSwitchX, 120}, act);
-    VibrateOnOff = &Switch(panel, "vibrate", "vibrate", {kSwitchX, 40}, act);
+    SoundOnOff = &Switch(panel, "sound", "sound", {kSwitchX, 160}, act);
+    VibrateOnOff = &Switch(panel, "vibrate", "vibrate", {kSwitchX, 80}, act);
+    speedButton = &TextButton(panel, "speed", "button/blue", "speed", SpeedLabel(SpeedSetting()), {kSwitchX, 0}, kSwitchSize, 22, act);
 
-    TextButton(panel, "feedback", "button/blue", "feedback", "FEEDBACK", {-215, -70}, {200, 72}, 24, act);
-    TextButton(panel, "privacy", "button/grey", "privacy", "PRIVACY", {0, -70}, {200, 72}, 24, act);
-    TextButton(panel, "rules", "button/gold", "rules", "GAME RULES", {215, -70}, {200, 72}, 24, act);
+    TextButton(panel, "feedback", "button/blue", "feedback", "FEEDBACK", {-215, -95}, {200, 72}, 24, act);
+    TextButton(panel, "privacy", "button/grey", "privacy", "PRIVACY", {0, -95}, {200, 72}, 24, act);
+    TextButton(panel, "rules", "button/gold", "rules", "GAME RULES", {215, -95}, {200, 72}, 24, act);
 
     versionNumber = &Label(panel, "versionNumber", "Version " + gs_.VersionText(), {0, -kPanelHeight * 0.5f + 44}, 22,
                            kInk, {.bold = true, .shadow = false});
     Label(panel, "vibrateHint", "On a computer, vibration shakes your seat at the table and rumbles a game controller.",
-          {0, -150}, 18, WithAlpha(kInk, 0.75f), {.shadow = false, .shrinkToFit = true})
+          {0, -175}, 18, WithAlpha(kInk, 0.75f), {.shadow = false, .shrinkToFit = true})
         .size = {kPanelWidth - 80, 26};
 
     // Ticks of the back key while the screen is up.
@@ -119,6 +121,19 @@ void SettingUI::Start() {
 void SettingUI::ShowSwitches() {
     SoundOnOff->SetActive(gs_.isSoundOn);
     VibrateOnOff->SetActive(gs_.isVibrateOn);
+    if (Text* label = speedButton ? dynamic_cast<Text*>(speedButton->Find("label")) : nullptr)
+        label->text = SpeedLabel(SpeedSetting());
+}
+
+std::string SettingUI::SpeedSetting() const {
+    const std::string name = gs_.platform.settings ? gs_.platform.settings->GetString(SettingKey::kAnimationSpeed, "normal") : "normal";
+    return name == "fast" || name == "fastest" ? name : "normal";
+}
+
+std::string SettingUI::SpeedLabel(const std::string& name) {
+    if (name == "fast") return "FAST";
+    if (name == "fastest") return "FASTEST";
+    return "NORMAL";
 }
 
 void SettingUI::OnSettingBtnClick(const std::string& str) {
@@ -130,6 +145,12 @@ void SettingUI::OnSettingBtnClick(const std::string& str) {
         ShowSwitches();
     } else if (str == "vibrate") {
         gs_.isVibrateOn = !gs_.isVibrateOn;
+        ShowSwitches();
+    } else if (str == "speed") {
+        // Normal, Fast, Fastest and round again; kept in the user's settings at once.
+        const std::string now = SpeedSetting();
+        const std::string next = now == "normal" ? "fast" : now == "fast" ? "fastest" : "normal";
+        if (gs_.platform.settings) gs_.platform.settings->StoreUserValue(SettingKey::kAnimationSpeed, next);
         ShowSwitches();
     } else if (str == "feedback") {
         SendEmail();

@@ -1,5 +1,5 @@
 #pragma once
-// The settings screen: sound and vibration switches, the feedback mail, the privacy policy
+// The settings screen: sound and vibration switches, the table's animation speed, the feedback mail, the privacy policy
 // and the game rules, and the version text. Opened over the lobby ("setting") or the table
 // (its menu and its "settings" command); the back key closes it.
 #include <string>
@@ -33,7 +33,7 @@ public:
     static SettingUI& Open(GS& gs, Node& parent);
 
     void Start();
-    // "sound", "vibrate", "feedback", "privacy", "rules", "close"; anything else does nothing.
+    // "sound", "vibrate", "speed", "feedback", "privacy", "rules", "close"; anything else does nothing.
     void OnSettingBtnClick(const std::string& str);
     void SendEmail();
     // URL-escaped with spaces as "+", then every "+" as "%20".
@@ -47,12 +47,15 @@ public:
     Node* popup = nullptr;
     Node* SoundOnOff = nullptr;    // the "on" mark of the sound switch
     Node* VibrateOnOff = nullptr;  // the "on" mark of the vibration switch
+    Button* speedButton = nullptr;  // the table's animation speed: NORMAL, FAST, FASTEST
     Text* versionNumber = nullptr;
     Button* closeButton = nullptr;
 
 private:
     void Build();
     void ShowSwitches();
+    std::string SpeedSetting() const;
+    static std::string SpeedLabel(const std::string& name);
     void Close();
     GS& gs_;
     bool closing_ = false;

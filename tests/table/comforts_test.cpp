@@ -1,6 +1,9 @@
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include "TableFixture.h"
+#include "platform/TempDir.h"
 #include "table/rules/TableRecords.h"
 #include "table/screens/SpadesWinUI.h"
 #include "table/screens/PlayScene.h"
@@ -159,6 +162,31 @@ TEST_F(ComfortsTest, TheLastTrickShowsForThreeSeconds) {
     const double at = Now();
     ASSERT_TRUE(RunUntil([&] { return !keys->LastTrickShown(); }, 5));
     EXPECT_NEAR(Now() - at, 3.0, 0.05);
+}
+
+// The settings screen keeps its choice in the user's settings file, beside what was there;
+// a garbled file is left alone.
+TEST(ComfortSettings, OptionsPersistAcrossARestart) {
+    TempDir dir;
+    {
+        std::ofstream(dir.File("settings.json")) << R"({"supportMail": "me@example.org"})";
+        Settings first = Settings::LoadLayers(dir.path(), {});
+        EXPECT_EQ(first.GetString(SettingKey::kAnimationSpeed), "normal");
+        ASSERT_TRUE(first.StoreUserValue(SettingKey::kAnimationSpeed, "fastest"));
+        EXPECT_EQ(first.GetString(SettingKey::kAnimationSpeed), "fastest");
+    }
+    Settings again = Settings::LoadLayers(dir.path(), {});
+    EXPECT_EQ(again.GetString(SettingKey::kAnimationSpeed), "fastest");
+    EXPECT_EQ(again.GetString(SettingKey::kSupportMail), "me@example.org");
+    // --set still wins for one run.
+    EXPECT_EQ(Settings::LoadLayers(dir.path(), {"animationSpeed=fast"}).GetString(SettingKey::kAnimationSpeed), "fast");
+
+    std::ofstream(dir.File("settings.json"), std::ios::trunc) << "{not json";
+    Settings garbled = Settings::LoadLayers(dir.path(), {});
+    EXPECT_FALSE(garbled.StoreUserValue(SettingKey::kAnimationSpeed, "fast"));
+    EXPECT_EQ(garbled.GetString(SettingKey::kAnimationSpeed), "fast");  // for this run
+    std::ifstream in(dir.File("settings.json"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{not json");
 }
 
 }  // namespace

@@ -23,8 +23,14 @@ DesktopPlatform::DesktopPlatform(Engine& engine, const LaunchOptions& options)
     platform_.analytics = analytics_.get();
     platform_.toast = toast_.get();
     platform_.dialog = dialog_.get();
+    platform_.web = &web_;
+    webPoller_ = engine.AddPoller([this] { web_.Poll(); });
 }
 
-DesktopPlatform::~DesktopPlatform() { Log::SetFile({}); }
+DesktopPlatform::~DesktopPlatform() {
+    webPoller_.Cancel();
+    web_.AbandonAll();
+    Log::SetFile({});
+}
 
 }  // namespace spades

@@ -1,13 +1,15 @@
 #pragma once
 // The desktop's platform: the SQLite store and settings in the data folder, the host's
-// facts, xdg-open, the analytics log, toast and dialog on the persistent layer. The
+// facts, xdg-open, the analytics log, libcurl polled every frame, toast and dialog on the persistent layer. The
 // renderer sets sound, vibrator, clipboard and images before the game is built.
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/engine/Task.h"
 #include "app/platform/Analytics.h"
+#include "app/platform/CurlWebClient.h"
 #include "app/platform/Device.h"
 #include "app/platform/Folders.h"
 #include "app/platform/Media.h"
@@ -41,6 +43,7 @@ public:
     SqlitePrefsStore& prefs() { return *prefs_; }
     Settings& settings() { return settings_; }
     AppFolders& folders() { return folders_; }
+    CurlWebClient& web() { return web_; }
 
 private:
     AppFolders folders_;
@@ -51,6 +54,8 @@ private:
     std::unique_ptr<JsonLinesAnalytics> analytics_;
     std::unique_ptr<NodeInfoDialog> dialog_;
     std::unique_ptr<NodeToast> toast_;
+    CurlWebClient web_;
+    TaskHandle webPoller_;
     Platform platform_;
 };
 

@@ -18,6 +18,7 @@
 #include "lobby/TimerController.h"
 #include "player/GS.h"
 #include "player/PlayerScenes.h"
+#include "services/Services.h"
 #include "table/screens/Autoplay.h"
 #include "table/screens/PlayScene.h"
 #include "table/screens/TableSetup.h"
@@ -148,6 +149,7 @@ int main(int argc, char** argv) {
     platform.images = &shell.Images();
 
     GS& gs = LaunchGame(engine, platform);
+    LaunchServices(gs);
     LaunchLobby(gs);
     RegisterPlayScene(engine, gs);
 
@@ -167,7 +169,10 @@ int main(int argc, char** argv) {
         gs.OnApplicationPause(false);
         if (TimerController::Inst) TimerController::Inst->OnApplicationPause(false);
     };
-    shell.onQuit = [&gs] { gs.OnApplicationQuit(); };
+    shell.onQuit = [&gs, &desktop] {
+        gs.OnApplicationQuit();
+        desktop.web().AbandonAll();  // nothing is retried, so nothing is waited for
+    };
 
     if (game.tableVariant) {
         // GS's start step runs on the first frame; the table opens right after it, and the

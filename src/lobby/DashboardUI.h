@@ -77,7 +77,8 @@ public:
     void EnableParticle();
 
     // --- buttons
-    // "quest", "bonus"; any other command does nothing.
+    // "quest", "bonus", "rate", "moregame"; any other command does nothing but its
+    // analytics event, which every command logs after its action.
     void OnDashboardBtnClick(const std::string& command);
     // 0 to 5: the variant of that value.
     void onPlayingOptionsClick(int id);
@@ -118,6 +119,8 @@ public:
     Node* glowObj = nullptr;
     Button* bonusBtn = nullptr;
     Button* questBtn = nullptr;
+    Button* rateBtn = nullptr;
+    Button* moreGameBtn = nullptr;
     ScrollView* playRow = nullptr;
     std::array<Button*, kVarientCount> playButtons{};
     std::array<Node*, 4> _curvebonusRef{};
@@ -129,6 +132,7 @@ private:
     void Build(Node& sceneRoot);
     void BuildHeader(Node& parent);
     void BuildTimerBox(Node& parent);
+    void BuildServiceButtons(Node& parent);
     void BuildPlayRow(Node& parent);
     void BuildCurves(Node& parent);
     Button& BuildPlayButton(Node& cell, Varient v);

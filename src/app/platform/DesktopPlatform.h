@@ -17,6 +17,7 @@
 #include "app/platform/Platform.h"
 #include "app/platform/PlatformUI.h"
 #include "app/platform/Settings.h"
+#include "app/platform/Store.h"
 #include "app/platform/SqlitePrefsStore.h"
 
 namespace spades {
@@ -32,6 +33,7 @@ class DesktopPlatform {
 public:
     static constexpr const char* kLogFile = "spades.log";
     static constexpr const char* kAnalyticsFile = "analytics.jsonl";
+    static constexpr const char* kReviewsFile = "reviews.jsonl";
 
     DesktopPlatform(Engine& engine, const LaunchOptions& options);
     ~DesktopPlatform();
@@ -55,6 +57,9 @@ private:
     std::unique_ptr<NodeInfoDialog> dialog_;
     std::unique_ptr<NodeToast> toast_;
     CurlWebClient web_;
+    std::unique_ptr<LocalMessaging> messaging_;
+    std::unique_ptr<LoggingPushService> push_;
+    std::unique_ptr<NodeStore> store_;
     TaskHandle webPoller_;
     Platform platform_;
 };

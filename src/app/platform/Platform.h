@@ -19,6 +19,9 @@ class AnalyticsSink;
 class ToastService;
 class DialogService;
 class WebClient;
+class CloudMessaging;
+class PushService;
+class StoreServices;
 
 struct Platform {
     PrefsStore* prefs = nullptr;
@@ -34,12 +37,16 @@ struct Platform {
     ToastService* toast = nullptr;
     DialogService* dialog = nullptr;
     WebClient* web = nullptr;
+    CloudMessaging* messaging = nullptr;
+    PushService* push = nullptr;
+    StoreServices* store = nullptr;
     Random* random = &Random::Global();
 
     // Every adapter is set (sound and the rest may be null adapters, never missing).
     bool Complete() const {
         return prefs && folders && settings && device && sound && vibrator && clipboard && images && opener &&
-               analytics && toast && dialog && web && random;
+               analytics && toast && dialog && web && messaging &&
+               push && store && random;
     }
 };
 

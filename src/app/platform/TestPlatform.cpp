@@ -31,6 +31,9 @@ TestPlatform::TestPlatform(Engine& engine, uint64_t seed) : random(seed) {
     platform_.toast = toast.get();
     platform_.dialog = dialog.get();
     platform_.web = &web;
+    platform_.messaging = &messaging;
+    platform_.push = &push;
+    platform_.store = &store;
     platform_.random = &random;
     // Whichever client the test has put in platform().web is moved on every frame.
     webPoller_ = engine.AddPoller([this] {

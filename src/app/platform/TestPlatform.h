@@ -17,6 +17,7 @@
 #include "app/platform/PlatformUI.h"
 #include "app/platform/PrefsStore.h"
 #include "app/platform/Settings.h"
+#include "app/platform/Store.h"
 #include "app/platform/WebClient.h"
 
 namespace spades {
@@ -42,6 +43,9 @@ public:
     FakeImageFiles images;
     RecordingOpener opener;
     RecordingAnalytics analytics;
+    RecordingMessaging messaging;
+    RecordingPush push;
+    FakeStore store;
     OfflineWebClient web;  // tests swap in a fake or a real client through platform().web
     Random random;
     std::unique_ptr<AppFolders> folders;

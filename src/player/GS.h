@@ -162,6 +162,7 @@ public:
     // Today's local date as "yyyy-MM-dd"; tests may replace it.
     std::function<std::string()> localDate;
     static constexpr double kTrackingConnectTimeout = 5, kTrackingTimeout = 10;
+    double trackingTimeout = kTrackingTimeout;
 
     // --- more games: fetched once at start, shown by the lobby's "moregame" command.
     void moreGameURL();
@@ -194,6 +195,7 @@ public:
     std::string developerPageURL;
     static constexpr int kDeviceTypeAndroid = 11;
     static constexpr double kMoreGamesTimeout = 15;
+    double moreGamesTimeout = kMoreGamesTimeout;
 
     // --- game services
     // Game-services sign-in; the game services plug it in through onAuthenticateGPG.

@@ -1,4 +1,5 @@
 // GS's use of the maker's web services: the usage-tracking reports and the more-games list.
+#include <algorithm>
 #include <charconv>
 #include <ctime>
 
@@ -112,8 +113,8 @@ Routine GS::TrackingReport(std::vector<std::string> BodyParams) {
     // 2.
     WebRequest countRequest;
     countRequest.url = base + "/count?" + WhereQuery(date, versionText, os, location);
-    countRequest.connectTimeoutSeconds = kTrackingConnectTimeout;
-    countRequest.totalTimeoutSeconds = kTrackingTimeout;
+    countRequest.connectTimeoutSeconds = std::min(kTrackingConnectTimeout, trackingTimeout);
+    countRequest.totalTimeoutSeconds = trackingTimeout;
     WebCall countCall = platform.web->Send(std::move(countRequest));
     co_await WaitForWeb(countCall);
     // 3.
@@ -152,8 +153,8 @@ Routine GS::TrackingReport(std::vector<std::string> BodyParams) {
     post.url = std::move(url);
     post.body = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     post.headers = {{"Content-Type", "application/json"}};
-    post.connectTimeoutSeconds = kTrackingConnectTimeout;
-    post.totalTimeoutSeconds = kTrackingTimeout;
+    post.connectTimeoutSeconds = std::min(kTrackingConnectTimeout, trackingTimeout);
+    post.totalTimeoutSeconds = trackingTimeout;
     WebCall postCall = platform.web->Send(std::move(post));
     co_await WaitForWeb(postCall);
     if (!postCall.Response().ok) Log::Warning("Usage report failed (" + postCall.Response().error + ")");
@@ -181,7 +182,7 @@ void GS::DataSendToServer(const WebFields& form) {
     request.url = moreGameServerURL;
     request.body = FormEncode(fields);
     request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
-    request.totalTimeoutSeconds = kMoreGamesTimeout;
+    request.totalTimeoutSeconds = moreGamesTimeout;
     moreGamesCall_ = platform.web->Send(std::move(request), [this](const WebResponse& r) {
         // 4.
         if (!r.ok) {

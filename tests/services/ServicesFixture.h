@@ -49,11 +49,12 @@ protected:
         Platform& p = run->fakes.platform();
         p.prefs = &prefs;
         p.settings = &settings;
-        p.web = server ? static_cast<WebClient*>(&curl) : &fakeWeb;
+        p.web = server || realWeb ? static_cast<WebClient*>(&curl) : &fakeWeb;
         run->fakes.device.online = online;
         Scene& persistent = run->engine.Scenes().Persistent();
         run->gs = &persistent.Add<GS>(run->engine, p);
         run->gs->localDate = [] { return std::string(kToday); };
+        if (beforeStart) beforeStart(*run->gs);
         LaunchServices(*run->gs);
         LaunchLobby(*run->gs);
         run->engine.Step();
@@ -88,6 +89,8 @@ protected:
     MemoryPrefsStore prefs;
     Settings settings;
     bool online = true;
+    bool realWeb = false;  // the real client without the reference services
+    std::function<void(GS&)> beforeStart;
     FakeWebClient fakeWeb;
     CurlWebClient curl;
     std::unique_ptr<services::ServiceServer> server;

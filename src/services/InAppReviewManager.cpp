@@ -90,7 +90,9 @@ Routine InAppReviewManager::LaunchReview() {
         initRoutine.Cancel();
         co_await InitReview(true);
     }
-    if (!_reviewManager) co_return;  // InitReview has opened the store page
+    // Still nothing: InitReview has opened the store page, and a card without its
+    // information would only fail again.
+    if (!_reviewManager || !_playReviewInfo) co_return;
     // 2.
     auto answer = std::make_shared<ReviewAnswer>();
     _reviewManager->LaunchReviewFlow(_playReviewInfo.value_or(ReviewInfo{}), [answer](ReviewErrorCode code) {

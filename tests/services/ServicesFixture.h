@@ -37,6 +37,7 @@ protected:
     void SetUp() override { Log::SetQuiet(true); }
     void TearDown() override {
         run.reset();
+        curl.reset();  // its idle connections would hold the server's stop
         if (server) server->Stop();
         Log::SetQuiet(false);
     }
@@ -49,7 +50,7 @@ protected:
         Platform& p = run->fakes.platform();
         p.prefs = &prefs;
         p.settings = &settings;
-        p.web = server || realWeb ? static_cast<WebClient*>(&curl) : &fakeWeb;
+        p.web = server || realWeb ? static_cast<WebClient*>(curl.get()) : &fakeWeb;
         run->fakes.device.online = online;
         Scene& persistent = run->engine.Scenes().Persistent();
         run->gs = &persistent.Add<GS>(run->engine, p);
@@ -92,7 +93,7 @@ protected:
     bool realWeb = false;  // the real client without the reference services
     std::function<void(GS&)> beforeStart;
     FakeWebClient fakeWeb;
-    CurlWebClient curl;
+    std::unique_ptr<CurlWebClient> curl = std::make_unique<CurlWebClient>();
     std::unique_ptr<services::ServiceServer> server;
     std::unique_ptr<Run> run;
 };

@@ -26,6 +26,7 @@ public:
     httplib::Server server;
 
     LoopbackServer() {
+        server.set_keep_alive_max_count(1);  // one request per connection: Stop never waits on an idle one
         // Recorded before the handler runs, so a client that has its answer finds it here.
         server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
             std::lock_guard lock(mutex_);

@@ -183,6 +183,8 @@ void ServiceServer::Routes() {
         return httplib::Server::HandlerResponse::Unhandled;
     });
     server_.set_payload_max_length(64 * 1024);
+    // Idle keep-alive connections hold a stop for this long.
+    server_.set_keep_alive_timeout(1);
 
     server_.Get("/spades/count", [this, log](const httplib::Request& req, httplib::Response& res) {
         log(req);

@@ -1,6 +1,7 @@
 // The `spades` game: the shell (window, loop, options) around the engine and the game.
 #include <charconv>
 #include <cstdio>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,12 +14,14 @@
 #include "app/render/Showcase.h"
 #include "core/Cards.h"
 #include "core/Log.h"
+#include "core/Version.h"
 #include "lobby/DashboardUI.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/TimerController.h"
 #include "player/GS.h"
 #include "player/PlayerScenes.h"
 #include "services/Services.h"
+#include "table/rules/HandRecord.h"
 #include "table/screens/Autoplay.h"
 #include "table/screens/PlayScene.h"
 #include "table/screens/TableSetup.h"
@@ -33,6 +36,8 @@ struct GameOptions {
     bool showcase = false;
     std::vector<std::string> settings;  // --set KEY=VALUE, in order
     std::optional<std::string> openScreen;  // --open NAME
+    std::string recordPath;  // --record FILE
+    bool version = false;
 };
 
 const char* kGameUsage =
@@ -42,7 +47,9 @@ const char* kGameUsage =
     "  --autoplay-again      with --autoplay: play again at the result instead of returning to the lobby\n"
     "  --showcase            open the renderer's sample table\n"
     "  --set KEY=VALUE       override a setting for this run (repeatable; after the settings files)\n"
-    "  --open NAME           open the named screen over the lobby once it is up\n";
+    "  --open NAME           open the named screen over the lobby once it is up\n"
+    "  --record FILE         write one JSON line per scored hand into FILE\n"
+    "  --version             print the version\n";
 
 std::optional<int> ParseInt(std::string_view text) {
     int value = 0;
@@ -103,8 +110,17 @@ bool ParseGameOptions(const std::vector<std::string>& extra, GameOptions& out, s
                 return false;
             }
             out.openScreen = *v;
+        } else if (arg == "--record") {
+            const auto v = value();
+            if (!v || v->empty()) {
+                error = "--record needs a file name";
+                return false;
+            }
+            out.recordPath = *v;
         } else if (arg == "--showcase") {
             out.showcase = true;
+        } else if (arg == "--version") {
+            out.version = true;
         } else {
             error = "unknown option " + extra[i];
             return false;
@@ -129,6 +145,10 @@ int main(int argc, char** argv) {
         std::fputs(kGameUsage, stdout);
         return 0;
     }
+    if (game.version) {
+        std::printf("spades %s\n", kVersionText);
+        return 0;
+    }
 
     AppShell shell(options);
     if (!shell.Init()) return 1;
@@ -148,10 +168,21 @@ int main(int argc, char** argv) {
     platform.clipboard = &shell.GetClipboard();
     platform.images = &shell.Images();
 
+    std::ofstream recordFile;
+    std::optional<HandRecordWriter> recorder;
+    if (!game.recordPath.empty()) {
+        recordFile.open(game.recordPath, std::ios::out | std::ios::trunc);
+        if (!recordFile) {
+            std::fprintf(stderr, "spades: cannot write the record file \"%s\"\n", game.recordPath.c_str());
+            return 2;
+        }
+        recorder.emplace(recordFile);
+    }
+
     GS& gs = LaunchGame(engine, platform);
     LaunchServices(gs);
     LaunchLobby(gs);
-    RegisterPlayScene(engine, gs);
+    RegisterPlayScene(engine, gs, recorder ? &*recorder : nullptr);
 
     if (game.openScreen && !gs.openers.Has(*game.openScreen)) {
         std::string known;

@@ -4,20 +4,20 @@
 
 #include "app/engine/ScrollView.h"
 #include "app/engine/Tween.h"
-#include "lobby/LobbyLook.h"
 #include "player/IMGLoader.h"
-#include "player/LevelQuestUi.h"
 #include "services/AnalyticsManager.h"
+#include "ui/Kit.h"
 
 namespace spades {
 
 MoreGameUI* MoreGameUI::Inst = nullptr;
 
-using namespace lobby_look;
+using namespace kit;
+using namespace kit::Palette;
 
 namespace {
-const Color kCellCard{0.99f, 0.96f, 0.90f, 1};
-const Color kCellName{0.16f, 0.11f, 0.05f, 1};
+constexpr Color kCellCard = Rgb(252, 245, 230);
+constexpr Color kWell = Rgb(219, 204, 173);
 const std::vector<std::string> kPlaceholderIcons = {"icon/game"};
 }  // namespace
 
@@ -30,9 +30,8 @@ MoregameCell::MoregameCell(GS& gs, std::vector<std::string> icons)
     color = kCellCard;
     _img = &Add<IMGLoader>(gs, "_img", Vec2{kIconSize, kIconSize}, _icons.empty() ? std::string() : _icons.front());
     _img->position = {0, 32};
-    appName = &progression_ui::AddText(*this, "appName", "", 22, {0, -88}, kCellName, true);
-    appName->size = {kCellWidth - 20, 56};
-    appName->wrapWidth = kCellWidth - 20;
+    appName = &Label(*this, "appName", "", {0, -88}, 22, kInk,
+                     {.bold = true, .box = {kCellWidth - 20, 56}, .shadow = false, .shrinkToFit = true});
     onAction = [this](const std::string& a) {
         if (a == "app") OnAppBtnClick();
     };
@@ -44,7 +43,7 @@ void MoregameCell::Init() {
 }
 
 void MoregameCell::OnAppBtnClick() {
-    gs_.PlaySFX(0);
+    gs_.PlaySFX(SoundClip::kClick);
     gs_.OpenAddress(_game.AppUrl);
 }
 
@@ -70,7 +69,7 @@ void MoreGameUI::Build() {
     Node& bg = Add<Node>("BlurBG");
     bg.fillParent = true;
     BlurBG = &bg;
-    Image& shade = AddImage(bg, "shade", "solid", kCanvasSize, {}, kDim);
+    Image& shade = Picture(bg, "shade", "solid", {}, kCanvasSize, kShade);
     shade.fillParent = true;
     shade.raycastTarget = true;  // nothing behind the screen takes a touch
 
@@ -78,21 +77,16 @@ void MoreGameUI::Build() {
     panel.size = {kPanelWidth, kPanelHeight};
     panel.position = {0, kPanelY};
     popup = &panel;
-    AddPanel(panel, "panel", "panel/light", {kPanelWidth, kPanelHeight}, {});
-    Image& ribbon = AddPanel(panel, "ribbon", "panel/ribbon", {440, 84}, {0, kRibbonY}, 96);
-    Text& title = AddText(ribbon, "title", "MORE GAMES", 38, {0, 4}, kCream, true);
-    Outline(title, progression_ui::kOutline, 3);
+    Panel(panel, "panel", "panel/light", {}, {kPanelWidth, kPanelHeight});
+    Image& ribbon = Panel(panel, "ribbon", "panel/ribbon", {0, kRibbonY}, {440, 84}, 96);
+    Outlined(Label(ribbon, "title", "MORE GAMES", {0, 4}, 38, kCream, {.bold = true}), kOutline, 3);
 
-    closeButton = &AddButton(panel, "close", "button/round", "close", "", {70, 70},
-                             {kPanelWidth * 0.5f - 34, kPanelHeight * 0.5f - 34});
-    closeButton->sliced = false;
-    AddImage(*closeButton, "icon", "icon/close", {40, 40});
-    closeButton->onAction = [this](const std::string& a) {
-        if (a == "close") OnMoreGameCloseClick();
-    };
+    closeButton = &IconButton(panel, "close", "icon/close", "close", {kPanelWidth * 0.5f - 34, kPanelHeight * 0.5f - 34},
+                              70, [this](const std::string& a) {
+                                  if (a == "close") OnMoreGameCloseClick();
+                              });
 
-    Image& well = AddPanel(panel, "well", "panel/light", {kListWidth + 24, kListHeight + 16}, {0, kListY}, 30);
-    well.color = Color{0.86f, 0.80f, 0.68f, 1};
+    Panel(panel, "well", "panel/light", {0, kListY}, {kListWidth + 24, kListHeight + 16}, 30, kWell);
     list_ = &panel.Add<ScrollView>("list");
     list_->size = {kListWidth, kListHeight};
     list_->position = {0, kListY};
@@ -137,7 +131,7 @@ Routine MoreGameUI::Show() {
 }
 
 void MoreGameUI::OnMoreGameCloseClick() {
-    gs_.PlaySFX(0);
+    gs_.PlaySFX(SoundClip::kClick);
     if (closing_) return;
     closing_ = true;
     GS::PopupExit(*BlurBG, *popup, *this);

@@ -9,6 +9,7 @@
 
 #include "app/platform/Settings.h"
 #include "core/Log.h"
+#include "core/Version.h"
 
 namespace spades {
 
@@ -43,7 +44,7 @@ std::string HostDevice::DeviceModel() const {
     return std::string(u.sysname) + " " + u.machine;
 }
 
-std::string HostDevice::VersionText() const { return settings_.GetString(SettingKey::kVersion, "1.0"); }
+std::string HostDevice::VersionText() const { return settings_.GetString(SettingKey::kVersion, kVersionText); }
 
 std::string HostDevice::ApplicationIdentifier() const {
     return settings_.GetString(SettingKey::kApplicationIdentifier, "com.cardhaven.spades");

@@ -158,6 +158,16 @@ TEST_F(WebClientTest, AbandonedCallsNeverCallBack) {
     EXPECT_EQ(after.Response().text, "hello");
 }
 
+TEST_F(WebClientTest, CallsMayOutliveTheirClient) {
+    WebCall outlives;
+    {
+        CurlWebClient shortLived;
+        outlives = shortLived.Get(server.Url("/slow?ms=100"), [](const WebResponse&) { ADD_FAILURE(); });
+    }
+    EXPECT_FALSE(outlives.Pending());
+    outlives.Cancel();
+}
+
 TEST_F(WebClientTest, ACallbackMayStartTheNextRequest) {
     WebCall second;
     WebCall first = web.Get(server.Url("/text"), [&](const WebResponse&) { second = web.Get(server.Url("/bytes")); });

@@ -40,8 +40,9 @@ public:
     bool Start() {
         port_ = server.bind_to_any_port("127.0.0.1");
         if (port_ <= 0) return false;
-        // The socket already listens, so clients may connect before the thread accepts.
         thread_ = std::thread([this] { server.listen_after_bind(); });
+        // A stop before the accept loop runs would be missed and the join would hang.
+        while (!server.is_running()) std::this_thread::yield();
         return true;
     }
     void Stop() {

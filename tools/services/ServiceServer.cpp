@@ -263,6 +263,8 @@ bool ServiceServer::Bind() {
 bool ServiceServer::Start() {
     if (!Bind()) return false;
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // A stop before the accept loop runs would be missed and the join would hang.
+    while (!server_.is_running()) std::this_thread::yield();
     return true;
 }
 

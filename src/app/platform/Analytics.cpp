@@ -1,5 +1,6 @@
 #include "app/platform/Analytics.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -39,20 +40,23 @@ JsonLinesAnalytics::~JsonLinesAnalytics() {
 void JsonLinesAnalytics::WriteLine(const nlohmann::json& line) {
     if (failed_) return;
     const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    if (file_ && written_ + int64_t(text.size()) > rotateBytes_ && written_ > 0) {
+    auto open = [this] {
+        file_ = std::fopen(path_.c_str(), "a");
+        written_ = 0;
+        if (file_ && std::fseek(file_, 0, SEEK_END) == 0) written_ = std::max<int64_t>(0, std::ftell(file_));
+    };
+    if (!file_) open();
+    if (file_ && written_ > 0 && written_ + int64_t(text.size()) > rotateBytes_) {
         // One older file is kept; a rename failure only means the log keeps growing.
         std::fclose(file_);
         file_ = nullptr;
         const std::string old = path_ + ".1";
-        if (std::rename(path_.c_str(), old.c_str()) != 0)
-            Log::Warning("Analytics log " + path_ + " could not be rotated (" + std::strerror(errno) + ")");
-    }
-    if (!file_) {
-        file_ = std::fopen(path_.c_str(), "a");
-        if (file_) {
-            std::fseek(file_, 0, SEEK_END);
-            written_ = std::ftell(file_);
+        if (std::rename(path_.c_str(), old.c_str()) != 0) {
+            Log::Warning("Analytics log " + path_ + " could not be rotated (" + std::strerror(errno) +
+                         "); it grows for the rest of the run");
+            rotateBytes_ = INT64_MAX;
         }
+        open();
     }
     if (!file_ || std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0) {
         failed_ = true;

@@ -131,7 +131,7 @@ TEST_F(MoreGamesTest, TheScreenAddsEntriesApartAndATapOpensTheStorePage) {
     StepFrames(12);
     ASSERT_EQ(screen.cells.size(), 3u);
     EXPECT_EQ(screen.cells[0]->appName->text, "A");
-    // Icons: placeholders until loaded; the address made whole by getStringifyURl.
+    // Icons: the waiting icon until loaded; the address made whole by getStringifyURl.
     std::vector<std::string> downloads;
     for (const auto& s : fakeWeb.sent)
         if (s.request.url.find("img.test") != std::string::npos) downloads.push_back(s.request.url);

@@ -12,7 +12,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: spades-sim robot-card | robot-bid | evaluate | score   (one JSON object on standard input)\n"
-    "       spades-sim play --games N [--variant NAME|all] [--table INDEX] [--seed S] [--json]\n";
+    "       spades-sim play --games N [--variant NAME|all] [--table INDEX] [--seed S] [--json]\n"
+    "                       [--threads N] [--robots SEAT=standard|expert,...]\n";
 
 std::string ReadAll(std::istream& in) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -22,6 +22,7 @@ inline constexpr const char* kMoreGamesUrl = "moreGamesUrl";
 inline constexpr const char* kWebPagesHost = "webPagesHost";
 inline constexpr const char* kLeaderboardId = "leaderboardId";
 inline constexpr const char* kTestMode = "testMode";
+inline constexpr const char* kRobots = "robots";  // who plays the robot seats: "standard" or "expert"
 }  // namespace SettingKey
 
 // The folder holding the shipped assets: SetAssetDir(), else $SPADES_ASSET_DIR, else

@@ -60,7 +60,9 @@ const std::vector<Position>& Positions() {
 // Every position once per iteration: the mean decision is the time divided by the count.
 void BM_ExpertDecision(benchmark::State& state) {
     const auto& positions = Positions();
-    ExpertRobot robot;
+    ExpertSettings settings;
+    settings.exactCards = int(state.range(0));
+    ExpertRobot robot(settings);
     std::vector<double> ms;
     for (auto _ : state) {
         for (const Position& p : positions) {
@@ -76,25 +78,29 @@ void BM_ExpertDecision(benchmark::State& state) {
     state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
     state.counters["max_ms"] = ms.back();
 }
-BENCHMARK(BM_ExpertDecision)->Unit(benchmark::kMillisecond)->Iterations(1);
+// The argument: cards a seat from which on a deal is solved exactly (the default is 5).
+BENCHMARK(BM_ExpertDecision)->Arg(5)->Arg(6)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The solver alone on whole hands of thirteen cards, from the opening lead.
-void BM_DoubleDummyWholeHand(benchmark::State& state) {
+// The solver alone on endings of a given size: every seat keeps its lowest cards.
+void BM_DoubleDummyEnding(benchmark::State& state) {
     const auto& positions = Positions();
     DoubleDummySolver solver;
     std::size_t i = 0;
     int64_t nodes = 0;
+    const int cards = int(state.range(0));
     for (auto _ : state) {
-        const Position& p = positions[(i++ % 4) * 51];  // the positions with nothing played
+        Position p = positions[(i++ % 4) * 51];  // the positions with nothing played
+        for (CardMask& h : p.state.hands)
+            while (CountCards(h) > cards) h &= ~CardBit(HighestCard(h));
         solver.NewDeal();
-        const OutcomeTable outcomes(kHandSize, [](const std::array<int8_t, kSeatCount>& m) { return m[0] + m[2]; });
+        const OutcomeTable outcomes(cards, [](const std::array<int8_t, kSeatCount>& m) { return m[0] + m[2]; });
         const int64_t before = solver.Nodes();
         benchmark::DoNotOptimize(solver.Solve(p.state, outcomes, 0b0101, int64_t(1) << 40));
         nodes += solver.Nodes() - before;
     }
     state.counters["nodes"] = benchmark::Counter(double(nodes), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_DoubleDummyWholeHand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoubleDummyEnding)->DenseRange(4, 7)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -36,6 +36,7 @@ struct PlayOptions {
     int table = 0;
     uint64_t seed = 1;
     bool json = false;
+    std::string recordPath;  // --record FILE: one record line per hand
     // Who plays each seat; a run that names them (--robots) also prints the tournament.
     std::array<RobotKind, kSeatCount> robots{};
     bool tournament = false;

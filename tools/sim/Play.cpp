@@ -5,6 +5,8 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <fstream>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -194,6 +196,39 @@ std::pair<double, double> Wilson(int64_t wins, int64_t n) {
 
 double Ratio(int64_t a, int64_t b) { return b > 0 ? double(a) / double(b) : 0.0; }
 
+// The record file in game order, whichever thread finished a game first, so it is the
+// same for any number of threads. A game waits here until every game before it is
+// written; after a failed game nothing more is written, as a run on one thread would.
+class OrderedRecord {
+public:
+    explicit OrderedRecord(HandRecordWriter& writer) : writer_(writer) {}
+
+    void Submit(int64_t game, Varient variant, std::span<const HandRecord> hands, bool last) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        pending_[game] = {variant, std::vector<HandRecord>(hands.begin(), hands.end()), last};
+        while (!stopped_ && !pending_.empty() && pending_.begin()->first == next_) {
+            const Pending& p = pending_.begin()->second;
+            for (std::size_t h = 0; h < p.hands.size(); ++h)
+                writer_.Write(p.variant, int(next_ + 1), int(h + 1), p.hands[h]);
+            stopped_ = p.last;
+            pending_.erase(pending_.begin());
+            ++next_;
+        }
+    }
+
+private:
+    struct Pending {
+        Varient variant = Varient::Classic;
+        std::vector<HandRecord> hands;
+        bool last = false;
+    };
+    HandRecordWriter& writer_;
+    std::mutex mutex_;
+    std::map<int64_t, Pending> pending_;
+    int64_t next_ = 0;
+    bool stopped_ = false;
+};
+
 // What one thread of the run found: its counts, and the first failed check it met.
 struct Worker {
     PlayStats stats;
@@ -322,6 +357,14 @@ std::optional<PlayOptions> ParsePlayOptions(std::span<const std::string_view> ar
                 error = "--table needs a stake index from 0 to 7, not \"" + std::string(*v) + "\"";
                 return std::nullopt;
             }
+        } else if (a == "--record") {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "--record needs a file name";
+                return std::nullopt;
+            }
+            o.recordPath = std::string(*v);
         } else if (a == "--seed") {
             const auto v = value();
             if (!v) return std::nullopt;
@@ -359,6 +402,19 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     const int32_t maxTrick = Config::_MaxValues[std::size_t(options.table)];
     int threads = options.threads > 0 ? options.threads : int(std::thread::hardware_concurrency());
     threads = int(std::clamp<int64_t>(std::min<int64_t>(threads, options.games), 1, kMaxThreads));
+
+    std::ofstream recordFile;
+    std::optional<HandRecordWriter> recorder;
+    if (!options.recordPath.empty()) {
+        recordFile.open(options.recordPath, std::ios::out | std::ios::trunc);
+        if (!recordFile) {
+            err << "spades-sim play: cannot write the record file \"" << options.recordPath << "\"\n";
+            return kExitBadInput;
+        }
+        recorder.emplace(recordFile);
+    }
+    std::optional<OrderedRecord> record;
+    if (recorder) record.emplace(*recorder);
 
     // Games are handed out in order; after a failed check no game past it is started, so
     // every game before the first failure is played and the report does not depend on
@@ -406,17 +462,22 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
                 if (auto f = CheckHand(game, game.hands.size() - 1)) {
                     fail(seed, g, *f);
                     failed = true;
+                    // The record holds the hands that passed, as far as the failed one.
+                    if (record) record->Submit(g, variant, std::span<const HandRecord>(game.hands).first(game.hands.size() - 1), true);
                     break;
                 }
                 if (over) break;
                 if (game.hands.size() >= kMaxHandsPerGame) {
                     fail(seed, g, {int(game.hands.size()) - 1, "the game did not end within " + std::to_string(kMaxHandsPerGame) + " hands"});
                     failed = true;
+                    if (record) record->Submit(g, variant, game.hands, true);
                     break;
                 }
             }
             if (failed) return;
-            if (!GameOverAfter(game, game.hands.size() - 1)) {
+            const bool stopped = !GameOverAfter(game, game.hands.size() - 1);
+            if (record) record->Submit(g, variant, game.hands, stopped);
+            if (stopped) {
                 fail(seed, g, {int(game.hands.size()) - 1, "the game stopped although no limit was reached"});
                 return;
             }
@@ -441,6 +502,10 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     }
     PlayStats stats;
     for (const Worker& w : workers) stats.Add(w.stats);
+    if (recorder && !recorder->Good()) {
+        err << "spades-sim play: writing the record file \"" << options.recordPath << "\" failed\n";
+        return kExitBadInput;
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double handsPerSecond = seconds > 0 ? double(stats.hands) / seconds : 0.0;
     const double handsPerGame = double(stats.hands) / double(stats.games);

@@ -23,16 +23,9 @@ std::string SdlClipboard::GetText() const {
     return out;
 }
 
-bool SdlImageFiles::WritePng(std::string_view spriteKey, const std::string& path) {
-    SDL_Surface* s = sprites_.Pixels(spriteKey);
-    if (!s) {
-        Log::Warning("cannot write " + path + ": no picture \"" + std::string(spriteKey) + "\"");
-        return false;
-    }
-    // Written beside and renamed over, so a crash never leaves half a picture.
+bool WritePngFile(SDL_Surface* surface, const std::string& path) {
     const std::string temp = path + ".part";
-    const bool ok = IMG_SavePNG(s, temp.c_str()) == 0;
-    SDL_FreeSurface(s);
+    const bool ok = IMG_SavePNG(surface, temp.c_str()) == 0;
     std::error_code ec;
     if (ok) std::filesystem::rename(temp, path, ec);
     if (!ok || ec) {
@@ -41,6 +34,17 @@ bool SdlImageFiles::WritePng(std::string_view spriteKey, const std::string& path
         return false;
     }
     return true;
+}
+
+bool SdlImageFiles::WritePng(std::string_view spriteKey, const std::string& path) {
+    SDL_Surface* s = sprites_.Pixels(spriteKey);
+    if (!s) {
+        Log::Warning("cannot write " + path + ": no picture \"" + std::string(spriteKey) + "\"");
+        return false;
+    }
+    const bool ok = WritePngFile(s, path);
+    SDL_FreeSurface(s);
+    return ok;
 }
 
 std::optional<std::string> SdlImageFiles::LoadImage(const std::string& path) { return sprites_.LoadFile(path); }

@@ -68,6 +68,7 @@ Settings::Settings() {
     values_[SettingKey::kWebPagesHost] = "";
     values_[SettingKey::kLeaderboardId] = "chips";
     values_[SettingKey::kTestMode] = false;
+    values_[SettingKey::kRobots] = "standard";
 }
 
 bool Settings::LoadFile(const std::string& path, bool optional) {

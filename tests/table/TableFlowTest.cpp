@@ -107,14 +107,19 @@ TEST_F(TableTest, ExpertRobotsPlayAWholeHand) {
     std::array<uint8_t, kSeatCount> shownVoid{};
     std::size_t seen = 0;
     int cards = 0;
+    CardMask played = 0;
     onFrame = [&] {
         const std::size_t n = dist->FourDeckCardList.size();
         if (n > seen) {
             const SPADESCARD* c = dist->FourDeckCardList.back();
+            // The history the robots decide from holds exactly the cards played so far.
+            played |= CardBit(CardOf(*c));
+            EXPECT_EQ(dist->History().played, played);
             const SPADESCARD* led = dist->FourDeckCardList.front();
             const int seat = c->_deckindex;
             EXPECT_FALSE((shownVoid[std::size_t(seat)] >> int(c->card_type)) & 1) << "seat " << seat << " " << c->card_name;
             if (c->card_type != led->card_type) shownVoid[std::size_t(seat)] |= uint8_t(1u << int(led->card_type));
+            EXPECT_EQ(dist->History().voids[std::size_t(seat)] & shownVoid[std::size_t(seat)], shownVoid[std::size_t(seat)]);
             ++cards;
         }
         seen = n;

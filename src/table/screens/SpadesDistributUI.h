@@ -110,6 +110,8 @@ public:
     TableState CurrentState(int seatToPlay) const;
     // The seat whose turn is open or pending (-1 between tricks and outside trick play).
     int SeatToPlay() const { return seatToPlay_; }
+    // What every seat has seen of this hand: the expert robots decide from it.
+    const PlayHistory& History() const { return history_; }
     Node& Root() { return *root_; }
 
     std::array<Vec2, 13> userCardRef{};

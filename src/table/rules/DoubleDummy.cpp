@@ -15,10 +15,9 @@ constexpr uint64_t SplitMix(uint64_t& x) {
     return z ^ (z >> 31);
 }
 
-// Keys for the transposition table: a card in a seat's hand, the tricks a seat has taken,
+// Keys for the transposition table beside the hands' own: the tricks a seat has taken,
 // the seat to lead, spades broken.
 struct Keys {
-    std::array<std::array<uint64_t, kDeckSize>, kSeatCount> card{};
     std::array<std::array<uint64_t, kHandSize + 1>, kSeatCount> made{};
     std::array<uint64_t, kSeatCount> leader{};
     uint64_t broken = 0;
@@ -26,8 +25,6 @@ struct Keys {
 constexpr Keys kKeys = [] {
     Keys k;
     uint64_t x = 0x5bd1e995ULL;
-    for (auto& seat : k.card)
-        for (auto& v : seat) v = SplitMix(x);
     for (auto& seat : k.made)
         for (auto& v : seat) v = SplitMix(x);
     for (auto& v : k.leader) v = SplitMix(x);
@@ -35,12 +32,24 @@ constexpr Keys kKeys = [] {
     return k;
 }();
 
-uint64_t HandsKey(const TableState& s) {
-    uint64_t h = 0;
-    for (int seat = 0; seat < kSeatCount; ++seat)
-        for (CardMask m = s.hands[std::size_t(seat)]; m; m &= m - 1)
-            h ^= kKeys.card[std::size_t(seat)][LowestCard(m)];
-    return h;
+// The hands by relative rank: in each suit, who holds the highest card still out, the next,
+// and so on. Positions alike in this play alike whatever the cards' own values, since
+// only the order within a suit decides a trick; so the table also finds them.
+uint64_t RelativeKey(const TableState& s) {
+    uint64_t key = 0;
+    const CardMask all = s.hands[0] | s.hands[1] | s.hands[2] | s.hands[3];
+    for (int suit = 0; suit < kSuitCount; ++suit) {
+        uint64_t code = 1;  // the leading 1 keeps the suit's length
+        for (CardMask m = all & SuitMask(CardType(suit)); m; m &= m - 1) {
+            const CardMask bit = m & (~m + 1);
+            const uint64_t owner = uint64_t((s.hands[1] & bit) != 0) | uint64_t((s.hands[2] & bit) != 0) * 2 |
+                                   uint64_t((s.hands[3] & bit) != 0) * 3;
+            code = code * 4 + owner;
+        }
+        uint64_t x = code + uint64_t(suit) * 0x9E3779B97F4A7C15ULL;
+        key ^= SplitMix(x);
+    }
+    return key;
 }
 
 void Advance(TableState& s, Card c) {
@@ -88,7 +97,7 @@ std::optional<int> DoubleDummySolver::Solve(const TableState& state, const Outco
     maximizers_ = maximizers;
     limit_ = nodes_ + nodeLimit;
     aborted_ = false;
-    const int v = Search(state, HandsKey(state), -kInf, kInf);
+    const int v = Search(state, -kInf, kInf);
     if (aborted_) return std::nullopt;
     return v;
 }
@@ -141,7 +150,7 @@ int DoubleDummySolver::Order(const TableState& s, CardMask moves, Card first, st
     return n;
 }
 
-int DoubleDummySolver::Search(const TableState& s, uint64_t hash, int alpha, int beta) {
+int DoubleDummySolver::Search(const TableState& s, int alpha, int beta) {
     if (aborted_) return 0;
     if (++nodes_ > limit_) {
         aborted_ = true;
@@ -154,7 +163,7 @@ int DoubleDummySolver::Search(const TableState& s, uint64_t hash, int alpha, int
         const int left = CountCards(s.hands[std::size_t(s.turn)]);
         if (left == 0) return outcomes_->At(s.made);
         if (left == 1) return PlayOut(s);
-        key = hash ^ kKeys.leader[std::size_t(s.turn)] ^ (s.spadesBroken ? kKeys.broken : 0);
+        key = RelativeKey(s) ^ kKeys.leader[std::size_t(s.turn)] ^ (s.spadesBroken ? kKeys.broken : 0);
         for (int seat = 0; seat < kSeatCount; ++seat) key ^= kKeys.made[std::size_t(seat)][std::size_t(s.made[std::size_t(seat)])];
         entry = &table_[key & mask_];
         if (entry->generation == generation_ && entry->key == key) {
@@ -181,7 +190,7 @@ int DoubleDummySolver::Search(const TableState& s, uint64_t hash, int alpha, int
         const Card c = order[std::size_t(i)];
         TableState next = s;
         Advance(next, c);
-        const int v = Search(next, hash ^ kKeys.card[std::size_t(seat)][c], alpha, beta);
+        const int v = Search(next, alpha, beta);
         if (aborted_) return 0;
         if (maximizing ? v > best : v < best) {
             best = v;

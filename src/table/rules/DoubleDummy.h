@@ -2,7 +2,7 @@
 // Double-dummy search: with every hand known, the exact value of the rest of the hand
 // for one side when every seat plays its best. Alpha-beta over the table state (the
 // library's own legality and trick rules), one card of each run of equivalent cards, and
-// a transposition table at trick boundaries.
+// a transposition table at trick boundaries keyed by who holds each rank within a suit.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -61,7 +61,7 @@ private:
         Card best = kNoCard;
     };
 
-    int Search(const TableState& s, uint64_t hash, int alpha, int beta);
+    int Search(const TableState& s, int alpha, int beta);
     int PlayOut(TableState s);
     int Order(const TableState& s, CardMask moves, Card first, std::array<Card, kHandSize>& out) const;
 

@@ -19,10 +19,25 @@ inline constexpr const char* kSupportMail = "supportMail";
 inline constexpr const char* kNetworkReachability = "networkReachability";  // "auto", "on", "off"
 inline constexpr const char* kUsageTrackingUrl = "usageTrackingUrl";
 inline constexpr const char* kMoreGamesUrl = "moreGamesUrl";
+inline constexpr const char* kMoreGamesKeyword = "moreGamesKeyword";
+inline constexpr const char* kMoreGamesToken = "moreGamesToken";
+inline constexpr const char* kMoreGamesClickUrl = "moreGamesClickUrl";
+inline constexpr const char* kDeveloperPageUrl = "developerPageUrl";
+inline constexpr const char* kStorePageUrl = "storePageUrl";  // the application identifier is appended
+inline constexpr const char* kPushServiceId = "pushServiceId";
+inline constexpr const char* kSignUpMethod = "signUpMethod";
+inline constexpr const char* kLatestVersion = "latestVersion";  // the store's newest version text
 inline constexpr const char* kWebPagesHost = "webPagesHost";
 inline constexpr const char* kLeaderboardId = "leaderboardId";
 inline constexpr const char* kTestMode = "testMode";
 inline constexpr const char* kRobots = "robots";  // who plays the robot seats: "standard" or "expert"
+// The local game services (app/platform/GameServices.h).
+inline constexpr const char* kCloudFolder = "cloudFolder";
+inline constexpr const char* kGameServicesInstalled = "gameServicesInstalled";
+inline constexpr const char* kGameServicesReachable = "gameServicesReachable";
+inline constexpr const char* kGameServicesCancelSignIn = "gameServicesCancelSignIn";
+inline constexpr const char* kGameServicesPlayerName = "gameServicesPlayerName";
+inline constexpr const char* kSaveGameName = "saveGameName";
 }  // namespace SettingKey
 
 // The folder holding the shipped assets: SetAssetDir(), else $SPADES_ASSET_DIR, else

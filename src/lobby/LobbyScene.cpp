@@ -5,6 +5,8 @@
 #include "app/platform/Settings.h"
 #include "lobby/DailyBonusUI.h"
 #include "lobby/DashboardUI.h"
+#include "lobby/RateUs.h"
+#include "lobby/MoreGameUI.h"
 #include "lobby/FreeChips.h"
 #include "lobby/TimerController.h"
 #include "player/GS.h"
@@ -13,8 +15,21 @@
 #include "services/AdsManager.h"
 
 namespace spades {
+namespace {
+
+// The lobby's "moregame" command once the start-up fetch has answered (or given up).
+Routine MoreGamesWhenFetched(GS& gs) {
+    while (gs.MoreGamesPending()) co_await NextFrame();
+    if (DashboardUI::Inst) DashboardUI::Inst->OnDashboardBtnClick("moregame");
+}
+
+}  // namespace
 
 void RegisterDashboardScene(SceneManager& scenes, GS& gs) {
+    // The rating screen lives with the lobby; the settings offer it over the lobby or the table.
+    gs.openRateUs = [&gs](Node& over) {
+        if (!RateUs::Inst) RateUs::Open(gs, over);
+    };
     scenes.Register(kDashboardScene, [&gs](Scene& scene) {
         scene.Add<DashboardUI>(gs, scene.Root());
         scene.Add<Preloader>(scene.Root());
@@ -50,6 +65,10 @@ void LaunchLobby(GS& gs) {
     gs.openers.Add("leaderboard", [] {
         if (DashboardUI::Inst) DashboardUI::Inst->OnDashboardBtnClick("leaderboard");
     });
+    gs.openMoreGameUI = [&gs] {
+        if (DashboardUI::Inst) MoreGameUI::Open(gs, DashboardUI::Inst->Root());
+    };
+    gs.openers.Add("moregames", [&gs] { gs.node().StartRoutine(MoreGamesWhenFetched(gs)); });
     // The everyday screens, as their lobby buttons open them.
     gs.openers.Add("private", [] {
         if (DashboardUI::Inst) DashboardUI::Inst->OpenPrivateTable();
@@ -60,7 +79,10 @@ void LaunchLobby(GS& gs) {
     gs.openers.Add("privacy", [&gs] {
         if (DashboardUI::Inst && !WebViewUI::Inst) WebViewUI::OpenPrivacy(gs, DashboardUI::Inst->Root());
     });
-    for (const char* name : {"rules", "help", "rate"})
+    gs.openers.Add("rate", [] {
+        if (DashboardUI::Inst) DashboardUI::Inst->OpenRateUs();
+    });
+    for (const char* name : {"rules", "help"})
         gs.openers.Add(name, [name] {
             if (DashboardUI::Inst) DashboardUI::Inst->OnDashboardBtnClick(name);
         });

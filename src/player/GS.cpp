@@ -112,7 +112,13 @@ GS::GS(Engine& engine_, Platform& platform_, GameArt art)
     defaultProfile = std::move(art.defaultProfile);
     userProfileSprite = defaultProfile;
     internetAvail.device = platform.device;
-    if (platform.settings) INITIALCHIP = platform.settings->GetInt(SettingKey::kInitialChip, kNewPlayerChips);
+    if (platform.settings) {
+        INITIALCHIP = platform.settings->GetInt(SettingKey::kInitialChip, kNewPlayerChips);
+        moreGameServerURL = platform.settings->GetString(SettingKey::kMoreGamesUrl);
+        moreGameKeyWord = platform.settings->GetString(SettingKey::kMoreGamesKeyword);
+        moreGameClickServerURL = platform.settings->GetString(SettingKey::kMoreGamesClickUrl);
+        developerPageURL = platform.settings->GetString(SettingKey::kDeveloperPageUrl);
+    }
 
     // 2. One touch at a time; the screen stays awake.
     if (platform.device) {
@@ -165,11 +171,11 @@ void GS::Start() {
 
 void GS::ReportLaunch() {
     const bool fresh = prefs.GetInt(PrefKey::kIsNew, 1) == 1;
-    if (platform.analytics) {
+    {
         nlohmann::ordered_json data;
         data["user_open"] = "Yes";
         data["scr_game_fresh"] = fresh ? "Yes" : "No";
-        platform.analytics->LogEvent("fresh_installs", {{"data", data.dump()}});
+        CustomeEvents("fresh_installs", &data);
     }
     if (fresh) {
         prefs.SetInt(PrefKey::kIsNew, 0);
@@ -422,24 +428,12 @@ std::string GS::ApplicationIdentifier() const {
     return platform.device ? platform.device->ApplicationIdentifier() : std::string();
 }
 
-std::string GS::getShareRateUrl() const {
-    std::string host = platform.settings ? platform.settings->GetString(SettingKey::kStoreWebHost) : std::string();
-    while (!host.empty() && host.back() == '/') host.pop_back();
-    return host + "/store/apps/details?id=" + EscapeUrlForm(ApplicationIdentifier());
-}
-
 void GS::RateApp() {
     if (ApplicationIdentifier().empty()) {
         Log::Warning("Rate Error: attempting to rate nothing!");
         return;
     }
     DirectRateApp();
-}
-
-void GS::DirectRateApp() {
-    // "market://details?id=..." has no handler on a desktop: its web page is the same page.
-    if (platform.opener && !platform.opener->Open(getShareRateUrl()))
-        ShowToastMsg("The store page could not be opened.", ToastDuration::kShort);
 }
 
 void GS::TouchDisable() {

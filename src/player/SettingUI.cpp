@@ -18,7 +18,8 @@ using namespace kit::Palette;
 SettingUI* SettingUI::Inst = nullptr;
 
 namespace {
-constexpr float kPanelWidth = 720, kPanelHeight = 500;
+constexpr float kPanelWidth = 720, kPanelHeight = 560;
+constexpr float kSoundY = 150, kVibrateY = 70, kButtonsY = -20, kButtonGap = 84;
 constexpr float kRowLeft = -290, kSwitchX = 210;
 constexpr Vec2 kSwitchSize{150, 58};
 constexpr Color kSwitchOff = Rgb(120, 128, 140);
@@ -83,23 +84,25 @@ void SettingUI::Build() {
         const char* label;
         float y;
     };
-    for (const Row row : {Row{"soundRow", "icon/sound", "Sound", 120}, Row{"vibrateRow", "icon/user", "Vibration", 40}}) {
+    for (const Row row : {Row{"soundRow", "icon/sound", "Sound", kSoundY}, Row{"vibrateRow", "icon/user", "Vibration", kVibrateY}}) {
         Image& r = Panel(panel, row.name, "panel/dark", {0, row.y}, {kPanelWidth - 100, 70}, 30, kRowTint);
         Picture(r, "icon", row.icon, {kRowLeft + 10, 0}, {44, 44});
         Label(r, "label", row.label, {kRowLeft + 50 + 120, 1}, 28, kCream,
               {.bold = true, .align = TextAlign::Left, .box = {240, 36}, .shadow = false});
     }
-    SoundOnOff = &Switch(panel, "sound", "sound", {kSwitchX, 120}, act);
-    VibrateOnOff = &Switch(panel, "vibrate", "vibrate", {kSwitchX, 40}, act);
+    SoundOnOff = &Switch(panel, "sound", "sound", {kSwitchX, kSoundY}, act);
+    VibrateOnOff = &Switch(panel, "vibrate", "vibrate", {kSwitchX, kVibrateY}, act);
 
-    TextButton(panel, "feedback", "button/blue", "feedback", "FEEDBACK", {-215, -70}, {200, 72}, 24, act);
-    TextButton(panel, "privacy", "button/grey", "privacy", "PRIVACY", {0, -70}, {200, 72}, 24, act);
-    TextButton(panel, "rules", "button/gold", "rules", "GAME RULES", {215, -70}, {200, 72}, 24, act);
+    constexpr Vec2 kButton{260, 70};
+    TextButton(panel, "feedback", "button/blue", "feedback", "FEEDBACK", {-140, kButtonsY}, kButton, 24, act);
+    TextButton(panel, "rate", "button/green", "rate", "RATE US", {140, kButtonsY}, kButton, 24, act);
+    TextButton(panel, "privacy", "button/grey", "privacy", "PRIVACY POLICY", {-140, kButtonsY - kButtonGap}, kButton, 24, act);
+    TextButton(panel, "rules", "button/gold", "rules", "GAME RULES", {140, kButtonsY - kButtonGap}, kButton, 24, act);
 
     versionNumber = &Label(panel, "versionNumber", "Version " + gs_.VersionText(), {0, -kPanelHeight * 0.5f + 44}, 22,
                            kInk, {.bold = true, .shadow = false});
     Label(panel, "vibrateHint", "On a computer, vibration shakes your seat at the table and rumbles a game controller.",
-          {0, -150}, 18, WithAlpha(kInk, 0.75f), {.shadow = false, .shrinkToFit = true})
+          {0, kButtonsY - kButtonGap - 70}, 18, WithAlpha(kInk, 0.75f), {.shadow = false, .shrinkToFit = true})
         .size = {kPanelWidth - 80, 26};
 
     // Ticks of the back key while the screen is up.
@@ -133,13 +136,18 @@ void SettingUI::OnSettingBtnClick(const std::string& str) {
         ShowSwitches();
     } else if (str == "feedback") {
         SendEmail();
-    } else if (str == "privacy" || str == "rules") {
+    } else if (str == "privacy" || str == "rules" || str == "rate") {
+        // The next screen takes this one's place over the lobby or the table.
         Node* over = Parent();
         if (!over) return;
         if (str == "rules")
             WebViewUI::OpenRules(gs_, *over);
-        else
+        else if (str == "privacy")
             WebViewUI::OpenPrivacy(gs_, *over);
+        else if (gs_.openRateUs)
+            gs_.openRateUs(*over);
+        else
+            return;
         closing_ = true;
         Destroy();
     } else if (str == "close") {

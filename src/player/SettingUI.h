@@ -1,7 +1,7 @@
 #pragma once
-// The settings screen: sound and vibration switches, the feedback mail, the privacy policy
-// and the game rules, and the version text. Opened over the lobby ("setting") or the table
-// (its menu and its "settings" command); the back key closes it.
+// The settings screen: sound and vibration switches, the feedback mail, the rating screen,
+// the privacy policy and the game rules, and the version text. Opened over the lobby
+// ("setting") or the table (its menu and its "settings" command); the back key closes it.
 #include <string>
 
 #include "app/engine/Node.h"
@@ -33,7 +33,8 @@ public:
     static SettingUI& Open(GS& gs, Node& parent);
 
     void Start();
-    // "sound", "vibrate", "feedback", "privacy", "rules", "close"; anything else does nothing.
+    // "sound", "vibrate", "feedback", "privacy", "rules", "rate", "close"; anything else does
+    // nothing.
     void OnSettingBtnClick(const std::string& str);
     void SendEmail();
     // URL-escaped with spaces as "+", then every "+" as "%20".

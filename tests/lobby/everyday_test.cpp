@@ -211,11 +211,13 @@ TEST_F(EverydayTest, AutopilotClosesTheEverydayScreensThatCoverTheLobby) {
     DashboardUI& lobby = OpenLobby();
     Autoplay::Configure(engine, *gs, 1, false);
     RegisterEverydayAutoplay(*gs);
-    for (const char* command : {"setting", "rules", "help", "rate"}) {
+    for (const char* command : {"setting", "rules", "help"}) {
         lobby.OnDashboardBtnClick(command);
         ASSERT_TRUE(DashboardUI::EverydayScreenOpen()) << command;
         EXPECT_TRUE(RunUntil([] { return !DashboardUI::EverydayScreenOpen(); }, 3.0)) << command;
     }
+    lobby.OpenRateUs();
+    EXPECT_TRUE(RunUntil([] { return RateUs::Inst == nullptr; }, 3.0));
     lobby.OpenPrivateTable();
     EXPECT_TRUE(RunUntil([] { return PrivateUI::Inst == nullptr; }, 3.0));
     EXPECT_EQ(tablesOpened, 0);
@@ -472,8 +474,14 @@ TEST_F(EverydayTest, HelpClosesWithTheBackKeyOnlyAfterItsFade) {
 
 TEST_F(EverydayTest, StarsLightUpToTheTappedOneAndSubmitRecordsTheRating) {
     DashboardUI& lobby = OpenLobby();
-    pointer.Tap(*lobby.rateBtn);
+    // Offered from the settings; it takes the settings' place.
+    pointer.Tap(*lobby.settingBtn);
+    RunFor(0.5);
+    pointer.Tap(*SettingUI::Inst->popup->FindChild("rate"));
     ASSERT_NE(RateUs::Inst, nullptr);
+    EXPECT_EQ(RateUs::Inst->Parent(), &lobby.Root());
+    RunFor(0.1);
+    EXPECT_EQ(SettingUI::Inst, nullptr);
     RateUs& rate = *RateUs::Inst;
     RunFor(0.6);
     pointer.Tap(*rate.starButtons[2]);
@@ -499,8 +507,6 @@ TEST_F(EverydayTest, RatingNothingOpensNothing) {
     fakes.device.identifier = "";
     gs->RateApp();
     EXPECT_TRUE(fakes.opener.opened.empty());
-    fakes.device.identifier = "com.x&y=z";
-    EXPECT_EQ(gs->getShareRateUrl(), "https://play.google.com/store/apps/details?id=com.x%26y%3Dz");
 }
 
 TEST_F(EverydayTest, ShareCopiesTheTextWithTheStoreLinkAndCountsTheQuest) {
@@ -546,7 +552,7 @@ TEST_F(EverydayTest, Screenshots) {
     RunFor(0.6);
     EXPECT_TRUE(out.SavePng(engine.Root(), base + "private-7999.png"));
     PrivateUI::Inst->Destroy();
-    lobby.OnDashboardBtnClick("rate");
+    lobby.OpenRateUs();
     RunFor(0.6);
     RateUs::Inst->OnStarClick(2);
     EXPECT_TRUE(out.SavePng(engine.Root(), base + "rate-3.png"));

@@ -77,6 +77,7 @@ Settings::Settings() {
     values_[SettingKey::kShareText] = "Play Spades with me: six ways to play against clever robots. ";
     values_[SettingKey::kLeaderboardId] = "chips";
     values_[SettingKey::kTestMode] = false;
+    values_[SettingKey::kRobots] = "standard";
     // The rewarded-video layer (services/AdsManager.h, services/AdNetworkSim.h).
     values_["adsTestMode"] = false;
     values_["adPriority"] = "primary";

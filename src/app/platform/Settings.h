@@ -31,6 +31,7 @@ inline constexpr const char* kWebPagesHost = "webPagesHost";
 inline constexpr const char* kShareText = "shareText";
 inline constexpr const char* kLeaderboardId = "leaderboardId";
 inline constexpr const char* kTestMode = "testMode";
+inline constexpr const char* kRobots = "robots";  // who plays the robot seats: "standard" or "expert"
 // The local game services (app/platform/GameServices.h).
 inline constexpr const char* kCloudFolder = "cloudFolder";
 inline constexpr const char* kGameServicesInstalled = "gameServicesInstalled";

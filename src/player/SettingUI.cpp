@@ -2,6 +2,7 @@
 
 #include "app/engine/Engine.h"
 #include "app/engine/Tween.h"
+#include "app/platform/Folders.h"
 #include "app/platform/OpenAddress.h"
 #include "app/platform/Settings.h"
 #include "core/Helpers.h"
@@ -18,8 +19,8 @@ using namespace kit::Palette;
 SettingUI* SettingUI::Inst = nullptr;
 
 namespace {
-constexpr float kPanelWidth = 720, kPanelHeight = 560;
-constexpr float kSoundY = 150, kVibrateY = 70, kButtonsY = -20, kButtonGap = 84;
+constexpr float kPanelWidth = 720, kPanelHeight = 620;
+constexpr float kSoundY = 186, kVibrateY = 110, kRobotsY = 34, kButtonsY = -54, kButtonGap = 80;
 constexpr float kRowLeft = -290, kSwitchX = 210;
 constexpr Vec2 kSwitchSize{150, 58};
 constexpr Color kSwitchOff = Rgb(120, 128, 140);
@@ -90,6 +91,14 @@ void SettingUI::Build() {
         Label(r, "label", row.label, {kRowLeft + 50 + 120, 1}, 28, kCream,
               {.bold = true, .align = TextAlign::Left, .box = {240, 36}, .shadow = false});
     }
+    {
+        Image& r = Panel(panel, "robotsRow", "panel/dark", {0, kRobotsY}, {kPanelWidth - 100, 70}, 30, kRowTint);
+        Picture(r, "icon", "icon/game", {kRowLeft + 10, 0}, {44, 44});
+        Label(r, "label", "Robots", {kRowLeft + 50 + 120, 1}, 28, kCream,
+              {.bold = true, .align = TextAlign::Left, .box = {240, 36}, .shadow = false});
+        robotChoice[0] = &TextButton(panel, "standard", "button/grey", "standard", "STANDARD", {118, kRobotsY}, {122, 50}, 17, act);
+        robotChoice[1] = &TextButton(panel, "expert", "button/grey", "expert", "EXPERT", {244, kRobotsY}, {122, 50}, 17, act);
+    }
     SoundOnOff = &Switch(panel, "sound", "sound", {kSwitchX, kSoundY}, act);
     VibrateOnOff = &Switch(panel, "vibrate", "vibrate", {kSwitchX, kVibrateY}, act);
 
@@ -102,7 +111,7 @@ void SettingUI::Build() {
     versionNumber = &Label(panel, "versionNumber", "Version " + gs_.VersionText(), {0, -kPanelHeight * 0.5f + 44}, 22,
                            kInk, {.bold = true, .shadow = false});
     Label(panel, "vibrateHint", "On a computer, vibration shakes your seat at the table and rumbles a game controller.",
-          {0, kButtonsY - kButtonGap - 70}, 18, WithAlpha(kInk, 0.75f), {.shadow = false, .shrinkToFit = true})
+          {0, kButtonsY - kButtonGap - 62}, 18, WithAlpha(kInk, 0.75f), {.shadow = false, .shrinkToFit = true})
         .size = {kPanelWidth - 80, 26};
 
     // Ticks of the back key while the screen is up.
@@ -122,6 +131,7 @@ void SettingUI::Start() {
 void SettingUI::ShowSwitches() {
     SoundOnOff->SetActive(gs_.isSoundOn);
     VibrateOnOff->SetActive(gs_.isVibrateOn);
+    ShowRobotChoice(robotChoice, gs_.RobotsSetting());
 }
 
 void SettingUI::OnSettingBtnClick(const std::string& str) {
@@ -134,6 +144,8 @@ void SettingUI::OnSettingBtnClick(const std::string& str) {
     } else if (str == "vibrate") {
         gs_.isVibrateOn = !gs_.isVibrateOn;
         ShowSwitches();
+    } else if (str == "standard" || str == "expert") {
+        ChooseRobots(str == "expert" ? RobotKind::Expert : RobotKind::Standard);
     } else if (str == "feedback") {
         SendEmail();
     } else if (str == "privacy" || str == "rules" || str == "rate") {
@@ -153,6 +165,27 @@ void SettingUI::OnSettingBtnClick(const std::string& str) {
     } else if (str == "close") {
         Close();
     }
+}
+
+void ShowRobotChoice(const std::array<Button*, 2>& choice, RobotKind kind) {
+    for (size_t i = 0; i < choice.size(); ++i) {
+        Button* b = choice[i];
+        const bool on = (i == 1) == (kind == RobotKind::Expert);
+        b->sprite = on ? "button/gold" : "button/grey";
+        b->interactable = !on;
+        b->disabledTint = kWhite;  // the chosen one is not pressable but must not look disabled
+    }
+}
+
+void SettingUI::ChooseRobots(RobotKind kind) {
+    if (!gs_.platform.settings) return;
+    // Kept in the player's own settings file, so the next run plays the same robots.
+    if (gs_.platform.folders)
+        gs_.platform.settings->SetAndKeep(gs_.platform.folders->DataFile("settings.json"), SettingKey::kRobots,
+                                          std::string(RobotKindName(kind)));
+    else
+        gs_.platform.settings->Set(SettingKey::kRobots, std::string(RobotKindName(kind)));
+    ShowSwitches();
 }
 
 void SettingUI::Close() {

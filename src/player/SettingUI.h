@@ -1,10 +1,13 @@
 #pragma once
-// The settings screen: sound and vibration switches, the feedback mail, the rating screen,
-// the privacy policy and the game rules, and the version text. Opened over the lobby
-// ("setting") or the table (its menu and its "settings" command); the back key closes it.
+// The settings screen: sound and vibration switches, the robots (standard or expert), the
+// feedback mail, the rating screen, the privacy policy and the game rules, and the version
+// text. Opened over the lobby ("setting") or the table (its menu and its "settings"
+// command); the back key closes it.
+#include <array>
 #include <string>
 
 #include "app/engine/Node.h"
+#include "table/rules/ExpertRobot.h"
 
 namespace spades {
 
@@ -22,6 +25,9 @@ inline constexpr const char* kFeedbackBody = "My Feedback";
 inline constexpr const char* kNoFeedbackAddress = "No feedback address is set up for this game.";
 inline constexpr const char* kNoMailProgram = "No mail program could be opened.";
 
+// Marks the chosen one of a standard / expert pair of buttons (the settings, the private table).
+void ShowRobotChoice(const std::array<Button*, 2>& choice, RobotKind kind);
+
 class SettingUI : public Node {
 public:
     static SettingUI* Inst;
@@ -33,8 +39,8 @@ public:
     static SettingUI& Open(GS& gs, Node& parent);
 
     void Start();
-    // "sound", "vibrate", "feedback", "privacy", "rules", "rate", "close"; anything else does
-    // nothing.
+    // "sound", "vibrate", "standard", "expert" (the robots), "feedback", "privacy", "rules",
+    // "rate", "close"; anything else does nothing.
     void OnSettingBtnClick(const std::string& str);
     void SendEmail();
     // URL-escaped with spaces as "+", then every "+" as "%20".
@@ -50,8 +56,10 @@ public:
     Node* VibrateOnOff = nullptr;  // the "on" mark of the vibration switch
     Text* versionNumber = nullptr;
     Button* closeButton = nullptr;
+    std::array<Button*, 2> robotChoice{};  // standard, expert
 
 private:
+    void ChooseRobots(RobotKind kind);
     void Build();
     void ShowSwitches();
     void Close();

@@ -1,6 +1,8 @@
 // The lobby's everyday screens driven through the pointer: the private table, settings,
 // the rules page, help paging, rating and share.
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "LobbyFixture.h"
@@ -106,7 +108,10 @@ TEST_F(EverydayTest, SteppersStopAtTheirEndsAndPlayUsesTheChosenIndexes) {
     EXPECT_EQ(screen.maxIndex, 7);
 
     screen.Choose(3, 7, 0);
+    pointer.Tap(*screen.robotChoice[1]);
+    EXPECT_EQ(screen.robots, RobotKind::Expert);
     pointer.Tap(*screen.VariantButton(Varient::Whiz));
+    EXPECT_EQ(gs->tableRobots, RobotKind::Expert);
     EXPECT_EQ(gs->_tableInfo._varient, Varient::Whiz);
     EXPECT_EQ(gs->_tableInfo.boot_amount, 15000);
     EXPECT_EQ(gs->_tableInfo.min_trick, -300);
@@ -294,6 +299,41 @@ TEST_F(EverydayTest, VibrationPrefersAConnectedController) {
     gs->Vibrate();
     EXPECT_EQ(shakes, 2);
     fakes.platform().rumble = nullptr;
+}
+
+TEST_F(EverydayTest, RobotsChosenInTheSettingsAreKeptInTheUsersSettingsFile) {
+    DashboardUI& lobby = OpenLobby();
+    lobby.OnDashboardBtnClick("setting");
+    RunFor(0.5);
+    SettingUI& s = *SettingUI::Inst;
+    EXPECT_FALSE(s.robotChoice[0]->interactable);  // standard is the one chosen
+    pointer.Tap(*s.robotChoice[1]);
+    EXPECT_EQ(gs->RobotsSetting(), RobotKind::Expert);
+    EXPECT_FALSE(s.robotChoice[1]->interactable);
+    // The next run reads it from the data folder; --set still wins over it.
+    const std::string folder = fakes.folders->DataFolder();
+    EXPECT_EQ(Settings::LoadLayers(folder, {}).GetString(SettingKey::kRobots), "expert");
+    EXPECT_EQ(Settings::LoadLayers(folder, {"robots=standard"}).GetString(SettingKey::kRobots), "standard");
+    pointer.Tap(*s.robotChoice[0]);
+    EXPECT_EQ(Settings::LoadLayers(folder, {}).GetString(SettingKey::kRobots), "standard");
+}
+
+TEST(UserSettingsFile, AFileThatIsNoObjectIsLeftAlone) {
+    TempDir dir;
+    const std::string file = dir.File("settings.json");
+    Settings settings;
+    EXPECT_TRUE(settings.SetAndKeep(file, "robots", "expert"));
+    EXPECT_TRUE(settings.SetAndKeep(file, "other", 3));
+    Settings read;
+    EXPECT_TRUE(read.LoadFile(file, false));
+    EXPECT_EQ(read.GetString("robots"), "expert");
+    EXPECT_EQ(read.GetInt("other"), 3);
+    { std::ofstream(file) << "[1, 2"; }
+    EXPECT_FALSE(settings.SetAndKeep(file, "robots", "standard"));
+    EXPECT_EQ(settings.GetString("robots"), "standard");  // for this run
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "[1, 2");
 }
 
 TEST(FeedbackMail, LinkEscapesTheSubjectBodyAndAddress) {

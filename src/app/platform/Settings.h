@@ -71,6 +71,12 @@ public:
 
     const nlohmann::json& values() const { return values_; }
 
+    // A choice the player made in the game: set for this run and written into the user's
+    // settings file (the middle layer, so --set still wins). The file is replaced whole
+    // through a temporary file; one that is not a JSON object is left alone (logged) and
+    // false is returned.
+    bool SetAndKeep(const std::string& userFile, std::string_view key, nlohmann::json value);
+
     // The three layers in order: assets/settings.json, <dataFolder>/settings.json, overrides.
     static Settings LoadLayers(const std::string& dataFolder, const std::vector<std::string>& overrides);
 

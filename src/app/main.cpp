@@ -10,6 +10,7 @@
 #include "app/engine/Node.h"
 #include "app/engine/Scene.h"
 #include "app/platform/DesktopPlatform.h"
+#include "app/platform/PictureSources.h"
 #include "app/render/AppShell.h"
 #include "app/render/Showcase.h"
 #include "core/Cards.h"
@@ -182,6 +183,10 @@ int main(int argc, char** argv) {
     platform.vibrator = &shell.GetVibrator();
     platform.clipboard = &shell.GetClipboard();
     platform.images = &shell.Images();
+    platform.window = &shell.Window();
+    DesktopGallery gallery;
+    platform.gallery = &gallery;
+    const TaskHandle galleryPoller = engine.AddPoller([&gallery] { gallery.Poll(); });
 
     std::ofstream recordFile;
     std::optional<HandRecordWriter> recorder;

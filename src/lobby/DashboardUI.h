@@ -78,7 +78,7 @@ public:
     void EnableParticle();
 
     // --- buttons
-    // "quest", "freechip", "bonus", "rate", "moregame"; any other command does nothing but
+    // "quest", "freechip", "bonus", "rate", "moregame", "profile"; any other command does nothing but
     // its analytics event, which every command logs after its action.
     void OnDashboardBtnClick(const std::string& command);
     // 0 to 5: the variant of that value.

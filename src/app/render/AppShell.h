@@ -19,6 +19,7 @@
 
 #include "app/engine/Engine.h"
 #include "app/platform/Media.h"
+#include "app/platform/PictureSources.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -56,6 +57,23 @@ struct ShellOptions {
 bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& out, std::string& error);
 std::string ShellUsage();
 
+// Dropped files and typed text from SDL's events.
+class SdlWindowEvents final : public WindowEvents {
+public:
+    void StartTextInput(Typing typing) override;
+    void StopTextInput() override;
+    void SetDropHandler(std::function<void(const std::string& path)> onDrop) override { drop_ = std::move(onDrop); }
+    // From the shell's event loop; false when nobody took the event.
+    bool Dropped(const std::string& path) const;
+    bool Typed(const std::string& utf8) const;
+    bool Key(bool erase) const;
+
+private:
+    Typing typing_;
+    bool on_ = false;
+    std::function<void(const std::string&)> drop_;
+};
+
 class AppShell {
 public:
     explicit AppShell(ShellOptions options);
@@ -73,6 +91,7 @@ public:
     Vibrator& GetVibrator();
     Clipboard& GetClipboard();
     ImageFiles& Images();
+    WindowEvents& Window() { return window_events_; }
     SpriteStore& Sprites();
     RenderContext& Render() { return *render_; }
 
@@ -108,6 +127,7 @@ private:
     std::unique_ptr<SdlClipboard> clipboard_;
     std::unique_ptr<SdlImageFiles> images_;
     std::unique_ptr<SdlVibrator> vibrator_;
+    SdlWindowEvents window_events_;
     bool started_ = false;
     bool quit_ = false;
     int exitCode_ = 0;

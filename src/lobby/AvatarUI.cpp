@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/engine/Engine.h"
 #include "app/engine/Image.h"
 #include "app/engine/ParticleBurst.h"
 #include "app/engine/ScrollView.h"
@@ -113,6 +114,15 @@ void AvatarCell::updateAvatar() {
     for (AvatarCell* c : store_.cells)
         if (c->index() < gs_._avatarStoreList.size()) c->InitAvatar(gs_._avatarStoreList[c->index()]);
     store_.onCloseScreen();
+}
+
+void OpenAvatarStore(GS& gs) {
+    if (AvatarUI::Inst) return;
+    if (DashboardUI::Inst) {
+        AvatarUI::Open(gs, DashboardUI::Inst->Root());
+    } else if (Scene* scene = gs.engine.Scenes().Current()) {
+        AvatarUI::Open(gs, scene->Root());
+    }
 }
 
 AvatarCell& avatarPrefab(GS& gs, AvatarUI& store, Node& parent, size_t index) {

@@ -79,6 +79,10 @@ private:
     bool closing_ = false;
 };
 
+// The store over the lobby when it is there, else over the current scene (the table);
+// nothing when one is open already.
+void OpenAvatarStore(GS& gs);
+
 // The cell template.
 AvatarCell& avatarPrefab(GS& gs, AvatarUI& store, Node& parent, size_t index);
 

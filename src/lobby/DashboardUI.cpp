@@ -1,4 +1,6 @@
 #include "lobby/DashboardUI.h"
+
+#include "lobby/ProfileUI.h"
 #include "lobby/FreeChips.h"
 
 #include <algorithm>
@@ -483,7 +485,7 @@ void DashboardUI::OnDashboardBtnClick(const std::string& command) {
     } else if (command == "moregame") {
         gs_.ShowMoreGame();
     } else if (command == "profile") {
-        gs_.openers.Open("profile");
+        if (!ProfileUI::Inst) ProfileUI::Open(gs_, *root_);
     }
     // After the action, for every command.
     AnalyticsManager::LobbyButton(command);

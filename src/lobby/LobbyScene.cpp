@@ -7,7 +7,6 @@
 #include "lobby/DashboardUI.h"
 #include "lobby/MoreGameUI.h"
 #include "lobby/FreeChips.h"
-#include "lobby/ProfileUI.h"
 #include "lobby/AvatarUI.h"
 #include "lobby/TimerController.h"
 #include "player/GS.h"
@@ -61,18 +60,11 @@ void LaunchLobby(GS& gs) {
     gs.openMoreGameUI = [&gs] {
         if (DashboardUI::Inst) MoreGameUI::Open(gs, DashboardUI::Inst->Root());
     };
-    gs.openers.Add("profile", [&gs] {
-        if (DashboardUI::Inst && !ProfileUI::Inst) ProfileUI::Open(gs, DashboardUI::Inst->Root());
+    gs.openers.Add("profile", [] {
+        if (DashboardUI::Inst) DashboardUI::Inst->OnDashboardBtnClick("profile");
     });
-    // Over the lobby when it is there, else over the table screen.
-    gs.openers.Add("avatars", [&gs] {
-        if (AvatarUI::Inst) return;
-        if (DashboardUI::Inst) {
-            AvatarUI::Open(gs, DashboardUI::Inst->Root());
-        } else if (Scene* scene = gs.engine.Scenes().Current()) {
-            AvatarUI::Open(gs, scene->Root());
-        }
-    });
+    // Over the lobby when it is there, else over the table screen (the user's seat).
+    gs.openers.Add("avatars", [&gs] { OpenAvatarStore(gs); });
     gs.openers.Add("moregames", [&gs] { gs.node().StartRoutine(MoreGamesWhenFetched(gs)); });
 }
 

@@ -139,7 +139,7 @@ void ProfileUI::BuildStatistics(Node& panel) {
               {.bold = true, .align = TextAlign::Left, .shadow = false});
         played = &Label(box, std::string(name) + "Played", "0", {-30, y}, 26, kInk, {.bold = true, .shadow = false});
         won = &Label(box, std::string(name) + "Won", "0", {95, y}, 26, kInk, {.bold = true, .shadow = false});
-        rate = &Label(box, std::string(name) + "Rate", "0%", {220, y}, 26, kGain, {.bold = true, .shadow = false});
+        rate = &Label(box, std::string(name) + "Rate", "0%", {220, y}, 26, Rgb(28, 128, 60), {.bold = true, .shadow = false});
     };
     row("partner", "PARTNERS", 0, partnerPlayed, partnerWon, partnerRate);
     row("solo", "SOLO", -60, soloPlayed, soloWon, soloRate);
@@ -213,7 +213,7 @@ void ProfileUI::onProfileUIClick(const std::string& str) {
         updateLockData();
         uploadPanel->SetActive(true);
     } else if (str == "avatar") {
-        gs_.openers.Open("avatars");
+        OpenAvatarStore(gs_);
     } else if (str == "close") {
         OpenProfileScreen(false);
     }

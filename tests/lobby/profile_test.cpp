@@ -1,0 +1,199 @@
+// The profile screen and the avatar store over the lobby, driven with pointer taps on the
+// real buttons, typing and drops through the fake window.
+#include <gtest/gtest.h>
+
+#include "LobbyFixture.h"
+#include "app/engine/Image.h"
+#include "app/engine/Text.h"
+#include "lobby/AvatarUI.h"
+#include "lobby/CropperUI.h"
+#include "lobby/ProfileUI.h"
+#include "player/Profile.h"
+#include "services/AdsManager.h"
+#include "table/screens/SpadesAlertUI.h"
+
+namespace spades::test {
+namespace {
+
+class ProfileTest : public LobbyTest {
+protected:
+    void TapWhenShown(Node& n) {
+        ASSERT_TRUE(RunUntil([&] { return n.IsShown() && n.WorldOpacity() > 0.99f; }, 10)) << n.name;
+        pointer.Tap(n);
+        Step();
+    }
+    ProfileUI& OpenProfile() {
+        DashboardUI& lobby = OpenLobby();
+        Node* btn = lobby.Root().Find("header/profileBtn");
+        EXPECT_NE(btn, nullptr);
+        if (btn) TapWhenShown(*btn);
+        EXPECT_NE(ProfileUI::Inst, nullptr);
+        return *ProfileUI::Inst;
+    }
+    std::string Toast() const { return fakes.toast->CurrentText(); }
+};
+
+TEST_F(ProfileTest, HeaderOpensTheProfileWithItsDataAndTheBackKeyClosesIt) {
+    gs->myProfile.statistics.partnerGamePlay = 7;
+    gs->myProfile.statistics.partnerGameWon = 3;
+    gs->myProfile.myInfo.chip = 12345;
+    ProfileUI& ui = OpenProfile();
+    EXPECT_EQ(ui.userName->text, gs->myProfile.myInfo.username);
+    EXPECT_EQ(ui.chips->text, "12,345");
+    EXPECT_EQ(ui.partnerRate->text, "42%");
+    EXPECT_EQ(ui.soloRate->text, "0%");
+    EXPECT_EQ(ui.picture->sprite, gs->userProfileSprite);
+    EXPECT_FALSE(ui.nameField->IsActive());
+
+    engine.Input().Back();
+    ASSERT_TRUE(RunUntil([] { return ProfileUI::Inst == nullptr; }, 2));
+}
+
+TEST_F(ProfileTest, RenamingFiltersTrimsAndKeepsTheNameForOnlySpaces) {
+    ProfileUI& ui = OpenProfile();
+    const std::string before = gs->myProfile.myInfo.username;
+    TapWhenShown(*ui.editNameButton);
+    ASSERT_TRUE(ui.nameField->IsShown());
+    EXPECT_EQ(ui.nameFieldText->text, before);
+    ASSERT_TRUE(fakes.window.typingOn);
+    for (size_t i = 0; i < before.size(); ++i) fakes.window.typing.erase();
+    fakes.window.Type("Ann_Lee!");
+    EXPECT_EQ(ui.nameFieldText->text, "AnnLee");
+    fakes.window.Type(" the longest name ever typed");
+    EXPECT_EQ(ui.nameFieldText->text, "AnnLee the longe");  // sixteen characters
+    fakes.window.typing.enter();
+    EXPECT_EQ(gs->myProfile.myInfo.username, "AnnLee the longe");
+    EXPECT_EQ(DashboardUI::Inst->userName->text, "AnnLee the longe");
+    EXPECT_FALSE(ui.nameField->IsActive());
+    EXPECT_FALSE(fakes.window.typingOn);
+
+    TapWhenShown(*ui.editNameButton);
+    for (int i = 0; i < 20; ++i) fakes.window.typing.erase();
+    fakes.window.Type("   ");
+    TapWhenShown(*ui.editNameButton);
+    EXPECT_EQ(gs->myProfile.myInfo.username, "AnnLee the longe");
+}
+
+TEST_F(ProfileTest, BuyingAnAvatarWithChipsThroughTheStore) {
+    gs->_avatarStoreList[7].state = Avatar_Consume_State::Buy;
+    gs->_avatarStoreList[7].price = 600;
+    gs->myProfile.myInfo.chip = 1000;
+    const int64_t levelChips = gs->CurrentLevelChips;
+    ProfileUI& ui = OpenProfile();
+    TapWhenShown(*ui.avatarButton);
+    ASSERT_NE(AvatarUI::Inst, nullptr);
+    AvatarUI& store = *AvatarUI::Inst;
+    ASSERT_EQ(store.cells.size(), gs->_avatarStoreList.size());
+    AvatarCell& cell = *store.cells[7];
+    EXPECT_EQ(cell.priceText->text, "600");
+    EXPECT_TRUE(cell.coinObj->IsActive());
+    EXPECT_FALSE(cell.BuyText->IsActive());
+    EXPECT_EQ(store.cells[0]->BuyText->text, "FREE");
+
+    TapWhenShown(*cell.button);
+    EXPECT_EQ(gs->myProfile.myInfo.chip, 400);
+    EXPECT_EQ(gs->CurrentLevelChips, levelChips + 30);
+    EXPECT_EQ(gs->myProfile.myInfo.profileUrl, "7");
+    EXPECT_EQ(Toast(), kAvatarChanged);
+    EXPECT_EQ(cell.BuyText->text, "USED");
+    EXPECT_TRUE(cell._currentindicator->IsActive());
+    EXPECT_EQ(ui.picture->sprite, "avatar/7");
+    EXPECT_EQ(DashboardUI::Inst->profilePic->sprite, "avatar/7");
+    ASSERT_TRUE(RunUntil([] { return AvatarUI::Inst == nullptr; }, 2));
+}
+
+TEST_F(ProfileTest, NotEnoughChipsShowsTheAlertAndChangesNothing) {
+    gs->_avatarStoreList[9].state = Avatar_Consume_State::Buy;
+    gs->_avatarStoreList[9].price = 1000;
+    gs->myProfile.myInfo.chip = 999;
+    const std::string url = gs->myProfile.myInfo.profileUrl;
+    OpenLobby();
+    OpenAvatarStore(*gs);
+    Step();
+    ASSERT_NE(AvatarUI::Inst, nullptr);
+    TapWhenShown(*AvatarUI::Inst->cells[9]->button);
+    ASSERT_TRUE(RunUntil([] { return SpadesAlertUI::Newest() != nullptr; }, 2));
+    EXPECT_EQ(SpadesAlertUI::Newest()->alertMsg->text, kNotEnoughForAvatar);
+    EXPECT_EQ(gs->myProfile.myInfo.chip, 999);
+    EXPECT_EQ(gs->myProfile.myInfo.profileUrl, url);
+    EXPECT_EQ(gs->_avatarStoreList[9].state, Avatar_Consume_State::Buy);
+    EXPECT_NE(AvatarUI::Inst, nullptr);  // the store stays open
+}
+
+TEST_F(ProfileTest, UploadIsLockedUntilAVideoThenAPictureIsCroppedAndUsed) {
+    ProfileUI& ui = OpenProfile();
+    TapWhenShown(*ui.uploadButton);
+    EXPECT_EQ(ui.uploadText->text, kUploadLockedText);
+    EXPECT_TRUE(ui.watchAdButton->IsShown());
+    EXPECT_FALSE(ui.galleryButton->IsShown());
+    TapWhenShown(*ui.watchAdButton);  // no ads service here: no video
+    ASSERT_TRUE(RunUntil([] { return SpadesAlertUI::Newest() != nullptr; }, 2));
+    EXPECT_EQ(SpadesAlertUI::Newest()->alertMsg->text, kVideoNotAvailable);
+    SpadesAlertUI::Newest()->CloseScreen();
+    Step();
+
+    ui.UnlockUploadProfile();  // the video's reward
+    EXPECT_EQ(ui.uploadText->text, kUploadUnlockedText);
+    EXPECT_TRUE(ui.galleryButton->IsShown());
+    TapWhenShown(*ui.cameraButton);
+    EXPECT_EQ(Toast(), kNoCamera);
+    ASSERT_TRUE(RunUntil([&] { return !fakes.toast->IsShowing(); }, 10));  // the toast takes presses
+
+    const std::string pick = fakes.tempFolder() + "/me.png";
+    fakes.images.files[pick] = "avatar/2";
+    fakes.gallery.next = pick;
+    TapWhenShown(*ui.galleryButton);
+    Step();
+    EXPECT_EQ(fakes.gallery.titles.back(), kGalleryTitle);
+    ASSERT_NE(CropperUI::Inst, nullptr);
+    CropperUI& crop = *CropperUI::Inst;
+    // A 400 x 300 picture: the largest middle square to begin with.
+    EXPECT_FLOAT_EQ(crop.selection().side, 300);
+    EXPECT_FLOAT_EQ(crop.selection().x, 50);
+    pointer.Drag(*crop.frame, {-400, 0});  // far left: stops at the edge
+    Step();
+    EXPECT_FLOAT_EQ(crop.selection().x, 0);
+    pointer.Drag(*crop.handle, {-100, 0});  // smaller
+    Step();
+    EXPECT_LT(crop.selection().side, 300);
+    const float side = crop.selection().side;
+    TapWhenShown(*crop.confirmButton);
+    ASSERT_FALSE(fakes.images.crops.empty());
+    const auto& out = fakes.images.crops.back();
+    EXPECT_EQ(out.path, gs->profileSavePath);
+    EXPECT_EQ(out.side, int(std::lround(side)));
+    EXPECT_EQ(out.outSide, CropperUI::kOutputSide);
+    EXPECT_EQ(gs->myProfile.myInfo.profileUrl, gs->profileSavePath);
+    EXPECT_EQ(gs->userProfileSprite, "file:" + gs->profileSavePath);
+    EXPECT_EQ(DashboardUI::Inst->profilePic->sprite, gs->userProfileSprite);
+    EXPECT_FALSE(ui.uploadPanel->IsActive());
+}
+
+TEST_F(ProfileTest, ADroppedFileThatIsNoPictureChangesNothing) {
+    ProfileUI& ui = OpenProfile();
+    const std::string url = gs->myProfile.myInfo.profileUrl, sprite = gs->userProfileSprite;
+    const std::string bad = fakes.tempFolder() + "/notes.png";
+    fakes.images.unreadable.insert(bad);
+    Log::StartCapture();
+    fakes.window.Drop(bad);
+    Step();
+    EXPECT_NE(Log::StopCapture().find("Couldn't load texture from " + bad), std::string::npos);
+    EXPECT_EQ(Toast(), kPictureUnusable);
+    EXPECT_EQ(CropperUI::Inst, nullptr);
+    EXPECT_EQ(gs->myProfile.myInfo.profileUrl, url);
+    EXPECT_EQ(gs->userProfileSprite, sprite);
+    EXPECT_EQ(ui.picture->sprite, sprite);
+
+    // Cancelling the cropper leaves everything too.
+    const std::string good = fakes.tempFolder() + "/ok.png";
+    fakes.images.files[good] = "avatar/1";
+    fakes.window.Drop(good);
+    ASSERT_NE(CropperUI::Inst, nullptr);
+    TapWhenShown(*CropperUI::Inst->cancelButton);
+    Step();
+    EXPECT_EQ(CropperUI::Inst, nullptr);
+    EXPECT_EQ(gs->myProfile.myInfo.profileUrl, url);
+}
+
+}  // namespace
+}  // namespace spades::test

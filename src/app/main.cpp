@@ -18,6 +18,7 @@
 #include "core/Version.h"
 #include "lobby/DashboardUI.h"
 #include "lobby/LobbyScene.h"
+#include "lobby/ProfileAutoplay.h"
 #include "lobby/RewardsAutoplay.h"
 #include "lobby/TimerController.h"
 #include "player/GS.h"
@@ -251,6 +252,7 @@ int main(int argc, char** argv) {
     if (game.autoplayGames > 0) {
         Autoplay::Configure(engine, gs, game.autoplayGames, game.autoplayAgain);
         RegisterRewardsAutoplay(gs);
+        RegisterProfileAutoplay(gs);
         // Leaving the first table midway, through the pointer as a player would.
         struct Leave {
             double openedAt = -1;

@@ -62,7 +62,8 @@ void AvatarCell::InitAvatar(const Avatar_Detail& a) {
     watchAdObj->SetActive(video);
     priceText->SetActive(locked && a.price > 0);
     _currentindicator->SetActive(inUse);
-    button->sprite = locked ? "button/gold" : "button/green";
+    // The in-use cell's grey button lets its green "USED" read.
+    button->sprite = locked ? "button/gold" : inUse ? "button/grey" : "button/green";
 }
 
 void AvatarCell::onBuy() {

@@ -135,8 +135,8 @@ void ProfileUI::BuildStatistics(Node& panel) {
         Label(box, std::string("head") + columns[c], columns[c], {-30 + 125.0f * c, 50}, 18, WithAlpha(kInk, 0.6f),
               {.bold = true, .shadow = false});
     auto row = [&](const char* name, const char* label, float y, Text*& played, Text*& won, Text*& rate) {
-        Label(box, std::string(name) + "Label", label, {-250, y}, 22, kInk,
-              {.bold = true, .align = TextAlign::Left, .shadow = false});
+        Label(box, std::string(name) + "Label", label, {-170, y}, 22, kInk,
+              {.bold = true, .align = TextAlign::Left, .box = {180, 30}, .shadow = false});
         played = &Label(box, std::string(name) + "Played", "0", {-30, y}, 26, kInk, {.bold = true, .shadow = false});
         won = &Label(box, std::string(name) + "Won", "0", {95, y}, 26, kInk, {.bold = true, .shadow = false});
         rate = &Label(box, std::string(name) + "Rate", "0%", {220, y}, 26, Rgb(28, 128, 60), {.bold = true, .shadow = false});

@@ -93,6 +93,7 @@ void ProfileUI::Build() {
                            {.bold = true, .align = TextAlign::Left, .box = {390, 44}, .shadow = false, .shrinkToFit = true});
     editNameButton = &IconButton(panel, "editName", "icon/settings", "rename", {340, 190}, 64,
                                  [this](const std::string&) { onUpdateUserName(); });
+    Label(panel, "editNameLabel", "RENAME", {340, 146}, 14, kMuted, {.bold = true, .shadow = false});
 
     Image& pill = Panel(panel, "chipPill", "panel/pill", {10, 120}, {260, 56}, kPillSlice);
     Picture(pill, "coin", "coin", {-118, 0}, {56, 56});

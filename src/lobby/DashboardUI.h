@@ -65,6 +65,9 @@ public:
     // The lobby start: timer label, header, coin paths, the return-from-table draw.
     void Start() override;
 
+    // The first lobby of a run: the game-services sign-in offer.
+    void FreshInstall();
+
     // --- header
     void SetuserDetail();
     void UpdateProgress();
@@ -78,8 +81,8 @@ public:
     void EnableParticle();
 
     // --- buttons
-    // "quest", "freechip", "bonus", "rate", "moregame", "profile"; any other command does nothing but
-    // its analytics event, which every command logs after its action.
+    // "quest", "freechip", "bonus", "leaderboard", "rate", "moregame", "profile"; any other
+    // command does nothing but its analytics event, which every command logs after its action.
     void OnDashboardBtnClick(const std::string& command);
     // 0 to 5: the variant of that value.
     void onPlayingOptionsClick(int id);
@@ -125,6 +128,7 @@ public:
     Button* rateBtn = nullptr;
     Button* moreGameBtn = nullptr;
     Button* freeChipsBtn = nullptr;
+    Button* leaderboardBtn = nullptr;
     ScrollView* playRow = nullptr;
     std::array<Button*, kVarientCount> playButtons{};
     std::array<Node*, 4> _curvebonusRef{};

@@ -57,6 +57,9 @@ void LaunchLobby(GS& gs) {
     gs.openers.Add("quests", [] {
         if (DashboardUI::Inst) DashboardUI::Inst->OnDashboardBtnClick("quest");
     });
+    gs.openers.Add("leaderboard", [] {
+        if (DashboardUI::Inst) DashboardUI::Inst->OnDashboardBtnClick("leaderboard");
+    });
     gs.openMoreGameUI = [&gs] {
         if (DashboardUI::Inst) MoreGameUI::Open(gs, DashboardUI::Inst->Root());
     };

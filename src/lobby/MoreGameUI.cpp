@@ -18,7 +18,7 @@ using namespace kit::Palette;
 namespace {
 constexpr Color kCellCard = Rgb(252, 245, 230);
 constexpr Color kWell = Rgb(219, 204, 173);
-const std::vector<std::string> kPlaceholderIcons = {"icon/game"};
+const std::vector<std::string> kWaitingIcons = {"icon/game"};
 }  // namespace
 
 MoregameCell::MoregameCell(GS& gs, std::vector<std::string> icons)
@@ -95,7 +95,7 @@ void MoreGameUI::Build() {
 }
 
 MoregameCell& MoreGameUI::prefeb() {
-    auto& cell = _moregamecellParent->Add<MoregameCell>(gs_, kPlaceholderIcons);
+    auto& cell = _moregamecellParent->Add<MoregameCell>(gs_, kWaitingIcons);
     cells.push_back(&cell);
     LayoutCells();
     return cell;

@@ -1,5 +1,7 @@
 #include "lobby/ProfileUI.h"
 
+#include <utility>
+
 #include "app/engine/Engine.h"
 #include "app/engine/Image.h"
 #include "app/engine/Text.h"
@@ -42,7 +44,6 @@ ProfileUI::ProfileUI(GS& gs) : Node("ProfileUI"), gs_(gs) {
 }
 
 ProfileUI::~ProfileUI() {
-    if (typing_ && gs_.platform.window) gs_.platform.window->StopTextInput();
     if (gs_.platform.window) gs_.platform.window->SetDropHandler({});
     if (Inst == this) Inst = nullptr;
 }
@@ -120,7 +121,10 @@ void ProfileUI::Build() {
 
     // The device's back key closes the screen like its close button.
     EveryFrame([this](float) {
-        if (!closing_ && gs_.engine.Input().BackPressedThisFrame()) OpenProfileScreen(false);
+        if (closing_) return;
+        if (gs_.engine.Input().BackPressedThisFrame()) OpenProfileScreen(false);
+        if (nameField->IsActive() && !gs_.engine.Input().TypedThisFrame().empty())
+            TakeKeys(gs_.engine.Input().TypedThisFrame());
     });
     if (gs_.platform.window)
         gs_.platform.window->SetDropHandler([self = NodeRef<ProfileUI>(this)](const std::string& path) {
@@ -179,7 +183,6 @@ void ProfileUI::OpenProfileScreen(bool isEnable) {
     }
     if (closing_) return;
     closing_ = true;
-    StopTyping();
     Tween::Fade(*group, 0, ProfileTiming::kFade).Ease(Ease::OutExpo);
     Invoke("CloseScreen", ProfileTiming::kCloseDelay, [this] { CloseScreen(); });
 }
@@ -222,29 +225,6 @@ void ProfileUI::onProfileUIClick(const std::string& str) {
 
 // --- renaming
 
-void ProfileUI::StartTyping() {
-    typing_ = true;
-    if (!gs_.platform.window) return;
-    NodeRef<ProfileUI> self(this);
-    WindowEvents::Typing t;
-    t.typed = [self](const std::string& s) {
-        if (ProfileUI* p = self.Get()) p->TypeIntoName(s);
-    };
-    t.erase = [self] {
-        if (ProfileUI* p = self.Get()) p->EraseNameChar();
-    };
-    t.enter = [self] {
-        if (ProfileUI* p = self.Get()) p->onUpdateUserName();
-    };
-    gs_.platform.window->StartTextInput(std::move(t));
-}
-
-void ProfileUI::StopTyping() {
-    if (!typing_) return;
-    typing_ = false;
-    if (gs_.platform.window) gs_.platform.window->StopTextInput();
-}
-
 void ProfileUI::TypeIntoName(const std::string& typed) {
     if (!nameField->IsActive()) return;
     nameFieldText->text += typed;
@@ -255,6 +235,24 @@ void ProfileUI::EraseNameChar() {
     std::string& t = nameFieldText->text;
     if (!nameField->IsActive() || t.empty()) return;
     t.pop_back();  // the field holds ASCII only after the filter
+}
+
+void ProfileUI::TakeKeys(const std::string& typed) {
+    // "\b" erases, "\n" confirms, the rest is typed into the field.
+    std::string run;
+    for (const char c : typed) {
+        if (c != '\b' && c != '\n') {
+            run += c;
+            continue;
+        }
+        if (!run.empty()) TypeIntoName(std::exchange(run, {}));
+        if (c == '\b') EraseNameChar();
+        if (c == '\n') {
+            onUpdateUserName();
+            return;
+        }
+    }
+    if (!run.empty()) TypeIntoName(run);
 }
 
 void ProfileUI::onUsernameValueChanged() {
@@ -268,7 +266,6 @@ void ProfileUI::onUpdateUserName() {
         nameFieldText->text = CutUtf8(gs_.myProfile.myInfo.username, kUserNameMaxChars);
         nameField->SetActive(true);
         userName->SetActive(false);
-        StartTyping();
         return;
     }
     if (std::optional<std::string> name = ConfirmUserName(nameFieldText->text)) {
@@ -276,7 +273,6 @@ void ProfileUI::onUpdateUserName() {
         userName->text = *name;
         RefreshLobby();
     }
-    StopTyping();
     nameField->SetActive(false);
     nameFieldText->text.clear();
     userName->SetActive(true);

@@ -33,9 +33,11 @@ public:
     void setStatisticsData(bool isPartner);
     // "editprofile", "avatar", "close".
     void onProfileUIClick(const std::string& str);
-    // Text typed into the name field (the window's text input); filtered at once.
+    // Text typed into the name field; filtered at once.
     void TypeIntoName(const std::string& typed);
     void EraseNameChar();
+    // A frame's keyboard text: typing, "\b" backspace, "\n" confirms the name.
+    void TakeKeys(const std::string& typed);
     void onUsernameValueChanged();
     void onUpdateUserName();
     // "watchAd", "camera", "gallery", "close".
@@ -82,11 +84,8 @@ private:
     void Build();
     void BuildStatistics(Node& panel);
     void BuildUploadPanel(Node& panel);
-    void StartTyping();
-    void StopTyping();
     GS& gs_;
     bool closing_ = false;
-    bool typing_ = false;
 };
 
 }  // namespace spades

@@ -23,10 +23,10 @@ std::string CacheName(const std::string& address) {
 
 }  // namespace
 
-IMGLoader::IMGLoader(GS& gs, std::string nodeName, Vec2 viewSize, std::string placeholderSprite)
+IMGLoader::IMGLoader(GS& gs, std::string nodeName, Vec2 viewSize, std::string waitingSprite)
     : Node(std::move(nodeName)), gs_(gs) {
     size = viewSize;
-    icon = &Add<Image>("icon", std::move(placeholderSprite));
+    icon = &Add<Image>("icon", std::move(waitingSprite));
     icon->fillParent = true;
     preloader = &Add<Image>("preloader", PlatformArt::kSpinner);
     preloader->size = {viewSize.x * 0.4f, viewSize.y * 0.4f};

@@ -4,10 +4,10 @@
 // are kept in the cache folder (one file per address) and decoded from there.
 //
 //   IMGLoader& view = parent.Add<IMGLoader>(gs, "icon", Vec2{120, 120}, "avatar/0");
-//   view.LoadIMG(address);     // the placeholder shows until the picture has loaded
+//   view.LoadIMG(address);     // the waiting picture shows until the real one has loaded
 //
 // Deactivating or destroying the view abandons its download. A failed download leaves
-// the placeholder and the spinner as they are.
+// the waiting picture and the spinner as they are.
 #include <string>
 
 #include "app/engine/Image.h"
@@ -20,7 +20,7 @@ class GS;
 
 class IMGLoader : public Node {
 public:
-    IMGLoader(GS& gs, std::string nodeName, Vec2 viewSize, std::string placeholderSprite);
+    IMGLoader(GS& gs, std::string nodeName, Vec2 viewSize, std::string waitingSprite);
     ~IMGLoader() override;
 
     void LoadIMG(const std::string& url);

@@ -1,5 +1,5 @@
 // The profile screen and the avatar store over the lobby, driven with pointer taps on the
-// real buttons, typing and drops through the fake window.
+// real buttons, keys typed through the pointer input, drops through the fake window.
 #include <gtest/gtest.h>
 
 #include "LobbyFixture.h"
@@ -31,6 +31,10 @@ protected:
         return *ProfileUI::Inst;
     }
     std::string Toast() const { return fakes.toast->CurrentText(); }
+    void Type(const std::string& keys) {
+        engine.Input().Type(keys);
+        Step();
+    }
 };
 
 TEST_F(ProfileTest, HeaderOpensTheProfileWithItsDataAndTheBackKeyClosesIt) {
@@ -55,21 +59,17 @@ TEST_F(ProfileTest, RenamingFiltersTrimsAndKeepsTheNameForOnlySpaces) {
     TapWhenShown(*ui.editNameButton);
     ASSERT_TRUE(ui.nameField->IsShown());
     EXPECT_EQ(ui.nameFieldText->text, before);
-    ASSERT_TRUE(fakes.window.typingOn);
-    for (size_t i = 0; i < before.size(); ++i) fakes.window.typing.erase();
-    fakes.window.Type("Ann_Lee!");
+    Type(std::string(before.size(), '\b') + "Ann_Lee!");
     EXPECT_EQ(ui.nameFieldText->text, "AnnLee");
-    fakes.window.Type(" the longest name ever typed");
+    Type(" the longest name ever typed");
     EXPECT_EQ(ui.nameFieldText->text, "AnnLee the longe");  // sixteen characters
-    fakes.window.typing.enter();
+    Type("\n");
     EXPECT_EQ(gs->myProfile.myInfo.username, "AnnLee the longe");
     EXPECT_EQ(DashboardUI::Inst->userName->text, "AnnLee the longe");
     EXPECT_FALSE(ui.nameField->IsActive());
-    EXPECT_FALSE(fakes.window.typingOn);
 
     TapWhenShown(*ui.editNameButton);
-    for (int i = 0; i < 20; ++i) fakes.window.typing.erase();
-    fakes.window.Type("   ");
+    Type(std::string(20, '\b') + "   ");
     TapWhenShown(*ui.editNameButton);
     EXPECT_EQ(gs->myProfile.myInfo.username, "AnnLee the longe");
 }

@@ -131,7 +131,7 @@ TEST_F(MoreGamesTest, TheScreenAddsEntriesApartAndATapOpensTheStorePage) {
     StepFrames(12);
     ASSERT_EQ(screen.cells.size(), 3u);
     EXPECT_EQ(screen.cells[0]->appName->text, "A");
-    // Icons: placeholders until loaded; the address made whole by getStringifyURl.
+    // Icons: the waiting icon until loaded; the address made whole by getStringifyURl.
     std::vector<std::string> downloads;
     for (const auto& s : fakeWeb.sent)
         if (s.request.url.find("img.test") != std::string::npos) downloads.push_back(s.request.url);
@@ -189,6 +189,10 @@ TEST_F(MoreGamesTest, ABrokenServiceLeavesTheGameRunning) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         res.set_content(R"({"error":false,"data":[{"name":"late"}]})", "application/json");
     });
+    bad.server.Get("/slow/spades/count", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        res.set_content(R"({"count":0})", "application/json");
+    });
     ASSERT_TRUE(bad.Start());
     const std::string refused = "http://127.0.0.1:" + std::to_string(RefusedPort()) + "/";
     const std::string addresses[] = {bad.Url("/garbage"), bad.Url("/error"), refused};
@@ -205,15 +209,19 @@ TEST_F(MoreGamesTest, ABrokenServiceLeavesTheGameRunning) {
     }
     // Slower than the timeout: given up, nothing read.
     settings.Set(SettingKey::kMoreGamesUrl, bad.Url("/slow"));
-    settings.Set(SettingKey::kUsageTrackingUrl, bad.Url("/slow"));
+    settings.Set(SettingKey::kUsageTrackingUrl, bad.Url("/slow/"));
     beforeStart = [](GS& g) {
         g.moreGamesTimeout = 0.3;
         g.trackingTimeout = 0.3;
     };
     Launch();
     EXPECT_TRUE(gs().MoreGamesPending());
+    EXPECT_EQ(gs().TrackingReportsRunning(), 1u);
     ASSERT_TRUE(StepUntil([&] { return !gs().MoreGamesPending() && gs().TrackingReportsRunning() == 0; }, 1.2));
     EXPECT_TRUE(gs()._moreGames.empty());
+    const auto seen = bad.Requests();
+    EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const auto& r) { return r.method == "POST" && r.target == "/slow/spades"; }), 0)
+        << "a timed-out count must not lead to a report";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ServicesFixture.h"
+#include "app/engine/Image.h"
 #include "app/engine/PointerScript.h"
 #include "lobby/DashboardUI.h"
 #include "table/screens/SpadesAlertUI.h"
@@ -133,7 +134,8 @@ TEST_F(TrackingLobbyTest, PlayReportsEvenWithoutChipsAndLeavingReportsMidway) {
     DashboardUI& lobby = OpenLobby();
     gs().myProfile.myInfo.chip = 1999;
     const size_t before = fakeWeb.sent.size();
-    lobby.onPlayingOptionsClick(int(Varient::Classic));
+    PointerScript pointer(engine());
+    pointer.Tap(*lobby.PlayButton(Varient::Mirror));
     EXPECT_NE(SpadesAlertUI::Newest(), nullptr);
     StepFrames(3);
     ASSERT_EQ(fakeWeb.sent.size(), before + 1);
@@ -158,7 +160,8 @@ TEST_F(TrackingLobbyTest, LobbyCommandsLogTheirEventAfterTheAction) {
     DashboardUI& lobby = OpenLobby();
     fakes().analytics.events.clear();
     ASSERT_NE(lobby.moreGameBtn, nullptr);
-    lobby.moreGameBtn->onAction(lobby.moreGameBtn->action);
+    PointerScript pointer(engine());
+    pointer.Tap(*lobby.moreGameBtn);
     lobby.OnDashboardBtnClick("quest");
     lobby.OnDashboardBtnClick("nothing");
     std::vector<std::string> names;

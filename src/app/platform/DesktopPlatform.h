@@ -12,6 +12,7 @@
 #include "app/platform/CurlWebClient.h"
 #include "app/platform/Device.h"
 #include "app/platform/Folders.h"
+#include "app/platform/GameServices.h"
 #include "app/platform/Media.h"
 #include "app/platform/OpenAddress.h"
 #include "app/platform/Platform.h"
@@ -55,6 +56,7 @@ private:
     DesktopOpener opener_;
     std::unique_ptr<JsonLinesAnalytics> analytics_;
     std::unique_ptr<NodeInfoDialog> dialog_;
+    std::unique_ptr<LocalGameServices> gameServices_;
     std::unique_ptr<NodeToast> toast_;
     CurlWebClient web_;
     std::unique_ptr<LocalMessaging> messaging_;

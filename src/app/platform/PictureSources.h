@@ -1,7 +1,7 @@
 #pragma once
-// What a phone's gallery, camera and keyboard supply, on a desktop: the desktop's file
-// chooser (zenity or kdialog, started without a shell), and the window's dropped files and
-// typed text (the renderer delivers them).
+// What a phone's gallery and camera supply, on a desktop: the desktop's file chooser
+// (zenity or kdialog, started without a shell), and files dropped onto the window (the
+// renderer delivers them).
 #include <functional>
 #include <optional>
 #include <string>
@@ -23,17 +23,10 @@ public:
     virtual bool CameraAvailable() const { return false; }
 };
 
-// The window's events beyond the pointer.
+// Files dropped onto the window.
 class WindowEvents {
 public:
-    struct Typing {
-        std::function<void(const std::string& utf8)> typed;
-        std::function<void()> erase, enter;
-    };
     virtual ~WindowEvents() = default;
-    // Between Start and Stop, typed text, Backspace and Enter go to `typing`.
-    virtual void StartTextInput(Typing typing) = 0;
-    virtual void StopTextInput() = 0;
     // A file dropped onto the window; one handler, the newest wins; empty to stop.
     virtual void SetDropHandler(std::function<void(const std::string& path)> onDrop) = 0;
 };
@@ -60,7 +53,7 @@ private:
     Picked done_;
 };
 
-// For tests: picks what `next` holds and records the drops and typing handlers.
+// For tests: picks what `next` holds; records the drop handler.
 class FakeGallery final : public GalleryPicker {
 public:
     bool PickImage(std::string_view title, Picked done) override {
@@ -80,13 +73,8 @@ public:
 
 class FakeWindowEvents final : public WindowEvents {
 public:
-    void StartTextInput(Typing t) override { typing = std::move(t); typingOn = true; }
-    void StopTextInput() override { typing = {}; typingOn = false; }
     void SetDropHandler(std::function<void(const std::string&)> h) override { onDrop = std::move(h); }
-    void Type(const std::string& s) { if (typing.typed) typing.typed(s); }
     void Drop(const std::string& path) { if (onDrop) onDrop(path); }
-    Typing typing;
-    bool typingOn = false;
     std::function<void(const std::string&)> onDrop;
 };
 

@@ -18,6 +18,7 @@ class AddressOpener;
 class AnalyticsSink;
 class ToastService;
 class DialogService;
+class GameServices;
 class WebClient;
 class CloudMessaging;
 class PushService;
@@ -38,6 +39,7 @@ struct Platform {
     AnalyticsSink* analytics = nullptr;
     ToastService* toast = nullptr;
     DialogService* dialog = nullptr;
+    GameServices* gameServices = nullptr;
     WebClient* web = nullptr;
     CloudMessaging* messaging = nullptr;
     PushService* push = nullptr;
@@ -50,8 +52,7 @@ struct Platform {
     // Every adapter is set (sound and the rest may be null adapters, never missing).
     bool Complete() const {
         return prefs && folders && settings && device && sound && vibrator && clipboard && images && opener &&
-               analytics && toast && dialog && web && messaging &&
-               push && store && random;
+               analytics && toast && dialog && gameServices && web && messaging && push && store && random;
     }
 };
 

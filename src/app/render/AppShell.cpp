@@ -272,37 +272,11 @@ void AppShell::RequestQuit(int exitCode) {
     quit_ = true;
 }
 
-void SdlWindowEvents::StartTextInput(Typing typing) {
-    typing_ = std::move(typing);
-    on_ = true;
-    SDL_StartTextInput();
-}
-
-void SdlWindowEvents::StopTextInput() {
-    typing_ = {};
-    on_ = false;
-    SDL_StopTextInput();
-}
-
 bool SdlWindowEvents::Dropped(const std::string& path) const {
     if (!drop_) return false;
     const auto fn = drop_;  // the handler may replace itself
     fn(path);
     return true;
-}
-
-bool SdlWindowEvents::Typed(const std::string& utf8) const {
-    if (!on_ || !typing_.typed) return false;
-    const auto fn = typing_.typed;  // the handler may stop the typing
-    fn(utf8);
-    return true;
-}
-
-bool SdlWindowEvents::Key(bool erase) const {
-    if (!on_) return false;
-    const auto fn = erase ? typing_.erase : typing_.enter;  // a copy: the handler may stop the typing
-    if (fn) fn();
-    return fn != nullptr;
 }
 
 void AppShell::HandleEvent(const SDL_Event& e) {
@@ -359,13 +333,17 @@ void AppShell::HandleEvent(const SDL_Event& e) {
             if (e.key.keysym.sym == SDLK_F11 && window_) {
                 const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
                 SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            } else if (e.key.keysym.sym == SDLK_BACKSPACE || e.key.keysym.sym == SDLK_RETURN ||
-                       e.key.keysym.sym == SDLK_KP_ENTER) {
-                window_events_.Key(e.key.keysym.sym == SDLK_BACKSPACE);
             } else if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
                 input.Back();
                 if (onBack) onBack();
+            } else if (e.key.keysym.sym == SDLK_BACKSPACE) {
+                input.Type("\b");
+            } else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) {
+                input.Type("\n");
             }
+            break;
+        case SDL_TEXTINPUT:
+            input.Type(e.text.text);
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT) {
@@ -388,9 +366,6 @@ void AppShell::HandleEvent(const SDL_Event& e) {
                 SDL_free(e.drop.file);
                 if (!window_events_.Dropped(path) && onDropFile) onDropFile(path);
             }
-            break;
-        case SDL_TEXTINPUT:
-            window_events_.Typed(e.text.text);
             break;
         default: break;
     }

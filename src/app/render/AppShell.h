@@ -57,20 +57,14 @@ struct ShellOptions {
 bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& out, std::string& error);
 std::string ShellUsage();
 
-// Dropped files and typed text from SDL's events.
+// Files dropped onto the window, from SDL's events.
 class SdlWindowEvents final : public WindowEvents {
 public:
-    void StartTextInput(Typing typing) override;
-    void StopTextInput() override;
     void SetDropHandler(std::function<void(const std::string& path)> onDrop) override { drop_ = std::move(onDrop); }
-    // From the shell's event loop; false when nobody took the event.
+    // From the shell's event loop; false when nobody took the drop.
     bool Dropped(const std::string& path) const;
-    bool Typed(const std::string& utf8) const;
-    bool Key(bool erase) const;
 
 private:
-    Typing typing_;
-    bool on_ = false;
     std::function<void(const std::string&)> drop_;
 };
 

@@ -48,7 +48,7 @@ CropperUI& CropperUI::Open(GS& gs, Node& parent, std::string sprite, int width, 
 }
 
 void CropperUI::Build() {
-    Image& dim = Picture(*this, "dim", "solid", {}, {}, Color{0, 0, 0, 0.85f});
+    Image& dim = Picture(*this, "dim", "solid", {}, {}, Color{0.03f, 0.04f, 0.07f, 0.96f});
     dim.fillParent = true;
     dim.raycastTarget = true;
     Label(*this, "title", "MOVE AND SIZE YOUR PICTURE", {0, 320}, 30, kCream, {.bold = true});
@@ -59,7 +59,7 @@ void CropperUI::Build() {
     frame->onDrag = [this](const PointerEvent& e) { MoveBy(e.delta); };
     frame->onEndDrag = [this](const PointerEvent&) { UpdatePreview(); };
     for (const char* edge : {"top", "bottom", "left", "right"}) Picture(*frame, edge, "solid", {}, {}, kGold);
-    handle = &Picture(*this, "handle", "button/round", {}, {kHandleSize, kHandleSize}, kGold);
+    handle = &Picture(*this, "handle", "button/round", {}, {kHandleSize, kHandleSize});
     handle->raycastTarget = true;
     handle->onDrag = [this](const PointerEvent& e) { ResizeBy(e.delta); };
     handle->onEndDrag = [this](const PointerEvent&) { UpdatePreview(); };

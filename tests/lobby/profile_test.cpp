@@ -2,9 +2,17 @@
 // real buttons, keys typed through the pointer input, drops through the fake window.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <cstdlib>
+#include <fstream>
+
 #include "LobbyFixture.h"
 #include "app/engine/Image.h"
 #include "app/engine/Text.h"
+#include "app/render/RenderContext.h"
+#include "app/render/SdlMedia.h"
+#include "app/render/Sprites.h"
 #include "lobby/AvatarUI.h"
 #include "lobby/CropperUI.h"
 #include "lobby/ProfileUI.h"
@@ -193,6 +201,52 @@ TEST_F(ProfileTest, ADroppedFileThatIsNoPictureChangesNothing) {
     Step();
     EXPECT_EQ(CropperUI::Inst, nullptr);
     EXPECT_EQ(gs->myProfile.myInfo.profileUrl, url);
+}
+
+
+// Real picture files through the renderer's decoder: a dropped PNG is cropped in our own
+// screen and written as the profile picture, which the next launch shows; a file that only
+// claims to be a PNG is refused. Pictures of the cropper go to SPADES_LOBBY_SHOTS when set.
+TEST_F(ProfileTest, RealPicturesCropToTheProfileFileAndHostileOnesAreRefused) {
+    OffscreenRenderer out;
+    SdlImageFiles files(out.Sprites());
+    fakes.platform().images = &files;
+    const std::string picture = fakes.tempFolder() + "/holiday.png";
+    ASSERT_TRUE(files.WritePng("felt/2", picture));  // 1280 x 720
+    ProfileUI& ui = OpenProfile();
+    const std::string before = gs->userProfileSprite;
+
+    const std::string fake = fakes.tempFolder() + "/fake.png";
+    std::ofstream(fake) << "GIF89a not really";
+    fakes.window.Drop(fake);
+    Step();
+    EXPECT_EQ(CropperUI::Inst, nullptr);
+    EXPECT_EQ(Toast(), kPictureUnusable);
+    EXPECT_EQ(gs->userProfileSprite, before);
+
+    fakes.window.Drop(picture);
+    ASSERT_NE(CropperUI::Inst, nullptr);
+    EXPECT_FLOAT_EQ(CropperUI::Inst->selection().side, 720);
+    RunFor(0.5);
+    if (const char* dir = std::getenv("SPADES_LOBBY_SHOTS")) {
+        EXPECT_TRUE(out.SavePng(engine.Root(), std::string(dir) + "/profile-cropper.png"));
+    }
+    ASSERT_TRUE(RunUntil([&] { return !fakes.toast->IsShowing(); }, 10));
+    TapWhenShown(*CropperUI::Inst->confirmButton);
+    SDL_Surface* written = out.Sprites().Pixels("file:" + SpriteStore::AbsolutePath(gs->profileSavePath));
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(written->w, CropperUI::kOutputSide);
+    EXPECT_EQ(written->h, CropperUI::kOutputSide);
+    SDL_FreeSurface(written);
+    EXPECT_EQ(gs->myProfile.myInfo.profileUrl, gs->profileSavePath);
+    EXPECT_EQ(ui.picture->sprite, gs->userProfileSprite);
+    if (const char* dir = std::getenv("SPADES_LOBBY_SHOTS")) {
+        RunFor(0.5);
+        EXPECT_TRUE(out.SavePng(engine.Root(), std::string(dir) + "/profile-uploaded.png"));
+    }
+    // The next launch reads the same file back as the user's picture.
+    gs->updateLocalProfile();
+    EXPECT_EQ(gs->userProfileSprite, "file:" + SpriteStore::AbsolutePath(gs->profileSavePath));
 }
 
 }  // namespace

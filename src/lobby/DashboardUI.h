@@ -81,9 +81,9 @@ public:
     void EnableParticle();
 
     // --- buttons
-    // "quest", "freechip", "bonus", "leaderboard", "rate", "moregame", "setting", "rules",
-    // "share", "help"; any other command does nothing but its analytics event, which every
-    // command logs after its action.
+    // "quest", "freechip", "bonus", "leaderboard", "rate", "moregame", "profile", "setting",
+    // "rules", "share", "help"; any other command does nothing but its analytics event, which
+    // every command logs after its action.
     void OnDashboardBtnClick(const std::string& command);
     // 0 to 5: the variant of that value; 6: the private table.
     void onPlayingOptionsClick(int id);

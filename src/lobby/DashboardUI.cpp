@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/engine/Backdrop.h"
 #include "app/engine/Engine.h"
 #include "app/engine/Image.h"
 #include "app/engine/ScrollView.h"
@@ -148,11 +149,13 @@ void DashboardUI::Build(Node& sceneRoot) {
     root_ = &root;
 
     const std::string felt = gs_.TableSprites.empty() ? std::string("felt/0") : gs_.TableSprites.front();
-    Image& backdrop = AddImage(root, "backdrop", felt, {});
+    // The room: composed once into one picture, not blended anew every frame.
+    Backdrop& room = root.Add<Backdrop>("room");
+    Image& backdrop = AddImage(room, "backdrop", felt, {});
     backdrop.fillParent = true;
-    Image& shade = AddImage(root, "shade", "solid", {}, {}, kRoomShade);
+    Image& shade = AddImage(room, "shade", "solid", {}, {}, kRoomShade);
     shade.fillParent = true;
-    AddImage(root, "spotlight", "glow", {1100, 760}, {0, LobbyLayout::kRowY}, Color{1.0f, 0.95f, 0.8f, 0.13f});
+    AddImage(room, "spotlight", "glow", {1100, 760}, {0, LobbyLayout::kRowY}, Color{1.0f, 0.95f, 0.8f, 0.13f});
 
     BuildPlayRow(root);
     BuildHeader(root);

@@ -1,0 +1,124 @@
+// The game's own scenes drawn by SDL's software renderer at 1280x720, the headless path.
+// Each is built through the game's launch code over the test platform and run on the
+// virtual clock to the moment measured, then drawn again and again as it stands:
+//   Lobby       the lobby at rest after the splash
+//   TableTrick  a Classic table on the autopilot, mid-trick (cards of the trick down)
+//   Scorecard   the scorecard opened over that table
+// Each reports p50_ms / p99_ms of single frames.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/engine/Engine.h"
+#include "app/platform/TestPlatform.h"
+#include "app/render/RenderContext.h"
+#include "core/Log.h"
+#include "lobby/DashboardUI.h"
+#include "lobby/LobbyScene.h"
+#include "player/GS.h"
+#include "player/PlayerScenes.h"
+#include "table/screens/Autoplay.h"
+#include "table/screens/PlayScene.h"
+#include "table/screens/SpadesDistributUI.h"
+#include "table/screens/SpadesPlayUI.h"
+#include "table/screens/TableSetup.h"
+
+namespace spades {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The run as `spades` starts it, over fakes.
+struct Game {
+    Engine engine;
+    TestPlatform fakes{engine};
+    GS* gs = nullptr;
+
+    Game() {
+        Log::SetQuiet(true);
+        Autoplay::Reset();
+        gs = &LaunchGame(engine, fakes.platform());
+        LaunchLobby(*gs);
+        RegisterPlayScene(engine, *gs);
+    }
+    ~Game() {
+        engine.Scenes().Shutdown();
+        Autoplay::Reset();
+    }
+    void Step() {
+        engine.Step();
+        Autoplay::Frame();
+    }
+    bool RunUntil(const std::function<bool()>& done, double seconds) {
+        for (int i = 0; i < int(seconds * 60); ++i) {
+            if (done()) return true;
+            Step();
+        }
+        return done();
+    }
+    void RunFor(double seconds) {
+        for (int i = 0; i < int(seconds * 60); ++i) Step();
+    }
+
+    bool OpenLobby() {
+        if (!RunUntil([] { return DashboardUI::Inst != nullptr; }, 30)) return false;
+        RunFor(2);
+        return true;
+    }
+    // Three cards of the third trick down.
+    bool OpenTableMidTrick() {
+        if (!OpenLobby()) return false;
+        Autoplay::Configure(engine, *gs, 1, false);
+        StartTableDirect(*gs, Varient::Classic, 0);
+        return RunUntil(
+            [] {
+                const SpadesDistributUI* d = SpadesDistributUI::Inst;
+                return d && d->tricksPlayed >= 2 && d->FourDeckCardList.size() == 3;
+            },
+            600);
+    }
+    bool OpenScorecard() {
+        if (!OpenTableMidTrick() || !SpadesPlayUI::Inst) return false;
+        Autoplay::Reset();
+        SpadesPlayUI::Inst->onPlayingScreenButtonclick("score");
+        RunFor(1);
+        return true;
+    }
+};
+
+void DrawFrames(benchmark::State& state, bool (Game::*open)()) {
+    auto game = std::make_unique<Game>();
+    if (!((*game).*open)()) {
+        state.SkipWithError("the scene did not come up");
+        return;
+    }
+    OffscreenRenderer out;
+    out.Render(game->engine.Root());  // art and texts made once, outside the timing
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        out.Render(game->engine.Root());
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["p50_ms"] = ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    state.counters["quads"] = out.Nodes().LastStats().quads;
+}
+
+void BM_Lobby(benchmark::State& state) { DrawFrames(state, &Game::OpenLobby); }
+void BM_TableTrick(benchmark::State& state) { DrawFrames(state, &Game::OpenTableMidTrick); }
+void BM_Scorecard(benchmark::State& state) { DrawFrames(state, &Game::OpenScorecard); }
+
+BENCHMARK(BM_Lobby)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TableTrick)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Scorecard)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+}  // namespace spades
+
+BENCHMARK_MAIN();

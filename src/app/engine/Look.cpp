@@ -1,0 +1,95 @@
+#include "app/engine/Look.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "app/engine/Image.h"
+#include "app/engine/Node.h"
+#include "app/engine/ParticleBurst.h"
+#include "app/engine/Text.h"
+
+namespace spades {
+
+namespace {
+
+// FNV-1a over the bytes of each value, in order.
+class Hasher {
+public:
+    void Bytes(const void* data, size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i) h_ = (h_ ^ p[i]) * 0x100000001b3ull;
+    }
+    void F(float v) {
+        if (v == 0) v = 0;  // -0 and 0 look the same
+        Bytes(&v, sizeof v);
+    }
+    void V(Vec2 v) {
+        F(v.x);
+        F(v.y);
+    }
+    void C(const Color& c) {
+        F(c.r);
+        F(c.g);
+        F(c.b);
+        F(c.a);
+    }
+    void I(uint64_t v) { Bytes(&v, sizeof v); }
+    void S(std::string_view s) {
+        I(s.size());
+        Bytes(s.data(), s.size());
+    }
+    uint64_t Value() const { return h_; }
+
+private:
+    uint64_t h_ = 0xcbf29ce484222325ull;
+};
+
+void Visit(const Node& node, Hasher& h, uint64_t& moving) {
+    if (!node.IsActive() || node.scale.x == 0 || node.scale.y == 0 || node.IsDestroyQueued()) return;
+    h.I(reinterpret_cast<uintptr_t>(&node));
+    const Affine m = node.DrawMatrix();
+    for (float v : {m.a, m.b, m.c, m.d, m.tx, m.ty}) h.F(v);
+    h.V(node.LayoutSize());
+    h.V(node.pivot);
+    h.F(node.opacity);
+    h.I(node.clipChildren);
+    if (const auto* image = dynamic_cast<const Image*>(&node)) {
+        h.S(image->sprite);
+        h.C(image->DrawColor());
+        h.I(uint64_t(image->fillMethod) | uint64_t(image->fillOrigin) << 8 | uint64_t(image->fillClockwise) << 16 |
+            uint64_t(image->sliced) << 17 | uint64_t(image->preserveAspect) << 18);
+        h.F(image->fillAmount);
+        h.F(image->sliceBorder);
+    } else if (const auto* text = dynamic_cast<const Text*>(&node)) {
+        h.S(text->text);
+        h.F(text->fontSize);
+        h.C(text->color);
+        h.I(uint64_t(text->align) | uint64_t(text->vAlign) << 8 | uint64_t(text->bold) << 16 |
+            uint64_t(text->shrinkToFit) << 17 | uint64_t(text->outline.enabled) << 18 |
+            uint64_t(text->shadow.enabled) << 19);
+        h.F(text->wrapWidth);
+        h.C(text->outline.color);
+        h.F(text->outline.width);
+        h.C(text->shadow.color);
+        h.V(text->shadow.offset);
+    } else if (const auto* burst = dynamic_cast<const ParticleBurst*>(&node)) {
+        if (!burst->Particles().empty()) ++moving;
+    }
+    h.I(node.ChildCount());
+    for (const auto& child : node.Children()) Visit(*child, h, moving);
+}
+
+}  // namespace
+
+uint64_t LookSignature(const Node& root) {
+    Hasher h;
+    uint64_t moving = 0;
+    Visit(root, h, moving);
+    if (moving == 0) return h.Value();
+    // Never equal to an earlier value: a counter mixed in.
+    static uint64_t tick = 0;
+    h.I(++tick);
+    return h.Value();
+}
+
+}  // namespace spades

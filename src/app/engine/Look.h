@@ -1,0 +1,15 @@
+#pragma once
+// What a subtree looks like, as one number: equal numbers on two frames mean the renderer
+// would draw the same picture (the same sprites, texts, colours and places). The frame
+// loop rests on it, and backdrops are composed again only when theirs changes.
+#include <cstdint>
+
+namespace spades {
+
+class Node;
+
+// Shown nodes only: an inactive, zero-scale or destroyed node counts as absent. A particle
+// burst with live particles never repeats (it moves every frame).
+uint64_t LookSignature(const Node& root);
+
+}  // namespace spades

@@ -9,8 +9,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
+#include "app/engine/FramePacing.h"
 #include "app/render/Letterbox.h"
 #include "app/render/RenderContext.h"
 #include "app/render/SdlMedia.h"
@@ -55,6 +57,8 @@ std::string ShellUsage() {
            "  --seed N              seed every random draw, so runs repeat\n"
            "  --quit-at SECONDS     quit when the clock reaches this time\n"
            "  --report-first-frame  print \"first-frame\" on standard output once the first frame is shown\n"
+           "  --frame-log FILE      write one line per frame: game time (s), drawing and the whole\n"
+           "                        frame's work (ms; input, game step, drawing, present - not the wait)\n"
            "  --help                print this text\n"
            "  F11 toggles full screen; Escape is the back key.\n";
 }
@@ -130,6 +134,13 @@ bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& out, std
                 return false;
             }
             out.seed = seed;
+        } else if (arg == "--frame-log") {
+            if (!value(v)) return false;
+            if (v.empty()) {
+                error = "--frame-log needs a file name";
+                return false;
+            }
+            out.frameLog = v;
         } else if (arg == "--quit-at") {
             if (!value(v)) return false;
             double s = 0;
@@ -158,9 +169,14 @@ public:
     explicit Sink(AppShell& shell) : shell_(shell) {}
     bool draw = true;
 
+    Micros drawMicros = 0;  // of the last frame
+
     void Draw(const Node& root) override {
+        drawMicros = 0;
         if (!draw) return;
+        const Micros t0 = clock_.Now();
         shell_.render_->DrawFrame(root);
+        drawMicros = clock_.Now() - t0;
         const Micros now = shell_.engine_->RealClock().Now();
         auto& shots = shell_.options_.screenshots;
         while (shell_.nextShot_ < shots.size() && SecondsToMicros(shots[shell_.nextShot_].at) <= now) {
@@ -173,6 +189,7 @@ public:
 
 private:
     AppShell& shell_;
+    SteadyClock clock_;
 };
 
 AppShell::AppShell(ShellOptions options)
@@ -183,6 +200,7 @@ AppShell::AppShell(ShellOptions options)
       vibrator_(std::make_unique<SdlVibrator>()) {}
 
 AppShell::~AppShell() {
+    if (frameLog_) std::fclose(frameLog_);
     // Scenes go first: their objects hold the services below.
     engine_.reset();
     images_.reset();
@@ -372,16 +390,68 @@ void AppShell::AfterFirstFrame() {
     sound_->OpenDevice();
 }
 
+bool AppShell::OpenFrameLog() {
+    if (!options_.frameLog) return true;
+    frameLog_ = std::fopen(options_.frameLog->c_str(), "w");
+    if (!frameLog_) {
+        Log::Error("cannot write the frame log " + *options_.frameLog + ": " + std::strerror(errno));
+        return false;
+    }
+    std::fputs("# game_s draw_ms frame_ms\n", frameLog_);
+    return true;
+}
+
+// The next real-time frame's wait: to the deadline while anything moves, otherwise a
+// rest until the next scheduled work (the shell's own screenshots and quit included).
+PaceDecision AppShell::Pace(Micros frameStart, Micros now, bool warming) const {
+    PaceInput in;
+    in.frameStart = frameStart;
+    in.now = now;
+    in.vsyncClaimed = vsync_;
+    const NextWork next = engine_->Next();
+    in.busy = next.busy || warming || static_cast<bool>(onFrame);
+    std::optional<Micros> at = next.at;
+    auto also = [&at](Micros when) {
+        if (!at || when < *at) at = when;
+    };
+    const auto& shots = options_.screenshots;
+    if (nextShot_ < shots.size()) also(SecondsToMicros(shots[nextShot_].at));
+    if (options_.quitAt) also(SecondsToMicros(*options_.quitAt));
+    // Engine real-clock times to wall times: the engine's clock stands at this frame's end.
+    if (at) in.nextWork = now + (*at - engine_->RealClock().Now());
+    return PaceFrame(in);
+}
+
+void AppShell::Rest(Micros wait) {
+    if (window_) {
+        SDL_WaitEventTimeout(nullptr, int(std::max<Micros>(1, (wait + 999) / 1000)));
+        return;
+    }
+    // The dummy video driver has no event wait of its own (SDL would poll every
+    // millisecond): sleep in short pieces and look for a quit between them.
+    SteadyClock wall;
+    const Micros end = wall.Now() + wait;
+    for (Micros left = wait; left > 0; left = end - wall.Now()) {
+        std::this_thread::sleep_for(std::chrono::microseconds(std::min<Micros>(left, 50'000)));
+        SDL_PumpEvents();
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+    }
+}
+
 int AppShell::Run() {
     if (!render_) {
         Log::Error("the shell was not started");
         return 1;
     }
+    if (!OpenFrameLog()) return 1;
     SteadyClock wall;
     const Micros step = std::max<Micros>(1, SecondsToMicros(options_.frameStep));
     Micros last = wall.Now();
     bool warming = !options_.headless;
+    bool rested = false;
+    if (!options_.virtualTime) engine_->TrackLook(true);
     while (!quit_) {
+        const Micros frameStart = wall.Now();
         SDL_Event e;
         while (SDL_PollEvent(&e)) HandleEvent(e);
         if (quit_) break;
@@ -394,7 +464,9 @@ int AppShell::Run() {
         Micros dt = step;
         if (!options_.virtualTime) {
             const Micros now = wall.Now();
-            dt = std::clamp<Micros>(now - last, 0, kLongestFrame);
+            // After a rest nothing moved, so the whole wait counts (timers fall due on
+            // time); after a busy frame a stall is cut short rather than replayed.
+            dt = rested ? std::max<Micros>(0, now - last) : std::clamp<Micros>(now - last, 0, kLongestFrame);
             last = now;
         }
         const Micros after = engine_->RealClock().Now() + dt;
@@ -405,13 +477,18 @@ int AppShell::Run() {
         ++frames_;
         if (onFrame) onFrame();
         if (!firstShown_) AfterFirstFrame();
+        if (frameLog_)
+            std::fprintf(frameLog_, "%.3f %.3f %.3f\n", MicrosToSeconds(engine_->GameClock().Now()),
+                         double(sink_->drawMicros) / 1000.0, double(wall.Now() - frameStart) / 1000.0);
         if (options_.quitAt && engine_->RealClock().Now() >= SecondsToMicros(*options_.quitAt)) RequestQuit(0);
-        if (options_.virtualTime) continue;
+        if (options_.virtualTime || quit_) continue;
         if (warming) warming = render_->Sprites().Prewarm(kPrewarmBudget);
-        if (!vsync_) {
-            // No vsync to pace us: hold 60 frames a second.
-            const Micros spent = wall.Now() - last;
-            if (spent < kFrameMicros) std::this_thread::sleep_for(std::chrono::microseconds(kFrameMicros - spent));
+        const PaceDecision pace = Pace(frameStart, wall.Now(), warming);
+        rested = pace.rest;
+        if (pace.rest) {
+            Rest(pace.wait);
+        } else if (pace.wait > 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(pace.wait));
         }
     }
     if (nextShot_ < options_.screenshots.size())

@@ -4,10 +4,13 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "app/engine/Backdrop.h"
 #include "app/engine/Engine.h"
 #include "app/engine/Image.h"
 #include "app/engine/Text.h"
@@ -265,6 +268,85 @@ TEST_F(RenderTest, ScreenshotIsAPngOfTheCanvas) {
     EXPECT_EQ(At(argb, {200, 0}).g, 0);
     SDL_FreeSurface(argb);
     EXPECT_FALSE(out.WritePng(dir.File("no/such/folder/shot.png")));
+}
+
+TEST_F(RenderTest, APictureFileHoldingTheSamePictureIsLeftAlone) {
+    TempDir dir;
+    SdlImageFiles files(out.Sprites());
+    const std::string path = dir.File("icon.png");
+    ASSERT_TRUE(files.WritePng("coin", path));
+    const auto written = std::filesystem::last_write_time(path);
+    std::filesystem::last_write_time(path, written - std::chrono::hours(1));
+    ASSERT_TRUE(files.WritePng("coin", path));
+    EXPECT_EQ(std::filesystem::last_write_time(path), written - std::chrono::hours(1));
+    // Another picture, or a damaged file, is written again.
+    ASSERT_TRUE(files.WritePng("star", path));
+    EXPECT_NE(std::filesystem::last_write_time(path), written - std::chrono::hours(1));
+    { std::ofstream(path, std::ios::binary | std::ios::trunc) << "not a png"; }
+    ASSERT_TRUE(files.WritePng("star", path));
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_FreeSurface(loaded);
+    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+}
+
+// A backdrop and the same layer drawn plainly give the same picture; the backdrop is
+// composed again only when its look changes.
+TEST_F(RenderTest, ABackdropIsComposedOnceAndAgainOnlyWhenItChanges) {
+    auto build = [](Node& parent) -> Image& {
+        Image& felt = parent.Add<Image>("felt", "felt/0");
+        felt.fillParent = true;
+        Image& shade = parent.Add<Image>("shade", "solid");
+        shade.fillParent = true;
+        shade.color = {0.05f, 0.02f, 0.1f, 0.45f};
+        Image& glow = parent.Add<Image>("glow", "glow");
+        glow.size = {700, 500};
+        glow.color = {1, 0.9f, 0.7f, 0.2f};
+        return glow;
+    };
+    Node& plain = layer.Add<Node>("plain");
+    plain.fillParent = true;
+    build(plain);
+    SDL_Surface* expected = SDL_DuplicateSurface(Draw());
+    plain.SetActive(false);
+    Backdrop& room = layer.Add<Backdrop>("room");
+    Image& glow = build(room);
+    SDL_Surface* got = Draw();
+    EXPECT_EQ(out.Nodes().LastStats().backdropsComposed, 1);
+    int worst = 0;
+    for (Vec2 p : {Vec2{0, 0}, Vec2{-500, 300}, Vec2{300, -200}, Vec2{340, 0}, Vec2{600, 340}}) {
+        const Px a = At(expected, p), b = At(got, p);
+        worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+    }
+    EXPECT_LE(worst, 2);
+    Draw();
+    EXPECT_EQ(out.Nodes().LastStats().backdropsComposed, 0);
+    const Px before = At(Draw(), {0, 0});
+    glow.color.a = 0.6f;
+    const Px after = At(Draw(), {0, 0});
+    EXPECT_EQ(out.Nodes().LastStats().backdropsComposed, 1);
+    EXPECT_GT(after.r, before.r);
+    // Drawn before it is hidden: the backdrop is opaque over the canvas.
+    room.SetAsLastSibling();
+    Solid(layer, {0, 0}, {50, 50}, {0, 0, 1, 1}).SetAsFirstSibling();
+    EXPECT_EQ(At(Draw(), {0, 0}).b, after.b);
+    SDL_FreeSurface(expected);
+}
+
+TEST_F(RenderTest, APlainColourIsAFilledRectangleWhereItsPictureWouldBe) {
+    Image& dim = Solid(layer, {0, 0}, {0, 0}, {0, 0, 0, 1});
+    dim.fillParent = true;
+    dim.opacity = 0.5f;
+    Image& bar = Solid(layer, {100, 50}, {200, 20}, {1, 1, 1, 1});
+    bar.fillMethod = FillMethod::Horizontal;
+    bar.fillAmount = 0.5f;
+    Solid(layer, {-300, 0}, {40, 40}, {1, 0, 0, 1}).rotation = 45;  // turned: drawn as a picture
+    SDL_Surface* s = Draw();
+    EXPECT_EQ(out.Nodes().LastStats().rects, 2);
+    EXPECT_EQ(At(s, {0, 0}).r, 0);
+    EXPECT_EQ(At(s, {50, 50}).r, 255);   // the filled half
+    EXPECT_EQ(At(s, {150, 50}).r, 0);    // the empty half
+    EXPECT_EQ(At(s, {-300, 0}).r, 255);
 }
 
 TEST_F(RenderTest, PictureFilesRoundTripAndBadOnesFallBack) {

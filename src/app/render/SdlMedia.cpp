@@ -1,10 +1,10 @@
 #include "app/render/SdlMedia.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <filesystem>
 
+#include "app/render/PngFile.h"
 #include "app/render/Sprites.h"
 #include "core/Log.h"
 
@@ -29,18 +29,14 @@ bool SdlImageFiles::WritePng(std::string_view spriteKey, const std::string& path
         Log::Warning("cannot write " + path + ": no picture \"" + std::string(spriteKey) + "\"");
         return false;
     }
-    // Written beside and renamed over, so a crash never leaves half a picture.
-    const std::string temp = path + ".part";
-    const bool ok = IMG_SavePNG(s, temp.c_str()) == 0;
+    const std::vector<uint8_t> png = EncodePng(s, false);
     SDL_FreeSurface(s);
-    std::error_code ec;
-    if (ok) std::filesystem::rename(temp, path, ec);
-    if (!ok || ec) {
-        Log::Warning("cannot write " + path + ": " + (ok ? ec.message() : std::string(IMG_GetError())));
-        std::filesystem::remove(temp, ec);
+    if (png.empty()) {
+        Log::Warning("cannot write " + path + ": the picture could not be encoded");
         return false;
     }
-    return true;
+    // A file that already holds this picture is left alone (the share icon, every launch).
+    return WriteFileAtomically(path, png, true);
 }
 
 std::optional<std::string> SdlImageFiles::LoadImage(const std::string& path) { return sprites_.LoadFile(path); }

@@ -180,7 +180,7 @@ void NodeRenderer::Quad(SDL_Texture* texture, const SDL_Rect* src, const Rect& o
     const bool scaled = std::fabs(w - srcW) > 0.5f || std::fabs(h - srcH) > 0.5f;
     // SDL's software renderer turns, scales and tints through scratch surfaces on
     // every draw; a picture that stays put is drawn from a copy made once instead.
-    if (software_ && pixels && (!aligned || tinted || scaled)) {
+    if (software_ && pixels && (!aligned || tinted || scaled || tint.a < 255)) {
         TransformJob job;
         if (src) {
             job.srcX = src->x;
@@ -198,11 +198,11 @@ void NodeRenderer::Quad(SDL_Texture* texture, const SDL_Rect* src, const Rect& o
         job.r = tint.r;
         job.g = tint.g;
         job.b = tint.b;
+        job.a = tint.a;
         if (const TransformCache::Copy* copy = copies_.Get(id, pixels, job)) {
             const Vec2 c = CanvasToLogical(m.Apply(own.Centre()));
             const SDL_Rect dst{int(std::lround(c.x - copy->width / 2.0f)), int(std::lround(c.y - copy->height / 2.0f)),
                                copy->width, copy->height};
-            SDL_SetTextureAlphaMod(copy->texture, tint.a);
             ++stats_.quads;
             ++stats_.cachedCopies;
             SDL_RenderCopy(renderer_, copy->texture, nullptr, &dst);

@@ -44,7 +44,15 @@ private:
     uint64_t h_ = 0xcbf29ce484222325ull;
 };
 
-void Visit(const Node& node, Hasher& h, uint64_t& moving) {
+struct Walk {
+    Hasher h;
+    uint64_t moving = 0;
+    const Node* stop = nullptr;
+    bool stopped = false;
+};
+
+void Visit(const Node& node, Walk& w) {
+    Hasher& h = w.h;
     if (!node.IsActive() || node.scale.x == 0 || node.scale.y == 0 || node.IsDestroyQueued()) return;
     h.I(reinterpret_cast<uintptr_t>(&node));
     const Affine m = node.DrawMatrix();
@@ -73,23 +81,40 @@ void Visit(const Node& node, Hasher& h, uint64_t& moving) {
         h.C(text->shadow.color);
         h.V(text->shadow.offset);
     } else if (const auto* burst = dynamic_cast<const ParticleBurst*>(&node)) {
-        if (!burst->Particles().empty()) ++moving;
+        if (!burst->Particles().empty()) ++w.moving;
+    }
+    if (&node == w.stop) {
+        w.stopped = true;
+        return;
     }
     h.I(node.ChildCount());
-    for (const auto& child : node.Children()) Visit(*child, h, moving);
+    for (const auto& child : node.Children()) {
+        Visit(*child, w);
+        if (w.stopped) return;
+    }
+}
+
+uint64_t Finish(Walk& w) {
+    if (w.moving == 0) return w.h.Value();
+    // Never equal to an earlier value: a counter mixed in.
+    static uint64_t tick = 0;
+    w.h.I(++tick);
+    return w.h.Value();
 }
 
 }  // namespace
 
 uint64_t LookSignature(const Node& root) {
-    Hasher h;
-    uint64_t moving = 0;
-    Visit(root, h, moving);
-    if (moving == 0) return h.Value();
-    // Never equal to an earlier value: a counter mixed in.
-    static uint64_t tick = 0;
-    h.I(++tick);
-    return h.Value();
+    Walk w;
+    Visit(root, w);
+    return Finish(w);
+}
+
+uint64_t LookSignatureBefore(const Node& root, const Node& stop) {
+    Walk w;
+    w.stop = &stop;
+    Visit(root, w);
+    return Finish(w);
 }
 
 }  // namespace spades

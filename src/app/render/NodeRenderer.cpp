@@ -43,7 +43,43 @@ void NodeRenderer::Draw(const Node& root) {
     clips_.clear();
     ++frame_;
     SDL_RenderSetClipRect(renderer_, nullptr);
+    coverMode_ = CoverMode::None;
+    cover_ = software_ ? FindCover(root) : nullptr;
+    if (cover_) {
+        const uint64_t below = LookSignatureBefore(root, *cover_);
+        if (coverTexture_ && below == coverLook_) {
+            coverMode_ = CoverMode::Reuse;
+        } else if (below == lastBelowLook_) {
+            // Still since the last frame: worth keeping.
+            if (!coverTexture_ && SDL_RenderTargetSupported(renderer_))
+                coverTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                                  int(kCanvasWidth), int(kCanvasHeight));
+            if (coverTexture_) coverMode_ = CoverMode::Compose;
+        }
+        lastBelowLook_ = below;
+        coverAncestors_.clear();
+        for (const Node* n = cover_->Parent(); n; n = n->Parent()) coverAncestors_.push_back(n);
+        if (coverMode_ == CoverMode::Reuse) {
+            SDL_SetTextureBlendMode(coverTexture_, SDL_BLENDMODE_NONE);
+            SDL_SetTextureAlphaMod(coverTexture_, 255);
+            const SDL_Rect dst{0, 0, int(kCanvasWidth), int(kCanvasHeight)};
+            ++stats_.quads;
+            stats_.coverReused = true;
+            SDL_RenderCopy(renderer_, coverTexture_, nullptr, &dst);
+            skipping_ = true;
+        } else if (coverMode_ == CoverMode::Compose) {
+            SetTarget(coverTexture_);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+            coverLook_ = below;
+        }
+    } else {
+        lastBelowLook_ = 0;
+    }
     DrawNode(root, 1.0f);
+    skipping_ = false;
+    if (target_) SetTarget(nullptr);  // the cover was not reached after all
     SDL_RenderSetClipRect(renderer_, nullptr);
     texts_.EndFrame();
     copies_.EndFrame();
@@ -55,6 +91,14 @@ void NodeRenderer::Draw(const Node& root) {
             ++it;
         }
     }
+    for (auto it = colours_.begin(); it != colours_.end();) {
+        if (frame_ - it->second.lastUsed > TransformCache::kKeepFrames) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = colours_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     std::erase_if(backdrops_, [this](const ComposedBackdrop& b) {
         if (frame_ - b.lastFrame <= kBackdropKeepFrames) return false;
         SDL_DestroyTexture(b.texture);
@@ -62,11 +106,65 @@ void NodeRenderer::Draw(const Node& root) {
     });
 }
 
+void NodeRenderer::SetTarget(SDL_Texture* texture) {
+    target_ = texture;
+    SDL_SetRenderTarget(renderer_, texture);
+    if (clips_.empty() || clips_.back().w == 0 || clips_.back().h == 0) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    } else {
+        const SDL_Rect sr{clips_.back().x, clips_.back().y, clips_.back().w, clips_.back().h};
+        SDL_RenderSetClipRect(renderer_, &sr);
+    }
+}
+
+const Node* NodeRenderer::FindCover(const Node& root) const {
+    const Node* found = nullptr;
+    const Rect canvas{0, 0, kCanvasWidth, kCanvasHeight};
+    auto visit = [&](auto& self, const Node& node) -> void {
+        if (!node.IsActive() || node.scale.x == 0 || node.scale.y == 0 || node.IsDestroyQueued()) return;
+        if (node.opacity <= 0.002f || dynamic_cast<const Backdrop*>(&node)) return;
+        if (const auto* image = dynamic_cast<const Image*>(&node)) {
+            const bool plain = image->sprite.empty() || image->sprite == "solid";
+            const bool whole = image->fillMethod == FillMethod::None || image->fillAmount >= 1;
+            const Affine m = node.DrawMatrix();
+            if (plain && whole && AxisAligned(m)) {
+                const Rect r = node.LocalRect();
+                const Vec2 lo = CanvasToLogical(m.Apply({r.x, r.y + r.h}));
+                const Vec2 hi = CanvasToLogical(m.Apply({r.x + r.w, r.y}));
+                if (lo.x <= canvas.x + 0.5f && lo.y <= canvas.y + 0.5f && hi.x >= canvas.w - 0.5f &&
+                    hi.y >= canvas.h - 0.5f)
+                    found = &node;
+            }
+        }
+        if (node.clipChildren) return;  // a clipped colour covers only part
+        for (const auto& child : node.Children()) self(self, *child);
+    };
+    visit(visit, root);
+    return found;
+}
+
+void NodeRenderer::FinishCover() {
+    // Everything under the cover, and the cover, are in its picture: show it and go on.
+    SetTarget(nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetTextureBlendMode(coverTexture_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(coverTexture_, 255);
+    const SDL_Rect dst{0, 0, int(kCanvasWidth), int(kCanvasHeight)};
+    ++stats_.quads;
+    SDL_RenderCopy(renderer_, coverTexture_, nullptr, &dst);
+    SetTarget(nullptr);  // the clip again
+}
+
 void NodeRenderer::ClearCopies() {
+    if (coverTexture_) SDL_DestroyTexture(coverTexture_);
+    coverTexture_ = nullptr;
     copies_.Clear();
     for (auto& [key, e] : sliced_)
         if (e.texture) SDL_DestroyTexture(e.texture);
     sliced_.clear();
+    for (auto& [rgb, e] : colours_)
+        if (e.texture) SDL_DestroyTexture(e.texture);
+    colours_.clear();
     for (const ComposedBackdrop& b : backdrops_) SDL_DestroyTexture(b.texture);
     backdrops_.clear();
 }
@@ -77,6 +175,16 @@ void NodeRenderer::DrawNode(const Node& node, float alpha) {
     if (alpha <= 0.002f) return;
     const Affine m = node.DrawMatrix();
     ++stats_.nodes;
+    if (skipping_) {
+        // Drawn before the cover: its picture already holds it.
+        if (&node == cover_) {
+            skipping_ = false;
+            DrawChildren(node, m, alpha);
+        } else if (std::find(coverAncestors_.begin(), coverAncestors_.end(), &node) != coverAncestors_.end()) {
+            DrawChildren(node, m, alpha);
+        }
+        return;
+    }
     if (!composing_ && dynamic_cast<const Backdrop*>(&node)) {
         DrawBackdrop(node, m, alpha);
         return;
@@ -88,6 +196,7 @@ void NodeRenderer::DrawNode(const Node& node, float alpha) {
     } else if (const auto* burst = dynamic_cast<const ParticleBurst*>(&node)) {
         DrawParticles(*burst, m, alpha);
     }
+    if (&node == cover_ && coverMode_ == CoverMode::Compose && target_ == coverTexture_) FinishCover();
     DrawChildren(node, m, alpha);
 }
 
@@ -125,20 +234,15 @@ void NodeRenderer::DrawBackdrop(const Node& node, const Affine& m, float alpha) 
         const std::vector<ClipRect> outer = std::move(clips_);
         clips_.clear();
         composing_ = true;
-        SDL_SetRenderTarget(renderer_, it->texture);
+        SDL_Texture* const into = target_;
+        SetTarget(it->texture);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         DrawChildren(node, m, 1.0f);
-        SDL_SetRenderTarget(renderer_, nullptr);
         composing_ = false;
         clips_ = outer;
-        if (clips_.empty()) {
-            SDL_RenderSetClipRect(renderer_, nullptr);
-        } else {
-            const SDL_Rect sr{clips_.back().x, clips_.back().y, clips_.back().w, clips_.back().h};
-            SDL_RenderSetClipRect(renderer_, &sr);
-        }
+        SetTarget(into);
         it->look = look;
         ++stats_.backdropsComposed;
     }
@@ -148,6 +252,21 @@ void NodeRenderer::DrawBackdrop(const Node& node, const Affine& m, float alpha) 
     const SDL_Rect dst{0, 0, int(kCanvasWidth), int(kCanvasHeight)};
     ++stats_.quads;
     SDL_RenderCopy(renderer_, it->texture, nullptr, &dst);
+}
+
+SDL_Texture* NodeRenderer::PlainColour(uint32_t rgb) {
+    auto [it, added] = colours_.try_emplace(rgb);
+    it->second.lastUsed = frame_;
+    if (!added) return it->second.texture;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC,
+                                       int(kCanvasWidth), int(kCanvasHeight));
+    if (t) {
+        const std::vector<uint32_t> px(size_t(kCanvasWidth) * size_t(kCanvasHeight), 0xFF000000u | rgb);
+        SDL_UpdateTexture(t, nullptr, px.data(), int(kCanvasWidth) * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    }
+    it->second.texture = t;
+    return t;
 }
 
 bool NodeRenderer::FillPlain(const Rect& own, const Affine& m, Tint tint) {
@@ -160,6 +279,18 @@ bool NodeRenderer::FillPlain(const Rect& own, const Affine& m, Tint tint) {
     const int x1 = int(std::lround(hi.x)), y1 = int(std::lround(hi.y));
     if (x1 <= x0 || y1 <= y0) return true;
     const SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
+    if (software_ && tint.a < 255) {
+        // SDL's software blend of a colour runs per pixel through its generic loop; a
+        // picture without alpha at a fixed opacity takes its fast path (two to four
+        // times quicker).
+        if (SDL_Texture* colour = PlainColour(Rgb24(tint))) {
+            const SDL_Rect src{0, 0, std::min(dst.w, int(kCanvasWidth)), std::min(dst.h, int(kCanvasHeight))};
+            SDL_SetTextureAlphaMod(colour, tint.a);
+            ++stats_.rects;
+            SDL_RenderCopy(renderer_, colour, &src, &dst);
+            return true;
+        }
+    }
     SDL_SetRenderDrawBlendMode(renderer_, tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, tint.r, tint.g, tint.b, tint.a);
     ++stats_.rects;

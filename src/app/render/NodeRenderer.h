@@ -50,6 +50,7 @@ public:
         int cachedCopies = 0;  // of them, drawn from a ready turned / tinted copy
         int rects = 0;         // plain colour rectangles filled
         int backdropsComposed = 0;  // backdrops drawn afresh into their picture this frame
+        bool coverReused = false;   // what lies under a full-canvas colour came from its picture
     };
     const Stats& LastStats() const { return stats_; }
 
@@ -89,6 +90,9 @@ private:
     SDL_Texture* SlicedCopy(const SlicedKey& key, const Sprite& sprite, const std::array<int, 4>& us,
                             const std::array<int, 4>& vs);
     std::map<SlicedKey, SlicedEntry> sliced_;
+    // One canvas-sized picture per translucent plain colour in use (software renderer).
+    SDL_Texture* PlainColour(uint32_t rgb);
+    std::map<uint32_t, SlicedEntry> colours_;
 
     SDL_Renderer* renderer_;
     SpriteStore& sprites_;
@@ -109,6 +113,20 @@ private:
         int64_t lastFrame = 0;
     };
     std::vector<ComposedBackdrop> backdrops_;
+    SDL_Texture* target_ = nullptr;  // where drawing goes now (null: the screen)
+    void SetTarget(SDL_Texture* texture);
+
+    // The last full-canvas plain colour in drawing order (a dim): in software, what lies
+    // under it and the colour itself are kept as one picture while they stay still.
+    const Node* FindCover(const Node& root) const;
+    void FinishCover();
+    enum class CoverMode { None, Reuse, Compose };
+    CoverMode coverMode_ = CoverMode::None;
+    const Node* cover_ = nullptr;
+    std::vector<const Node*> coverAncestors_;
+    bool skipping_ = false;
+    SDL_Texture* coverTexture_ = nullptr;
+    uint64_t coverLook_ = 0, lastBelowLook_ = 0;
     int64_t frame_ = 0;
     bool composing_ = false;
 };

@@ -15,6 +15,8 @@ namespace {
 // FNV-1a over the bytes of each value, in order.
 class Hasher {
 public:
+    Hasher() = default;
+    explicit Hasher(uint64_t seed) : h_(seed) {}
     void Bytes(const void* data, size_t n) {
         const auto* p = static_cast<const unsigned char*>(data);
         for (size_t i = 0; i < n; ++i) h_ = (h_ ^ p[i]) * 0x100000001b3ull;
@@ -51,9 +53,9 @@ struct Walk {
     bool stopped = false;
 };
 
-void Visit(const Node& node, Walk& w) {
-    Hasher& h = w.h;
-    if (!node.IsActive() || node.scale.x == 0 || node.scale.y == 0 || node.IsDestroyQueued()) return;
+// The node's own fields; false when it is not shown (nothing of it or under it is drawn).
+bool Own(const Node& node, Hasher& h, uint64_t& moving) {
+    if (!node.IsActive() || node.scale.x == 0 || node.scale.y == 0 || node.IsDestroyQueued()) return false;
     h.I(reinterpret_cast<uintptr_t>(&node));
     const Affine m = node.DrawMatrix();
     for (float v : {m.a, m.b, m.c, m.d, m.tx, m.ty}) h.F(v);
@@ -81,13 +83,18 @@ void Visit(const Node& node, Walk& w) {
         h.C(text->shadow.color);
         h.V(text->shadow.offset);
     } else if (const auto* burst = dynamic_cast<const ParticleBurst*>(&node)) {
-        if (!burst->Particles().empty()) ++w.moving;
+        if (!burst->Particles().empty()) ++moving;
     }
+    h.I(node.ChildCount());
+    return true;
+}
+
+void Visit(const Node& node, Walk& w) {
+    if (!Own(node, w.h, w.moving)) return;
     if (&node == w.stop) {
         w.stopped = true;
         return;
     }
-    h.I(node.ChildCount());
     for (const auto& child : node.Children()) {
         Visit(*child, w);
         if (w.stopped) return;
@@ -108,6 +115,16 @@ uint64_t LookSignature(const Node& root) {
     Walk w;
     Visit(root, w);
     return Finish(w);
+}
+
+uint64_t NodeLook(const Node& node, uint64_t seed) {
+    Hasher h(seed);
+    uint64_t moving = 0;
+    if (!Own(node, h, moving)) return seed;
+    if (moving == 0) return h.Value();
+    static uint64_t tick = 0;
+    h.I(++tick);
+    return h.Value();
 }
 
 uint64_t LookSignatureBefore(const Node& root, const Node& stop) {

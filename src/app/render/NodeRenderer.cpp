@@ -43,43 +43,15 @@ void NodeRenderer::Draw(const Node& root) {
     clips_.clear();
     ++frame_;
     SDL_RenderSetClipRect(renderer_, nullptr);
-    coverMode_ = CoverMode::None;
-    cover_ = software_ ? FindCover(root) : nullptr;
-    if (cover_) {
-        const uint64_t below = LookSignatureBefore(root, *cover_);
-        if (coverTexture_ && below == coverLook_) {
-            coverMode_ = CoverMode::Reuse;
-        } else if (below == lastBelowLook_) {
-            // Still since the last frame: worth keeping.
-            if (!coverTexture_ && SDL_RenderTargetSupported(renderer_))
-                coverTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                                  int(kCanvasWidth), int(kCanvasHeight));
-            if (coverTexture_) coverMode_ = CoverMode::Compose;
-        }
-        lastBelowLook_ = below;
-        coverAncestors_.clear();
-        for (const Node* n = cover_->Parent(); n; n = n->Parent()) coverAncestors_.push_back(n);
-        if (coverMode_ == CoverMode::Reuse) {
-            SDL_SetTextureBlendMode(coverTexture_, SDL_BLENDMODE_NONE);
-            SDL_SetTextureAlphaMod(coverTexture_, 255);
-            const SDL_Rect dst{0, 0, int(kCanvasWidth), int(kCanvasHeight)};
-            ++stats_.quads;
-            stats_.coverReused = true;
-            SDL_RenderCopy(renderer_, coverTexture_, nullptr, &dst);
-            skipping_ = true;
-        } else if (coverMode_ == CoverMode::Compose) {
-            SetTarget(coverTexture_);
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-            SDL_RenderClear(renderer_);
-            coverLook_ = below;
-        }
-    } else {
-        lastBelowLook_ = 0;
-    }
+    PlanFrozenPart(root);
     DrawNode(root, 1.0f);
-    skipping_ = false;
-    if (target_) SetTarget(nullptr);  // the cover was not reached after all
+    if (skipping_ || (coverMode_ == CoverMode::Compose && target_ == coverTexture_)) {
+        // The frozen part's end was never reached (it cannot be, as the walk follows the
+        // drawing): show what there is and start afresh.
+        if (target_ == coverTexture_) FinishCover();
+        skipping_ = false;
+        frozenNode_ = nullptr;
+    }
     SDL_RenderSetClipRect(renderer_, nullptr);
     texts_.EndFrame();
     copies_.EndFrame();
@@ -117,30 +89,81 @@ void NodeRenderer::SetTarget(SDL_Texture* texture) {
     }
 }
 
-const Node* NodeRenderer::FindCover(const Node& root) const {
-    const Node* found = nullptr;
-    const Rect canvas{0, 0, kCanvasWidth, kCanvasHeight};
-    auto visit = [&](auto& self, const Node& node) -> void {
-        if (!node.IsActive() || node.scale.x == 0 || node.scale.y == 0 || node.IsDestroyQueued()) return;
-        if (node.opacity <= 0.002f || dynamic_cast<const Backdrop*>(&node)) return;
-        if (const auto* image = dynamic_cast<const Image*>(&node)) {
-            const bool plain = image->sprite.empty() || image->sprite == "solid";
-            const bool whole = image->fillMethod == FillMethod::None || image->fillAmount >= 1;
-            const Affine m = node.DrawMatrix();
-            if (plain && whole && AxisAligned(m)) {
-                const Rect r = node.LocalRect();
-                const Vec2 lo = CanvasToLogical(m.Apply({r.x, r.y + r.h}));
-                const Vec2 hi = CanvasToLogical(m.Apply({r.x + r.w, r.y}));
-                if (lo.x <= canvas.x + 0.5f && lo.y <= canvas.y + 0.5f && hi.x >= canvas.w - 0.5f &&
-                    hi.y >= canvas.h - 0.5f)
-                    found = &node;
+void NodeRenderer::WalkOrder(const Node& node, float alpha, bool eligible, uint64_t& look) {
+    // The same visits as DrawNode, in the same order.
+    if (!node.IsActive() || node.scale.x == 0 || node.scale.y == 0 || node.IsDestroyQueued()) return;
+    alpha *= node.opacity;
+    if (alpha <= 0.002f) return;
+    look = NodeLook(node, look);
+    if (const auto* image = dynamic_cast<const Image*>(&node))
+        look = look * 0x100000001b3ull ^ sprites_.Get(image->sprite.empty() ? std::string_view("solid")
+                                                                           : std::string_view(image->sprite)).id;
+    const bool backdrop = dynamic_cast<const Backdrop*>(&node) != nullptr;
+    if (backdrop) look = look * 0x100000001b3ull ^ LookSignature(node);
+    order_.push_back({&node, look, eligible && !backdrop});
+    if (backdrop) return;
+    // Under a clip a node may not be visited at all (an empty clip): never a stop there.
+    const bool inner = eligible && !node.clipChildren;
+    for (const auto& child : node.Children()) WalkOrder(*child, alpha, inner, look);
+}
+
+void NodeRenderer::PlanFrozenPart(const Node& root) {
+    coverMode_ = CoverMode::None;
+    cover_ = nullptr;
+    order_.clear();
+    // Kept at canvas resolution: in a scaled window texts would lose their sharpness.
+    if (!keepStill_ || !software_ || textScale_ != 1.0f || !SDL_RenderTargetSupported(renderer_)) {
+        lastOrder_.clear();
+        return;
+    }
+    uint64_t look = 0xcbf29ce484222325ull;
+    WalkOrder(root, 1.0f, true, look);
+    if (coverTexture_ && frozenNode_) {
+        for (const Visited& v : order_)
+            if (v.node == frozenNode_) {
+                if (v.eligible && v.look == frozenLook_) coverMode_ = CoverMode::Reuse;
+                break;
+            }
+    }
+    if (coverMode_ == CoverMode::None) {
+        // The longest run from the start that is the same as last frame's: still for two
+        // frames, so worth keeping.
+        size_t same = 0;
+        while (same < order_.size() && same < lastOrder_.size() && order_[same].node == lastOrder_[same].node &&
+               order_[same].look == lastOrder_[same].look)
+            ++same;
+        size_t k = same;
+        while (k > 0 && !order_[k - 1].eligible) --k;
+        if (k >= kFewestFrozen) {
+            if (!coverTexture_)
+                coverTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                                  int(kCanvasWidth), int(kCanvasHeight));
+            if (coverTexture_) {
+                coverMode_ = CoverMode::Compose;
+                frozenNode_ = order_[k - 1].node;
+                frozenLook_ = order_[k - 1].look;
             }
         }
-        if (node.clipChildren) return;  // a clipped colour covers only part
-        for (const auto& child : node.Children()) self(self, *child);
-    };
-    visit(visit, root);
-    return found;
+    }
+    lastOrder_.swap(order_);
+    if (coverMode_ == CoverMode::None) return;
+    cover_ = frozenNode_;
+    coverAncestors_.clear();
+    for (const Node* n = cover_->Parent(); n; n = n->Parent()) coverAncestors_.push_back(n);
+    if (coverMode_ == CoverMode::Reuse) {
+        SDL_SetTextureBlendMode(coverTexture_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureAlphaMod(coverTexture_, 255);
+        const SDL_Rect dst{0, 0, int(kCanvasWidth), int(kCanvasHeight)};
+        ++stats_.quads;
+        stats_.coverReused = true;
+        SDL_RenderCopy(renderer_, coverTexture_, nullptr, &dst);
+        skipping_ = true;
+    } else {
+        SetTarget(coverTexture_);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
 }
 
 void NodeRenderer::FinishCover() {
@@ -494,7 +517,7 @@ void NodeRenderer::DrawSliced(const Sprite& sprite, const Image& image, const Re
     if (software_ && !composing_ && sprite.pixels) {
         // SDL's software path stretches and tints the nine pieces through its slowest
         // blend loop on every draw: a panel lying still is drawn from one copy made once.
-        const SlicedKey key{int64_t(sprite.id), w, h, sx[1] - sx[0], sx[2] - sx[0], sy[3] - sy[2], sy[3] - sy[1],
+        const SlicedKey key{int64_t(sprite.id), w, h, sx[1] - sx[0], sx[2] - sx[0], sy[2] - sy[3], sy[1] - sy[3],
                             us[1], us[2], vs[1], vs[2], int64_t(Rgb24(tint))};
         if (SDL_Texture* copy = SlicedCopy(key, sprite, us, vs)) {
             SDL_SetTextureAlphaMod(copy, tint.a);

@@ -40,6 +40,9 @@ public:
     // Output pixels per canvas unit; texts are rasterised at this scale so they stay
     // sharp in a big window.
     void SetTextScale(float scale) { textScale_ = scale > 0 ? scale : 1; }
+    // Software only: keep the frame's still start as one picture (on by default). Off,
+    // every frame is drawn in full (benchmarks of the whole cost).
+    void KeepStillPart(bool on) { keepStill_ = on; }
     // Drops the cached copies and composed backdrops (before the renderer goes).
     void ClearCopies();
     size_t CachedCopies() const { return copies_.Size(); }
@@ -50,7 +53,7 @@ public:
         int cachedCopies = 0;  // of them, drawn from a ready turned / tinted copy
         int rects = 0;         // plain colour rectangles filled
         int backdropsComposed = 0;  // backdrops drawn afresh into their picture this frame
-        bool coverReused = false;   // what lies under a full-canvas colour came from its picture
+        bool coverReused = false;   // the frame's still start came from its kept picture
     };
     const Stats& LastStats() const { return stats_; }
 
@@ -116,17 +119,28 @@ private:
     SDL_Texture* target_ = nullptr;  // where drawing goes now (null: the screen)
     void SetTarget(SDL_Texture* texture);
 
-    // The last full-canvas plain colour in drawing order (a dim): in software, what lies
-    // under it and the colour itself are kept as one picture while they stay still.
-    const Node* FindCover(const Node& root) const;
+    // The frozen part: in software, the longest run of the frame from the start that
+    // stayed the same is kept as one picture and drawn as one copy while it stays so
+    // (a dimmed table under the scorecard, a lobby whose timer alone ticks).
+    struct Visited {
+        const Node* node;
+        uint64_t look;  // of everything drawn up to and including this node's own part
+        bool eligible;  // a place the frozen part may end
+    };
+    static constexpr size_t kFewestFrozen = 8;
+    void WalkOrder(const Node& node, float alpha, bool eligible, uint64_t& look);
+    void PlanFrozenPart(const Node& root);
     void FinishCover();
     enum class CoverMode { None, Reuse, Compose };
     CoverMode coverMode_ = CoverMode::None;
-    const Node* cover_ = nullptr;
+    std::vector<Visited> order_, lastOrder_;
+    const Node* cover_ = nullptr;  // the frozen part's last node this frame
+    const Node* frozenNode_ = nullptr;
+    uint64_t frozenLook_ = 0;
     std::vector<const Node*> coverAncestors_;
     bool skipping_ = false;
+    bool keepStill_ = true;
     SDL_Texture* coverTexture_ = nullptr;
-    uint64_t coverLook_ = 0, lastBelowLook_ = 0;
     int64_t frame_ = 0;
     bool composing_ = false;
 };

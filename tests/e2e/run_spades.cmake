@@ -1,7 +1,8 @@
 # Runs spades in a fresh data folder and checks its exit code and what it printed.
 #   BIN, DIR, ARGS (a list); optional EXIT (default 0), EXPECT (stdout contains),
 #   EXPECT_ERR (stderr contains), SHOT (a file name: every SHOT in ARGS becomes DIR/SHOT,
-#   and the PNG must exist afterwards).
+#   and the PNG must exist afterwards), LOG (likewise, a frame log that must hold at
+#   least LOG_LINES lines of three numbers after its header).
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR})
 if(NOT DEFINED EXIT)
@@ -10,6 +11,9 @@ endif()
 set(args ${ARGS})
 if(DEFINED SHOT)
   list(TRANSFORM args REPLACE "^SHOT$" "${DIR}/${SHOT}")
+endif()
+if(DEFINED LOG)
+  list(TRANSFORM args REPLACE "^LOG$" "${DIR}/${LOG}")
 endif()
 execute_process(COMMAND ${BIN} --data-dir ${DIR}/data ${args}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 600)
@@ -33,5 +37,21 @@ if(DEFINED SHOT)
   if(NOT head STREQUAL "89504e470d0a1a0a")
     message(FATAL_ERROR "${DIR}/${SHOT} is not a PNG (${head})")
   endif()
+endif()
+if(DEFINED LOG)
+  file(STRINGS ${DIR}/${LOG} lines)
+  list(POP_FRONT lines header)
+  if(NOT header STREQUAL "# game_s draw_ms frame_ms")
+    message(FATAL_ERROR "${DIR}/${LOG} starts with '${header}'")
+  endif()
+  list(LENGTH lines count)
+  if(count LESS LOG_LINES)
+    message(FATAL_ERROR "${DIR}/${LOG} has ${count} frames, wanted at least ${LOG_LINES}")
+  endif()
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "^[0-9]+\\.[0-9]+ [0-9]+\\.[0-9]+ [0-9]+\\.[0-9]+$")
+      message(FATAL_ERROR "${DIR}/${LOG}: not a frame line: '${line}'")
+    endif()
+  endforeach()
 endif()
 message(STATUS "${out}")

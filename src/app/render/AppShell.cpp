@@ -4,12 +4,14 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <thread>
 
 #include "app/engine/FramePacing.h"
@@ -32,6 +34,26 @@ bool ParseSeconds(const std::string& text, double& out) {
     if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v) || v < 0) return false;
     out = v;
     return true;
+}
+
+// The OpenGL renderer's GL_RENDERER when it names a rasteriser that runs on the CPU
+// (Mesa's llvmpipe, softpipe, swrast); empty otherwise.
+std::string SoftwareRasteriser(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return {};
+    if (std::string_view(info.name).rfind("opengl", 0) != 0) return {};
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return {};
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const unsigned char* raw = getString(kGlRenderer);
+    if (!raw) return {};
+    const std::string name(reinterpret_cast<const char*>(raw));
+    std::string lower = name;
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "lavapipe"})
+        if (lower.find(cpu) != std::string::npos) return name;
+    return {};
 }
 
 bool ParseSeed(const std::string& text, uint64_t& out) {
@@ -255,6 +277,16 @@ bool AppShell::Init() {
         }
         SDL_SetWindowMinimumSize(window_, int(kCanvasWidth / 2), int(kCanvasHeight / 2));
         SDL_Renderer* renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+        if (renderer && !(asked && *asked)) {
+            if (const std::string rasteriser = SoftwareRasteriser(renderer); !rasteriser.empty()) {
+                // No GPU: OpenGL on a CPU rasteriser costs several times SDL's own
+                // software renderer for the same frames. SDL_RENDER_DRIVER overrides.
+                Log::Message("OpenGL runs on " + rasteriser + ", a CPU rasteriser: drawing in software instead");
+                SDL_DestroyRenderer(renderer);
+                renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+            }
+        }
         if (!renderer) {
             Log::Warning(std::string("no accelerated renderer (") + SDL_GetError() + "), drawing in software");
             renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the sanitizer debug build and the release build and runs the whole suite on both.
+# Builds the sanitizer debug build and the release build and runs the whole suite on both,
+# then packages the release build and checks the package.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -11,3 +12,7 @@ for preset in debug release; do
   cmake --build --preset "$preset" -j"$jobs"
   ctest --preset "$preset" -j"$jobs"
 done
+# The Debian package from the release build, unpacked into a scratch root and started there.
+rm -f build/release/package/spades_*.deb
+cpack --config build/release/CPackConfig.cmake -B build/release/package >/dev/null
+scripts/check-package.sh build/release/package/spades_*_amd64.deb

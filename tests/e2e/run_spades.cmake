@@ -1,8 +1,10 @@
 # Runs spades in a fresh data folder and checks its exit code and what it printed.
 #   BIN, DIR, ARGS (a list); optional EXIT (default 0), EXPECT (stdout contains),
 #   EXPECT_ERR (stderr contains), SHOT (a file name: every SHOT in ARGS becomes DIR/SHOT,
-#   and the PNG must exist afterwards), LOG (likewise, a frame log that must hold at
-#   least LOG_LINES lines of three numbers after its header).
+#   and the PNG must exist afterwards), RECORD and RECORD_LINES (a file name: every RECORD in
+#   ARGS becomes DIR/RECORD, which must hold that many lines, each a hand with its plays),
+#   LOG (likewise, a frame log that must hold at least LOG_LINES lines of three numbers
+#   after its header).
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR})
 if(NOT DEFINED EXIT)
@@ -11,6 +13,9 @@ endif()
 set(args ${ARGS})
 if(DEFINED SHOT)
   list(TRANSFORM args REPLACE "^SHOT$" "${DIR}/${SHOT}")
+endif()
+if(DEFINED RECORD)
+  list(TRANSFORM args REPLACE "^RECORD$" "${DIR}/${RECORD}")
 endif()
 if(DEFINED LOG)
   list(TRANSFORM args REPLACE "^LOG$" "${DIR}/${LOG}")
@@ -37,6 +42,19 @@ if(DEFINED SHOT)
   if(NOT head STREQUAL "89504e470d0a1a0a")
     message(FATAL_ERROR "${DIR}/${SHOT} is not a PNG (${head})")
   endif()
+endif()
+if(DEFINED RECORD)
+  file(STRINGS ${DIR}/${RECORD} lines)
+  list(LENGTH lines count)
+  if(NOT count EQUAL RECORD_LINES)
+    message(FATAL_ERROR "${DIR}/${RECORD} holds ${count} lines, wanted ${RECORD_LINES}")
+  endif()
+  foreach(line IN LISTS lines)
+    string(JSON plays LENGTH "${line}" plays)
+    if(NOT plays EQUAL 52)
+      message(FATAL_ERROR "a recorded hand has ${plays} plays: ${line}")
+    endif()
+  endforeach()
 endif()
 if(DEFINED LOG)
   file(STRINGS ${DIR}/${LOG} lines)

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "core/Log.h"
+#include "core/Version.h"
 
 #ifndef SPADES_ASSET_DIR
 #define SPADES_ASSET_DIR "assets"
@@ -55,8 +56,9 @@ std::string AssetPath(std::string_view name) {
 
 Settings::Settings() {
     // Kept in step with assets/settings.json so a missing file still gives a working game.
+    // The version is the build's own and is not in the file, so the two cannot disagree.
     values_ = nlohmann::json::object();
-    values_[SettingKey::kVersion] = "1.0";
+    values_[SettingKey::kVersion] = kVersionText;
     values_[SettingKey::kApplicationIdentifier] = "com.cardhaven.spades";
     values_[SettingKey::kInitialChip] = 50000;
     values_[SettingKey::kSupportMail] = "support@cardhaven.example";
@@ -82,6 +84,8 @@ bool Settings::LoadFile(const std::string& path, bool optional) {
         return false;
     }
     for (const auto& [key, value] : parsed.items()) values_[key] = value;
+    // Says where the shipped files were found, which differs between a build tree and an install.
+    Log::Message("Settings file " + path + " read");
     return true;
 }
 

@@ -23,6 +23,15 @@ std::string SdlClipboard::GetText() const {
     return out;
 }
 
+bool WritePngFile(SDL_Surface* surface, const std::string& path) {
+    const std::vector<uint8_t> png = EncodePng(surface, false);
+    if (png.empty()) {
+        Log::Warning("cannot write " + path + ": the picture could not be encoded");
+        return false;
+    }
+    return WriteFileAtomically(path, png, false);
+}
+
 bool SdlImageFiles::WritePng(std::string_view spriteKey, const std::string& path) {
     SDL_Surface* s = sprites_.Pixels(spriteKey);
     if (!s) {

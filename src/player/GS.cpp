@@ -1,6 +1,7 @@
 #include "player/GS.h"
 
 #include <charconv>
+#include <cmath>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +18,7 @@
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "core/RecordsJson.h"
+#include "player/LevelManager.h"
 
 namespace spades {
 
@@ -62,6 +64,16 @@ bool ParseDecimal(std::string_view text, float& out) {
     if (ec != std::errc() || end != text.data() + text.size()) return false;
     out = v;
     return true;
+}
+
+// A stored number held to its sane range, with one warning when it was outside.
+template <class Int>
+Int InRange(std::string_view key, Int value, Int lo, Int hi) {
+    if (value >= lo && value <= hi) return value;
+    const Int held = value < lo ? lo : hi;
+    Log::Warning("Stored " + std::string(key) + " " + std::to_string(value) + " is out of range; it counts as " +
+                 std::to_string(held));
+    return held;
 }
 
 // The first n characters, counted as UTF-8 code points so a name is never cut inside one.
@@ -181,14 +193,14 @@ void GS::LoadData() {
         const std::string levelText = prefs.GetString(PrefKey::kCurrentLevel, "1");
         int32_t level = 1;
         if (ParseWhole(levelText, level)) {
-            currentLevel = level;
+            currentLevel = InRange(PrefKey::kCurrentLevel, level, 1, LevelManager::kMaxLevel);
             const std::string progressText = prefs.GetString(PrefKey::kCurrentLevelChips, "0");
             int64_t progress = 0;
             if (!ParseWhole(progressText, progress)) {
                 Log::Warning("Stored level progress \"" + progressText + "\" is not a number; it counts as 0");
                 progress = 0;
             }
-            CurrentLevelChips = progress;
+            CurrentLevelChips = InRange(PrefKey::kCurrentLevelChips, progress, int64_t{0}, Config::kChipLimit);
         } else {
             Log::Warning("Stored level \"" + levelText + "\" is not a number; starting at level 1");
             currentLevel = 1;
@@ -204,7 +216,7 @@ void GS::LoadData() {
     // 6.
     const std::string versionText = prefs.GetString(PrefKey::kVersion, "0");
     float v = 0;
-    if (ParseDecimal(versionText, v)) {
+    if (ParseDecimal(versionText, v) && std::isfinite(v)) {
         version = v;
     } else {
         Log::Warning("Stored version \"" + versionText + "\" is not a number; it counts as 0");
@@ -217,7 +229,7 @@ void GS::LoadData() {
         Log::Warning("Stored table cloth index " + std::to_string(TableIndex) + " is out of range; cloth 0 is used");
         TableIndex = 0;
     }
-    dailyBonusDay = prefs.GetInt(PrefKey::kDailyBonusDay, 0);
+    dailyBonusDay = InRange(PrefKey::kDailyBonusDay, prefs.GetInt(PrefKey::kDailyBonusDay, 0), 0, kDailyBonusDays - 1);
     // 8.
     LoadAvatarList();
 }
@@ -257,6 +269,7 @@ PlayerInfo GS::LoadPlayerInfo() {
             Log::Warning(std::string("Stored ") + key + " \"" + text + "\" is not a number; it counts as 0");
             out = 0;
         }
+        out = InRange(key, out, int64_t{0}, Config::kChipLimit);
     };
     readChips(PrefKey::kChip, info.chip);
     readChips(PrefKey::kHighestChip, info.highestChip);
@@ -269,7 +282,8 @@ Statistics GS::LoadStatistics() {
                          &s.partnerGameBlindNil,   &s.partnerGameNilSuccess,   &s.partnerGameBlindNilSuccess,
                          &s.soloGamePlay,          &s.soloGameWon,             &s.soloGameNil,
                          &s.soloGameNilSuccess};
-    for (size_t i = 0; i < PrefKey::kStatistics.size(); ++i) *fields[i] = prefs.GetInt(PrefKey::kStatistics[i], 0);
+    for (size_t i = 0; i < PrefKey::kStatistics.size(); ++i)
+        *fields[i] = InRange(PrefKey::kStatistics[i], prefs.GetInt(PrefKey::kStatistics[i], 0), 0, Config::kCounterLimit);
     return s;
 }
 
@@ -306,7 +320,10 @@ std::string GS::VersionText() const { return platform.device ? platform.device->
 
 void GS::WritePlayerInfoKeys(bool withAvatars) {
     const std::string versionText = VersionText();
-    const PlayerInfo& me = myProfile.myInfo;
+    PlayerInfo& me = myProfile.myInfo;
+    // The balance is kept within the range a load accepts, so what is saved is what loads.
+    me.chip = std::clamp<int64_t>(me.chip, 0, Config::kChipLimit);
+    me.highestChip = std::clamp<int64_t>(me.highestChip, 0, Config::kChipLimit);
     prefs.SetString(PrefKey::kVersion, versionText);
     prefs.SetString(PrefKey::kCurrentLevelChips, std::to_string(CurrentLevelChips));
     prefs.SetString(PrefKey::kCurrentLevel, std::to_string(currentLevel));
@@ -333,8 +350,12 @@ void GS::WriteStatisticsKeys() {
 void GS::SaveData() {
     prefs.SetInt(PrefKey::kVibrate, isVibrateOn ? 1 : 0);
     prefs.SetInt(PrefKey::kSound, isSoundOn ? 1 : 0);
-    SavePlayerInfo();
-    SaveStatistics();
+    WritePlayerInfoKeys(true);
+    WriteStatisticsKeys();
+    if (stageWithProfile) stageWithProfile();
+    // One flush for all of it: a kill leaves either the old profile or the new one, never
+    // chips without the claim or the game that paid them.
+    if (!prefs.Save()) Log::Warning("The profile could not be saved; it is kept in memory and saved again later");
 }
 
 void GS::SavePlayerInfo() {

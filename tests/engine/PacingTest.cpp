@@ -105,6 +105,24 @@ TEST_F(IdleTest, ARoutineWaitingForTheNextFrameIsBusyAndATimedOneIsDue) {
     EXPECT_TRUE(engine.Next().busy);
 }
 
+Routine CheckAtEveryFrameEnd(int& checks) {
+    for (;;) {
+        co_await EndOfFrame();
+        ++checks;
+    }
+}
+
+TEST_F(IdleTest, AnEndOfFrameCheckAsksForNoFrameButRunsAtTheNextOne) {
+    int checks = 0;
+    image.StartRoutine(CheckAtEveryFrameEnd(checks));
+    engine.Step();
+    engine.Step();
+    EXPECT_FALSE(engine.Next().busy);
+    const int before = checks;
+    engine.Step(SecondsToMicros(3));  // after a rest
+    EXPECT_EQ(checks, before + 1);
+}
+
 TEST_F(IdleTest, APerFrameCallIsBusyOnlyWhileItChangesThePicture) {
     int calls = 0;
     image.EveryFrame([&](float) {

@@ -61,8 +61,11 @@ public:
                 // A running target has its own due time; a finished one wakes this next update.
                 if (!target || target->state != TaskState::Running) due.everyFrame = true;
                 break;
-            case WaitKind::NextFrame:
             case WaitKind::EndOfFrame:
+                // Runs at the end of whichever frame comes next; what it looks at happens
+                // in frames, so it asks for none of its own (a per-frame check of flags).
+                break;
+            case WaitKind::NextFrame:
             case WaitKind::None: due.everyFrame = true; break;
         }
     }

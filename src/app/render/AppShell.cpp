@@ -284,6 +284,8 @@ bool AppShell::Init() {
                 // software renderer for the same frames. SDL_RENDER_DRIVER overrides.
                 Log::Message("OpenGL runs on " + rasteriser + ", a CPU rasteriser: drawing in software instead");
                 SDL_DestroyRenderer(renderer);
+                // Otherwise SDL presents the software frame through that same rasteriser.
+                SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
                 renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
             }
         }

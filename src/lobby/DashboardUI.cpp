@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/engine/Backdrop.h"
 #include "app/engine/Engine.h"
 #include "app/engine/Image.h"
 #include "app/engine/ScrollView.h"
@@ -151,11 +152,13 @@ void DashboardUI::Build(Node& sceneRoot) {
     root_ = &root;
 
     const std::string felt = gs_.TableSprites.empty() ? std::string("felt/0") : gs_.TableSprites.front();
-    Image& backdrop = Picture(root, "backdrop", felt, {}, {});
+    // The room: composed once into one picture, not blended anew every frame.
+    Backdrop& room = root.Add<Backdrop>("room");
+    Image& backdrop = Picture(room, "backdrop", felt, {}, {});
     backdrop.fillParent = true;
-    Image& shade = Picture(root, "shade", "solid", {}, {}, kRoomShade);
+    Image& shade = Picture(room, "shade", "solid", {}, {}, kRoomShade);
     shade.fillParent = true;
-    Picture(root, "spotlight", "glow", {0, LobbyLayout::kRowY}, {1100, 760}, Color{1.0f, 0.95f, 0.8f, 0.13f});
+    Picture(room, "spotlight", "glow", {0, LobbyLayout::kRowY}, {1100, 760}, Color{1.0f, 0.95f, 0.8f, 0.13f});
 
     BuildPlayRow(root);
     BuildHeader(root);

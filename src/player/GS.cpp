@@ -146,7 +146,7 @@ void GS::Start() {
     started_ = true;
     // 1.
     profileSavePath = platform.folders->DataFile(kProfilePicture);
-    // 2. The share icon is rewritten at every launch.
+    // 2. The share icon is written at every launch (a file already holding it is left alone).
     if (!platform.images->WritePng(gameIcon, GameIconPath))
         Log::Warning("The share icon could not be written to " + GameIconPath + "; sharing goes without it");
     // 3. A picture the user uploaded stays.

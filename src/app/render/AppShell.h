@@ -11,6 +11,7 @@
 //   shell.GetEngine().Scenes().Register(...); shell.GetEngine().Scenes().LoadImmediately("Splash");
 //   return shell.Run();
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "app/engine/Engine.h"
+#include "app/engine/FramePacing.h"
 #include "app/platform/Media.h"
 #include "app/platform/PictureSources.h"
 
@@ -49,6 +51,7 @@ struct ShellOptions {
     std::optional<uint64_t> seed;
     std::optional<double> quitAt;
     bool reportFirstFrame = false;  // prints "first-frame" on stdout once shown
+    std::optional<std::string> frameLog;  // one line per frame: game s, draw ms, frame ms
     bool help = false;
     // Options the shell does not know, in order, for the game to read (--table, ...).
     std::vector<std::string> extra;
@@ -110,8 +113,10 @@ public:
 private:
     class Sink;
     void HandleEvent(const SDL_Event& e);
-    void Frame(Micros dt, bool draw);
     void AfterFirstFrame();
+    bool OpenFrameLog();
+    PaceDecision Pace(Micros frameStart, Micros now, bool warming) const;
+    void Rest(Micros wait);
     void UpdateTextScale();
 
     ShellOptions options_;
@@ -134,6 +139,7 @@ private:
     bool firstShown_ = false;
     size_t nextShot_ = 0;
     int64_t frames_ = 0;
+    std::FILE* frameLog_ = nullptr;
 };
 
 }  // namespace spades

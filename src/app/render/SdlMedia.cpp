@@ -1,13 +1,13 @@
 #include "app/render/SdlMedia.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 
+#include "app/render/PngFile.h"
 #include "app/render/Sprites.h"
 #include "core/Log.h"
 
@@ -27,16 +27,12 @@ std::string SdlClipboard::GetText() const {
 }
 
 bool WritePngFile(SDL_Surface* surface, const std::string& path) {
-    const std::string temp = path + ".part";
-    const bool ok = IMG_SavePNG(surface, temp.c_str()) == 0;
-    std::error_code ec;
-    if (ok) std::filesystem::rename(temp, path, ec);
-    if (!ok || ec) {
-        Log::Warning("cannot write " + path + ": " + (ok ? ec.message() : std::string(IMG_GetError())));
-        std::filesystem::remove(temp, ec);
+    const std::vector<uint8_t> png = EncodePng(surface, false);
+    if (png.empty()) {
+        Log::Warning("cannot write " + path + ": the picture could not be encoded");
         return false;
     }
-    return true;
+    return WriteFileAtomically(path, png, false);
 }
 
 bool SdlImageFiles::WritePng(std::string_view spriteKey, const std::string& path) {
@@ -45,9 +41,14 @@ bool SdlImageFiles::WritePng(std::string_view spriteKey, const std::string& path
         Log::Warning("cannot write " + path + ": no picture \"" + std::string(spriteKey) + "\"");
         return false;
     }
-    const bool ok = WritePngFile(s, path);
+    const std::vector<uint8_t> png = EncodePng(s, false);
     SDL_FreeSurface(s);
-    return ok;
+    if (png.empty()) {
+        Log::Warning("cannot write " + path + ": the picture could not be encoded");
+        return false;
+    }
+    // A file that already holds this picture is left alone (the share icon, every launch).
+    return WriteFileAtomically(path, png, true);
 }
 
 std::optional<std::string> SdlImageFiles::LoadImage(const std::string& path) { return sprites_.LoadFile(path); }

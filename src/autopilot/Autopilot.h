@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,8 +45,11 @@ public:
     // The variant button the lobby step presses next.
     Varient NextVariant() const { return kAllVariants[std::size_t(nextVariant_ % kVariantCount)]; }
     void SetNextVariant(Varient v) { nextVariant_ = int(v); }
-    // The variant to press on the private table (`--private`), once its screen is in.
-    void WantPrivateVariant(Varient v) { everyday_.Want(v); }
+    // `--leave-at S`: the first table is left S seconds of game time after it opens, through
+    // its back button and the alert's "leave", as a player would.
+    void LeaveFirstTableAfter(double seconds) { leaveAt_ = seconds; }
+    // `--private`: the variant to press on the private table when it shows.
+    void PressPrivateVariant(Varient v) { everyday_.PressPrivateVariant(v); }
 
 private:
     // One tap as a finger makes it: pressed now, released at the start of the next frame.
@@ -62,6 +66,7 @@ private:
     };
 
     void Observe();
+    bool LeaveStep();
     bool RewardStep();
     bool EverydayStep();
     bool SignInStep();
@@ -114,6 +119,11 @@ private:
     int dragStep_ = -1;          // scrolling the play row: press, slide in steps, release
     Vec2 dragAt_;
     float dragDx_ = 0;
+
+    // Leaving the first table midway.
+    std::optional<double> leaveAt_;
+    double leaveOpenedAt_ = -1;
+    bool leaveBackPressed_ = false, leaveDone_ = false;
 
     // The bid panel: one press per panel shown.
     bool actedOnOption_ = false, actedOnSelection_ = false;

@@ -10,6 +10,7 @@
 #include "app/engine/Node.h"
 #include "app/engine/Scene.h"
 #include "app/platform/DesktopPlatform.h"
+#include "app/platform/PictureSources.h"
 #include "app/render/AppShell.h"
 #include "app/render/Showcase.h"
 #include "autopilot/Autopilot.h"
@@ -18,10 +19,11 @@
 #include "core/Version.h"
 #include "lobby/DashboardUI.h"
 #include "lobby/LobbyScene.h"
-#include "lobby/PrivateUI.h"
+#include "lobby/PrivateChoice.h"
 #include "lobby/TimerController.h"
 #include "player/GS.h"
 #include "player/PlayerScenes.h"
+#include "services/Services.h"
 #include "table/rules/HandRecord.h"
 #include "table/screens/PlayScene.h"
 #include "table/screens/TableSetup.h"
@@ -33,6 +35,7 @@ struct GameOptions {
     int tableIndex = 0;
     int autoplayGames = 0;  // --autoplay N
     bool autoplayAgain = false;
+    std::optional<double> leaveAt;  // --leave-at S
     bool showcase = false;
     std::vector<std::string> settings;  // --set KEY=VALUE, in order
     std::optional<std::string> openScreen;  // --open NAME
@@ -46,6 +49,8 @@ const char* kGameUsage =
     "                        Mirror or Quick; stake index 0 to 7)\n"
     "  --autoplay N          play N whole games through the pointer, then print a summary and exit\n"
     "  --autoplay-again      with --autoplay: play again at the result instead of returning to the lobby\n"
+    "  --leave-at S          with --autoplay: leave the first table S seconds after it opens (its back\n"
+    "                        button, then LEAVE in the confirmation)\n"
     "  --showcase            open the renderer's sample table\n"
     "  --set KEY=VALUE       override a setting for this run (repeatable; after the settings files)\n"
     "  --open NAME           open the named screen over the lobby once it is up\n"
@@ -100,6 +105,15 @@ bool ParseGameOptions(const std::vector<std::string>& extra, GameOptions& out, s
             out.autoplayGames = *n;
         } else if (arg == "--autoplay-again") {
             out.autoplayAgain = true;
+        } else if (arg == "--leave-at") {
+            const auto v = value();
+            double seconds = -1;
+            if (v) std::from_chars(v->data(), v->data() + v->size(), seconds);
+            if (seconds < 0) {
+                error = "--leave-at needs a number of seconds";
+                return false;
+            }
+            out.leaveAt = seconds;
         } else if (arg == "--set") {
             const auto v = value();
             if (!v || v->find('=') == std::string::npos || v->front() == '=') {
@@ -196,6 +210,10 @@ int main(int argc, char** argv) {
     platform.rumble = &shell.GetRumble();
     platform.clipboard = &shell.GetClipboard();
     platform.images = &shell.Images();
+    platform.window = &shell.Window();
+    DesktopGallery gallery;
+    platform.gallery = &gallery;
+    const TaskHandle galleryPoller = engine.AddPoller([&gallery] { gallery.Poll(); });
 
     std::ofstream recordFile;
     std::optional<HandRecordWriter> recorder;
@@ -209,6 +227,7 @@ int main(int argc, char** argv) {
     }
 
     GS& gs = LaunchGame(engine, platform);
+    LaunchServices(gs);
     LaunchLobby(gs);
     RegisterPlayScene(engine, gs, recorder ? &*recorder : nullptr);
 
@@ -228,7 +247,10 @@ int main(int argc, char** argv) {
         gs.OnApplicationPause(false);
         if (TimerController::Inst) TimerController::Inst->OnApplicationPause(false);
     };
-    shell.onQuit = [&gs] { gs.OnApplicationQuit(); };
+    shell.onQuit = [&gs, &desktop] {
+        gs.OnApplicationQuit();
+        desktop.web().AbandonAll();  // nothing is retried, so nothing is waited for
+    };
 
     if (game.tableVariant) {
         // GS's start step runs on the first frame; the table opens right after it, and the
@@ -264,7 +286,8 @@ int main(int argc, char** argv) {
     std::optional<Autopilot> pilot;
     if (game.autoplayGames > 0) {
         pilot.emplace(engine, gs, game.autoplayGames, game.autoplayAgain);
-        if (game.privateTable) pilot->WantPrivateVariant(game.privateTable->variant);
+        if (game.leaveAt) pilot->LeaveFirstTableAfter(*game.leaveAt);
+        if (game.privateTable) pilot->PressPrivateVariant(game.privateTable->variant);
         shell.onFrame = [&shell, &pilot] {
             pilot->Frame();
             if (pilot->Finished()) shell.RequestQuit(pilot->ExitCode());

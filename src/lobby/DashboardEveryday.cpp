@@ -24,14 +24,13 @@ using namespace kit;
 using namespace kit::Palette;
 
 namespace {
-// Under the header's right end: settings and help. Under the play row: the private table
-// on the left, rules, rating and share on the right.
+// Under the header's right end: help and settings. Under the play row: the private table
+// right of the leaderboard; rules and share left of the store buttons, in their style.
 constexpr Vec2 kSettingButton{594, 206}, kHelpButton{516, 206};
 constexpr float kCornerButtonSize = 66;
-constexpr Vec2 kPrivateButton{-348, -306}, kPrivateSize{300, 72};  // right of the leaderboard
-constexpr float kSmallY = -306;
-constexpr Vec2 kSmallSize{124, 56};
-constexpr float kRulesX = 294, kRateX = 426, kShareX = 558;
+constexpr Vec2 kPrivateButton{-348, -306}, kPrivateSize{300, 72};
+constexpr Vec2 kRulesButton{270, -296}, kShareButton{370, -296};
+constexpr float kRoundButtonSize = 72, kRoundLabelDrop = 46;
 constexpr const char* kShareCopied = "Share text copied to the clipboard: paste it to a friend!";
 }  // namespace
 
@@ -45,14 +44,25 @@ void DashboardUI::BuildEverydayButtons(Node& parent) {
     Label(*helpBtn, "glyph", "?", {0, 2}, 40, kWhite, {.bold = true});
 
     privateBtn = &TextButton(group, "privateBtn", "button/blue", std::to_string(kPrivateTableId), "PRIVATE TABLE",
-                             kPrivateButton + Vec2{18, 0}, kPrivateSize, 25,
+                             kPrivateButton, kPrivateSize, 25,
                              [this](const std::string&) { onPlayingOptionsClick(kPrivateTableId); });
     if (Node* label = privateBtn->FindChild("label")) label->position.x += 22;
     Picture(*privateBtn, "icon", "icon/lock", {-kPrivateSize.x * 0.5f + 36, 2}, {38, 38});
 
-    rulesBtn = &TextButton(group, "rulesBtn", "button/grey", "rules", "RULES", {kRulesX, kSmallY}, kSmallSize, 21, command);
-    rateBtn = &TextButton(group, "rateBtn", "button/gold", "rate", "RATE", {kRateX, kSmallY}, kSmallSize, 21, command);
-    shareBtn = &TextButton(group, "shareBtn", "button/green", "share", "SHARE", {kShareX, kSmallY}, kSmallSize, 21, command);
+    struct Round {
+        Button** field;
+        const char* name;
+        const char* command;
+        const char* icon;
+        const char* label;
+        Vec2 at;
+    };
+    for (const Round& r : {Round{&rulesBtn, "rulesBtn", "rules", "icon/info", "RULES", kRulesButton},
+                           Round{&shareBtn, "shareBtn", "share", "icon/share", "SHARE", kShareButton}}) {
+        *r.field = &IconButton(group, r.name, r.icon, r.command, r.at, kRoundButtonSize, command);
+        Label(group, std::string(r.name) + "Label", r.label, {r.at.x, r.at.y - kRoundLabelDrop}, 14, kMuted,
+              {.bold = true, .shadow = false});
+    }
 }
 
 bool DashboardUI::EverydayCommand(const std::string& command) {
@@ -60,8 +70,6 @@ bool DashboardUI::EverydayCommand(const std::string& command) {
         OpenSettings();
     } else if (command == "rules") {
         OpenRules();
-    } else if (command == "rate") {
-        OpenRateUs();
     } else if (command == "share") {
         ShareGame();
     } else if (command == "help") {
@@ -110,7 +118,7 @@ void DashboardUI::OpenHelp() {
 std::string DashboardUI::ShareText() const {
     const std::string text =
         gs_.platform.settings ? gs_.platform.settings->GetString(SettingKey::kShareText) : std::string();
-    return text + gs_.getShareRateUrl();
+    return text + gs_.StorePageUrl();
 }
 
 void DashboardUI::ShareGame() {

@@ -1,9 +1,12 @@
 #include "lobby/DashboardUI.h"
+
+#include "lobby/ProfileUI.h"
 #include "lobby/FreeChips.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "app/engine/Backdrop.h"
 #include "app/engine/Engine.h"
 #include "app/engine/Image.h"
 #include "app/engine/ScrollView.h"
@@ -24,6 +27,8 @@
 #include "player/LevelUpPopup.h"
 #include "player/QuestManager.h"
 #include "player/QuestPopupUI.h"
+#include "services/AnalyticsManager.h"
+#include "services/InAppReviewManager.h"
 #include "table/screens/SpadesAlertUI.h"
 #include "table/screens/TableSetup.h"
 #include "ui/Kit.h"
@@ -50,6 +55,8 @@ inline constexpr Vec2 kQuestButton{222, 314};
 inline constexpr Vec2 kFreeChipsButton{146, 316};
 inline constexpr Vec2 kBonusButton{386, 310};
 inline constexpr Vec2 kBonusPill{508, 308};
+inline constexpr Vec2 kRateButton{470, -296};
+inline constexpr Vec2 kMoreGameButton{570, -296};
 inline constexpr float kTitleY = 212;
 inline constexpr float kRowY = -48, kRowHeight = 420;
 inline constexpr Vec2 kPlayButtonSize{214, 318};
@@ -120,17 +127,20 @@ void DashboardUI::Build(Node& sceneRoot) {
     root_ = &root;
 
     const std::string felt = gs_.TableSprites.empty() ? std::string("felt/0") : gs_.TableSprites.front();
-    Image& backdrop = Picture(root, "backdrop", felt, {}, {});
+    // The room: composed once into one picture, not blended anew every frame.
+    Backdrop& room = root.Add<Backdrop>("room");
+    Image& backdrop = Picture(room, "backdrop", felt, {}, {});
     backdrop.fillParent = true;
-    Image& shade = Picture(root, "shade", "solid", {}, {}, kRoomShade);
+    Image& shade = Picture(room, "shade", "solid", {}, {}, kRoomShade);
     shade.fillParent = true;
-    Picture(root, "spotlight", "glow", {0, LobbyLayout::kRowY}, {1100, 760}, Color{1.0f, 0.95f, 0.8f, 0.13f});
+    Picture(room, "spotlight", "glow", {0, LobbyLayout::kRowY}, {1100, 760}, Color{1.0f, 0.95f, 0.8f, 0.13f});
 
     BuildPlayRow(root);
     BuildHeader(root);
     BuildEverydayButtons(root);
     BuildCurves(root);
     leaderboardBtn = &lobby_services::BuildLeaderboardButton(root, [this](const std::string& a) { OnDashboardBtnClick(a); });
+    BuildServiceButtons(root);
 
     Node& coins = root.Add<Node>("collectParent");
     coins.fillParent = true;
@@ -158,6 +168,15 @@ void DashboardUI::BuildHeader(Node& parent) {
     ProgressImg->fillAmount = 0;
     levelPertext = &Label(track, "levelPertext", "0%", {0, 0}, 16, kWhite, {.bold = true, .shadow = false});
     Outlined(*levelPertext, Color{0, 0, 0, 0.6f}, 2);
+
+    // The picture and the name open the profile.
+    Button& profileBtn = header.Add<Button>("profileBtn", "", "profile");
+    profileBtn.position = {(kPicture.x - kRingSize * 0.5f + kNameLeft + kNameWidth) * 0.5f, kPicture.y};
+    profileBtn.size = {kNameLeft + kNameWidth - (kPicture.x - kRingSize * 0.5f), kRingSize};
+    profileBtn.color = Color{0, 0, 0, 0};
+    profileBtn.disabledTint = Color{0, 0, 0, 0};
+    profileBtn.pressedScale = 1;
+    profileBtn.onAction = [this](const std::string& a) { OnDashboardBtnClick(a); };
 
     // Chips.
     Image& pill = Panel(header, "chipPill", "panel/pill", kChipPill, kChipPillSize, 22);
@@ -190,6 +209,29 @@ void DashboardUI::BuildHeader(Node& parent) {
     badge.SetActive(false);
 
     BuildTimerBox(parent);
+}
+
+// The store and more-games buttons, bottom right.
+void DashboardUI::BuildServiceButtons(Node& parent) {
+    struct Item {
+        Button** field;
+        const char* name;
+        const char* command;
+        const char* icon;
+        const char* label;
+        Vec2 at;
+    };
+    const Item items[] = {
+        {&rateBtn, "rateBtn", "rate", "star", "RATE US", LobbyLayout::kRateButton},
+        {&moreGameBtn, "moreGameBtn", "moregame", "icon/game", "MORE GAMES", LobbyLayout::kMoreGameButton},
+    };
+    for (const Item& item : items) {
+        Button& b = IconButton(parent, item.name, item.icon, item.command, item.at, 72,
+                               [this](const std::string& a) { OnDashboardBtnClick(a); });
+        Label(parent, std::string(item.name) + "Label", item.label, {item.at.x, item.at.y - 46}, 14, kMuted,
+              {.bold = true, .shadow = false});
+        *item.field = &b;
+    }
 }
 
 void DashboardUI::BuildTimerBox(Node& parent) {
@@ -428,9 +470,17 @@ void DashboardUI::OnDashboardBtnClick(const std::string& command) {
         ShowHideCollectBonus(false);
     } else if (command == "leaderboard") {
         lobby_services::ShowLeaderboard(gs_, *root_);
+    } else if (command == "rate") {
+        if (InAppReviewManager::Inst) InAppReviewManager::Inst->RATE_GAME();
+    } else if (command == "moregame") {
+        gs_.ShowMoreGame();
+    } else if (command == "profile") {
+        if (!ProfileUI::Inst) ProfileUI::Open(gs_, *root_);
     } else {
         EverydayCommand(command);
     }
+    // After the action, for every command.
+    AnalyticsManager::LobbyButton(command);
 }
 
 void DashboardUI::onPlayingOptionsClick(int id) {
@@ -454,6 +504,7 @@ int DashboardUI::AutoassignTable(int64_t balance) {
 int DashboardUI::fetchAutoassignChipToPlay() const { return AutoassignTable(gs_.myProfile.myInfo.chip); }
 
 void DashboardUI::PlayGAME(Varient variant) {
+    gs_.submitTrackingQuery({"P4P", "no_of_games_played"});
     gs_._tableInfo._varient = variant;
     if (gs_.myProfile.myInfo.chip < Config::_BetValues[0]) {
         ShowChipAlert("Alert", kNotEnoughToPlay);

@@ -81,8 +81,9 @@ public:
     void EnableParticle();
 
     // --- buttons
-    // "quest", "freechip", "bonus", "leaderboard", "setting", "rules", "rate", "share", "help";
-    // any other command does nothing.
+    // "quest", "freechip", "bonus", "leaderboard", "rate", "moregame", "profile", "setting",
+    // "rules", "share", "help"; any other command does nothing but its analytics event, which
+    // every command logs after its action.
     void OnDashboardBtnClick(const std::string& command);
     // 0 to 5: the variant of that value; 6: the private table.
     void onPlayingOptionsClick(int id);
@@ -91,8 +92,8 @@ public:
     // The table a balance plays at: the highest with balance > 5 x boot, else 0.
     static int AutoassignTable(int64_t balance);
 
-    // --- the everyday screens (DashboardEveryday.cpp): settings, rules, rating, share, help
-    // and the private table, each opened over the lobby.
+    // --- the everyday screens (DashboardEveryday.cpp): settings, rules, the rating screen
+    // (offered from the settings), share, help and the private table, each over the lobby.
     void OpenPrivateTable();
     void OpenSettings();
     void OpenRules();
@@ -107,7 +108,6 @@ public:
     Button* settingBtn = nullptr;
     Button* helpBtn = nullptr;
     Button* rulesBtn = nullptr;
-    Button* rateBtn = nullptr;
     Button* shareBtn = nullptr;
 
     // --- chip-reward presentation
@@ -141,6 +141,8 @@ public:
     Node* glowObj = nullptr;
     Button* bonusBtn = nullptr;
     Button* questBtn = nullptr;
+    Button* rateBtn = nullptr;
+    Button* moreGameBtn = nullptr;
     Button* freeChipsBtn = nullptr;
     Button* leaderboardBtn = nullptr;
     ScrollView* playRow = nullptr;
@@ -154,6 +156,7 @@ private:
     void Build(Node& sceneRoot);
     void BuildHeader(Node& parent);
     void BuildTimerBox(Node& parent);
+    void BuildServiceButtons(Node& parent);
     void BuildPlayRow(Node& parent);
     void BuildCurves(Node& parent);
     void BuildEverydayButtons(Node& parent);

@@ -9,8 +9,8 @@
 #include "core/Config.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
-#include "lobby/DashboardUI.h"
 #include "player/GS.h"
+#include "player/SettingUI.h"
 #include "table/screens/TableSetup.h"
 #include "ui/Kit.h"
 
@@ -94,6 +94,10 @@ void PrivateUI::Build() {
     // Boot: the amount and the slider under it.
     Image& well = Panel(panel, "bootWell", "panel/dark", {0, (kBootY + kSliderY) * 0.5f - 12}, {kPanelWidth - 80, 186}, 30, kWell);
     Label(well, "caption", "BOOT AMOUNT", {-300, 62}, 20, kMuted, {.bold = true, .shadow = false});
+    Label(well, "robotsCaption", "ROBOTS", {322, 62}, 20, kMuted, {.bold = true, .shadow = false});
+    const ActionHandler robotsAct = [this](const std::string& a) { OnRobotsBtnClick(a); };
+    robotChoice[0] = &TextButton(panel, "standard", "button/grey", "standard", "STANDARD", {268, kBootY - 10}, {104, 38}, 14, robotsAct);
+    robotChoice[1] = &TextButton(panel, "expert", "button/grey", "expert", "EXPERT", {376, kBootY - 10}, {104, 38}, 14, robotsAct);
     Image& pill = Panel(panel, "bootPill", "panel/pill", {0, kBootY}, {280, 60}, kPillSlice);
     Picture(pill, "coin", "coin", {-118, 0}, {56, 56});
     betValueTxt = &Label(pill, "betValueTxt", "", {16, 1}, 32, kGold, {.bold = true, .shadow = false});
@@ -136,8 +140,9 @@ void PrivateUI::Build() {
         variantButtons[size_t(id)] = &b;
     }
 
-    EveryFrame([this](float) {
-        if (!closing_ && gs_.engine.Input().BackPressedThisFrame()) OnPrivateUIBtnClick("close");
+    gs_.engine.Modals().Push(*this, [this] {
+        if (!closing_) OnPrivateUIBtnClick("close");
+        return true;
     });
 }
 
@@ -163,6 +168,8 @@ void PrivateUI::BuildStepper(Node& panel, bool lower, float x) {
 void PrivateUI::Start() {
     GS::PopupEntrance(*BlurBG, *popup);
     ShowLimits();
+    robots = gs_.RobotsSetting();
+    ShowRobotChoice(robotChoice, robots);
     const int top = SliderMaxFor(gs_.myProfile.myInfo.chip);
     betSlider->SetRange(0, float(top));
     for (int i = 0; i < Config::kTableCount; ++i) {
@@ -220,8 +227,8 @@ void PrivateUI::OnPlayOptionsClick(int v) {
     SaveLimits();
     Log::Message("Private table: " + VariantLabel(*variant) + ", boot " + GS::FormatNumber(Config::_BetValues[size_t(betIndex)]) +
                  ", points " + std::to_string(Config::_MinValues[size_t(minIndex)]) + " / " +
-                 std::to_string(Config::_MaxValues[size_t(maxIndex)]));
-    LoadGameWithTableInfo(gs_, betIndex, minIndex, maxIndex);
+                 std::to_string(Config::_MaxValues[size_t(maxIndex)]) + ", " + std::string(RobotKindName(robots)) + " robots");
+    LoadGameWithTableInfo(gs_, betIndex, minIndex, maxIndex, robots);
 }
 
 void PrivateUI::OnPrivateUIBtnClick(const std::string& str) {
@@ -230,6 +237,13 @@ void PrivateUI::OnPrivateUIBtnClick(const std::string& str) {
     closing_ = true;
     SaveLimits();
     GS::PopupExit(*BlurBG, *popup, *this);
+}
+
+void PrivateUI::OnRobotsBtnClick(const std::string& str) {
+    if ((str != "standard" && str != "expert") || closing_) return;
+    gs_.PlaySFX(SoundClip::kClick);
+    robots = str == "expert" ? RobotKind::Expert : RobotKind::Standard;
+    ShowRobotChoice(robotChoice, robots);
 }
 
 void PrivateUI::SaveLimits() {
@@ -248,18 +262,5 @@ void PrivateUI::Choose(int bet, int min, int max) {
 }
 
 bool PrivateUI::Ready() const { return !closing_ && popup->scale.x >= 1 && !Tween::IsTweening(*popup); }
-
-bool OpenPrivateTableWith(const PrivateChoice& choice) {
-    DashboardUI* lobby = DashboardUI::Inst;
-    if (!lobby) {
-        Log::Warning("--private: the lobby is not up");
-        return false;
-    }
-    lobby->OpenPrivateTable();
-    PrivateUI* screen = PrivateUI::Inst;
-    if (!screen) return false;  // the balance covers no table: the lobby's alert says so
-    screen->Choose(choice.bet, choice.min, choice.max);
-    return true;
-}
 
 }  // namespace spades

@@ -8,6 +8,7 @@
 
 #include "app/engine/Node.h"
 #include "core/Cards.h"
+#include "table/rules/ExpertRobot.h"
 
 namespace spades {
 
@@ -47,6 +48,8 @@ public:
     void OnPlayOptionsClick(int v);
     // "close"; the back key sends it too.
     void OnPrivateUIBtnClick(const std::string& str);
+    // "standard", "expert": who plays the robot seats of this table (the setting at opening).
+    void OnRobotsBtnClick(const std::string& str);
 
     // The last boot index a balance covers (boot <= balance); 0 when it covers none.
     static int SliderMaxFor(int64_t balance);
@@ -73,6 +76,8 @@ public:
     int32_t maxIndex = 0;
     std::array<Button*, kVariantCount> variantButtons{};
     std::array<Button*, 4> limitButtons{};  // minminus, minplus, maxminus, maxplus
+    RobotKind robots = RobotKind::Standard;
+    std::array<Button*, 2> robotChoice{};     // standard, expert
     Button* closeButton = nullptr;
 
 private:
@@ -86,14 +91,5 @@ private:
     bool closing_ = false;
     std::array<Text*, 8> ticks_{};
 };
-
-// `spades --private VARIANT:BET:MIN:MAX`: the private table with those stake indexes.
-struct PrivateChoice {
-    Varient variant = Varient::Classic;
-    int bet = 0, min = 0, max = 0;
-};
-
-// Once the lobby is up; false (logged) when there is no lobby or the balance opens no table.
-bool OpenPrivateTableWith(const PrivateChoice& choice);
 
 }  // namespace spades

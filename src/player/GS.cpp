@@ -112,7 +112,13 @@ GS::GS(Engine& engine_, Platform& platform_, GameArt art)
     defaultProfile = std::move(art.defaultProfile);
     userProfileSprite = defaultProfile;
     internetAvail.device = platform.device;
-    if (platform.settings) INITIALCHIP = platform.settings->GetInt(SettingKey::kInitialChip, kNewPlayerChips);
+    if (platform.settings) {
+        INITIALCHIP = platform.settings->GetInt(SettingKey::kInitialChip, kNewPlayerChips);
+        moreGameServerURL = platform.settings->GetString(SettingKey::kMoreGamesUrl);
+        moreGameKeyWord = platform.settings->GetString(SettingKey::kMoreGamesKeyword);
+        moreGameClickServerURL = platform.settings->GetString(SettingKey::kMoreGamesClickUrl);
+        developerPageURL = platform.settings->GetString(SettingKey::kDeveloperPageUrl);
+    }
 
     // One touch at a time; the screen stays awake.
     if (platform.device) {
@@ -137,7 +143,7 @@ void GS::Start() {
     if (started_) return;
     started_ = true;
     profileSavePath = platform.folders->DataFile(kProfilePicture);
-    // The share icon is rewritten at every launch.
+    // The share icon: a file already holding it is left alone.
     if (!platform.images->WritePng(gameIcon, GameIconPath))
         Log::Warning("The share icon could not be written to " + GameIconPath + "; sharing goes without it");
     // A picture the user uploaded stays.
@@ -155,11 +161,11 @@ void GS::Start() {
 
 void GS::ReportLaunch() {
     const bool fresh = prefs.GetInt(PrefKey::kIsNew, 1) == 1;
-    if (platform.analytics) {
+    {
         nlohmann::ordered_json data;
         data["user_open"] = "Yes";
         data["scr_game_fresh"] = fresh ? "Yes" : "No";
-        platform.analytics->LogEvent("fresh_installs", {{"data", data.dump()}});
+        CustomeEvents("fresh_installs", &data);
     }
     if (fresh) {
         prefs.SetInt(PrefKey::kIsNew, 0);
@@ -360,6 +366,14 @@ void GS::OnApplicationQuit() { SaveData(); }
 
 int64_t GS::RobotChips(int64_t drawn) { return (drawn / 1000 + (drawn % 1000 != 0 ? 1 : 0)) * 1000; }
 
+RobotKind GS::RobotsSetting() const {
+    if (!platform.settings) return RobotKind::Standard;
+    const std::string name = platform.settings->GetString(SettingKey::kRobots, RobotKindName(RobotKind::Standard));
+    if (const auto kind = RobotKindFromName(name)) return *kind;
+    Log::Warning("Setting \"robots\" is \"" + name + "\", not standard or expert; the standard robots play");
+    return RobotKind::Standard;
+}
+
 void GS::AddRobot(PlayersData& _data) {
     Random& rng = *platform.random;
     for (int i = 0; i < kRobotsPerBatch; ++i) {
@@ -405,24 +419,12 @@ std::string GS::ApplicationIdentifier() const {
     return platform.device ? platform.device->ApplicationIdentifier() : std::string();
 }
 
-std::string GS::getShareRateUrl() const {
-    std::string host = platform.settings ? platform.settings->GetString(SettingKey::kStoreWebHost) : std::string();
-    while (!host.empty() && host.back() == '/') host.pop_back();
-    return host + "/store/apps/details?id=" + EscapeUrlForm(ApplicationIdentifier());
-}
-
 void GS::RateApp() {
     if (ApplicationIdentifier().empty()) {
         Log::Warning("Rate Error: attempting to rate nothing!");
         return;
     }
     DirectRateApp();
-}
-
-void GS::DirectRateApp() {
-    // "market://details?id=..." has no handler on a desktop: its web page is the same page.
-    if (platform.opener && !platform.opener->Open(getShareRateUrl()))
-        ShowToastMsg("The store page could not be opened.", ToastDuration::kShort);
 }
 
 void GS::TouchDisable() {

@@ -153,7 +153,7 @@ float EstimatedTextWidth(std::string_view text, float fontSize, bool bold) {
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         if ((c & 0xC0) == 0x80) continue;  // a UTF-8 continuation byte
-        float em = 0.56f;
+        float em = 0.58f;
         if (c == ' ' || c == '.' || c == ',' || c == ':' || c == ';' || c == '\'' || c == 'i' || c == 'l' ||
             c == 'j' || c == '!' || c == '(' || c == ')')
             em = 0.34f;

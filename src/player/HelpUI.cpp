@@ -19,9 +19,9 @@ HelpUI* HelpUI::Inst = nullptr;
 
 namespace {
 constexpr float kPanelWidth = 1140, kPanelHeight = 620, kPanelY = -14;
-constexpr float kPageWidth = 1000, kPageHeight = 400, kPagesY = 10;
-constexpr float kLineSize = 22, kLineWidth = 680, kTextLeft = -215;
-constexpr float kDotsY = -212, kDotGap = 34;
+constexpr float kPageWidth = 1000, kPageHeight = 432, kPagesY = 12;
+constexpr float kLineSize = 21, kLineWidth = 680, kTextLeft = -215;
+constexpr float kDotsY = -222, kDotGap = 34;
 constexpr Color kDotOff{0, 0, 0, 1};
 constexpr Color kDotOn{1, 1, 1, 1};
 
@@ -37,9 +37,9 @@ void BuildPage(Node& parent, const HelpPage& help, int index) {
     art.preserveAspect = true;
     Label(well, "step", std::to_string(index + 1) + " / " + std::to_string(kHelpPageCount), {-330, -130}, 20, kMuted,
           {.bold = true, .shadow = false});
-    Label(well, "title", help.title, {kTextLeft + kLineWidth * 0.5f, 152}, 34, kGold,
+    Label(well, "title", help.title, {kTextLeft + kLineWidth * 0.5f, 166}, 34, kGold,
           {.bold = true, .align = TextAlign::Left, .box = {kLineWidth, 44}});
-    float y = 100;
+    float y = 114;
     int n = 0;
     for (const std::string& point : help.lines) {
         const std::vector<std::string> lines = WrapLines(point, kLineSize, kLineWidth - 30);
@@ -47,7 +47,7 @@ void BuildPage(Node& parent, const HelpPage& help, int index) {
         for (const std::string& l : lines) {
             Label(well, "line" + std::to_string(n++), l, {kTextLeft + 30 + (kLineWidth - 30) * 0.5f, y}, kLineSize, kCream,
                   {.align = TextAlign::Left, .box = {kLineWidth - 30, kLineSize * 1.4f}, .shadow = false});
-            y -= kLineSize * 1.38f;
+            y -= kLineSize * 1.36f;
         }
         y -= 10;
     }
@@ -70,6 +70,10 @@ HelpUI& HelpUI::Open(GS& gs, Node& parent, std::function<void()> playNow) {
     HelpUI& screen = parent.Add<HelpUI>(gs);
     screen.playNow_ = std::move(playNow);
     screen.Start();
+    gs.engine.Modals().Push(screen, [&screen] {
+        if (!screen.isAnim) screen.onHelpClose();
+        return true;
+    });
     return screen;
 }
 
@@ -119,7 +123,7 @@ void HelpUI::Build() {
     prevButton = &IconButton(bg, "prev", "icon/back", "prev", {-kPageWidth * 0.5f - 32, kPagesY}, 60, step);
     nextButton = &IconButton(bg, "next", "icon/back", "next", {kPageWidth * 0.5f + 32, kPagesY}, 60, step);
     if (Node* icon = nextButton->FindChild("icon")) icon->scale.x = -1;
-    playNowButton = &TextButton(bg, "playNow", "button/green", "playnow", "PLAY QUICK NOW", {0, kPanelY - kPanelHeight * 0.5f + 52},
+    playNowButton = &TextButton(bg, "playNow", "button/green", "playnow", "PLAY QUICK NOW", {0, kPanelY - kPanelHeight * 0.5f + 44},
                                 {300, 70}, 26, [this](const std::string&) { OnPlaynowBtnClick(); });
     ShowDots();
     EveryFrame([this](float) { Frame(); });
@@ -141,10 +145,6 @@ float HelpUI::PageAfterSwipe(float page, float noOfPage, float dx) {
 void HelpUI::Frame() {
     if (isAnim) return;
     PointerInput& input = gs_.engine.Input();
-    if (input.BackPressedThisFrame()) {
-        onHelpClose();
-        return;
-    }
     if (input.PressedThisFrame()) pressPosition = input.PressPosition();
     if (input.ReleasedThisFrame() && noOfPage != 0) {
         page = PageAfterSwipe(page, noOfPage, input.Position().x - pressPosition.x);

@@ -2,6 +2,7 @@
 
 #include "app/engine/Engine.h"
 #include "app/engine/Tween.h"
+#include "app/platform/Folders.h"
 #include "app/platform/OpenAddress.h"
 #include "app/platform/Settings.h"
 #include "core/Helpers.h"
@@ -18,7 +19,8 @@ using namespace kit::Palette;
 SettingUI* SettingUI::Inst = nullptr;
 
 namespace {
-constexpr float kPanelWidth = 720, kPanelHeight = 590;
+constexpr float kPanelWidth = 720, kPanelHeight = 700;
+constexpr float kSoundY = 186, kVibrateY = 110, kRobotsY = 34, kSpeedY = -42, kButtonsY = -130, kButtonGap = 80;
 constexpr float kRowLeft = -290, kSwitchX = 210;
 constexpr Vec2 kSwitchSize{150, 58};
 constexpr Color kSwitchOff = Rgb(120, 128, 140);
@@ -83,25 +85,36 @@ void SettingUI::Build() {
         const char* label;
         float y;
     };
-    for (const Row row : {Row{"soundRow", "icon/sound", "Sound", 160}, Row{"vibrateRow", "icon/user", "Vibration", 80},
-                          Row{"speedRow", "icon/sound", "Animation speed", 0}}) {
+    for (const Row row : {Row{"soundRow", "icon/sound", "Sound", kSoundY}, Row{"vibrateRow", "icon/user", "Vibration", kVibrateY},
+                          Row{"speedRow", "icon/sound", "Animation speed", kSpeedY}}) {
         Image& r = Panel(panel, row.name, "panel/dark", {0, row.y}, {kPanelWidth - 100, 70}, 30, kRowTint);
         Picture(r, "icon", row.icon, {kRowLeft + 10, 0}, {44, 44});
         Label(r, "label", row.label, {kRowLeft + 50 + 120, 1}, 28, kCream,
               {.bold = true, .align = TextAlign::Left, .box = {240, 36}, .shadow = false});
     }
-    SoundOnOff = &Switch(panel, "sound", "sound", {kSwitchX, 160}, act);
-    VibrateOnOff = &Switch(panel, "vibrate", "vibrate", {kSwitchX, 80}, act);
-    speedButton = &TextButton(panel, "speed", "button/blue", "speed", SpeedLabel(SpeedSetting()), {kSwitchX, 0}, kSwitchSize, 22, act);
+    {
+        Image& r = Panel(panel, "robotsRow", "panel/dark", {0, kRobotsY}, {kPanelWidth - 100, 70}, 30, kRowTint);
+        Picture(r, "icon", "icon/game", {kRowLeft + 10, 0}, {44, 44});
+        Label(r, "label", "Robots", {kRowLeft + 50 + 120, 1}, 28, kCream,
+              {.bold = true, .align = TextAlign::Left, .box = {240, 36}, .shadow = false});
+        robotChoice[0] = &TextButton(panel, "standard", "button/grey", "standard", "STANDARD", {118, kRobotsY}, {122, 50}, 17, act);
+        robotChoice[1] = &TextButton(panel, "expert", "button/grey", "expert", "EXPERT", {244, kRobotsY}, {122, 50}, 17, act);
+    }
+    SoundOnOff = &Switch(panel, "sound", "sound", {kSwitchX, kSoundY}, act);
+    VibrateOnOff = &Switch(panel, "vibrate", "vibrate", {kSwitchX, kVibrateY}, act);
+    speedButton = &TextButton(panel, "speed", "button/blue", "speed", SpeedLabel(SpeedSetting()), {kSwitchX, kSpeedY},
+                              kSwitchSize, 22, act);
 
-    TextButton(panel, "feedback", "button/blue", "feedback", "FEEDBACK", {-215, -95}, {200, 72}, 24, act);
-    TextButton(panel, "privacy", "button/grey", "privacy", "PRIVACY", {0, -95}, {200, 72}, 24, act);
-    TextButton(panel, "rules", "button/gold", "rules", "GAME RULES", {215, -95}, {200, 72}, 24, act);
+    constexpr Vec2 kButton{260, 70};
+    TextButton(panel, "feedback", "button/blue", "feedback", "FEEDBACK", {-140, kButtonsY}, kButton, 24, act);
+    TextButton(panel, "rate", "button/green", "rate", "RATE US", {140, kButtonsY}, kButton, 24, act);
+    TextButton(panel, "privacy", "button/grey", "privacy", "PRIVACY POLICY", {-140, kButtonsY - kButtonGap}, kButton, 24, act);
+    TextButton(panel, "rules", "button/gold", "rules", "GAME RULES", {140, kButtonsY - kButtonGap}, kButton, 24, act);
 
     versionNumber = &Label(panel, "versionNumber", "Version " + gs_.VersionText(), {0, -kPanelHeight * 0.5f + 44}, 22,
                            kInk, {.bold = true, .shadow = false});
     Label(panel, "vibrateHint", "On a computer, vibration shakes your seat at the table and rumbles a game controller.",
-          {0, -175}, 18, WithAlpha(kInk, 0.75f), {.shadow = false, .shrinkToFit = true})
+          {0, kButtonsY - kButtonGap - 62}, 18, WithAlpha(kInk, 0.75f), {.shadow = false, .shrinkToFit = true})
         .size = {kPanelWidth - 80, 26};
 
     // Ticks of the back key while the screen is up.
@@ -121,12 +134,13 @@ void SettingUI::Start() {
 void SettingUI::ShowSwitches() {
     SoundOnOff->SetActive(gs_.isSoundOn);
     VibrateOnOff->SetActive(gs_.isVibrateOn);
-    if (Text* label = speedButton ? dynamic_cast<Text*>(speedButton->Find("label")) : nullptr)
-        label->text = SpeedLabel(SpeedSetting());
+    ShowRobotChoice(robotChoice, gs_.RobotsSetting());
+    if (Text* label = speedButton ? speedButton->FindAs<Text>("label") : nullptr) label->text = SpeedLabel(SpeedSetting());
 }
 
 std::string SettingUI::SpeedSetting() const {
-    const std::string name = gs_.platform.settings ? gs_.platform.settings->GetString(SettingKey::kAnimationSpeed, "normal") : "normal";
+    const std::string name =
+        gs_.platform.settings ? gs_.platform.settings->GetString(SettingKey::kAnimationSpeed, "normal") : "normal";
     return name == "fast" || name == "fastest" ? name : "normal";
 }
 
@@ -150,22 +164,51 @@ void SettingUI::OnSettingBtnClick(const std::string& str) {
         // Normal, Fast, Fastest and round again; kept in the user's settings at once.
         const std::string now = SpeedSetting();
         const std::string next = now == "normal" ? "fast" : now == "fast" ? "fastest" : "normal";
-        if (gs_.platform.settings) gs_.platform.settings->StoreUserValue(SettingKey::kAnimationSpeed, next);
+        if (gs_.platform.settings && gs_.platform.folders)
+            gs_.platform.settings->SetAndKeep(gs_.platform.folders->DataFile("settings.json"), SettingKey::kAnimationSpeed, next);
         ShowSwitches();
+    } else if (str == "standard" || str == "expert") {
+        ChooseRobots(str == "expert" ? RobotKind::Expert : RobotKind::Standard);
     } else if (str == "feedback") {
         SendEmail();
-    } else if (str == "privacy" || str == "rules") {
+    } else if (str == "privacy" || str == "rules" || str == "rate") {
+        // The next screen takes this one's place over the lobby or the table.
         Node* over = Parent();
         if (!over) return;
         if (str == "rules")
             WebViewUI::OpenRules(gs_, *over);
-        else
+        else if (str == "privacy")
             WebViewUI::OpenPrivacy(gs_, *over);
+        else if (gs_.openRateUs)
+            gs_.openRateUs(*over);
+        else
+            return;
         closing_ = true;
         Destroy();
     } else if (str == "close") {
         Close();
     }
+}
+
+void ShowRobotChoice(const std::array<Button*, 2>& choice, RobotKind kind) {
+    for (size_t i = 0; i < choice.size(); ++i) {
+        Button* b = choice[i];
+        const bool on = (i == 1) == (kind == RobotKind::Expert);
+        b->sprite = on ? "button/gold" : "button/grey";
+        b->interactable = !on;
+        b->disabledTint = kWhite;  // the chosen one is not pressable but must not look disabled
+    }
+}
+
+void SettingUI::ChooseRobots(RobotKind kind) {
+    if (!gs_.platform.settings) return;
+    // Kept in the player's own settings file, so the next run plays the same robots.
+    if (gs_.platform.folders)
+        gs_.platform.settings->SetAndKeep(gs_.platform.folders->DataFile("settings.json"), SettingKey::kRobots,
+                                          std::string(RobotKindName(kind)));
+    else
+        gs_.platform.settings->Set(SettingKey::kRobots, std::string(RobotKindName(kind)));
+    ShowSwitches();
 }
 
 void SettingUI::Close() {

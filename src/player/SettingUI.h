@@ -1,10 +1,14 @@
 #pragma once
-// The settings screen: sound and vibration switches, the table's animation speed, the feedback mail, the privacy policy
-// and the game rules, and the version text. Opened over the lobby ("setting") or the table
-// (its menu and its "settings" command); the back key closes it.
+// The settings screen: sound and vibration switches, the robots (standard or expert), the
+// table's animation speed, the
+// feedback mail, the rating screen, the privacy policy and the game rules, and the version
+// text. Opened over the lobby ("setting") or the table (its menu and its "settings"
+// command); the back key closes it.
+#include <array>
 #include <string>
 
 #include "app/engine/Node.h"
+#include "table/rules/ExpertRobot.h"
 
 namespace spades {
 
@@ -22,6 +26,9 @@ inline constexpr const char* kFeedbackBody = "My Feedback";
 inline constexpr const char* kNoFeedbackAddress = "No feedback address is set up for this game.";
 inline constexpr const char* kNoMailProgram = "No mail program could be opened.";
 
+// Marks the chosen one of a standard / expert pair of buttons (the settings, the private table).
+void ShowRobotChoice(const std::array<Button*, 2>& choice, RobotKind kind);
+
 class SettingUI : public Node {
 public:
     static SettingUI* Inst;
@@ -33,7 +40,8 @@ public:
     static SettingUI& Open(GS& gs, Node& parent);
 
     void Start();
-    // "sound", "vibrate", "speed", "feedback", "privacy", "rules", "close"; anything else does nothing.
+    // "sound", "vibrate", "speed", "standard", "expert" (the robots), "feedback", "privacy", "rules",
+    // "rate", "close"; anything else does nothing.
     void OnSettingBtnClick(const std::string& str);
     void SendEmail();
     // URL-escaped with spaces as "+", then every "+" as "%20".
@@ -50,8 +58,10 @@ public:
     Button* speedButton = nullptr;  // the table's animation speed: NORMAL, FAST, FASTEST
     Text* versionNumber = nullptr;
     Button* closeButton = nullptr;
+    std::array<Button*, 2> robotChoice{};  // standard, expert
 
 private:
+    void ChooseRobots(RobotKind kind);
     void Build();
     void ShowSwitches();
     std::string SpeedSetting() const;

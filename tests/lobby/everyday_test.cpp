@@ -1,6 +1,8 @@
 // The lobby's everyday screens driven through the pointer: the private table, settings,
 // the rules page, help paging, rating and share.
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "LobbyFixture.h"
@@ -11,6 +13,7 @@
 #include "app/platform/SqlitePrefsStore.h"
 #include "app/render/RenderContext.h"
 #include "core/Helpers.h"
+#include "lobby/PrivateChoice.h"
 #include "platform/TempDir.h"
 #include "lobby/PrivateUI.h"
 #include "lobby/RateUs.h"
@@ -105,7 +108,10 @@ TEST_F(EverydayTest, SteppersStopAtTheirEndsAndPlayUsesTheChosenIndexes) {
     EXPECT_EQ(screen.maxIndex, 7);
 
     screen.Choose(3, 7, 0);
+    pointer.Tap(*screen.robotChoice[1]);
+    EXPECT_EQ(screen.robots, RobotKind::Expert);
     pointer.Tap(*screen.VariantButton(Varient::Whiz));
+    EXPECT_EQ(gs->tableRobots, RobotKind::Expert);
     EXPECT_EQ(gs->_tableInfo._varient, Varient::Whiz);
     EXPECT_EQ(gs->_tableInfo.boot_amount, 15000);
     EXPECT_EQ(gs->_tableInfo.min_trick, -300);
@@ -196,7 +202,7 @@ TEST_F(EverydayTest, AutopilotPressesTheChosenVariantOnThePrivateTable) {
     Chips() = 50000;
     OpenLobby();
     pilot.emplace(engine, *gs, 1, false);
-    pilot->WantPrivateVariant(Varient::Mirror);
+    pilot->PressPrivateVariant(Varient::Mirror);
     ASSERT_TRUE(OpenPrivateTableWith(PrivateChoice{Varient::Mirror, 3, 7, 0}));
     ASSERT_TRUE(RunUntil([&] { return tablesOpened == 1; }, 5.0));
     EXPECT_EQ(gs->_tableInfo._varient, Varient::Mirror);
@@ -209,11 +215,13 @@ TEST_F(EverydayTest, AutopilotClosesTheEverydayScreensThatCoverTheLobby) {
     Chips() = 50000;
     DashboardUI& lobby = OpenLobby();
     pilot.emplace(engine, *gs, 1, false);
-    for (const char* command : {"setting", "rules", "help", "rate"}) {
+    for (const char* command : {"setting", "rules", "help"}) {
         lobby.OnDashboardBtnClick(command);
         ASSERT_TRUE(DashboardUI::EverydayScreenOpen()) << command;
         EXPECT_TRUE(RunUntil([] { return !DashboardUI::EverydayScreenOpen(); }, 3.0)) << command;
     }
+    lobby.OpenRateUs();
+    EXPECT_TRUE(RunUntil([] { return RateUs::Inst == nullptr; }, 3.0));
     lobby.OpenPrivateTable();
     EXPECT_TRUE(RunUntil([] { return PrivateUI::Inst == nullptr; }, 3.0));
     EXPECT_EQ(tablesOpened, 0);
@@ -292,6 +300,41 @@ TEST_F(EverydayTest, VibrationPrefersAConnectedController) {
     fakes.platform().rumble = nullptr;
 }
 
+TEST_F(EverydayTest, RobotsChosenInTheSettingsAreKeptInTheUsersSettingsFile) {
+    DashboardUI& lobby = OpenLobby();
+    lobby.OnDashboardBtnClick("setting");
+    RunFor(0.5);
+    SettingUI& s = *SettingUI::Inst;
+    EXPECT_FALSE(s.robotChoice[0]->interactable);  // standard is the one chosen
+    pointer.Tap(*s.robotChoice[1]);
+    EXPECT_EQ(gs->RobotsSetting(), RobotKind::Expert);
+    EXPECT_FALSE(s.robotChoice[1]->interactable);
+    // The next run reads it from the data folder; --set still wins over it.
+    const std::string folder = fakes.folders->DataFolder();
+    EXPECT_EQ(Settings::LoadLayers(folder, {}).GetString(SettingKey::kRobots), "expert");
+    EXPECT_EQ(Settings::LoadLayers(folder, {"robots=standard"}).GetString(SettingKey::kRobots), "standard");
+    pointer.Tap(*s.robotChoice[0]);
+    EXPECT_EQ(Settings::LoadLayers(folder, {}).GetString(SettingKey::kRobots), "standard");
+}
+
+TEST(UserSettingsFile, AFileThatIsNoObjectIsLeftAlone) {
+    TempDir dir;
+    const std::string file = dir.File("settings.json");
+    Settings settings;
+    EXPECT_TRUE(settings.SetAndKeep(file, "robots", "expert"));
+    EXPECT_TRUE(settings.SetAndKeep(file, "other", 3));
+    Settings read;
+    EXPECT_TRUE(read.LoadFile(file, false));
+    EXPECT_EQ(read.GetString("robots"), "expert");
+    EXPECT_EQ(read.GetInt("other"), 3);
+    { std::ofstream(file) << "[1, 2"; }
+    EXPECT_FALSE(settings.SetAndKeep(file, "robots", "standard"));
+    EXPECT_EQ(settings.GetString("robots"), "standard");  // for this run
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "[1, 2");
+}
+
 TEST(FeedbackMail, LinkEscapesTheSubjectBodyAndAddress) {
     EXPECT_EQ(SettingUI::MyEscapeURL("Cardhaven Feedback"), "Cardhaven%20Feedback");
     EXPECT_EQ(SettingUI::MyEscapeURL("a+b&c=d?e#f"), "a%2Bb%26c%3Dd%3Fe%23f");
@@ -353,11 +396,11 @@ TEST_F(EverydayTest, RulesPageIsTheGamesOwnTextWithoutAHost) {
     pointer.Drag(mid, mid + Vec2{0, -900}, 6);
     EXPECT_EQ(page.ScrollOffset(), 0);
     // Two notches towards the user scroll down; one back scrolls up.
-    engine.Input().Wheel(-2);
+    engine.Input().Wheel({0, 0}, -2);
     Step();
     const float down = page.ScrollOffset();
     EXPECT_GT(down, 100);
-    engine.Input().Wheel(1);
+    engine.Input().Wheel({0, 0}, 1);
     Step();
     EXPECT_NEAR(page.ScrollOffset(), down / 2, 1);
     page.ScrollTo(1e9f);
@@ -470,8 +513,14 @@ TEST_F(EverydayTest, HelpClosesWithTheBackKeyOnlyAfterItsFade) {
 
 TEST_F(EverydayTest, StarsLightUpToTheTappedOneAndSubmitRecordsTheRating) {
     DashboardUI& lobby = OpenLobby();
-    pointer.Tap(*lobby.rateBtn);
+    // Offered from the settings; it takes the settings' place.
+    pointer.Tap(*lobby.settingBtn);
+    RunFor(0.5);
+    pointer.Tap(*SettingUI::Inst->popup->FindChild("rate"));
     ASSERT_NE(RateUs::Inst, nullptr);
+    EXPECT_EQ(RateUs::Inst->Parent(), &lobby.Root());
+    RunFor(0.1);
+    EXPECT_EQ(SettingUI::Inst, nullptr);
     RateUs& rate = *RateUs::Inst;
     RunFor(0.6);
     pointer.Tap(*rate.starButtons[2]);
@@ -497,8 +546,6 @@ TEST_F(EverydayTest, RatingNothingOpensNothing) {
     fakes.device.identifier = "";
     gs->RateApp();
     EXPECT_TRUE(fakes.opener.opened.empty());
-    fakes.device.identifier = "com.x&y=z";
-    EXPECT_EQ(gs->getShareRateUrl(), "https://play.google.com/store/apps/details?id=com.x%26y%3Dz");
 }
 
 TEST_F(EverydayTest, ShareCopiesTheTextWithTheStoreLinkAndCountsTheQuest) {
@@ -544,7 +591,7 @@ TEST_F(EverydayTest, Screenshots) {
     RunFor(0.6);
     EXPECT_TRUE(out.SavePng(engine.Root(), base + "private-7999.png"));
     PrivateUI::Inst->Destroy();
-    lobby.OnDashboardBtnClick("rate");
+    lobby.OpenRateUs();
     RunFor(0.6);
     RateUs::Inst->OnStarClick(2);
     EXPECT_TRUE(out.SavePng(engine.Root(), base + "rate-3.png"));

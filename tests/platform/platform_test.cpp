@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 #include "app/platform/Analytics.h"
 #include "app/platform/Device.h"
 #include "app/platform/OpenAddress.h"
+#include "app/platform/PictureSources.h"
 #include "app/platform/QuitSignals.h"
 #include "app/platform/Settings.h"
 #include "core/Log.h"
@@ -137,6 +139,55 @@ TEST(Analytics, EventsAreJsonLines) {
     EXPECT_FALSE(std::getline(in, line));
 }
 
+TEST(Analytics, TheLogRotatesOnceAndKeepsOneOlderFile) {
+    test::TempDir dir;
+    const std::string path = dir.File("analytics.jsonl");
+    auto lines = [](const std::string& file) {
+        std::ifstream in(file);
+        std::vector<std::string> out;
+        for (std::string l; std::getline(in, l);) out.push_back(nlohmann::json::parse(l)["event"]);
+        return out;
+    };
+    int64_t line = 0;  // every line here has the same length
+    {
+        JsonLinesAnalytics probe(dir.File("probe.jsonl"));
+        probe.LogEvent("a", nlohmann::json::object());
+        line = int64_t(std::filesystem::file_size(dir.File("probe.jsonl")));
+    }
+    const int64_t limit = 2 * line;
+    {
+        JsonLinesAnalytics sink(path, limit);
+        for (const char* name : {"a", "b", "c", "d", "e", "f"}) sink.LogEvent(name, nlohmann::json::object());
+    }
+    // Two lines per file; the oldest pair is gone.
+    EXPECT_EQ(lines(path + ".1"), (std::vector<std::string>{"c", "d"}));
+    EXPECT_EQ(lines(path), (std::vector<std::string>{"e", "f"}));
+    {
+        JsonLinesAnalytics reopened(path, limit);  // a later run counts what is there
+        reopened.LogEvent("g", nlohmann::json::object());
+    }
+    EXPECT_EQ(lines(path), (std::vector<std::string>{"g"}));
+    EXPECT_EQ(lines(path + ".1"), (std::vector<std::string>{"e", "f"}));
+}
+
+TEST(Analytics, NothingIsWrittenWhileCollectionIsOff) {
+    test::TempDir dir;
+    const std::string path = dir.File("analytics.jsonl");
+    {
+        JsonLinesAnalytics sink(path);
+        sink.SetCollectionEnabled(false);
+        sink.LogEvent("dropped", nlohmann::json::object());
+        sink.SetCollectionEnabled(true);
+        sink.SetUserId("u1");
+        sink.LogEvent("kept", nlohmann::json::object());
+    }
+    std::ifstream in(path);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(all.find("dropped"), std::string::npos);
+    EXPECT_NE(all.find(R"("event":"kept")"), std::string::npos);
+    EXPECT_NE(all.find(R"("user":"u1")"), std::string::npos);
+}
+
 TEST(Analytics, UnwritableLogIsReportedOnce) {
     test::TempDir dir;
     JsonLinesAnalytics sink(dir.File("missing-folder/analytics.jsonl"));
@@ -164,6 +215,64 @@ TEST(QuitSignals, InterruptAndTerminateAskToQuit) {
     }
     RemoveQuitSignals();
     ClearQuitRequest();
+}
+
+}  // namespace
+}  // namespace spades
+
+namespace spades {
+namespace {
+
+// PATH pointed at a folder for one test, put back afterwards.
+struct PathOverride {
+    explicit PathOverride(const std::string& dir) {
+        if (const char* old = std::getenv("PATH")) saved = old;
+        setenv("PATH", dir.c_str(), 1);
+    }
+    ~PathOverride() { setenv("PATH", saved.c_str(), 1); }
+    std::string saved;
+};
+
+std::optional<std::string> PickWith(DesktopGallery& gallery, const std::string& title) {
+    bool done = false;
+    std::optional<std::string> picked;
+    EXPECT_TRUE(gallery.PickImage(title, [&](std::optional<std::string> p) {
+        done = true;
+        picked = std::move(p);
+    }));
+    while (!done) gallery.Poll();
+    return picked;
+}
+
+TEST(Gallery, ChooserGetsItsArgumentsWithoutAShellAndItsAnswerIsThePath) {
+    test::TempDir dir;
+    const std::string script = dir.File("zenity");
+    // Records its arguments; answers with a path holding shell characters, or cancels.
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$2\" > \"$0.args\"\n"
+                             "[ -e \"$0.cancel\" ] && exit 1\nprintf '%s\\n' '/home/a b/$(x);me.png'\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    PathOverride path(dir.path());
+    DesktopGallery gallery;
+    EXPECT_EQ(PickWith(gallery, "Select Profile Image"), "/home/a b/$(x);me.png");
+    std::ifstream in(script + ".args");
+    std::string count, title;
+    std::getline(in, count);
+    std::getline(in, title);
+    EXPECT_EQ(count, "3");  // --file-selection, the title, the filter
+    EXPECT_EQ(title, "--title=Select Profile Image");
+
+    std::ofstream(script + ".cancel") << "";
+    EXPECT_EQ(PickWith(gallery, "Select Profile Image"), std::nullopt);
+}
+
+TEST(Gallery, NoChooserInstalledIsReported) {
+    test::TempDir dir;
+    PathOverride path(dir.path());
+    DesktopGallery gallery;
+    Log::StartCapture();
+    EXPECT_FALSE(gallery.PickImage("x", [](std::optional<std::string>) { FAIL(); }));
+    EXPECT_NE(Log::StopCapture().find("No file chooser"), std::string::npos);
+    EXPECT_TRUE(DesktopGallery::ChooserArguments("other", "x").empty());
 }
 
 }  // namespace

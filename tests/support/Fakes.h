@@ -1,6 +1,7 @@
 #pragma once
 // The fakes that stand in for what the platform supplies: recording, in-memory and
 // settable versions for tests and benchmarks. Never linked into the game.
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -16,8 +17,10 @@
 #include "app/platform/Device.h"
 #include "app/platform/Media.h"
 #include "app/platform/OpenAddress.h"
+#include "app/platform/PictureSources.h"
 #include "app/platform/PlatformUI.h"
 #include "app/platform/PrefsStore.h"
+#include "app/platform/Store.h"
 
 namespace spades {
 
@@ -48,30 +51,6 @@ public:
     void SetText(std::string_view value) override { text = std::string(value); }
     std::string GetText() const override { return text; }
     std::string text;
-};
-
-// Files that live in a map: path -> sprite key written there. A path listed in
-// `unreadable` exists but does not decode.
-class FakeImageFiles final : public ImageFiles {
-public:
-    bool WritePng(std::string_view spriteKey, const std::string& path) override {
-        writes.emplace_back(std::string(spriteKey), path);
-        if (failWrites) return false;
-        files[path] = std::string(spriteKey);
-        return true;
-    }
-    std::optional<std::string> LoadImage(const std::string& path) override {
-        loads.push_back(path);
-        if (!files.count(path) || unreadable.count(path)) return std::nullopt;
-        return "file:" + path;
-    }
-    bool Exists(const std::string& path) const override { return files.count(path) > 0; }
-
-    std::map<std::string, std::string> files;
-    std::set<std::string> unreadable;
-    std::vector<std::pair<std::string, std::string>> writes;  // (sprite key, path)
-    std::vector<std::string> loads;
-    bool failWrites = false;
 };
 
 // Everything settable, for tests.
@@ -117,22 +96,6 @@ public:
     std::vector<Shown> shown;
 };
 
-class RecordingAnalytics final : public AnalyticsSink {
-public:
-    struct Event {
-        std::string name;
-        nlohmann::json params;
-    };
-    void LogEvent(std::string_view name, const nlohmann::json& params) override {
-        events.push_back({std::string(name), params});
-    }
-    void SetUserProperty(std::string_view name, std::string_view value) override {
-        properties.emplace_back(std::string(name), std::string(value));
-    }
-    std::vector<Event> events;
-    std::vector<std::pair<std::string, std::string>> properties;
-};
-
 // For tests and for runs that must not touch disk. Counts flushes so tests can see them.
 class MemoryPrefsStore final : public PrefsStore {
 public:
@@ -167,6 +130,143 @@ public:
         return true;
     }
     std::vector<std::string> opened;
+};
+
+class RecordingAnalytics final : public AnalyticsSink {
+public:
+    AnalyticsStatus CheckDependencies() override { return status; }
+    AnalyticsStatus status = AnalyticsStatus::Available;
+    struct Event {
+        std::string name;
+        nlohmann::json params;
+    };
+    void LogEvent(std::string_view name, const nlohmann::json& params) override {
+        events.push_back({std::string(name), params});
+    }
+    void SetUserProperty(std::string_view name, std::string_view value) override {
+        properties.emplace_back(std::string(name), std::string(value));
+    }
+    std::vector<Event> events;
+    std::vector<std::pair<std::string, std::string>> properties;
+};
+
+class RecordingMessaging final : public CloudMessaging {
+public:
+    void Subscribe(TokenHandler onToken, MessageHandler onMessage) override {
+        this->onToken = std::move(onToken);
+        this->onMessage = std::move(onMessage);
+        ++subscriptions;
+    }
+    TokenHandler onToken;
+    MessageHandler onMessage;
+    int subscriptions = 0;
+};
+
+class RecordingPush final : public PushService {
+public:
+    void Init(std::string_view id) override { appId = std::string(id); }
+    void SendTag(std::string_view key, std::string_view value) override {
+        tags.emplace_back(std::string(key), std::string(value));
+    }
+    std::string appId;
+    std::vector<std::pair<std::string, std::string>> tags;
+};
+
+// Files that live in a map: path -> sprite key written there. A path listed in
+// `unreadable` exists but does not decode.
+class FakeImageFiles final : public ImageFiles {
+public:
+    bool WritePng(std::string_view spriteKey, const std::string& path) override {
+        writes.emplace_back(std::string(spriteKey), path);
+        if (failWrites) return false;
+        files[path] = std::string(spriteKey);
+        return true;
+    }
+    std::optional<std::string> LoadImage(const std::string& path) override {
+        loads.push_back(path);
+        if (unreadable.count(path)) return std::nullopt;
+        if (!files.count(path) && !(readDisk && IsPngOnDisk(path))) return std::nullopt;
+        return "file:" + path;
+    }
+    bool Exists(const std::string& path) const override { return files.count(path) > 0; }
+    std::optional<std::pair<int, int>> PictureSize(std::string_view) override { return pictureSize; }
+    bool WriteRoundCrop(std::string_view spriteKey, int x, int y, int side, int outSide,
+                        const std::string& path) override {
+        crops.push_back({std::string(spriteKey), x, y, side, outSide, path});
+        if (failWrites) return false;
+        files[path] = std::string(spriteKey);
+        return true;
+    }
+    struct Crop {
+        std::string sprite;
+        int x, y, side, outSide;
+        std::string path;
+    };
+    std::vector<Crop> crops;
+    std::pair<int, int> pictureSize{400, 300};
+
+    std::map<std::string, std::string> files;
+    std::set<std::string> unreadable;
+    std::vector<std::pair<std::string, std::string>> writes;  // (sprite key, path)
+    std::vector<std::string> loads;
+    bool failWrites = false;
+    // Also read real files that start with the PNG signature (downloaded pictures).
+    bool readDisk = false;
+    static bool IsPngOnDisk(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        char head[8] = {};
+        return in.read(head, 8) && std::string_view(head, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8);
+    }
+};
+
+
+// For tests: every answer set by hand, delivered at once.
+class FakeStore final : public StoreServices {
+public:
+    void RequestReviewFlow(ReviewInfoDone done) override {
+        ++requests;
+        if (requestError == ReviewErrorCode::NoError) done(ReviewErrorCode::NoError, ReviewInfo{requests});
+        else done(requestError, std::nullopt);
+    }
+    void LaunchReviewFlow(const ReviewInfo&, ReviewDone done) override {
+        ++launches;
+        done(launchError);
+    }
+    void GetAppUpdateInfo(UpdateInfoDone done) override { done(updateOk, update, updateOk ? "" : "no store"); }
+    void StartUpdate(const AppUpdateInfo&, const AppUpdateOptions&, UpdateDone done) override {
+        ++updatesStarted;
+        done(true);
+    }
+    ReviewErrorCode requestError = ReviewErrorCode::NoError;
+    ReviewErrorCode launchError = ReviewErrorCode::NoError;
+    AppUpdateInfo update;
+    bool updateOk = true;
+    int requests = 0, launches = 0, updatesStarted = 0;
+};
+
+// For tests: picks what `next` holds; records the drop handler.
+class FakeGallery final : public GalleryPicker {
+public:
+    bool PickImage(std::string_view title, Picked done) override {
+        titles.emplace_back(title);
+        if (!installed) return false;
+        pending = std::move(done);
+        return true;
+    }
+    void Poll() override {
+        if (pending) std::exchange(pending, {})(next);
+    }
+    bool installed = true;
+    std::optional<std::string> next;
+    std::vector<std::string> titles;
+    Picked pending;
+};
+
+class FakeWindowEvents final : public WindowEvents {
+public:
+    void SetDropHandler(std::function<void(const std::string&)> h) override { onDrop = std::move(h); }
+    void Drop(const std::string& path) { if (onDrop) onDrop(path); }
+    std::function<void(const std::string&)> onDrop;
 };
 
 }  // namespace spades

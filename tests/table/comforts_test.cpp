@@ -164,7 +164,7 @@ TEST_F(ComfortsTest, TheLastTrickShowsForThreeSeconds) {
     EXPECT_NEAR(Now() - at, 3.0, 0.05);
 }
 
-// The settings screen keeps its choice in the user's settings file, beside what was there;
+// The animation speed is kept in the user's settings file, beside what was there;
 // a garbled file is left alone.
 TEST(ComfortSettings, OptionsPersistAcrossARestart) {
     TempDir dir;
@@ -172,7 +172,7 @@ TEST(ComfortSettings, OptionsPersistAcrossARestart) {
         std::ofstream(dir.File("settings.json")) << R"({"supportMail": "me@example.org"})";
         Settings first = Settings::LoadLayers(dir.path(), {});
         EXPECT_EQ(first.GetString(SettingKey::kAnimationSpeed), "normal");
-        ASSERT_TRUE(first.StoreUserValue(SettingKey::kAnimationSpeed, "fastest"));
+        ASSERT_TRUE(first.SetAndKeep(dir.File("settings.json"), SettingKey::kAnimationSpeed, "fastest"));
         EXPECT_EQ(first.GetString(SettingKey::kAnimationSpeed), "fastest");
     }
     Settings again = Settings::LoadLayers(dir.path(), {});
@@ -183,7 +183,7 @@ TEST(ComfortSettings, OptionsPersistAcrossARestart) {
 
     std::ofstream(dir.File("settings.json"), std::ios::trunc) << "{not json";
     Settings garbled = Settings::LoadLayers(dir.path(), {});
-    EXPECT_FALSE(garbled.StoreUserValue(SettingKey::kAnimationSpeed, "fast"));
+    EXPECT_FALSE(garbled.SetAndKeep(dir.File("settings.json"), SettingKey::kAnimationSpeed, "fast"));
     EXPECT_EQ(garbled.GetString(SettingKey::kAnimationSpeed), "fast");  // for this run
     std::ifstream in(dir.File("settings.json"));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{not json");

@@ -315,10 +315,9 @@ const PointerHandler& HandlerFor(const Node& n, PointerKind kind) {
         case PointerKind::BeginDrag: return n.onBeginDrag;
         case PointerKind::Drag: return n.onDrag;
         case PointerKind::EndDrag: return n.onEndDrag;
-        case PointerKind::Scroll: break;  // only the scrolling views take the wheel (they override this)
+        case PointerKind::Scroll: return n.onScroll;
     }
-    static const PointerHandler none;
-    return none;
+    return n.onClick;
 }
 }  // namespace
 

@@ -71,8 +71,8 @@ void PointerInput::Deliver() {
 }
 
 void PointerInput::DoWheel(Vec2 p, float notches) {
+    wheelThisFrame_ += notches;  // for the screens that read it themselves
     // A wheel is not a touch: it moves no gesture, only the list under it.
-    wheelThisFrame_ += notches;
     Node* target = NearestHandling(HitTest(root_, p), PointerKind::Scroll, PointerKind::Scroll);
     if (!target) return;
     PointerEvent e = MakeEvent(PointerKind::Scroll);

@@ -47,10 +47,9 @@ public:
     void CancelGesture();
     // The device's back key (Escape on the desktop).
     void Back();
-    // A mouse wheel turned over a point: Scroll to the nearest node there that scrolls.
+    // A mouse wheel turned over a point (notches, away from the user positive): Scroll to
+    // the nearest node there that scrolls, and counted for WheelThisFrame.
     void Wheel(Vec2 canvasPoint, float notches);
-    // The same wheel where the pointer is; WheelThisFrame() also sums the notches, for a page that reads them.
-    void Wheel(float notches) { Wheel(position_, notches); }
     // Typed text (UTF-8) from the keyboard; "\b" is a backspace and "\n" the enter key.
     void Type(std::string_view text) { typedQueue_ += text; }
 

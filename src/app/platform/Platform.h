@@ -20,6 +20,12 @@ class AnalyticsSink;
 class ToastService;
 class DialogService;
 class GameServices;
+class WebClient;
+class CloudMessaging;
+class PushService;
+class StoreServices;
+class GalleryPicker;
+class WindowEvents;
 
 struct Platform {
     PrefsStore* prefs = nullptr;
@@ -36,12 +42,19 @@ struct Platform {
     ToastService* toast = nullptr;
     DialogService* dialog = nullptr;
     GameServices* gameServices = nullptr;
+    WebClient* web = nullptr;
+    CloudMessaging* messaging = nullptr;
+    PushService* push = nullptr;
+    StoreServices* store = nullptr;
     Random* random = &Random::Global();
+    // Optional: the desktop's file chooser and the window's drops and typing (null: none).
+    GalleryPicker* gallery = nullptr;
+    WindowEvents* window = nullptr;
 
     // Every adapter is set (sound and the rest may be null adapters, never missing).
     bool Complete() const {
         return prefs && folders && settings && device && sound && vibrator && clipboard && images && opener &&
-               analytics && toast && dialog && gameServices && random;
+               analytics && toast && dialog && gameServices && web && messaging && push && store && random;
     }
 };
 

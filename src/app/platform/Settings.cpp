@@ -65,11 +65,19 @@ Settings::Settings() {
     values_[SettingKey::kNetworkReachability] = "auto";
     values_[SettingKey::kUsageTrackingUrl] = "";
     values_[SettingKey::kMoreGamesUrl] = "";
+    values_[SettingKey::kMoreGamesKeyword] = "spades";
+    values_[SettingKey::kMoreGamesToken] = "c8f2a61d94e07b35f1a9d2c6e4b80f37";
+    values_[SettingKey::kMoreGamesClickUrl] = "";
+    values_[SettingKey::kDeveloperPageUrl] = "https://play.google.com/store/apps/dev?id=cardhaven";
+    values_[SettingKey::kStorePageUrl] = "https://play.google.com/store/apps/details?id=";
+    values_[SettingKey::kPushServiceId] = "";
+    values_[SettingKey::kSignUpMethod] = "card_game";
+    values_[SettingKey::kLatestVersion] = "";
     values_[SettingKey::kWebPagesHost] = "";
-    values_[SettingKey::kStoreWebHost] = "https://play.google.com";
     values_[SettingKey::kShareText] = "Play Spades with me: six ways to play against clever robots. ";
     values_[SettingKey::kLeaderboardId] = "chips";
     values_[SettingKey::kTestMode] = false;
+    values_[SettingKey::kRobots] = "standard";
     // The rewarded-video layer (services/AdsManager.h, services/AdNetworkSim.h).
     values_["adsTestMode"] = false;
     values_["adPriority"] = "primary";
@@ -88,6 +96,7 @@ Settings::Settings() {
     values_["adVideoSeconds"] = 5;
     values_["dailyWheelTest"] = false;  // offer the daily wheel at every launch
     values_["autoplayVideos"] = false;  // the autopilot also watches free-chips videos
+    values_["autoplayBuyAvatar"] = false;  // the autopilot buys the first avatar sold for chips
     values_[SettingKey::kCloudFolder] = "";
     values_[SettingKey::kGameServicesInstalled] = true;
     values_[SettingKey::kGameServicesReachable] = true;
@@ -195,33 +204,36 @@ bool Settings::GetBool(std::string_view key, bool def) const {
     return def;
 }
 
-bool Settings::StoreUserValue(std::string_view key, nlohmann::json value) {
+bool Settings::SetAndKeep(const std::string& userFile, std::string_view key, nlohmann::json value) {
     Set(key, value);
-    if (userFile_.empty()) return false;
     nlohmann::json file = nlohmann::json::object();
     std::error_code ec;
-    if (fs::exists(userFile_, ec)) {
-        std::ifstream in(userFile_);
-        file = nlohmann::json::parse(in, nullptr, false);
-        if (!file.is_object()) {
-            Log::Warning("Settings: " + userFile_ + " is not a JSON object; " + std::string(key) + " is kept for this run only");
+    if (fs::exists(userFile, ec)) {
+        std::ifstream in(userFile, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        file = nlohmann::json::parse(text.str(), nullptr, false);
+        if (file.is_discarded() || !file.is_object()) {
+            Log::Warning("Settings file " + userFile + " is not a JSON object; the choice of " + std::string(key) +
+                         " holds for this run only");
             return false;
         }
     }
     file[std::string(key)] = std::move(value);
-    // Written beside and renamed over, so a crash leaves the old file or the new one.
-    const std::string tmp = userFile_ + ".new";
+    const std::string temp = userFile + ".part";
     {
-        std::ofstream out(tmp, std::ios::trunc);
-        out << file.dump(2) << "\n";
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << file.dump(2) << '\n';
         if (!out.flush()) {
-            Log::Warning("Settings: cannot write " + tmp);
+            Log::Warning("Cannot write " + temp + "; the choice of " + std::string(key) + " holds for this run only");
+            fs::remove(temp, ec);
             return false;
         }
     }
-    fs::rename(tmp, userFile_, ec);
+    fs::rename(temp, userFile, ec);
     if (ec) {
-        Log::Warning("Settings: cannot replace " + userFile_ + ": " + ec.message());
+        Log::Warning("Cannot replace " + userFile + " (" + ec.message() + ")");
+        fs::remove(temp, ec);
         return false;
     }
     return true;
@@ -234,7 +246,6 @@ Settings Settings::LoadLayers(const std::string& dataFolder, const std::vector<s
         std::string user = dataFolder;
         if (user.back() != '/') user += '/';
         settings.LoadFile(user + "settings.json", true);
-        settings.SetUserFile(user + "settings.json");
     }
     settings.ApplyOverrides(overrides);
     return settings;

@@ -19,11 +19,19 @@ inline constexpr const char* kSupportMail = "supportMail";
 inline constexpr const char* kNetworkReachability = "networkReachability";  // "auto", "on", "off"
 inline constexpr const char* kUsageTrackingUrl = "usageTrackingUrl";
 inline constexpr const char* kMoreGamesUrl = "moreGamesUrl";
+inline constexpr const char* kMoreGamesKeyword = "moreGamesKeyword";
+inline constexpr const char* kMoreGamesToken = "moreGamesToken";
+inline constexpr const char* kMoreGamesClickUrl = "moreGamesClickUrl";
+inline constexpr const char* kDeveloperPageUrl = "developerPageUrl";
+inline constexpr const char* kStorePageUrl = "storePageUrl";  // the application identifier is appended
+inline constexpr const char* kPushServiceId = "pushServiceId";
+inline constexpr const char* kSignUpMethod = "signUpMethod";
+inline constexpr const char* kLatestVersion = "latestVersion";  // the store's newest version text
 inline constexpr const char* kWebPagesHost = "webPagesHost";
-inline constexpr const char* kStoreWebHost = "storeWebHost";
 inline constexpr const char* kShareText = "shareText";
 inline constexpr const char* kLeaderboardId = "leaderboardId";
 inline constexpr const char* kTestMode = "testMode";
+inline constexpr const char* kRobots = "robots";  // who plays the robot seats: "standard" or "expert"
 // The local game services (app/platform/GameServices.h).
 inline constexpr const char* kCloudFolder = "cloudFolder";
 inline constexpr const char* kGameServicesInstalled = "gameServicesInstalled";
@@ -31,7 +39,7 @@ inline constexpr const char* kGameServicesReachable = "gameServicesReachable";
 inline constexpr const char* kGameServicesCancelSignIn = "gameServicesCancelSignIn";
 inline constexpr const char* kGameServicesPlayerName = "gameServicesPlayerName";
 inline constexpr const char* kSaveGameName = "saveGameName";
-// The player's comforts at the table; the settings screen stores them in the user's file.
+// The player's comforts at the table; the settings screen keeps them in the user's file.
 inline constexpr const char* kAnimationSpeed = "animationSpeed";  // "normal", "fast", "fastest"
 inline constexpr const char* kDeckStyle = "deckStyle";            // "standard", "fourColour"
 inline constexpr const char* kLargeIndex = "largeIndex";
@@ -68,11 +76,11 @@ public:
 
     const nlohmann::json& values() const { return values_; }
 
-    // Sets the value and keeps it in the user's settings file (the one LoadLayers read),
-    // beside the other keys there. False (logged) when the file cannot be written or holds
-    // no JSON object: a garbled file is left as it was.
-    bool StoreUserValue(std::string_view key, nlohmann::json value);
-    void SetUserFile(std::string path) { userFile_ = std::move(path); }
+    // A choice the player made in the game: set for this run and written into the user's
+    // settings file (the middle layer, so --set still wins). The file is replaced whole
+    // through a temporary file; one that is not a JSON object is left alone (logged) and
+    // false is returned.
+    bool SetAndKeep(const std::string& userFile, std::string_view key, nlohmann::json value);
 
     // The three layers in order: assets/settings.json, <dataFolder>/settings.json, overrides.
     static Settings LoadLayers(const std::string& dataFolder, const std::vector<std::string>& overrides);
@@ -80,7 +88,6 @@ public:
 private:
     const nlohmann::json* Find(std::string_view key) const;
     nlohmann::json values_;
-    std::string userFile_;
 };
 
 }  // namespace spades

@@ -11,6 +11,7 @@
 //   shell.GetEngine().Scenes().Register(...); shell.GetEngine().Scenes().LoadImmediately("Splash");
 //   return shell.Run();
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,7 +20,9 @@
 
 #include "app/engine/Engine.h"
 #include "app/engine/Pointer.h"
+#include "app/engine/FramePacing.h"
 #include "app/platform/Media.h"
+#include "app/platform/PictureSources.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -55,6 +58,7 @@ struct ShellOptions {
     // --key-at S:KEY: a game key pressed at this time, in order of time.
     std::vector<std::pair<double, KeyPress>> keyAt;
     bool reportFirstFrame = false;  // prints "first-frame" on stdout once shown
+    std::optional<std::string> frameLog;  // one line per frame: game s, draw ms, frame ms
     bool help = false;
     // Options the shell does not know, in order, for the game to read (--table, ...).
     std::vector<std::string> extra;
@@ -63,6 +67,17 @@ struct ShellOptions {
 // False with a one-line message for a malformed shell option (missing or bad value).
 bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& out, std::string& error);
 std::string ShellUsage();
+
+// Files dropped onto the window, from SDL's events.
+class SdlWindowEvents final : public WindowEvents {
+public:
+    void SetDropHandler(std::function<void(const std::string& path)> onDrop) override { drop_ = std::move(onDrop); }
+    // From the shell's event loop; false when nobody took the drop.
+    bool Dropped(const std::string& path) const;
+
+private:
+    std::function<void(const std::string&)> drop_;
+};
 
 class AppShell {
 public:
@@ -82,6 +97,7 @@ public:
     Rumble& GetRumble();
     Clipboard& GetClipboard();
     ImageFiles& Images();
+    WindowEvents& Window() { return window_events_; }
     SpriteStore& Sprites();
     RenderContext& Render() { return *render_; }
 
@@ -104,8 +120,10 @@ public:
 private:
     class Sink;
     void HandleEvent(const SDL_Event& e);
-    void Frame(Micros dt, bool draw);
     void AfterFirstFrame();
+    bool OpenFrameLog();
+    PaceDecision Pace(Micros frameStart, Micros now, bool warming) const;
+    void Rest(Micros wait);
     void UpdateTextScale();
 
     ShellOptions options_;
@@ -118,6 +136,7 @@ private:
     std::unique_ptr<SdlImageFiles> images_;
     std::unique_ptr<SdlVibrator> vibrator_;
     std::unique_ptr<SdlControllerRumble> rumble_;
+    SdlWindowEvents window_events_;
     bool started_ = false;
     bool quit_ = false;
     int exitCode_ = 0;
@@ -129,6 +148,7 @@ private:
     size_t nextBack_ = 0;
     size_t nextKey_ = 0;
     int64_t frames_ = 0;
+    std::FILE* frameLog_ = nullptr;
 };
 
 }  // namespace spades

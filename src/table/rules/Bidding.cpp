@@ -43,7 +43,8 @@ BidOptions AllowedBids(const BidContext& ctx) {
             o.enabled = kAllBids & ~(ctx.holdsAceOfSpades ? BidBit(0) : BidBit(kMaxBid));
             return o;
         case Varient::Suicide: {
-            uint16_t disabled = BidBit(1) | BidBit(2) | BidBit(3);
+            uint16_t disabled = 0;
+            for (int v = 1; v < kSuicideMinBid; ++v) disabled |= BidBit(v);
             if (ctx.partnerBid) {
                 if (*ctx.partnerBid != 0) return Forced(0);
                 disabled |= BidBit(0);
@@ -160,13 +161,13 @@ int RobotBidSelectionCalculation(const TableState& state, int seat, Random& rng)
         case Varient::Solo:
             return BidSelectionNormal(hand, rng);
         case Varient::Suicide: {
-            if (partnerHasBid) return partnerBid == 0 ? std::max(4, BidSelectionNormal(hand, rng)) : 0;
-            if (HoldsAceOfSpades(hand)) return std::max(4, BidSelectionNormal(hand, rng));
+            if (partnerHasBid) return partnerBid == 0 ? std::max(kSuicideMinBid, BidSelectionNormal(hand, rng)) : 0;
+            if (HoldsAceOfSpades(hand)) return std::max(kSuicideMinBid, BidSelectionNormal(hand, rng));
             if (HoldsAceOfSpades(state.hands[std::size_t(partner)])) return 0;
             const int own = BidSelectionNormal(hand, rng);
             const int partners = BidSelectionNormal(state.hands[std::size_t(partner)], rng);
             if (own <= partners) return 0;
-            return std::max(4, BidSelectionNormal(hand, rng));
+            return std::max(kSuicideMinBid, BidSelectionNormal(hand, rng));
         }
         case Varient::Whiz:
         case Varient::Mirror:

@@ -10,6 +10,9 @@
 
 namespace spades {
 
+// Suicide: one partner bids nil, the other at least this many.
+inline constexpr int kSuicideMinBid = 4;
+
 // What the bid panel offers a seat.
 struct BidOptions {
     uint16_t enabled = 0;          // bit v set: bid v (0..13) may be chosen

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Records.h"
+#include "table/rules/ExpertRobot.h"
 #include "table/rules/HandRecord.h"
 #include "table/rules/TableState.h"
 
@@ -64,6 +65,8 @@ public:
     const HandRecord& Record() const { return record_; }
     // The last trick gathered this hand; nothing before the first.
     const std::optional<CompletedTrick>& LastTrick() const { return lastTrick_; }
+    // What every seat has seen of this hand (the expert robot reads it).
+    const PlayHistory& History() const { return history_; }
 
 private:
     std::vector<TableUserData> seats_;
@@ -72,6 +75,7 @@ private:
     TableState state_;
     HandRecord record_;
     std::optional<CompletedTrick> lastTrick_;
+    PlayHistory history_;
 };
 
 }  // namespace spades

@@ -273,7 +273,7 @@ void SpadesBidSelectUI::UpdateSelectionTexts() {
             } else if (partner.handDetail.Bid == 0) {
                 hint = "Your partner bid nil.";
             } else if (partner.handDetail.Bid >= kMaxBid) {
-                hint = "Your partner bid 13: only nil is left.";
+                hint = "Your partner bid " + std::to_string(kMaxBid) + ": only nil is left.";
             } else {
                 hint = "Your partner bid " + std::to_string(partner.handDetail.Bid) + ": bid " +
                        std::to_string(kMaxBid - partner.handDetail.Bid) + " or less.";
@@ -281,7 +281,7 @@ void SpadesBidSelectUI::UpdateSelectionTexts() {
             break;
         case Varient::Solo: hint = "How many tricks will you take on your own?"; break;
         case Varient::Suicide:
-            hint = "One partner bids nil, the other 4 or more.";
+            hint = "One partner bids nil, the other " + std::to_string(kSuicideMinBid) + " or more.";
             break;
         case Varient::Whiz: hint = "Bid nil or the number of spades you hold."; break;
         case Varient::Mirror: hint = "Your bid is the number of spades you hold."; break;

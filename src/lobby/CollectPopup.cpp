@@ -1,5 +1,6 @@
 #include "lobby/CollectPopup.h"
 
+#include "app/engine/Engine.h"
 #include "app/engine/Image.h"
 #include "app/engine/Text.h"
 #include "app/engine/Tween.h"
@@ -31,6 +32,11 @@ CollectPopup::~CollectPopup() {
 CollectPopup& CollectPopup::Open(Node& parent) {
     CollectPopup& p = parent.Add<CollectPopup>();
     p.Start();
+    if (Engine* engine = Engine::Current())
+        engine->Modals().Push(p, [&p] {
+            p.OnrateUsClick("submit");
+            return true;
+        });
     return p;
 }
 

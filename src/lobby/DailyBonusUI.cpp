@@ -140,6 +140,11 @@ DailyBonusUI::~DailyBonusUI() {
 DailyBonusUI& DailyBonusUI::Open(GS& gs, Node& parent) {
     DailyBonusUI& ui = parent.Add<DailyBonusUI>(gs);
     ui.ShowWheel(true);
+    // The back key moves on only where "skip" would.
+    gs.engine.Modals().Push(ui, [&ui] {
+        if (ui.skipButton->IsShown() && ui.skipButton->interactable) ui.OnDailyOptionsClick("skip");
+        return true;
+    });
     return ui;
 }
 

@@ -371,7 +371,9 @@ void DashboardUI::Start() {
     } else {
         lobby_services::WriteUpdateData();
         const int r = RandomRange(0, kOoppsDrawMax, *gs_.platform.random);
-        if (r >= kOoppsFirst && r <= kOoppsLast) ShowChipAlert(kOoppsTitle, kOoppsMessage);
+        // Waits for a popup already up (a level-up after the game) to go.
+        if (r >= kOoppsFirst && r <= kOoppsLast)
+            gs_.engine.Modals().WhenFree(*root_, [this] { ShowChipAlert(kOoppsTitle, kOoppsMessage); });
     }
     gs_.fromSplash = false;
     gs_.isLossgame = false;
@@ -548,8 +550,8 @@ void DashboardUI::CoinAnimations(int64_t chips, const std::vector<Vec2>& path, b
     root_->Invoke(
         "", LobbyTiming::kPopupDelay,
         [this, chips] {
-            CollectPopup& popup = CollectPopup::Open(*root_);
-            popup.Init(chips);
+            // After any popup already up (a level-up the same credit caused).
+            gs_.engine.Modals().WhenFree(*root_, [this, chips] { CollectPopup::Open(*root_).Init(chips); });
         },
         true);
 }

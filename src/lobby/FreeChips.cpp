@@ -1,5 +1,6 @@
 #include "lobby/FreeChips.h"
 
+#include "app/engine/Engine.h"
 #include "app/engine/Image.h"
 #include "app/engine/ParticleBurst.h"
 #include "app/engine/Text.h"
@@ -34,6 +35,10 @@ FreeChips::~FreeChips() {
 FreeChips& FreeChips::Open(GS& gs, Node& parent) {
     FreeChips& p = parent.Add<FreeChips>(gs);
     GS::PopupEntrance(*p.BlurBG, *p.popup);
+    gs.engine.Modals().Push(p, [&p] {
+        p.OnBtnClick("close");
+        return true;
+    });
     return p;
 }
 

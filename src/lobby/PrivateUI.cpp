@@ -140,8 +140,9 @@ void PrivateUI::Build() {
         variantButtons[size_t(id)] = &b;
     }
 
-    EveryFrame([this](float) {
-        if (!closing_ && gs_.engine.Input().BackPressedThisFrame()) OnPrivateUIBtnClick("close");
+    gs_.engine.Modals().Push(*this, [this] {
+        if (!closing_) OnPrivateUIBtnClick("close");
+        return true;
     });
 }
 

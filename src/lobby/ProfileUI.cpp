@@ -120,9 +120,12 @@ void ProfileUI::Build() {
     BuildUploadPanel(g);
 
     // The device's back key closes the screen like its close button.
+    gs_.engine.Modals().Push(*this, [this] {
+        if (!closing_) OpenProfileScreen(false);
+        return true;
+    });
     EveryFrame([this](float) {
         if (closing_) return;
-        if (gs_.engine.Input().BackPressedThisFrame()) OpenProfileScreen(false);
         if (nameField->IsActive() && !gs_.engine.Input().TypedThisFrame().empty())
             TakeKeys(gs_.engine.Input().TypedThisFrame());
     });

@@ -71,8 +71,9 @@ void RateUs::Build() {
     }
     submitButton = &TextButton(panel, "submit", "button/green", "submit", "SUBMIT", {0, -kPanelHeight * 0.5f + 70}, {240, 76}, 30, act);
     // The back key closes it like its close button.
-    EveryFrame([this](float) {
-        if (!closing_ && gs_.engine.Input().BackPressedThisFrame()) OnrateUsClick("close");
+    gs_.engine.Modals().Push(*this, [this] {
+        if (!closing_) OnrateUsClick("close");
+        return true;
     });
 }
 

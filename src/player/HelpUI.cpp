@@ -70,6 +70,10 @@ HelpUI& HelpUI::Open(GS& gs, Node& parent, std::function<void()> playNow) {
     HelpUI& screen = parent.Add<HelpUI>(gs);
     screen.playNow_ = std::move(playNow);
     screen.Start();
+    gs.engine.Modals().Push(screen, [&screen] {
+        if (!screen.isAnim) screen.onHelpClose();
+        return true;
+    });
     return screen;
 }
 
@@ -141,10 +145,6 @@ float HelpUI::PageAfterSwipe(float page, float noOfPage, float dx) {
 void HelpUI::Frame() {
     if (isAnim) return;
     PointerInput& input = gs_.engine.Input();
-    if (input.BackPressedThisFrame()) {
-        onHelpClose();
-        return;
-    }
     if (input.PressedThisFrame()) pressPosition = input.PressPosition();
     if (input.ReleasedThisFrame() && noOfPage != 0) {
         page = PageAfterSwipe(page, noOfPage, input.Position().x - pressPosition.x);

@@ -1,5 +1,6 @@
 #include "player/LevelUpPopup.h"
 
+#include "app/engine/Engine.h"
 #include "app/engine/Tween.h"
 #include "app/platform/Media.h"
 #include "core/Helpers.h"
@@ -30,7 +31,16 @@ LevelUpPopup::~LevelUpPopup() {
 LevelUpPopup& LevelUpPopup::Open(Node& parent, const LevelData& completed) {
     auto& popup = parent.Add<LevelUpPopup>(completed);
     popup.Start();
+    if (Engine* engine = Engine::Current()) engine->Modals().Push(popup, [&popup] { return popup.Back(); });
     return popup;
+}
+
+bool LevelUpPopup::Back() {
+    if (collected_ && IsInvoking("DestroyScreen")) {
+        CancelInvoke("DestroyScreen");
+        DestroyScreen();
+    }
+    return true;
 }
 
 void LevelUpPopup::Connect(LevelManager& manager, Node& owner) {
@@ -46,11 +56,24 @@ void LevelUpPopup::Connect(LevelManager& manager, Node& owner) {
         }
         // Leaving the scene before collecting must not lose the bonus, and the next due
         // level-up waits for this screen to go. The screen may outlive the manager at
-        // shutdown, hence Inst rather than the captured one.
-        Open(*parent, manager.LastLevelUpData).onClosed = [](const LevelData& completed, bool collected) {
-            if (LevelManager::Inst) LevelManager::Inst->LevelUpScreenClosed(completed, collected);
-        };
+        // shutdown, hence Inst rather than the captured one. Another popup up (a reward)
+        // goes first: the screen waits its turn.
+        const LevelData completed = manager.LastLevelUpData;
         manager.LevelUpScreenOpened();
+        const auto open = [parentRef = NodeRef<>(parent), completed] {
+            Node* p = parentRef.Get();
+            if (!p) return;
+            Open(*p, completed).onClosed = [](const LevelData& c, bool collected) {
+                if (LevelManager::Inst) LevelManager::Inst->LevelUpScreenClosed(c, collected);
+            };
+        };
+        const auto dropped = [completed] {
+            if (LevelManager::Inst) LevelManager::Inst->LevelUpScreenClosed(completed, false);
+        };
+        if (Engine* engine = Engine::Current())
+            engine->Modals().WhenFree(*parent, open, dropped);
+        else
+            open();
     };
 }
 
@@ -130,7 +153,8 @@ void LevelUpPopup::Start() {
 void LevelUpPopup::SetLevelData() {
     amount_ = completed_.BonusChips;
     msgText->text = "BONUS " + FormatNumber(completed_.BonusChips) + " COINS";
-    curentLevelText->text = FormatNumber(completed_.Level);
+    // The level just reached, as the header shows it.
+    curentLevelText->text = FormatNumber(completed_.Level + 1);
 }
 
 void LevelUpPopup::OnButtonClick(const std::string& action) {

@@ -56,6 +56,8 @@ public:
     void OnButtonClick(const std::string& action);
     void onCollect();
     void DestroyScreen();
+    // The back key: once collected the screen goes at once; before, it must be collected.
+    bool Back();
 
     int64_t amount() const { return amount_; }
 

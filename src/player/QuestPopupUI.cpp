@@ -1,5 +1,6 @@
 #include "player/QuestPopupUI.h"
 
+#include "app/engine/Engine.h"
 #include "app/engine/Tween.h"
 #include "app/platform/Media.h"
 #include "core/Records.h"
@@ -137,6 +138,11 @@ QuestPopupUI::~QuestPopupUI() {
 QuestPopupUI& QuestPopupUI::Open(Node& parent) {
     auto& screen = parent.Add<QuestPopupUI>();
     screen.Start();
+    if (Engine* engine = Engine::Current())
+        engine->Modals().Push(screen, [&screen] {
+            screen.onBtnClick("close");
+            return true;
+        });
     return screen;
 }
 

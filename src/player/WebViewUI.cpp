@@ -109,11 +109,14 @@ void WebViewUI::Build() {
     notice->wrapWidth = 900;
     notice->SetActive(false);
 
-    // Ticks of the back key: only once the panel is at full size.
+    // The back key: only once the panel is at full size.
+    gs_.engine.Modals().Push(*this, [this] {
+        if (!closing_ && Popup->scale.x >= 1) closeWebView();
+        return true;
+    });
     EveryFrame([this](float) {
         const PointerInput& input = gs_.engine.Input();
         if (closing_) return;
-        if (Popup->scale.x >= 1 && input.BackPressedThisFrame()) closeWebView();
         // The wheel turned away scrolls back towards the top, as in a browser.
         if (const float notches = input.WheelThisFrame(); notches != 0 && content_)
             ScrollTo(ScrollOffset() - notches * kWheelStep);

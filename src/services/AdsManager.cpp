@@ -101,6 +101,7 @@ void ConsentService::ShowForm(std::function<void(const std::string& error)> done
         status_ = ConsentStatus::Obtained;
         done({});
     });
+    gs_.engine.Modals().Push(*dialog_);  // it waits for an answer
 }
 
 ConsentDialog::ConsentDialog(std::function<void(bool consented)> answered)

@@ -255,8 +255,8 @@ TEST(Pointer, BackKeyAndPollingState) {
 
 TEST(Pointer, WheelNotchesAddUpWithinAFrameOnly) {
     Engine engine;
-    engine.Input().Wheel(1);
-    engine.Input().Wheel(2);
+    engine.Input().Wheel({0, 0}, 1);
+    engine.Input().Wheel({0, 0}, 2);
     engine.Step();
     EXPECT_EQ(engine.Input().WheelThisFrame(), 3);
     engine.Step();

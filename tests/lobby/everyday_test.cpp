@@ -396,11 +396,11 @@ TEST_F(EverydayTest, RulesPageIsTheGamesOwnTextWithoutAHost) {
     pointer.Drag(mid, mid + Vec2{0, -900}, 6);
     EXPECT_EQ(page.ScrollOffset(), 0);
     // Two notches towards the user scroll down; one back scrolls up.
-    engine.Input().Wheel(-2);
+    engine.Input().Wheel({0, 0}, -2);
     Step();
     const float down = page.ScrollOffset();
     EXPECT_GT(down, 100);
-    engine.Input().Wheel(1);
+    engine.Input().Wheel({0, 0}, 1);
     Step();
     EXPECT_NEAR(page.ScrollOffset(), down / 2, 1);
     page.ScrollTo(1e9f);

@@ -1,5 +1,6 @@
 // The lobby: the table a balance plays at, the play buttons, the header, the reward
 // presentation and the return from a table.
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "app/platform/PlatformUI.h"
 #include "core/Helpers.h"
 #include "lobby/CollectPopup.h"
+#include "player/LevelManager.h"
+#include "player/LevelUpPopup.h"
 #include "player/QuestPopupUI.h"
 #include "table/screens/SpadesAlertUI.h"
 
@@ -220,4 +223,40 @@ TEST_F(LobbyTest, CoinPathsRunFromTheirControlPoints) {
 }
 
 }  // namespace
+}  // namespace spades::test
+
+namespace spades::test {
+
+// The back key closes what is on top; a level-up the timer bonus causes waits for its
+// congratulation popup instead of opening under it.
+TEST_F(LobbyTest, BackKeyClosesTheQuestScreen) {
+    DashboardUI& lobby = OpenLobby();
+    pointer.Tap(*lobby.questBtn);
+    ASSERT_NE(QuestPopupUI::Inst, nullptr);
+    RunFor(0.7);
+    pointer.Back();
+    EXPECT_TRUE(RunUntil([] { return QuestPopupUI::Inst == nullptr; }, 2));
+}
+
+TEST_F(LobbyTest, ALevelUpWaitsForTheRewardPopup) {
+    DashboardUI& lobby = OpenLobby();
+    ASSERT_TRUE(RunUntil([&] { return lobby.isOpen(); }, 62));
+    managers->levels.UpdateLevelChips(managers->levels.CurrentLevelData.TargetBet - 1);
+    pointer.Tap(*lobby.bonusBtn);  // its level chips complete the level
+    bool together = false;
+    const auto watchUntil = [&](const std::function<bool()>& done, double seconds) {
+        return RunUntil([&] {
+            together = together || (CollectPopup::Inst && LevelUpPopup::Inst);
+            return done();
+        }, seconds);
+    };
+    ASSERT_TRUE(watchUntil([] { return LevelUpPopup::Inst && LevelUpPopup::Inst->collectButton->interactable; }, 5));
+    pointer.Tap(*LevelUpPopup::Inst->collectButton);
+    ASSERT_TRUE(watchUntil([] { return CollectPopup::Inst && !LevelUpPopup::Inst; }, 5));
+    EXPECT_FALSE(together);
+    RunFor(0.6);
+    pointer.Back();  // the reward popup's back is its button
+    EXPECT_TRUE(RunUntil([] { return CollectPopup::Inst == nullptr; }, 2));
+}
+
 }  // namespace spades::test

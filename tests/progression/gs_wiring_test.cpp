@@ -40,7 +40,7 @@ TEST(LevelQuestGS, StartsAfterGSOverItsFields) {
         EXPECT_EQ(gs.CurrentLevelChips, 0);
         engine.RunFor(1.1);
         ASSERT_NE(LevelUpPopup::Inst, nullptr);
-        EXPECT_EQ(LevelUpPopup::Inst->curentLevelText->text, "150");
+        EXPECT_EQ(LevelUpPopup::Inst->curentLevelText->text, "151");  // the level reached
 
         managers.quests.UpdateQuest(QuestType::ShareGame, 1, Varient::Classic);
         EXPECT_EQ(fakes.prefs.GetString("version"), "2.3");

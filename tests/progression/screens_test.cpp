@@ -219,7 +219,7 @@ TEST_F(Screens, LevelUpScreenAfterOneSecondThenCollect) {
     ASSERT_NE(popup, nullptr);
     EXPECT_FALSE(levels.isLevelUp);
     EXPECT_EQ(popup->msgText->text, "BONUS 1,000 COINS");
-    EXPECT_EQ(popup->curentLevelText->text, "1");
+    EXPECT_EQ(popup->curentLevelText->text, "2");  // the level reached, as the header shows
     EXPECT_EQ(popup->amount(), 1000);
 
     // Entrance: badge from 0.4 s, stars from 0.7 / 0.85 / 1.0 s, then the message.
@@ -258,7 +258,7 @@ TEST_F(Screens, LevelUpsBeforeACollectShowOneAfterTheOther) {
     Seconds(1.2);
     LevelUpPopup* first = LevelUpPopup::Inst;
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->curentLevelText->text, "1");
+    EXPECT_EQ(first->curentLevelText->text, "2");
     EXPECT_TRUE(levels.isLevelUp);  // the second is still due
     levels.UpdateLevelChips(140000);  // completes level 3 while the first screen is open: 1,200
     EXPECT_EQ(level, 4);
@@ -270,7 +270,7 @@ TEST_F(Screens, LevelUpsBeforeACollectShowOneAfterTheOther) {
         const char* level;
         int64_t bonus;
     };
-    for (const Due due : {Due{"1", 1000}, Due{"2", 1100}, Due{"3", 1200}}) {
+    for (const Due due : {Due{"2", 1000}, Due{"3", 1100}, Due{"4", 1200}}) {
         SCOPED_TRACE(due.level);
         ASSERT_TRUE(engine.RunUntil(400, [] { return LevelUpPopup::Inst && LevelUpPopup::Inst->collectButton->interactable; }));
         LevelUpPopup* popup = LevelUpPopup::Inst;
@@ -308,7 +308,7 @@ TEST_F(Screens, UncollectedLevelUpKeepsItsPlaceInLine) {
         pointer.Tap(*popup->collectButton);
         ASSERT_TRUE(engine.RunUntil(150, [popup] { return LevelUpPopup::Inst != popup; }));
     }
-    EXPECT_EQ(shown, (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"2", "3"}));
     EXPECT_EQ(user.chip, chips + 1000 + 1100);
     Seconds(3);
     EXPECT_EQ(LevelUpPopup::Inst, nullptr);

@@ -143,7 +143,7 @@ TEST_F(ResultTest, LevelUpLeftUncollectedAtTheTableComesBackInTheLobby) {
     ASSERT_TRUE(RunUntil([&] { return LevelUpPopup::Inst != nullptr; }, 0.1));
     LevelUpPopup& popup = *LevelUpPopup::Inst;
     EXPECT_TRUE(UnderCurrentScene(engine, &popup));
-    EXPECT_EQ(popup.curentLevelText->text, "1");
+    EXPECT_EQ(popup.curentLevelText->text, "2");
     EXPECT_EQ(popup.amount(), 1000);
     EXPECT_FALSE(managers.levels.isLevelUp);
     ASSERT_TRUE(RunUntil([&] { return popup.collectButton->interactable; }, 2));

@@ -58,6 +58,7 @@ void Engine::Step(Micros frameDelta) {
     scenes_->SetInFrame(true);
     scenes_->StartPending();
     input_.Deliver();
+    if (input_.BackPressedThisFrame()) modals_.Back();
 
     realDelta_ = frameDelta;
     realClock_.Advance(frameDelta);
@@ -68,6 +69,7 @@ void Engine::Step(Micros frameDelta) {
     gameClock_.Advance(gameDelta_);
 
     scheduler_.Update();
+    modals_.Update();
     if (sink_) sink_->Draw(root_);
     scheduler_.RunEndOfFrame();
     scenes_->ApplyPending();

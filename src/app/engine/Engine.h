@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/engine/Modals.h"
 #include "app/engine/Node.h"
 #include "app/engine/Pointer.h"
 #include "app/engine/Scene.h"
@@ -55,6 +56,8 @@ public:
     Scheduler& Sched() { return scheduler_; }
     PointerInput& Input() { return input_; }
     SceneManager& Scenes() { return *scenes_; }
+    // The popups up and waiting; the back key goes to the topmost.
+    ModalStack& Modals() { return modals_; }
 
     const Clock& GameClock() const { return gameClock_; }
     const Clock& RealClock() const { return realClock_; }
@@ -86,6 +89,7 @@ private:
     Node* persistentLayer_;
     Node* engineNode_;
     PointerInput input_;
+    ModalStack modals_;
     std::unique_ptr<SceneManager> scenes_;
     FrameSink* sink_ = nullptr;
     double timeScale_ = 1.0;

@@ -315,6 +315,7 @@ const PointerHandler& HandlerFor(const Node& n, PointerKind kind) {
         case PointerKind::BeginDrag: return n.onBeginDrag;
         case PointerKind::Drag: return n.onDrag;
         case PointerKind::EndDrag: return n.onEndDrag;
+        case PointerKind::Scroll: return n.onScroll;
     }
     return n.onClick;
 }

@@ -25,7 +25,7 @@ class Scheduler;
 
 inline constexpr Vec2 kCanvasSize{1280, 720};
 
-enum class PointerKind { Enter, Exit, Down, Up, Click, BeginDrag, Drag, EndDrag };
+enum class PointerKind { Enter, Exit, Down, Up, Click, BeginDrag, Drag, EndDrag, Scroll };
 
 struct PointerEvent {
     PointerKind kind = PointerKind::Down;
@@ -36,6 +36,7 @@ struct PointerEvent {
     double pressTime = 0;    // real-clock seconds of the press: a click's "time of the press"
     double heldSeconds = 0;  // time - pressTime: how long the pointer has been held
     bool dragging = false;   // the gesture went past the drag threshold
+    float scroll = 0;        // Scroll: wheel notches, positive away from the user
 };
 using PointerHandler = std::function<void(const PointerEvent&)>;
 
@@ -79,6 +80,7 @@ public:
     // Pointer handlers; an event goes to the nearest node, from the hit one up, that handles it.
     PointerHandler onPointerEnter, onPointerExit, onPointerDown, onPointerUp, onClick;
     PointerHandler onBeginDrag, onDrag, onEndDrag;
+    PointerHandler onScroll;  // the mouse wheel over this node
     // Called when the node becomes active / inactive in the hierarchy (SetActive on it or an
     // ancestor, attaching, detaching, Destroy). A plain destructor does not call onDisable.
     std::function<void()> onEnable, onDisable;

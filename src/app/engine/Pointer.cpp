@@ -47,7 +47,7 @@ void PointerInput::Move(Vec2 p) { queue_.push_back({RawKind::Move, p}); }
 void PointerInput::Release(Vec2 p) { queue_.push_back({RawKind::Release, p}); }
 void PointerInput::CancelGesture() { queue_.push_back({RawKind::Cancel, position_}); }
 void PointerInput::Back() { queue_.push_back({RawKind::Back, {}}); }
-void PointerInput::Wheel(float notches) { queue_.push_back({RawKind::Wheel, {0, notches}}); }
+void PointerInput::Wheel(Vec2 p, float notches) { queue_.push_back({RawKind::Wheel, p, notches}); }
 
 void PointerInput::Deliver() {
     pressedThisFrame_ = releasedThisFrame_ = backThisFrame_ = false;
@@ -63,9 +63,20 @@ void PointerInput::Deliver() {
             case RawKind::Release: DoRelease(e.point, false); break;
             case RawKind::Cancel: DoRelease(e.point, true); break;
             case RawKind::Back: backThisFrame_ = true; break;
-            case RawKind::Wheel: wheelThisFrame_ += e.point.y; break;
+            case RawKind::Wheel: DoWheel(e.point, e.amount); break;
         }
     }
+}
+
+void PointerInput::DoWheel(Vec2 p, float notches) {
+    wheelThisFrame_ += notches;  // for the screens that read it themselves
+    // A wheel is not a touch: it moves no gesture, only the list under it.
+    Node* target = NearestHandling(HitTest(root_, p), PointerKind::Scroll, PointerKind::Scroll);
+    if (!target) return;
+    PointerEvent e = MakeEvent(PointerKind::Scroll);
+    e.position = p;
+    e.scroll = notches;
+    target->DeliverPointer(e);
 }
 
 PointerEvent PointerInput::MakeEvent(PointerKind kind) const {

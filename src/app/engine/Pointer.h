@@ -38,8 +38,9 @@ public:
     void CancelGesture();
     // The device's back key (Escape on the desktop).
     void Back();
-    // The mouse wheel: notches turned, away from the user positive.
-    void Wheel(float notches);
+    // A mouse wheel turned over a point (notches, away from the user positive): Scroll to
+    // the nearest node there that scrolls, and counted for WheelThisFrame.
+    void Wheel(Vec2 canvasPoint, float notches);
     // Typed text (UTF-8) from the keyboard; "\b" is a backspace and "\n" the enter key.
     void Type(std::string_view text) { typedQueue_ += text; }
 
@@ -62,7 +63,9 @@ private:
     struct Raw {
         RawKind kind;
         Vec2 point;
+        float amount = 0;
     };
+    void DoWheel(Vec2 p, float notches);
     void DoPress(Vec2 p);
     void DoMove(Vec2 p);
     void DoRelease(Vec2 p, bool cancelled);

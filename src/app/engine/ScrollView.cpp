@@ -8,6 +8,7 @@ namespace spades {
 namespace {
 constexpr double kVelocityWindow = 0.1;  // seconds of drag that set the release speed
 constexpr float kStopSpeed = 1.0f;       // layout units per second
+constexpr float kWheelStep = 80;         // layout units per wheel notch
 }  // namespace
 
 ScrollView::ScrollView(std::string nodeName) : Node(std::move(nodeName)) {
@@ -49,13 +50,17 @@ void ScrollView::StopMovement() {
 
 bool ScrollView::HandlesPointer(PointerKind kind) const {
     if (kind == PointerKind::Down || kind == PointerKind::BeginDrag || kind == PointerKind::Drag ||
-        kind == PointerKind::EndDrag)
+        kind == PointerKind::EndDrag || kind == PointerKind::Scroll)
         return true;
     return Node::HandlesPointer(kind);
 }
 
 void ScrollView::DeliverPointer(const PointerEvent& event) {
     switch (event.kind) {
+        case PointerKind::Scroll:
+            StopMovement();
+            SetOffset(Offset() - event.scroll * kWheelStep);  // wheel up: towards the start
+            break;
         case PointerKind::Down:
             StopMovement();  // a touch catches a gliding strip
             break;

@@ -78,6 +78,7 @@ std::string ShellUsage() {
            "  --data-dir DIR        keep every stored file, the preferences store included, in DIR\n"
            "  --seed N              seed every random draw, so runs repeat\n"
            "  --quit-at SECONDS     quit when the clock reaches this time\n"
+           "  --back-at SECONDS     press the back key (Escape) at this time; repeatable\n"
            "  --report-first-frame  print \"first-frame\" on standard output once the first frame is shown\n"
            "  --frame-log FILE      write one line per frame: game time (s), drawing and the whole\n"
            "                        frame's work (ms; input, game step, drawing, present - not the wait)\n"
@@ -171,6 +172,14 @@ bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& out, std
                 return false;
             }
             out.quitAt = s;
+        } else if (arg == "--back-at") {
+            if (!value(v)) return false;
+            double s = 0;
+            if (!ParseSeconds(v, s)) {
+                error = "--back-at needs a number of seconds, not \"" + v + "\"";
+                return false;
+            }
+            out.backAt.push_back(s);
         } else {
             out.extra.push_back(argv[i]);
         }
@@ -180,6 +189,7 @@ bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& out, std
         return false;
     }
     for (size_t k = 0; k < shotPaths.size(); ++k) out.screenshots.push_back({shotPaths[k], shotTimes[k]});
+    std::sort(out.backAt.begin(), out.backAt.end());
     std::stable_sort(out.screenshots.begin(), out.screenshots.end(),
                      [](const ScreenshotRequest& a, const ScreenshotRequest& b) { return a.at < b.at; });
     return true;
@@ -397,9 +407,13 @@ void AppShell::HandleEvent(const SDL_Event& e) {
                 input.Type("\n");
             }
             break;
-        case SDL_MOUSEWHEEL:
-            input.Wheel(float(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
+        case SDL_MOUSEWHEEL: {
+            int mx = 0, my = 0;
+            SDL_GetMouseState(&mx, &my);
+            const float notches = e.wheel.preciseY != 0 ? e.wheel.preciseY : float(e.wheel.y);
+            input.Wheel(EventToCanvas(mx, my), e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches);
             break;
+        }
         case SDL_TEXTINPUT:
             input.Type(e.text.text);
             break;
@@ -527,6 +541,10 @@ int AppShell::Run() {
         const auto& shots = options_.screenshots;
         const bool shotDue = nextShot_ < shots.size() && SecondsToMicros(shots[nextShot_].at) <= after;
         sink_->draw = !options_.virtualTime || !firstShown_ || shotDue;
+        while (nextBack_ < options_.backAt.size() && SecondsToMicros(options_.backAt[nextBack_]) <= after) {
+            engine_->Input().Back();
+            ++nextBack_;
+        }
         engine_->Step(dt);
         ++frames_;
         if (onFrame) onFrame();

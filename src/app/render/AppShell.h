@@ -50,6 +50,7 @@ struct ShellOptions {
     std::optional<std::string> dataDir;
     std::optional<uint64_t> seed;
     std::optional<double> quitAt;
+    std::vector<double> backAt;  // --back-at S: the back key pressed at these times, in order
     bool reportFirstFrame = false;  // prints "first-frame" on stdout once shown
     std::optional<std::string> frameLog;  // one line per frame: game s, draw ms, frame ms
     bool help = false;
@@ -138,6 +139,7 @@ private:
     bool vsync_ = false;
     bool firstShown_ = false;
     size_t nextShot_ = 0;
+    size_t nextBack_ = 0;
     int64_t frames_ = 0;
     std::FILE* frameLog_ = nullptr;
 };

@@ -77,7 +77,21 @@ SpadesAlertUI* SpadesAlertUI::Newest() {
     return nullptr;
 }
 
-SpadesAlertUI& SpadesAlertUI::Open(GS& gs, Node& parent) { return parent.Add<SpadesAlertUI>(gs); }
+SpadesAlertUI& SpadesAlertUI::Open(GS& gs, Node& parent) {
+    SpadesAlertUI& alert = parent.Add<SpadesAlertUI>(gs);
+    gs.engine.Modals().Push(alert, [&alert] { return alert.Back(); });
+    return alert;
+}
+
+bool SpadesAlertUI::Back() {
+    // The slot that says no (close, or stay at the table); a dialog without one waits.
+    for (Button* b : ButtonObjs)
+        if (b && b->IsActive() && b->action == "no") {
+            OnAlertBtnClick("no");
+            break;
+        }
+    return true;
+}
 
 SpadesAlertUI& SpadesAlertUI::OpenLeaveConfirmation(GS& gs, Node& parent, const std::string& message) {
     SpadesAlertUI& alert = Open(gs, parent);

@@ -57,6 +57,8 @@ public:
     void onCloseScreen();
     void CloseScreen();
     void LoadDashboard();
+    // The back key: the slot that says no, when the dialog has one.
+    bool Back();
 
     // The newest open alert, or nullptr; all open ones, oldest first.
     static SpadesAlertUI* Newest();

@@ -35,6 +35,25 @@ SpadesPlayUI::SpadesPlayUI(TableScene& scene) : PlayersData(scene.inPlay.Seats()
     player2PosRef = TableLayout::player2PosRef;
     Build();
     scene_.gs.onVibrate = [this] { ShakeUserSeat(); };
+    scene.gs.engine.Modals().SetBase(*root_, [this] { return OnBackKey(); });
+}
+
+bool SpadesPlayUI::OnBackKey() {
+    if (SpadesScoreUI* score = SpadesScoreUI::Inst; score && score->root->IsShown()) {
+        // Only the scorecard opened during play has a close; at a hand's end it waits.
+        if (score->_closeBtn->IsShown() && score->_closeBtn->interactable) onPlayingScreenButtonclick("scoreclose");
+        return true;
+    }
+    if (SpadesBackToLobby* menu = SpadesBackToLobby::Inst; menu && menu->root->ActiveInHierarchy()) {
+        menu->onPlayingScreenButtonclick("close");
+        return true;
+    }
+    if (SpadesInfoPopup* info = SpadesInfoPopup::Inst; info && info->root->ActiveInHierarchy()) {
+        info->OnButtonClick("close");
+        return true;
+    }
+    onPlayingScreenButtonclick("back");
+    return true;
 }
 
 SpadesPlayUI::~SpadesPlayUI() {

@@ -42,6 +42,9 @@ public:
     void SetDealerTagAndGameLabel();
     // "back", "menu", "info", "score", "scoreclose"; anything else does nothing.
     void onPlayingScreenButtonclick(const std::string& name);
+    // The back key at the table with no popup up: the scorecard opened during play closes,
+    // an open menu or introduction closes, else the leave confirmation opens.
+    bool OnBackKey();
     // TableImage shows TableSprites[TableIndex].
     void ShowTableCloth();
     // Refreshes one seat's name, chips and picture.

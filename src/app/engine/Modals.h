@@ -1,0 +1,49 @@
+#pragma once
+// The popups that are up, and those waiting to open. A popup that arrives while another is
+// up (a level-up screen during a reward) waits its turn and opens when the ones before it
+// have gone, in arrival order. The device's back key goes to the topmost popup; with none
+// up, to the newest base handler (the table's leave confirmation).
+#include <functional>
+#include <vector>
+
+#include "app/engine/Node.h"
+
+namespace spades {
+
+class ModalStack {
+public:
+    // back: what the back key does to this popup; true when it acted. A popup without one
+    // swallows the key (it takes input alone). A popup kept for the whole scene (a menu) is
+    // pushed once and counts as up while it is active.
+    void Push(Node& popup, std::function<bool()> back = {});
+    // Opens now when no popup is up or waiting, else after them. If owner goes first, the
+    // open is dropped and `dropped` runs instead.
+    void WhenFree(Node& owner, std::function<void()> open, std::function<void()> dropped = {});
+    // Under every popup, newest first, for as long as owner lives.
+    void SetBase(Node& owner, std::function<bool()> back);
+
+    bool AnyUp() const;
+    Node* Top() const;
+    size_t WaitingCount() const { return waiting_.size(); }
+
+    // The back key; false when nothing took it.
+    bool Back();
+    // Once a frame: forgets popups that have gone and opens the next waiting one.
+    void Update();
+
+private:
+    struct Entry {
+        NodeRef<> node;
+        std::function<bool()> back;
+    };
+    struct Queued {
+        NodeRef<> owner;
+        std::function<void()> open, dropped;
+    };
+    void Prune();
+    std::vector<Entry> up_;
+    std::vector<Entry> bases_;
+    std::vector<Queued> waiting_;
+};
+
+}  // namespace spades

@@ -110,6 +110,19 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // The data folder is checked and locked before anything is shown: a folder that cannot
+    // hold the store, or one another running game holds, would lose this run's progress.
+    const std::string dataFolder = ResolveFolders(options.dataDir).data;
+    if (const std::string problem = CheckDataFolder(dataFolder); !problem.empty()) {
+        std::fprintf(stderr, "spades: %s%s\n", options.dataDir ? "--data-dir: " : "", problem.c_str());
+        return 2;
+    }
+    DataFolderLock folderLock(dataFolder);
+    if (!folderLock.held()) {
+        std::fprintf(stderr, "spades: %s\n", folderLock.problem().c_str());
+        return 1;
+    }
+
     AppShell shell(options);
     if (!shell.Init()) return 1;
     Engine& engine = shell.GetEngine();
@@ -122,6 +135,11 @@ int main(int argc, char** argv) {
     }
 
     DesktopPlatform desktop(engine, LaunchOptions{options.dataDir, {}});
+    if (desktop.prefs().lockedOut()) {
+        std::fprintf(stderr, "spades: the saved game %s is held by another program; close it and start the game again\n",
+                     desktop.prefs().path().c_str());
+        return 1;
+    }
     Platform& platform = desktop.platform();
     platform.sound = &shell.Sound();
     platform.vibrator = &shell.GetVibrator();

@@ -1,6 +1,7 @@
 #include "player/GS.h"
 
 #include <charconv>
+#include <limits>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +18,7 @@
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "core/RecordsJson.h"
+#include "player/StoredValues.h"
 
 namespace spades {
 
@@ -49,16 +51,6 @@ bool ParseWhole(std::string_view text, Int& out) {
     if (text.empty()) return false;
     Int v{};
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size()) return false;
-    out = v;
-    return true;
-}
-
-bool ParseDecimal(std::string_view text, float& out) {
-    text = Trimmed(text);
-    if (text.empty()) return false;
-    float v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::fixed);
     if (ec != std::errc() || end != text.data() + text.size()) return false;
     out = v;
     return true;
@@ -113,8 +105,8 @@ GS::GS(Engine& engine_, Platform& platform_, GameArt art)
     // 4.
     GameIconPath = platform.folders->CacheFile(kGameIconFile);
     // 5.
-    isVibrateOn = prefs.GetInt(PrefKey::kVibrate, 1) == 1;
-    isSoundOn = prefs.GetInt(PrefKey::kSound, 1) == 1;
+    isVibrateOn = stored::ReadWhole<int32_t>(prefs, PrefKey::kVibrate, 1, 1) == 1;
+    isSoundOn = stored::ReadWhole<int32_t>(prefs, PrefKey::kSound, 1, 1) == 1;
 }
 
 GS::~GS() {
@@ -130,8 +122,9 @@ void GS::Start() {
     // 2. The share icon is rewritten at every launch.
     if (!platform.images->WritePng(gameIcon, GameIconPath))
         Log::Warning("The share icon could not be written to " + GameIconPath + "; sharing goes without it");
-    // 3. A picture the user uploaded stays.
-    if (!platform.images->Exists(profileSavePath) && !platform.images->WritePng(defaultProfile, profileSavePath))
+    // 3. A picture the user uploaded stays; one that no longer decodes (cut short by a
+    // full disk) is written again.
+    if (!platform.images->Readable(profileSavePath) && !platform.images->WritePng(defaultProfile, profileSavePath))
         Log::Warning("The default profile picture could not be written to " + profileSavePath);
     // 4.
     InitCards();
@@ -151,7 +144,7 @@ void GS::Start() {
 }
 
 void GS::ReportLaunch() {
-    const bool fresh = prefs.GetInt(PrefKey::kIsNew, 1) == 1;
+    const bool fresh = stored::ReadWhole<int32_t>(prefs, PrefKey::kIsNew, 1, 1) == 1;
     if (platform.analytics) {
         nlohmann::ordered_json data;
         data["user_open"] = "Yes";
@@ -175,22 +168,15 @@ void GS::LoadData() {
     myProfile.myInfo = LoadPlayerInfo();
     myProfile.statistics = LoadStatistics();
     // 3.
-    isQuickFirstTime = prefs.GetInt(PrefKey::kIsQuickFirstTime, 0) == 0;
-    // 4.
+    isQuickFirstTime = stored::ReadWhole<int32_t>(prefs, PrefKey::kIsQuickFirstTime, 0, 0) == 0;
+    // 4. An unreadable level starts at level 1 with no progress (the text is kept aside).
     if (prefs.HasKey(PrefKey::kCurrentLevel)) {
-        const std::string levelText = prefs.GetString(PrefKey::kCurrentLevel, "1");
-        int32_t level = 1;
-        if (ParseWhole(levelText, level)) {
+        constexpr int32_t kUnreadable = std::numeric_limits<int32_t>::min();
+        const int32_t level = stored::ReadWhole<int32_t>(prefs, PrefKey::kCurrentLevel, 1, kUnreadable);
+        if (level != kUnreadable) {
             currentLevel = level;
-            const std::string progressText = prefs.GetString(PrefKey::kCurrentLevelChips, "0");
-            int64_t progress = 0;
-            if (!ParseWhole(progressText, progress)) {
-                Log::Warning("Stored level progress \"" + progressText + "\" is not a number; it counts as 0");
-                progress = 0;
-            }
-            CurrentLevelChips = progress;
+            CurrentLevelChips = stored::ReadWhole<int64_t>(prefs, PrefKey::kCurrentLevelChips, 0, 0);
         } else {
-            Log::Warning("Stored level \"" + levelText + "\" is not a number; starting at level 1");
             currentLevel = 1;
             CurrentLevelChips = 0;
         }
@@ -202,43 +188,76 @@ void GS::LoadData() {
         prefs.SetInt(PrefKey::kIsUpdatedLevelLogic, 1);
     }
     // 6.
-    const std::string versionText = prefs.GetString(PrefKey::kVersion, "0");
-    float v = 0;
-    if (ParseDecimal(versionText, v)) {
-        version = v;
-    } else {
-        Log::Warning("Stored version \"" + versionText + "\" is not a number; it counts as 0");
-        version = 0;
-    }
+    version = stored::ReadDecimal(prefs, PrefKey::kVersion, 0, 0);
     // 7.
-    TableIndex = prefs.GetInt(PrefKey::kTableIndex, 0);
+    TableIndex = stored::ReadWhole<int32_t>(prefs, PrefKey::kTableIndex, 0, 0);
     // The cloth list can shrink between versions; a stale index would show no cloth.
     if (TableIndex != 0 && (TableIndex < 0 || std::size_t(TableIndex) >= TableSprites.size())) {
         Log::Warning("Stored table cloth index " + std::to_string(TableIndex) + " is out of range; cloth 0 is used");
         TableIndex = 0;
     }
-    dailyBonusDay = prefs.GetInt(PrefKey::kDailyBonusDay, 0);
+    dailyBonusDay = stored::ReadWhole<int32_t>(prefs, PrefKey::kDailyBonusDay, 0, 0);
     // 8.
     LoadAvatarList();
 }
 
 void GS::MigrateOldProfile() {
-    const std::string text = prefs.GetString(PrefKey::kMyProfile, "");
+    const std::string text = stored::ReadText(prefs, PrefKey::kMyProfile, "");
     std::optional<PlayersData> old = ParsePlayersData(text);
-    if (!old) {
+    const nlohmann::json record = nlohmann::json::parse(text, nullptr, false);
+    if (!old || !record.is_object()) {
         // Keep the text: a later version may read what this one cannot.
         Log::Error("The stored myProfile cannot be read; it is kept and the per-key profile is used");
         return;
     }
     myProfile = std::move(*old);
-    // Written as SaveData writes them, with the values held now (level 1, progress 0,
-    // table cloth 0, Quick introduction shown, daily bonus day 0), but no avatar list.
-    prefs.SetInt(PrefKey::kVibrate, isVibrateOn ? 1 : 0);
-    prefs.SetInt(PrefKey::kSound, isSoundOn ? 1 : 0);
-    WritePlayerInfoKeys(false);
-    prefs.Save();
-    WriteStatisticsKeys();
-    prefs.Save();
+    // Only the fields the old record really holds move: a field it lacks would otherwise
+    // arrive as a default over a per-key value (a balance of 94,000 replaced by 50,000).
+    const auto member = [&](const char* object, const char* field) -> const nlohmann::json* {
+        const auto o = record.find(object);
+        if (o == record.end() || !o->is_object()) return nullptr;
+        const auto f = o->find(field);
+        return f == o->end() ? nullptr : &*f;
+    };
+    const auto whole = [&](const char* object, const char* field) {
+        const nlohmann::json* v = member(object, field);
+        return v && v->is_number_integer();
+    };
+    const auto isText = [&](const char* object, const char* field) {
+        const nlohmann::json* v = member(object, field);
+        return v && v->is_string();
+    };
+    const PlayerInfo& me = myProfile.myInfo;
+    if (whole("myInfo", "userId")) prefs.SetInt(PrefKey::kUserId, me.userId);
+    if (isText("myInfo", "username")) prefs.SetString(PrefKey::kUsername, me.username);
+    if (isText("myInfo", "profileUrl")) prefs.SetString(PrefKey::kProfileUrl, me.profileUrl);
+    if (whole("myInfo", "chip")) prefs.SetString(PrefKey::kChip, std::to_string(me.chip));
+    if (whole("myInfo", "highestChip")) prefs.SetString(PrefKey::kHighestChip, std::to_string(me.highestChip));
+    const Statistics& st = myProfile.statistics;
+    const int32_t counters[] = {st.partnerGamePlay,     st.partnerGameWon,        st.partnerGameNil,
+                                st.partnerGameBlindNil, st.partnerGameNilSuccess, st.partnerGameBlindNilSuccess,
+                                st.soloGamePlay,        st.soloGameWon,           st.soloGameNil,
+                                st.soloGameNilSuccess};
+    for (size_t i = 0; i < PrefKey::kStatistics.size(); ++i)
+        if (whole("statistics", PrefKey::kStatistics[i])) prefs.SetInt(PrefKey::kStatistics[i], counters[i]);
+    // The rest of what a save writes is only filled in where nothing is stored yet, with the
+    // values held now (level 1, progress 0, cloth 0, Quick introduction shown, bonus day 0).
+    const auto fillInt = [&](const char* key, int32_t value) {
+        if (!prefs.HasKey(key)) prefs.SetInt(key, value);
+    };
+    const auto fillText = [&](const char* key, const std::string& value) {
+        if (!prefs.HasKey(key)) prefs.SetString(key, value);
+    };
+    fillInt(PrefKey::kVibrate, isVibrateOn ? 1 : 0);
+    fillInt(PrefKey::kSound, isSoundOn ? 1 : 0);
+    fillText(PrefKey::kVersion, VersionText());
+    fillText(PrefKey::kCurrentLevelChips, std::to_string(CurrentLevelChips));
+    fillText(PrefKey::kCurrentLevel, std::to_string(currentLevel));
+    fillInt(PrefKey::kTableIndex, TableIndex);
+    fillInt(PrefKey::kIsQuickFirstTime, isQuickFirstTime ? 0 : 1);
+    fillInt(PrefKey::kDailyBonusDay, dailyBonusDay);
+    // The moved fields and the removal reach disk together: a kill leaves either the old
+    // record or the moved values, never neither.
     prefs.DeleteKey(PrefKey::kMyProfile);
     prefs.Save();
     Log::Message("Profile of an earlier version moved to the per-key store");
@@ -246,20 +265,13 @@ void GS::MigrateOldProfile() {
 
 PlayerInfo GS::LoadPlayerInfo() {
     PlayerInfo info;
-    info.userId = prefs.GetInt(PrefKey::kUserId, 0);
+    info.userId = stored::ReadWhole<int32_t>(prefs, PrefKey::kUserId, 0, 0);
     const std::string deviceName = platform.device ? platform.device->DeviceName() : std::string();
-    info.username = prefs.GetString(PrefKey::kUsername, FirstCharacters(kGuestPrefix + deviceName, kDefaultNameLength));
-    info.profileUrl = prefs.GetString(PrefKey::kProfileUrl, profileSavePath);
-    const std::string initial = std::to_string(INITIALCHIP);
-    const auto readChips = [&](const char* key, int64_t& out) {
-        const std::string text = prefs.GetString(key, initial);
-        if (!ParseWhole(text, out)) {
-            Log::Warning(std::string("Stored ") + key + " \"" + text + "\" is not a number; it counts as 0");
-            out = 0;
-        }
-    };
-    readChips(PrefKey::kChip, info.chip);
-    readChips(PrefKey::kHighestChip, info.highestChip);
+    info.username = stored::ReadText(prefs, PrefKey::kUsername, FirstCharacters(kGuestPrefix + deviceName, kDefaultNameLength));
+    info.profileUrl = stored::ReadText(prefs, PrefKey::kProfileUrl, profileSavePath);
+    // Unreadable chips count as 0; the text is kept aside.
+    info.chip = stored::ReadWhole<int64_t>(prefs, PrefKey::kChip, INITIALCHIP, 0);
+    info.highestChip = stored::ReadWhole<int64_t>(prefs, PrefKey::kHighestChip, INITIALCHIP, 0);
     return info;
 }
 
@@ -269,14 +281,19 @@ Statistics GS::LoadStatistics() {
                          &s.partnerGameBlindNil,   &s.partnerGameNilSuccess,   &s.partnerGameBlindNilSuccess,
                          &s.soloGamePlay,          &s.soloGameWon,             &s.soloGameNil,
                          &s.soloGameNilSuccess};
-    for (size_t i = 0; i < PrefKey::kStatistics.size(); ++i) *fields[i] = prefs.GetInt(PrefKey::kStatistics[i], 0);
+    for (size_t i = 0; i < PrefKey::kStatistics.size(); ++i)
+        *fields[i] = stored::ReadWhole<int32_t>(prefs, PrefKey::kStatistics[i], 0, 0);
     return s;
 }
 
 void GS::LoadAvatarList() {
-    std::optional<AvatarData> stored;
-    if (prefs.HasKey(PrefKey::kAvatarData)) stored = ParseAvatarData(prefs.GetString(PrefKey::kAvatarData, ""));
-    AvatarData data = stored ? std::move(*stored) : NewAvatarList(AvatarList.size(), *platform.random);
+    std::optional<AvatarData> kept;
+    if (const std::optional<PrefValue> value = prefs.GetValue(PrefKey::kAvatarData)) {
+        if (const auto* text = std::get_if<std::string>(&*value)) kept = ParseAvatarData(*text);
+        // The next save writes a new list; the old one stays readable under its side key.
+        if (!kept) stored::KeepUnreadable(prefs, PrefKey::kAvatarData, *value, "which is not an avatar list");
+    }
+    AvatarData data = kept ? std::move(*kept) : NewAvatarList(AvatarList.size(), *platform.random);
     _avatarStoreList = std::move(data.Avatarist);
     for (size_t i = 0; i < _avatarStoreList.size(); ++i)
         _avatarStoreList[i].ImgSprite = i < AvatarList.size() ? AvatarList[i] : std::string();

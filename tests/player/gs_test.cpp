@@ -34,6 +34,7 @@ public:
         inner.SetFloat(k, v);
     }
     bool HasKey(std::string_view k) const override { return inner.HasKey(k); }
+    std::optional<PrefValue> GetValue(std::string_view k) const override { return inner.GetValue(k); }
     void DeleteKey(std::string_view k) override {
         log.push_back("delete " + std::string(k));
         inner.DeleteKey(k);

@@ -272,7 +272,7 @@ TEST_F(RenderTest, PictureFilesRoundTripAndBadOnesFallBack) {
     SdlImageFiles files(out.Sprites());
     const std::string png = dir.File("coin.png");
     ASSERT_TRUE(files.WritePng("coin", png));
-    EXPECT_TRUE(files.Exists(png));
+    EXPECT_TRUE(files.Readable(png));
     const auto key = files.LoadImage(png);
     ASSERT_TRUE(key.has_value());
     EXPECT_EQ(*key, "file:" + SpriteStore::AbsolutePath(png));

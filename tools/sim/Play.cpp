@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Config.h"
+#include "core/Helpers.h"
 #include "core/Random.h"
 #include "sim/Commands.h"
 #include "sim/GameChecker.h"
@@ -100,7 +101,7 @@ std::optional<PlayOptions> ParsePlayOptions(std::span<const std::string_view> ar
             const auto v = value();
             if (!v) return std::nullopt;
             if (!ParseNumber(*v, o.games) || o.games < 1) {
-                error = "--games needs a whole number of 1 or more, not \"" + std::string(*v) + "\"";
+                error = "--games needs a whole number of 1 or more, not " + QuotedForMessage(*v);
                 return std::nullopt;
             }
             haveGames = true;
@@ -112,25 +113,25 @@ std::optional<PlayOptions> ParsePlayOptions(std::span<const std::string_view> ar
             } else if (auto variant = VarientFromName(*v)) {
                 o.variant = *variant;
             } else {
-                error = "unknown variant \"" + std::string(*v) + "\" (Classic, Solo, Suicide, Whiz, Mirror, Quick or all)";
+                error = "unknown variant " + QuotedForMessage(*v) + " (Classic, Solo, Suicide, Whiz, Mirror, Quick or all)";
                 return std::nullopt;
             }
         } else if (a == "--table") {
             const auto v = value();
             if (!v) return std::nullopt;
             if (!ParseNumber(*v, o.table) || o.table < 0 || o.table >= Config::kTableCount) {
-                error = "--table needs a stake index from 0 to 7, not \"" + std::string(*v) + "\"";
+                error = "--table needs a stake index from 0 to 7, not " + QuotedForMessage(*v);
                 return std::nullopt;
             }
         } else if (a == "--seed") {
             const auto v = value();
             if (!v) return std::nullopt;
             if (!ParseNumber(*v, o.seed)) {
-                error = "--seed needs a whole number of 0 or more, not \"" + std::string(*v) + "\"";
+                error = "--seed needs a whole number of 0 or more, not " + QuotedForMessage(*v);
                 return std::nullopt;
             }
         } else {
-            error = "unknown option \"" + std::string(a) + "\"";
+            error = "unknown option " + QuotedForMessage(a);
             return std::nullopt;
         }
     }

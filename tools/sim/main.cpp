@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Helpers.h"
 #include "sim/Commands.h"
 
 namespace {
@@ -43,13 +44,13 @@ int main(int argc, char** argv) {
         return RunPlay(*options, std::cout, std::cerr);
     }
     if (argc > 2) {
-        std::cerr << "spades-sim " << command << ": takes no arguments; the question comes on standard input\n";
+        std::cerr << "spades-sim " << spades::QuotedForMessage(command) << ": takes no arguments; the question comes on standard input\n";
         return kExitBadInput;
     }
     if (command == "robot-card") return RunRobotCard(ReadAll(std::cin), std::cout, std::cerr);
     if (command == "robot-bid") return RunRobotBid(ReadAll(std::cin), std::cout, std::cerr);
     if (command == "evaluate") return RunEvaluate(ReadAll(std::cin), std::cout, std::cerr);
     if (command == "score") return RunScore(ReadAll(std::cin), std::cout, std::cerr);
-    std::cerr << "spades-sim: unknown command \"" << command << "\"\n" << kUsage;
+    std::cerr << "spades-sim: unknown command " << spades::QuotedForMessage(command) << "\n" << kUsage;
     return kExitBadInput;
 }

@@ -14,6 +14,7 @@ DesktopPlatform::DesktopPlatform(Engine& engine, const LaunchOptions& options)
     analytics_ = std::make_unique<JsonLinesAnalytics>(folders_.DataFile(kAnalyticsFile));
     dialog_ = std::make_unique<NodeInfoDialog>(engine.PersistentLayer());
     toast_ = std::make_unique<NodeToast>(engine.PersistentLayer());
+    TellAboutTheStore();
 
     platform_.prefs = prefs_.get();
     platform_.folders = &folders_;
@@ -25,6 +26,26 @@ DesktopPlatform::DesktopPlatform(Engine& engine, const LaunchOptions& options)
     platform_.dialog = dialog_.get();
 }
 
-DesktopPlatform::~DesktopPlatform() { Log::SetFile({}); }
+DesktopPlatform::~DesktopPlatform() {
+    prefs_->onSaveState = nullptr;
+    Log::SetFile({});
+}
+
+void DesktopPlatform::TellAboutTheStore() {
+    // The player hears of a store that loses progress, not only the log.
+    NodeToast* toast = toast_.get();
+    prefs_->onSaveState = [toast](bool saving) {
+        toast->ShowToast(saving ? kSavingAgainText : kCannotSaveText, 3);
+    };
+    if (!prefs_->onDisk() && !prefs_->lockedOut()) toast->ShowToast(kNoStoreText, 3);
+    if (prefs_->movedAside()) {
+        const size_t n = prefs_->recoveredCount();
+        std::string message = "The saved game was damaged. ";
+        message += n == 0 ? std::string("Nothing in it could be read, so the game starts afresh.")
+                          : std::to_string(n) + (n == 1 ? " value was" : " values were") + " recovered into a new one.";
+        message += " The damaged file is kept as " + *prefs_->movedAside() + ".";
+        dialog_->ShowInfo(kRepairedTitle, message, "OK", {});
+    }
+}
 
 }  // namespace spades

@@ -54,7 +54,8 @@ public:
     virtual bool WritePng(std::string_view spriteKey, const std::string& path) = 0;
     // Decodes the file; nullopt when it is missing or not a picture.
     virtual std::optional<std::string> LoadImage(const std::string& path) = 0;
-    virtual bool Exists(const std::string& path) const = 0;
+    // The file is there and decodes as a picture (an empty or cut file does not).
+    virtual bool Readable(const std::string& path) const = 0;
 };
 
 class RecordingSoundPlayer final : public SoundPlayer {
@@ -93,7 +94,7 @@ public:
         if (!files.count(path) || unreadable.count(path)) return std::nullopt;
         return "file:" + path;
     }
-    bool Exists(const std::string& path) const override { return files.count(path) > 0; }
+    bool Readable(const std::string& path) const override { return files.count(path) > 0 && !unreadable.count(path); }
 
     std::map<std::string, std::string> files;
     std::set<std::string> unreadable;

@@ -3,6 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "app/render/Sprites.h"
@@ -23,20 +28,62 @@ std::string SdlClipboard::GetText() const {
     return out;
 }
 
+namespace {
+
+// Whether the file decodes to a picture of the given size (any size when w is 0).
+bool DecodesAs(const std::string& path, int w, int h) {
+    SDL_Surface* back = IMG_Load(path.c_str());
+    if (!back) return false;
+    const bool ok = w == 0 || (back->w == w && back->h == h);
+    SDL_FreeSurface(back);
+    return ok;
+}
+
+// Puts the written bytes on disk; a full disk or an I/O error shows up here at the latest.
+bool SyncFile(const std::string& path, std::string& problem) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        problem = std::strerror(errno);
+        return false;
+    }
+    const bool ok = fsync(fd) == 0;
+    if (!ok) problem = std::strerror(errno);
+    close(fd);
+    return ok;
+}
+
+}  // namespace
+
 bool SdlImageFiles::WritePng(std::string_view spriteKey, const std::string& path) {
     SDL_Surface* s = sprites_.Pixels(spriteKey);
     if (!s) {
         Log::Warning("cannot write " + path + ": no picture \"" + std::string(spriteKey) + "\"");
         return false;
     }
-    // Written beside and renamed over, so a crash never leaves half a picture.
+    // Written beside and renamed over, so a crash never leaves half a picture. The encoder
+    // can report success on a full disk, so the file is synced and decoded back before it
+    // replaces anything.
     const std::string temp = path + ".part";
-    const bool ok = IMG_SavePNG(s, temp.c_str()) == 0;
+    const int w = s->w, h = s->h;
+    std::string problem;
+    bool ok = IMG_SavePNG(s, temp.c_str()) == 0;
     SDL_FreeSurface(s);
+    if (!ok) problem = IMG_GetError();
+    if (ok) ok = SyncFile(temp, problem);
+    if (ok && !DecodesAs(temp, w, h)) {
+        ok = false;
+        problem = "the written file does not read back (disk full?)";
+    }
     std::error_code ec;
-    if (ok) std::filesystem::rename(temp, path, ec);
-    if (!ok || ec) {
-        Log::Warning("cannot write " + path + ": " + (ok ? ec.message() : std::string(IMG_GetError())));
+    if (ok) {
+        std::filesystem::rename(temp, path, ec);
+        if (ec) {
+            ok = false;
+            problem = ec.message();
+        }
+    }
+    if (!ok) {
+        Log::Warning("cannot write " + path + ": " + problem);
         std::filesystem::remove(temp, ec);
         return false;
     }
@@ -45,9 +92,9 @@ bool SdlImageFiles::WritePng(std::string_view spriteKey, const std::string& path
 
 std::optional<std::string> SdlImageFiles::LoadImage(const std::string& path) { return sprites_.LoadFile(path); }
 
-bool SdlImageFiles::Exists(const std::string& path) const {
+bool SdlImageFiles::Readable(const std::string& path) const {
     std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
+    return std::filesystem::is_regular_file(path, ec) && DecodesAs(path, 0, 0);
 }
 
 SdlVibrator::~SdlVibrator() {

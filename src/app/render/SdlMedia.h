@@ -25,7 +25,7 @@ public:
     explicit SdlImageFiles(SpriteStore& sprites) : sprites_(sprites) {}
     bool WritePng(std::string_view spriteKey, const std::string& path) override;
     std::optional<std::string> LoadImage(const std::string& path) override;
-    bool Exists(const std::string& path) const override;
+    bool Readable(const std::string& path) const override;
 
 private:
     SpriteStore& sprites_;

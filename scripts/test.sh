@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# Builds the sanitizer debug build and the release build and runs the whole suite on both.
+# Builds the sanitizer debug build and the release build and runs the whole suite on both,
+# then the fuzz build (clang), whose tests run each fuzz target for a few seconds.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 extra=""
 [ "${CI:-}" = true ] && extra="-DSPADES_WERROR=ON"
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}  # JOBS caps it on a shared machine
 for preset in debug release; do
   cmake --preset "$preset" $extra >/dev/null
   cmake --build --preset "$preset" -j"$jobs"
   ctest --preset "$preset" -j"$jobs"
 done
+# clang warns about other things than g++; the g++ builds above hold the code to -Werror.
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$jobs"
+ctest --preset fuzz -j"$jobs"

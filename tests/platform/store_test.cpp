@@ -19,6 +19,9 @@
 #include <thread>
 
 #include "TempDir.h"
+#include "app/engine/Engine.h"
+#include "app/engine/Text.h"
+#include "app/platform/DesktopPlatform.h"
 #include "app/platform/PrefsStore.h"
 #include "app/platform/SqlitePrefsStore.h"
 #include "core/Log.h"
@@ -666,6 +669,46 @@ TEST(StoreFiles, RowsWhoseValueDisagreesWithTheirTypeReadAsTheValueHeld) {
     EXPECT_EQ(store.GetValue("blob"), std::optional<PrefValue>(std::string("ABC")));
     EXPECT_FALSE(store.HasKey("none"));
     EXPECT_EQ(store.GetInt("made"), 1);
+}
+
+// The player hears of it, not only the log: a save that meets a lock, the first save that
+// works again, and a damaged store that was replaced (with how much was recovered).
+TEST(StoreNotices, PlayerIsToldWhenProgressCannotBeSavedAndWhenTheStoreWasRepaired) {
+    TempDir dir;
+    Engine engine;
+    {
+        DesktopPlatform desktop(engine, LaunchOptions{dir.path(), {}});
+        auto* toast = dynamic_cast<NodeToast*>(desktop.platform().toast);
+        ASSERT_NE(toast, nullptr);
+        desktop.prefs().SetString("chip", "94000");
+        ASSERT_TRUE(desktop.prefs().Save());
+        EXPECT_FALSE(toast->IsShowing());
+        {
+            ForeignLock lock(desktop.prefs().path(), "BEGIN IMMEDIATE");
+            desktop.prefs().SetString("chip", "95000");
+            Log::StartCapture();
+            EXPECT_FALSE(desktop.prefs().Save());
+            Log::StopCapture();
+            engine.RunFor(NodeToast::kFadeIn);
+            EXPECT_EQ(toast->CurrentText(), DesktopPlatform::kCannotSaveText);
+        }
+        Log::StartCapture();
+        EXPECT_TRUE(desktop.prefs().Save());
+        Log::StopCapture();
+        engine.RunFor(NodeToast::kFadeIn);
+        EXPECT_EQ(toast->CurrentText(), DesktopPlatform::kSavingAgainText);
+    }
+    WriteAll(dir.File("prefs.db"), "not a store, but long enough to be read as one......................................");
+    Log::StartCapture();
+    DesktopPlatform desktop(engine, LaunchOptions{dir.path(), {}});
+    Log::StopCapture();
+    auto* dialogs = dynamic_cast<NodeInfoDialog*>(desktop.platform().dialog);
+    ASSERT_NE(dialogs, nullptr);
+    engine.RunFor(NodeInfoDialog::kOpenTime + 0.05);
+    ASSERT_EQ(dialogs->Open().size(), 1u);
+    Node& dialog = *dialogs->Open()[0];
+    EXPECT_EQ(dialog.FindAs<Text>("panel/title")->text, DesktopPlatform::kRepairedTitle);
+    EXPECT_NE(dialog.FindAs<Text>("panel/message")->text.find("prefs.db.corrupt-1"), std::string::npos);
 }
 
 }  // namespace

@@ -114,12 +114,12 @@ int main(int argc, char** argv) {
     // hold the store, or one another running game holds, would lose this run's progress.
     const std::string dataFolder = ResolveFolders(options.dataDir).data;
     if (const std::string problem = CheckDataFolder(dataFolder); !problem.empty()) {
-        std::fprintf(stderr, "spades: %s%s\n", options.dataDir ? "--data-dir: " : "", problem.c_str());
+        ReportStartupError(options, (options.dataDir ? "--data-dir: " : "") + problem);
         return 2;
     }
     DataFolderLock folderLock(dataFolder);
     if (!folderLock.held()) {
-        std::fprintf(stderr, "spades: %s\n", folderLock.problem().c_str());
+        ReportStartupError(options, folderLock.problem());
         return 1;
     }
 
@@ -136,8 +136,8 @@ int main(int argc, char** argv) {
 
     DesktopPlatform desktop(engine, LaunchOptions{options.dataDir, {}});
     if (desktop.prefs().lockedOut()) {
-        std::fprintf(stderr, "spades: the saved game %s is held by another program; close it and start the game again\n",
-                     desktop.prefs().path().c_str());
+        ReportStartupError(options, "the saved game " + desktop.prefs().path() +
+                                        " is held by another program; close it and start the game again");
         return 1;
     }
     Platform& platform = desktop.platform();

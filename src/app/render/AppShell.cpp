@@ -162,6 +162,12 @@ bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& out, std
     return true;
 }
 
+void ReportStartupError(const ShellOptions& options, const std::string& message) {
+    std::fprintf(stderr, "spades: %s\n", message.c_str());
+    // Callable before SDL_Init; without a display it fails quietly, the line above stays.
+    if (!options.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Spades", message.c_str(), nullptr);
+}
+
 // Draws only the frames the loop asks for, then writes the screenshots that are due.
 class AppShell::Sink final : public FrameSink {
 public:

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the sanitizer debug build and the release build and runs the whole suite on both,
-# then the fuzz build (clang), whose tests run each fuzz target for a few seconds.
+# then packages the release build and checks the package, then the fuzz build (clang),
+# whose tests run each fuzz target for a few seconds.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -12,6 +13,10 @@ for preset in debug release; do
   cmake --build --preset "$preset" -j"$jobs"
   ctest --preset "$preset" -j"$jobs"
 done
+# The Debian package from the release build, unpacked into a scratch root and started there.
+rm -f build/release/package/spades_*.deb
+cpack --config build/release/CPackConfig.cmake -B build/release/package >/dev/null
+scripts/check-package.sh build/release/package/spades_*_amd64.deb
 # clang warns about other things than g++; the g++ builds above hold the code to -Werror.
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$jobs"

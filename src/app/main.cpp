@@ -1,6 +1,7 @@
 // The `spades` game: the shell (window, loop, options) around the engine and the game.
 #include <charconv>
 #include <cstdio>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,11 +13,15 @@
 #include "app/render/AppShell.h"
 #include "app/render/Showcase.h"
 #include "core/Cards.h"
+#include "core/Helpers.h"
 #include "core/Log.h"
+#include "core/Version.h"
+#include "lobby/DashboardUI.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/TimerController.h"
 #include "player/GS.h"
 #include "player/PlayerScenes.h"
+#include "table/rules/HandRecord.h"
 #include "table/screens/Autoplay.h"
 #include "table/screens/PlayScene.h"
 #include "table/screens/TableSetup.h"
@@ -29,6 +34,10 @@ struct GameOptions {
     int autoplayGames = 0;  // --autoplay N
     bool autoplayAgain = false;
     bool showcase = false;
+    std::vector<std::string> settings;  // --set KEY=VALUE, in order
+    std::optional<std::string> openScreen;  // --open NAME
+    std::string recordPath;  // --record FILE
+    bool version = false;
 };
 
 const char* kGameUsage =
@@ -36,7 +45,11 @@ const char* kGameUsage =
     "                        Mirror or Quick; stake index 0 to 7)\n"
     "  --autoplay N          play N whole games through the pointer, then print a summary and exit\n"
     "  --autoplay-again      with --autoplay: play again at the result instead of returning to the lobby\n"
-    "  --showcase            open the renderer's sample table\n";
+    "  --showcase            open the renderer's sample table\n"
+    "  --set KEY=VALUE       override a setting for this run (repeatable; after the settings files)\n"
+    "  --open NAME           open the named screen over the lobby once it is up\n"
+    "  --record FILE         write one JSON line per scored hand into FILE\n"
+    "  --version             print the version\n";
 
 std::optional<int> ParseInt(std::string_view text) {
     int value = 0;
@@ -69,7 +82,7 @@ bool ParseGameOptions(const std::vector<std::string>& extra, GameOptions& out, s
             out.tableVariant = spades::VarientFromName(std::string_view(*v).substr(0, colon));
             const auto index = ParseInt(std::string_view(*v).substr(colon + 1));
             if (!out.tableVariant || !index || *index < 0 || *index > 7) {
-                error = "--table " + *v + ": the variant must be one of the six names and the index 0 to 7";
+                error = "--table " + spades::QuotedForMessage(*v) + ": the variant must be one of the six names and the index 0 to 7";
                 return false;
             }
             out.tableIndex = *index;
@@ -83,10 +96,33 @@ bool ParseGameOptions(const std::vector<std::string>& extra, GameOptions& out, s
             out.autoplayGames = *n;
         } else if (arg == "--autoplay-again") {
             out.autoplayAgain = true;
+        } else if (arg == "--set") {
+            const auto v = value();
+            if (!v || v->find('=') == std::string::npos || v->front() == '=') {
+                error = "--set needs KEY=VALUE, for example --set networkReachability=off";
+                return false;
+            }
+            out.settings.push_back(*v);
+        } else if (arg == "--open") {
+            const auto v = value();
+            if (!v || v->empty()) {
+                error = "--open needs the name of a screen";
+                return false;
+            }
+            out.openScreen = *v;
+        } else if (arg == "--record") {
+            const auto v = value();
+            if (!v || v->empty()) {
+                error = "--record needs a file name";
+                return false;
+            }
+            out.recordPath = *v;
         } else if (arg == "--showcase") {
             out.showcase = true;
+        } else if (arg == "--version") {
+            out.version = true;
         } else {
-            error = "unknown option " + extra[i];
+            error = "unknown option " + spades::QuotedForMessage(extra[i]);
             return false;
         }
     }
@@ -107,6 +143,10 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::fputs(ShellUsage().c_str(), stdout);
         std::fputs(kGameUsage, stdout);
+        return 0;
+    }
+    if (game.version) {
+        std::printf("spades %s\n", kVersionText);
         return 0;
     }
 
@@ -134,7 +174,7 @@ int main(int argc, char** argv) {
         return shell.Run();
     }
 
-    DesktopPlatform desktop(engine, LaunchOptions{options.dataDir, {}});
+    DesktopPlatform desktop(engine, LaunchOptions{options.dataDir, game.settings});
     if (desktop.prefs().lockedOut()) {
         ReportStartupError(options, "the saved game " + desktop.prefs().path() +
                                         " is held by another program; close it and start the game again");
@@ -146,9 +186,28 @@ int main(int argc, char** argv) {
     platform.clipboard = &shell.GetClipboard();
     platform.images = &shell.Images();
 
+    std::ofstream recordFile;
+    std::optional<HandRecordWriter> recorder;
+    if (!game.recordPath.empty()) {
+        recordFile.open(game.recordPath, std::ios::out | std::ios::trunc);
+        if (!recordFile) {
+            std::fprintf(stderr, "spades: cannot write the record file \"%s\"\n", game.recordPath.c_str());
+            return 2;
+        }
+        recorder.emplace(recordFile);
+    }
+
     GS& gs = LaunchGame(engine, platform);
     LaunchLobby(gs);
-    RegisterPlayScene(engine, gs);
+    RegisterPlayScene(engine, gs, recorder ? &*recorder : nullptr);
+
+    if (game.openScreen && !gs.openers.Has(*game.openScreen)) {
+        std::string known;
+        for (const auto& name : gs.openers.Names()) known += (known.empty() ? "" : ", ") + name;
+        std::fprintf(stderr, "spades: --open %s: no such screen (known: %s)\n", game.openScreen->c_str(),
+                     known.c_str());
+        return 2;
+    }
 
     shell.onPause = [&gs] {
         gs.OnApplicationPause(true);
@@ -167,6 +226,15 @@ int main(int argc, char** argv) {
         *started = engine.AddPoller([&gs, &game, started] {
             started->Cancel();
             StartTableDirect(gs, *game.tableVariant, game.tableIndex);
+        });
+    }
+    if (game.openScreen) {
+        // Once the lobby has started, as if its button had been pressed.
+        auto opened = std::make_shared<TaskHandle>();
+        *opened = engine.AddPoller([&gs, &game, opened] {
+            if (!DashboardUI::Inst || !DashboardUI::Inst->Started()) return;
+            opened->Cancel();
+            gs.openers.Open(*game.openScreen);
         });
     }
     if (game.autoplayGames > 0) {

@@ -3,8 +3,8 @@
 #include "app/engine/Image.h"
 #include "app/engine/Text.h"
 #include "app/engine/Tween.h"
-#include "lobby/LobbyLook.h"
 #include "player/GS.h"
+#include "ui/Kit.h"
 
 namespace spades {
 
@@ -32,36 +32,37 @@ CollectPopup& CollectPopup::Open(Node& parent) {
 }
 
 void CollectPopup::Build() {
-    using namespace lobby_look;
+    using namespace kit;
+    using namespace kit::Palette;
     Node& bg = Add<Node>("BlurBG");
     bg.fillParent = true;
     BlurBG = &bg;
-    Image& dim = AddImage(bg, "dim", "solid", {}, {}, kDim);
+    Image& dim = Picture(bg, "dim", "solid", {}, {}, kShade);
     dim.fillParent = true;
     dim.raycastTarget = true;  // the lobby behind takes no touch
 
     Node& panel = bg.Add<Node>("popup");
     panel.size = {kPanelWidth, kPanelHeight};
     popup = &panel;
-    Image& glow = AddImage(panel, "glow", "glow", {520, 520}, {0, 120}, Color{1.0f, 0.82f, 0.35f, 0.55f});
+    Image& glow = Picture(panel, "glow", "glow", {0, 120}, {520, 520}, Color{1.0f, 0.82f, 0.35f, 0.55f});
     glow.EveryFrame([ref = NodeRef<Image>(&glow)](float dt) {
         if (Image* g = ref.Get()) g->rotation += float(kGlowSpin) * dt;
     });
-    Image& back = AddPanel(panel, "panel", "panel/light", {kPanelWidth, kPanelHeight}, {});
+    Image& back = Panel(panel, "panel", "panel/light", {}, {kPanelWidth, kPanelHeight});
     back.raycastTarget = true;
-    Image& ribbon = AddImage(panel, "ribbon", "panel/ribbon", {440, 88}, {0, kPanelHeight * 0.5f - 6});
+    Image& ribbon = Picture(panel, "ribbon", "panel/ribbon", {0, kPanelHeight * 0.5f - 6}, {440, 88});
     ribbon.sliced = true;
     ribbon.sliceBorder = 40;
-    Text& title = AddText(ribbon, "title", "REWARD", 34, {0, 6}, kCream, true);
-    Outline(title);
+    Text& title = Label(ribbon, "title", "REWARD", {0, 6}, 34, kCream, {.bold = true, .shadow = false});
+    Outlined(title);
     // A little heap of coins above the message.
     const Vec2 coins[] = {{-70, 48}, {70, 48}, {-36, 62}, {36, 62}, {0, 74}};
     for (size_t i = 0; i < std::size(coins); ++i)
-        AddImage(panel, "coin" + std::to_string(i), "coin", {72, 72}, coins[i]);
-    Text& msg = AddText(panel, "msgText", "", 27, {0, -40}, kInk, true);
+        Picture(panel, "coin" + std::to_string(i), "coin", coins[i], {72, 72});
+    Text& msg = Label(panel, "msgText", "", {0, -40}, 27, kInk, {.bold = true, .shadow = false});
     msg.wrapWidth = kPanelWidth - 90;
     msgText = &msg;
-    okButton = &AddButton(panel, "okButton", "button/green", "submit", "COLLECT", {230, 76}, {0, -kPanelHeight * 0.5f + 62});
+    okButton = &TextButton(panel, "okButton", "button/green", "submit", "COLLECT", {0, -kPanelHeight * 0.5f + 62}, {230, 76}, 30);
     okButton->onAction = [this](const std::string& a) { OnrateUsClick(a); };
 }
 
@@ -73,7 +74,7 @@ void CollectPopup::Init(int64_t chips) {
 
 void CollectPopup::OnrateUsClick(const std::string& action) {
     if (action != "submit" || closing_) return;
-    if (GS::Inst) GS::Inst->PlaySFX(0);
+    if (GS::Inst) GS::Inst->PlaySFX(SoundClip::kClick);
     closing_ = true;
     okButton->interactable = false;
     GS::PopupExit(*BlurBG, *popup, *this);

@@ -13,7 +13,6 @@
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "lobby/CollectPopup.h"
-#include "lobby/LobbyLook.h"
 #include "lobby/MagicBox.h"
 #include "lobby/PlayBtnCell.h"
 #include "lobby/TimerController.h"
@@ -26,12 +25,14 @@
 #include "table/screens/Autoplay.h"
 #include "table/screens/SpadesAlertUI.h"
 #include "table/screens/TableSetup.h"
+#include "ui/Kit.h"
 
 namespace spades {
 
 DashboardUI* DashboardUI::Inst = nullptr;
 
-using namespace lobby_look;
+using namespace kit;
+using namespace kit::Palette;
 
 namespace LobbyLayout {
 inline constexpr float kHeaderY = 308, kHeaderHeight = 110;
@@ -93,13 +94,6 @@ Vec2 PathPoint(const std::vector<Vec2>& path, float t) {
     return Lerp(path[i], path[i + 1], f - float(i));
 }
 
-Text& AlignedText(Node& parent, const std::string& name, const std::string& content, float fontSize, Vec2 at,
-                  float width, Color color, bool bold, TextAlign align) {
-    Text& t = AddText(parent, name, content, fontSize, at, color, bold);
-    t.size = {width, fontSize * 1.4f};
-    t.align = align;
-    return t;
-}
 
 }  // namespace
 
@@ -148,11 +142,11 @@ void DashboardUI::Build(Node& sceneRoot) {
     root_ = &root;
 
     const std::string felt = gs_.TableSprites.empty() ? std::string("felt/0") : gs_.TableSprites.front();
-    Image& backdrop = AddImage(root, "backdrop", felt, {});
+    Image& backdrop = Picture(root, "backdrop", felt, {}, {});
     backdrop.fillParent = true;
-    Image& shade = AddImage(root, "shade", "solid", {}, {}, kRoomShade);
+    Image& shade = Picture(root, "shade", "solid", {}, {}, kRoomShade);
     shade.fillParent = true;
-    AddImage(root, "spotlight", "glow", {1100, 760}, {0, LobbyLayout::kRowY}, Color{1.0f, 0.95f, 0.8f, 0.13f});
+    Picture(root, "spotlight", "glow", {0, LobbyLayout::kRowY}, {1100, 760}, Color{1.0f, 0.95f, 0.8f, 0.13f});
 
     BuildPlayRow(root);
     BuildHeader(root);
@@ -167,34 +161,32 @@ void DashboardUI::BuildHeader(Node& parent) {
     using namespace LobbyLayout;
     Node& header = parent.Add<Node>("header");
     header.fillParent = true;
-    Image& bar = AddPanel(header, "bar", "panel/dark", {kCanvasSize.x + 40, kHeaderHeight}, {0, kHeaderY}, 40);
+    Image& bar = Panel(header, "bar", "panel/dark", {0, kHeaderY}, {kCanvasSize.x + 40, kHeaderHeight}, 40);
     bar.color = kHeader;
-    AddImage(header, "barEdge", "solid", {kCanvasSize.x, 3}, {0, kHeaderY - kHeaderHeight * 0.5f + 1},
-             Color{0.95f, 0.72f, 0.3f, 0.85f});
+    Picture(header, "barEdge", "solid", {0, kHeaderY - kHeaderHeight * 0.5f + 1}, {kCanvasSize.x, 3}, Color{0.95f, 0.72f, 0.3f, 0.85f});
 
     // Picture, name, level and progress.
-    AddImage(header, "ring", "glow/ring", {kRingSize, kRingSize}, kPicture, kGoldGlow);
-    profilePic = &AddImage(header, "profilePic", gs_.userProfileSprite, {kPictureSize, kPictureSize}, kPicture);
-    userName = &AlignedText(header, "userName", "", 27, {kNameLeft + kNameWidth * 0.5f, kNameY}, kNameWidth, kCream,
-                            true, TextAlign::Left);
-    Image& star = AddImage(header, "levelStar", "star", {50, 50}, kLevelStar);
-    lvlTxt = &AddText(star, "lvlTxt", "1", 19, {0, -2}, kInk, true);
-    Image& track = AddPanel(header, "ProgressBack", "bar/back", {kBarWidth, kBarHeight},
-                            {kBarLeft + kBarWidth * 0.5f, kBarY}, 12);
-    ProgressImg = &AddPanel(track, "ProgressImg", "bar/fill", {kBarWidth, kBarHeight}, {}, 12);
+    Picture(header, "ring", "glow/ring", kPicture, {kRingSize, kRingSize}, kGoldGlow);
+    profilePic = &Picture(header, "profilePic", gs_.userProfileSprite, kPicture, {kPictureSize, kPictureSize});
+    userName = &Label(header, "userName", "", {kNameLeft + kNameWidth * 0.5f, kNameY}, 27, kCream,
+                      {.bold = true, .align = TextAlign::Left, .box = {kNameWidth, 27 * 1.4f}, .shadow = false});
+    Image& star = Picture(header, "levelStar", "star", kLevelStar, {50, 50});
+    lvlTxt = &Label(star, "lvlTxt", "1", {0, -2}, 19, kInk, {.bold = true, .shadow = false});
+    Image& track = Panel(header, "ProgressBack", "bar/back", {kBarLeft + kBarWidth * 0.5f, kBarY}, {kBarWidth, kBarHeight}, 12);
+    ProgressImg = &Panel(track, "ProgressImg", "bar/fill", {}, {kBarWidth, kBarHeight}, 12);
     ProgressImg->fillMethod = FillMethod::Horizontal;
     ProgressImg->fillAmount = 0;
-    levelPertext = &AddText(track, "levelPertext", "0%", 16, {0, 0}, kWhite, true);
-    Outline(*levelPertext, Color{0, 0, 0, 0.6f}, 2);
+    levelPertext = &Label(track, "levelPertext", "0%", {0, 0}, 16, kWhite, {.bold = true, .shadow = false});
+    Outlined(*levelPertext, Color{0, 0, 0, 0.6f}, 2);
 
     // Chips.
-    Image& pill = AddPanel(header, "chipPill", "panel/pill", kChipPillSize, kChipPill, 22);
-    AddImage(pill, "coin", "coin", {64, 64}, {-kChipPillSize.x * 0.5f + 8, 0});
-    userChip = &AddText(pill, "userChip", "0", 32, {16, 1}, kGold, true);
+    Image& pill = Panel(header, "chipPill", "panel/pill", kChipPill, kChipPillSize, 22);
+    Picture(pill, "coin", "coin", {-kChipPillSize.x * 0.5f + 8, 0}, {64, 64});
+    userChip = &Label(pill, "userChip", "0", {16, 1}, 32, kGold, {.bold = true, .shadow = false});
     userChip->size = {kChipPillSize.x - 70, 44};
-    Outline(*userChip, Color{0.2f, 0.1f, 0, 0.8f}, 2);
-    IncreaseChipsText = &AddText(pill, "IncreaseChipsText", "", 30, kIncreaseStart, Color{0.55f, 1.0f, 0.55f, 1}, true);
-    Outline(*IncreaseChipsText, Color{0, 0.15f, 0, 0.85f}, 2);
+    Outlined(*userChip, Color{0.2f, 0.1f, 0, 0.8f}, 2);
+    IncreaseChipsText = &Label(pill, "IncreaseChipsText", "", kIncreaseStart, 30, Color{0.55f, 1.0f, 0.55f, 1}, {.bold = true, .shadow = false});
+    Outlined(*IncreaseChipsText, Color{0, 0.15f, 0, 0.85f}, 2);
     IncreaseChipsText->SetActive(false);
 
     // Quests.
@@ -202,10 +194,10 @@ void DashboardUI::BuildHeader(Node& parent) {
     questBtn->size = {80, 80};
     questBtn->position = kQuestButton;
     questBtn->onAction = [this](const std::string& a) { OnDashboardBtnClick(a); };
-    AddImage(*questBtn, "icon", "icon/score", {46, 46}, {0, 2});
-    AddText(parent, "questLabel", "QUESTS", 15, {kQuestButton.x, kQuestButton.y - 50}, kMutedText, true);
-    Image& badge = AddImage(*questBtn, "badge", "badge/red", {36, 36}, {30, 30});
-    questCountText = &AddText(badge, "questCountText", "0", 19, {0, 1}, kWhite, true);
+    Picture(*questBtn, "icon", "icon/score", {0, 2}, {46, 46});
+    Label(parent, "questLabel", "QUESTS", {kQuestButton.x, kQuestButton.y - 50}, 15, kMuted, {.bold = true, .shadow = false});
+    Image& badge = Picture(*questBtn, "badge", "badge/red", {30, 30}, {36, 36});
+    questCountText = &Label(badge, "questCountText", "0", {0, 1}, 19, kWhite, {.bold = true, .shadow = false});
     badge.SetActive(false);
 
     BuildTimerBox(parent);
@@ -213,12 +205,12 @@ void DashboardUI::BuildHeader(Node& parent) {
 
 void DashboardUI::BuildTimerBox(Node& parent) {
     using namespace LobbyLayout;
-    Image& pill = AddPanel(parent, "bonusPill", "panel/pill", {230, 66}, kBonusPill, 22);
-    bonus_txt = &AddText(pill, "bonus_txt", "", 28, {18, 9}, kCream, true);
+    Image& pill = Panel(parent, "bonusPill", "panel/pill", kBonusPill, {230, 66}, 22);
+    bonus_txt = &Label(pill, "bonus_txt", "", {18, 9}, 28, kCream, {.bold = true, .shadow = false});
     bonus_txt->size = {180, 36};
-    AddText(pill, "bonusLabel", "TIMER BONUS", 14, {18, -18}, kMutedText, true);
+    Label(pill, "bonusLabel", "TIMER BONUS", {18, -18}, 14, kMuted, {.bold = true, .shadow = false});
 
-    Image& glow = AddImage(parent, "glowObj", "glow", {250, 250}, kBonusButton, Color{1.0f, 0.85f, 0.35f, 1});
+    Image& glow = Picture(parent, "glowObj", "glow", kBonusButton, {250, 250}, Color{1.0f, 0.85f, 0.35f, 1});
     glowObj = &glow;
     glow.EveryFrame([ref = NodeRef<Image>(&glow)](float dt) {
         if (Image* g = ref.Get()) g->rotation += 40 * dt;
@@ -230,17 +222,16 @@ void DashboardUI::BuildTimerBox(Node& parent) {
     bonusBtn->position = kBonusButton;
     bonusBtn->color = Color{0.86f, 0.55f, 1.0f, 1};
     bonusBtn->onAction = [this](const std::string& a) { OnDashboardBtnClick(a); };
-    bonusImg = &AddImage(*bonusBtn, "bonusImg", "icon/gift", {62, 62}, {0, 3}, Color{1.0f, 0.9f, 0.55f, 1});
+    bonusImg = &Picture(*bonusBtn, "bonusImg", "icon/gift", {0, 3}, {62, 62}, Color{1.0f, 0.9f, 0.55f, 1});
     magicBox_ = std::make_unique<MagicBox>(*bonusImg, MagicBox::DefaultSequences("icon/gift"));
 }
 
 void DashboardUI::BuildPlayRow(Node& parent) {
     using namespace LobbyLayout;
-    Text& title = AddText(parent, "title", "CHOOSE YOUR GAME", 28, {0, kTitleY}, kCream, true);
+    Text& title = Label(parent, "title", "CHOOSE YOUR GAME", {0, kTitleY}, 28, kCream, {.bold = true, .shadow = false});
     title.shadow = {true, Color{0, 0, 0, 0.6f}, {0, -3}};
     for (float side : {-1.0f, 1.0f})
-        AddImage(parent, side < 0 ? "ruleL" : "ruleR", "solid", {220, 2}, {side * 290, kTitleY},
-                 Color{0.95f, 0.75f, 0.35f, 0.7f});
+        Picture(parent, side < 0 ? "ruleL" : "ruleR", "solid", {side * 290, kTitleY}, {220, 2}, Color{0.95f, 0.75f, 0.35f, 0.7f});
 
     ScrollView& row = parent.Add<ScrollView>("playRow");
     row.size = {kCanvasSize.x, kRowHeight};
@@ -276,16 +267,16 @@ Button& DashboardUI::BuildPlayButton(Node& cell, Varient v) {
     b.pressedScale = 0.96f;
     b.onAction = [this, id](const std::string&) { onPlayingOptionsClick(id); };
 
-    AddImage(b, "shine", "glow", {260, 230}, {0, 62}, Color{1, 1, 1, 0.32f});
-    Image& backL = AddImage(b, "backL", "card/back", {80, 112}, {-36, 50});
+    Picture(b, "shine", "glow", {0, 62}, {260, 230}, Color{1, 1, 1, 0.32f});
+    Image& backL = Picture(b, "backL", "card/back", {-36, 50}, {80, 112});
     backL.rotation = 14;
-    Image& backR = AddImage(b, "backR", "card/back", {80, 112}, {36, 50});
+    Image& backR = Picture(b, "backR", "card/back", {36, 50}, {80, 112});
     backR.rotation = -14;
-    AddImage(b, "front", kFrontCards[id], {90, 126}, {0, 60});
-    Text& name = AddText(b, "name", VarientLabel(v), 34, {0, -58}, kWhite, true);
-    Outline(name, Color{0, 0, 0, 0.55f}, 3);
-    Image& play = AddPanel(b, "playPill", "panel/pill", {124, 42}, {0, -114}, 21);
-    AddText(play, "label", "PLAY", 21, {0, 1}, kGold, true);
+    Picture(b, "front", kFrontCards[id], {0, 60}, {90, 126});
+    Text& name = Label(b, "name", VarientLabel(v), {0, -58}, 34, kWhite, {.bold = true, .shadow = false});
+    Outlined(name, Color{0, 0, 0, 0.55f}, 3);
+    Image& play = Panel(b, "playPill", "panel/pill", {0, -114}, {124, 42}, 21);
+    Label(play, "label", "PLAY", {0, 1}, 21, kGold, {.bold = true, .shadow = false});
     return b;
 }
 
@@ -352,6 +343,7 @@ void DashboardUI::Start() {
     gs_.fromSplash = false;
     gs_.isLossgame = false;
     gs_.isGameWon = false;
+    started_ = true;
 }
 
 void DashboardUI::SetuserDetail() {
@@ -411,7 +403,7 @@ void DashboardUI::ShowHideCollectBonus(bool show) {
 void DashboardUI::onCollectChip() {
     if (!isopen) return;
     magicBox_->hideAnim();
-    gs_.PlaySFX(0);
+    gs_.PlaySFX(SoundClip::kClick);
     isopen = false;
     TimerController* timer = TimerController::Inst;
     if (!timer || timer->_time > 0) return;
@@ -431,7 +423,7 @@ void DashboardUI::EnableParticle() { bonusBtn->interactable = true; }
 // --- buttons
 
 void DashboardUI::OnDashboardBtnClick(const std::string& command) {
-    gs_.PlaySFX(0);
+    gs_.PlaySFX(SoundClip::kClick);
     if (command == "quest") {
         QuestPopupUI::Open(*root_);
     } else if (command == "bonus") {
@@ -442,13 +434,15 @@ void DashboardUI::OnDashboardBtnClick(const std::string& command) {
 void DashboardUI::onPlayingOptionsClick(int id) {
     if (gs_.touchEnable) return;
     gs_.TouchDisable();
-    gs_.PlaySFX(0);
+    gs_.PlaySFX(SoundClip::kClick);
     if (std::optional<Varient> v = VarientFromInt(id); v && id < kPrivateTableId) PlayGAME(*v);
 }
 
 int DashboardUI::AutoassignTable(int64_t balance) {
+    // The highest stake whose boot the balance covers more than five times over.
+    constexpr int64_t kBootsInHand = 5;
     for (int i = Config::kTableCount - 1; i >= 0; --i)
-        if (balance > int64_t(5) * Config::_BetValues[size_t(i)]) return i;
+        if (balance > kBootsInHand * Config::_BetValues[size_t(i)]) return i;
     return 0;
 }
 
@@ -494,7 +488,7 @@ void DashboardUI::CoinAnimations(int64_t chips, const std::vector<Vec2>& path) {
     me.chip += chips;
     if (LevelManager::Inst) LevelManager::Inst->UpdateLevelChips(chips * kLevelChipsPercent / 100);
     // 4, 5.
-    gs_.PlaySFX(2);
+    gs_.PlaySFX(SoundClip::kCoins);
     collectParent->StartRoutine(CoinCollectAnimation(path));
     // 6.
     root_->Invoke(
@@ -518,7 +512,7 @@ void DashboardUI::LaunchCoin(const std::vector<Vec2>& path) {
     Node& coin = collectParent->Add<Node>("coin");
     coin.size = {64, 64};
     coin.position = path.empty() ? Vec2{} : path.front();
-    Image& face = AddImage(coin, "face", "coin", {64, 64});
+    Image& face = Picture(coin, "face", "coin", {}, {64, 64});
     NodeRef<Node> coinRef(&coin);
     Tween::Value(coin, 0.0f, 1.0f, LobbyTiming::kCoinMove,
                  [coinRef, path](float t) {
@@ -552,8 +546,8 @@ int DashboardUI::CoinsInFlight() const {
 }
 
 void DashboardUI::ChipsAddAnimation(int64_t chips) {
-    gs_.PlaySFX(3);
-    gs_.ShowToastMsg(std::to_string(chips) + kBonusCoinsAdded, 2);
+    gs_.PlaySFX(SoundClip::kChipsAdded);
+    gs_.ShowToastMsg(std::to_string(chips) + kBonusCoinsAdded, ToastDuration::kShort);
     IncreaseChipsText->text = "+" + GS::FormatNumber(chips);
     IncreaseChipsText->position = LobbyLayout::kIncreaseStart;
     IncreaseChipsText->SetActive(true);

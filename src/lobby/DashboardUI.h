@@ -98,6 +98,7 @@ public:
 
     Node& Root() const { return *root_; }
     bool isOpen() const { return isopen; }
+    bool Started() const { return started_; }
     int CoinsInFlight() const;
     Button* PlayButton(Varient v) const { return playButtons[size_t(v)]; }
     const std::vector<PlayBtnCell*>& Cells() const { return cells_; }
@@ -138,6 +139,7 @@ private:
     Routine CoinCollectAnimation(std::vector<Vec2> path);
     void LaunchCoin(const std::vector<Vec2>& path);
     void ConnectProgression();
+    bool started_ = false;
     void RegisterAutoplay();
     bool AutoplayStep();
 

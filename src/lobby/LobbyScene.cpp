@@ -24,6 +24,9 @@ TimerController& AddTimerController(GS& gs) {
 void LaunchLobby(GS& gs) {
     RegisterDashboardScene(gs.engine.Scenes(), gs);
     AddTimerController(gs);
+    gs.openers.Add("quests", [] {
+        if (DashboardUI::Inst) DashboardUI::Inst->OnDashboardBtnClick("quest");
+    });
 }
 
 }  // namespace spades

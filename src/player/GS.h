@@ -20,6 +20,7 @@
 #include "core/Records.h"
 #include "player/AvatarData.h"
 #include "player/CardTapEvent.h"
+#include "player/ScreenOpeners.h"
 
 namespace spades {
 
@@ -203,6 +204,8 @@ public:
     // The splash's daily-wheel check and the wheel itself; unset means "not due".
     std::function<bool()> isDailyWheelDue;
     std::function<void()> showDailyWheel;
+    // Screens `--open NAME` can show over the lobby; each layer adds its own.
+    ScreenOpeners openers;
 
     bool started() const { return started_; }
 

@@ -6,11 +6,12 @@
 #include "core/Records.h"
 #include "player/LevelManager.h"
 #include "player/LevelQuestHost.h"
-#include "player/LevelQuestUi.h"
+#include "ui/Kit.h"
 
 namespace spades {
 
-using namespace progression_ui;
+using namespace kit;
+using namespace kit::Palette;
 
 LevelUpPopup* LevelUpPopup::Inst = nullptr;
 
@@ -57,39 +58,39 @@ void LevelUpPopup::Build() {
     using namespace LevelUpLayout;
 
     // The dim and the panel fade in together; the badge, stars and message come on top.
-    popupBg = &AddImage(*this, "popupBg", "solid", kCanvasSize, {}, kShade);
+    popupBg = &Picture(*this, "popupBg", "solid", {}, kCanvasSize, kShade);
     popupBg->fillParent = true;
     popupBg->raycastTarget = true;  // nothing behind the screen takes a touch
-    AddPanel(*popupBg, "panel", "panel/dark", {kPanelWidth, kPanelHeight}, {0, kPanelY});
-    Image& ribbon = AddPanel(*popupBg, "ribbon", "panel/ribbon", {460, 84}, {0, kRibbonY}, 96);
+    Panel(*popupBg, "panel", "panel/dark", {0, kPanelY}, {kPanelWidth, kPanelHeight});
+    Image& ribbon = Panel(*popupBg, "ribbon", "panel/ribbon", {0, kRibbonY}, {460, 84}, 96);
     ribbon.sliceBorder = 96;
-    Text& title = AddText(ribbon, "title", "LEVEL UP!", 40, {0, 4}, kCream, true);
-    Outline(title, kOutline, 3);
+    Text& title = Label(ribbon, "title", "LEVEL UP!", {0, 4}, 40, kCream, {.bold = true, .shadow = false});
+    Outlined(title, kOutline, 3);
 
     Node& badge = Add<Node>("levelText");
     badge.size = {kBadgeSize, kBadgeSize};
     badge.position = {0, kBadgeY};
     levelText = &badge;
-    AddImage(badge, "glow", "glow", {kBadgeSize * 1.9f, kBadgeSize * 1.9f}, {}, Color{1.0f, 0.80f, 0.28f, 1.0f});
-    AddImage(badge, "halo", "glow", {kBadgeSize * 1.3f, kBadgeSize * 1.3f}, {}, Color{1.0f, 0.86f, 0.40f, 1.0f});
-    AddImage(badge, "disc", "button/round", {kBadgeSize - 20, kBadgeSize - 20});
-    Text& caption = AddText(badge, "caption", "LEVEL", 22, {0, 44}, kCream, true);
-    Outline(caption, Color{0, 0, 0, 0.5f}, 2);
-    curentLevelText = &AddText(badge, "curentLevelText", "", 64, {0, -14}, Color{1, 1, 1, 1}, true);
-    Outline(*curentLevelText, Color{0.05f, 0.1f, 0.3f, 0.85f}, 3);
+    Picture(badge, "glow", "glow", {}, {kBadgeSize * 1.9f, kBadgeSize * 1.9f}, Color{1.0f, 0.80f, 0.28f, 1.0f});
+    Picture(badge, "halo", "glow", {}, {kBadgeSize * 1.3f, kBadgeSize * 1.3f}, Color{1.0f, 0.86f, 0.40f, 1.0f});
+    Picture(badge, "disc", "button/round", {}, {kBadgeSize - 20, kBadgeSize - 20});
+    Text& caption = Label(badge, "caption", "LEVEL", {0, 44}, 22, kCream, {.bold = true, .shadow = false});
+    Outlined(caption, Color{0, 0, 0, 0.5f}, 2);
+    curentLevelText = &Label(badge, "curentLevelText", "", {0, -14}, 64, Color{1, 1, 1, 1}, {.bold = true, .shadow = false});
+    Outlined(*curentLevelText, Color{0.05f, 0.1f, 0.3f, 0.85f}, 3);
     curentLevelText->shadow.enabled = true;
 
-    starObj = &AddImage(*this, "starObj", "star", {kStarSize, kStarSize}, {-kStarX, kStarY});
+    starObj = &Picture(*this, "starObj", "star", {-kStarX, kStarY}, {kStarSize, kStarSize});
     starObj->rotation = 18;
-    starObj1 = &AddImage(*this, "starObj1", "star", {kStarMidSize, kStarMidSize}, {0, kStarMidY});
-    starObj2 = &AddImage(*this, "starObj2", "star", {kStarSize, kStarSize}, {kStarX, kStarY});
+    starObj1 = &Picture(*this, "starObj1", "star", {0, kStarMidY}, {kStarMidSize, kStarMidSize});
+    starObj2 = &Picture(*this, "starObj2", "star", {kStarX, kStarY}, {kStarSize, kStarSize});
     starObj2->rotation = -18;
 
     msgCanvas = &Add<Node>("msgCanvas");
     msgCanvas->fillParent = true;
-    msgText = &AddText(*msgCanvas, "msgText", "", 38, {0, kMessageY}, kGold, true);
-    Outline(*msgText, kOutline, 3);
-    collectButton = &AddButton(*msgCanvas, "collect", "button/green", "collect", "COLLECT", {260, 84}, {0, kButtonY}, 32);
+    msgText = &Label(*msgCanvas, "msgText", "", {0, kMessageY}, 38, kGold, {.bold = true, .shadow = false});
+    Outlined(*msgText, kOutline, 3);
+    collectButton = &TextButton(*msgCanvas, "collect", "button/green", "collect", "COLLECT", {0, kButtonY}, {260, 84}, 32);
     collectButton->onAction = [this](const std::string& action) { OnButtonClick(action); };
     // Not pressable until the message has come in.
     collectButton->interactable = false;

@@ -5,17 +5,17 @@
 #include "core/Records.h"
 #include "player/LevelManager.h"
 #include "player/LevelQuestHost.h"
-#include "player/LevelQuestUi.h"
 #include "player/QuestManager.h"
+#include "ui/Kit.h"
 
 namespace spades {
 
-using namespace progression_ui;
+using namespace kit;
+using namespace kit::Palette;
 
 namespace {
 
-constexpr Color kRowTint{0.20f, 0.30f, 0.42f, 0.92f};
-constexpr Color kClaimedGreen{0.45f, 0.92f, 0.45f, 1};
+constexpr Color kRowTint{0.20f, 0.30f, 0.42f, 0.92f};  // a quest row over the light well
 
 const char* IconFor(QuestType type) {
     switch (type) {
@@ -46,25 +46,25 @@ QuestRender::QuestRender(QuestPopupUI& screen) : Node("questRender"), screen_(sc
     size = {kRowWidth, kRowCardHeight};
     constexpr float left = -kRowWidth * 0.5f;
 
-    Image& card = AddPanel(*this, "card", "panel/dark", size, {}, 30);
+    Image& card = Panel(*this, "card", "panel/dark", {}, size, 30);
     card.color = kRowTint;
 
-    icon = &AddImage(*this, "icon", "icon/game", {50, 50}, {left + 44, 0});
+    icon = &Picture(*this, "icon", "icon/game", {left + 44, 0}, {50, 50});
     icon->preserveAspect = true;
 
-    NameText = &AddText(*this, "NameText", "", 25, {left + 86, 14}, kCream, true);
+    NameText = &Label(*this, "NameText", "", {left + 86, 14}, 25, kCream, {.bold = true, .shadow = false});
     NameText->size = {520, 32};
     NameText->pivot = {0, 0.5f};
     NameText->align = TextAlign::Left;
 
-    Image& barBack = AddPanel(*this, "barBack", "bar/back", {300, 20}, {left + 86, -17}, kBarSlice);
+    Image& barBack = Panel(*this, "barBack", "bar/back", {left + 86, -17}, {300, 20}, kBarSlice);
     barBack.pivot = {0, 0.5f};
-    progressBar = &AddPanel(barBack, "barFill", "bar/fill", {300, 20}, {}, kBarSlice);
+    progressBar = &Panel(barBack, "barFill", "bar/fill", {}, {300, 20}, kBarSlice);
     progressBar->fillMethod = FillMethod::Horizontal;
     progressBar->fillOrigin = FillOrigin::Left;
     progressBar->fillAmount = 0;
 
-    ProgressText = &AddText(*this, "ProgressText", "", 20, {left + 402, -17}, Color{0.85f, 0.90f, 0.96f, 1});
+    ProgressText = &Label(*this, "ProgressText", "", {left + 402, -17}, 20, Color{0.85f, 0.90f, 0.96f, 1}, {.shadow = false});
     ProgressText->size = {200, 26};
     ProgressText->pivot = {0, 0.5f};
     ProgressText->align = TextAlign::Left;
@@ -72,20 +72,20 @@ QuestRender::QuestRender(QuestPopupUI& screen) : Node("questRender"), screen_(sc
     constexpr float slotX = kRowWidth * 0.5f - 110;  // the right-hand slot: bonus, claim or claimed
     bonusObj = &Add<Node>("bonus");
     bonusObj->position = {slotX, 0};
-    AddImage(*bonusObj, "coin", "coin", {40, 40}, {-58, 0});
-    BonusText = &AddText(*bonusObj, "BonusText", "", 28, {-30, 1}, kGold, true);
+    Picture(*bonusObj, "coin", "coin", {-58, 0}, {40, 40});
+    BonusText = &Label(*bonusObj, "BonusText", "", {-30, 1}, 28, kGold, {.bold = true, .shadow = false});
     BonusText->size = {130, 34};
     BonusText->pivot = {0, 0.5f};
     BonusText->align = TextAlign::Left;
-    Outline(*BonusText, Color{0, 0, 0, 0.55f}, 2);
+    Outlined(*BonusText, Color{0, 0, 0, 0.55f}, 2);
 
-    claimButton = &AddButton(*this, "claim", "button/gold", "collect", "CLAIM", {168, 56}, {slotX, 0}, 26);
+    claimButton = &TextButton(*this, "claim", "button/gold", "collect", "CLAIM", {slotX, 0}, {168, 56}, 26);
     claimButton->onAction = [this](const std::string& action) { OnButtonClick(action); };
 
     claimedMark = &Add<Node>("claimed");
     claimedMark->position = {slotX, 0};
-    AddImage(*claimedMark, "check", "icon/check", {40, 40}, {-62, 0}, kClaimedGreen);
-    Text& claimedText = AddText(*claimedMark, "text", "CLAIMED", 24, {-36, 1}, kClaimedGreen, true);
+    Picture(*claimedMark, "check", "icon/check", {-62, 0}, {40, 40}, kGain);
+    Text& claimedText = Label(*claimedMark, "text", "CLAIMED", {-36, 1}, 24, kGain, {.bold = true, .shadow = false});
     claimedText.size = {140, 30};
     claimedText.pivot = {0, 0.5f};
     claimedText.align = TextAlign::Left;
@@ -145,28 +145,25 @@ void QuestPopupUI::Build() {
     using namespace QuestLayout;
     _blurBG = &Add<Node>("_blurBG");
     _blurBG->fillParent = true;
-    Image& shade = AddImage(*_blurBG, "shade", "solid", kCanvasSize, {}, kShade);
+    Image& shade = Picture(*_blurBG, "shade", "solid", {}, kCanvasSize, kShade);
     shade.fillParent = true;
     shade.raycastTarget = true;  // nothing behind the screen takes a touch
 
-    AddPanel(*_blurBG, "panel", "panel/light", {kPanelWidth, kPanelHeight}, {0, kPanelY});
-    Image& ribbon = AddPanel(*_blurBG, "ribbon", "panel/ribbon", {420, 84}, {0, kRibbonY}, 96);
-    Text& title = AddText(ribbon, "title", "QUESTS", 40, {0, 4}, kCream, true);
-    Outline(title, kOutline, 3);
+    Panel(*_blurBG, "panel", "panel/light", {0, kPanelY}, {kPanelWidth, kPanelHeight});
+    Image& ribbon = Panel(*_blurBG, "ribbon", "panel/ribbon", {0, kRibbonY}, {420, 84}, 96);
+    Text& title = Label(ribbon, "title", "QUESTS", {0, 4}, 40, kCream, {.bold = true, .shadow = false});
+    Outlined(title, kOutline, 3);
 
-    closeButton = &AddButton(*_blurBG, "close", "button/round", "close", "", {70, 70},
-                             {kPanelWidth * 0.5f - 34, kPanelY + kPanelHeight * 0.5f - 34});
+    closeButton = &TextButton(*_blurBG, "close", "button/round", "close", "", {kPanelWidth * 0.5f - 34, kPanelY + kPanelHeight * 0.5f - 34}, {70, 70}, 30);
     closeButton->sliced = false;
-    AddImage(*closeButton, "icon", "icon/close", {40, 40});
+    Picture(*closeButton, "icon", "icon/close", {}, {40, 40});
 
-    btnDaily = &AddButton(*_blurBG, "btnDaily", "button/gold", "daily", "DAILY", {kTabWidth, kTabHeight},
-                          {-kTabX, kTabY}, 28);
-    btnMileStone = &AddButton(*_blurBG, "btnMileStone", "button/grey", "milestone", "MILESTONE",
-                              {kTabWidth, kTabHeight}, {kTabX, kTabY}, 28);
+    btnDaily = &TextButton(*_blurBG, "btnDaily", "button/gold", "daily", "DAILY", {-kTabX, kTabY}, {kTabWidth, kTabHeight}, 28);
+    btnMileStone = &TextButton(*_blurBG, "btnMileStone", "button/grey", "milestone", "MILESTONE", {kTabX, kTabY}, {kTabWidth, kTabHeight}, 28);
     for (Button* b : {btnDaily, btnMileStone, closeButton})
         b->onAction = [this](const std::string& action) { onBtnClick(action); };
 
-    Image& well = AddPanel(*_blurBG, "well", "panel/light", {kListWidth + 24, kListHeight + 16}, {0, kListY}, 30);
+    Image& well = Panel(*_blurBG, "well", "panel/light", {0, kListY}, {kListWidth + 24, kListHeight + 16}, 30);
     well.color = Color{0.86f, 0.80f, 0.68f, 1};
     rendContainer = &_blurBG->Add<QuestScrollList>("rendContainer");
     rendContainer->size = {kListWidth, kListHeight};

@@ -6,16 +6,14 @@
 #include "app/platform/Preloader.h"
 #include "core/Helpers.h"
 #include "player/GS.h"
+#include "ui/Kit.h"
 
 namespace spades {
 
 SplashUI* SplashUI::Inst = nullptr;
 
 namespace {
-const Color kTitleGold{1.0f, 0.85f, 0.42f, 1};
-const Color kTitleOutline{0.16f, 0.09f, 0.02f, 0.9f};
-const Color kGlowTint{1.0f, 0.86f, 0.5f, 0.38f};
-const Color kIvory{0.98f, 0.95f, 0.86f, 0.8f};
+using namespace kit::Palette;
 constexpr float kSpinnerSpeed = -300;  // degrees per second, clockwise
 }  // namespace
 
@@ -42,7 +40,7 @@ void SplashUI::BuildLoginUI(Node& sceneRoot) {
     Image& glow = panel.Add<Image>("glow", "glow");
     glow.size = {560, 560};
     glow.position = {0, 95};
-    glow.color = kGlowTint;
+    glow.color = kit::WithAlpha(kGoldGlow, 0.38f);
 
     Image& emblem = panel.Add<Image>("emblem", gs_.gameIcon);
     emblem.size = {210, 210};
@@ -51,20 +49,20 @@ void SplashUI::BuildLoginUI(Node& sceneRoot) {
 
     Text& title = panel.Add<Text>("title", "Spades", 132);
     title.bold = true;
-    title.color = kTitleGold;
-    title.outline = {true, kTitleOutline, 4};
+    title.color = kGold;
+    kit::Outlined(title, kOutline, 4);
     title.shadow = {true, {0, 0, 0, 0.55f}, {0, -6}};
     title.position = {0, -95};
 
     Image& spinner = panel.Add<Image>("spinner", "spinner");
     spinner.size = {40, 40};
     spinner.position = {0, -245};
-    spinner.color = kIvory;
+    spinner.color = kit::WithAlpha(kCream, 0.8f);
     spinner.EveryFrame([ref = NodeRef<Image>(&spinner)](float dt) {
         if (Image* s = ref.Get()) s->rotation += kSpinnerSpeed * dt;
     });
     Text& loading = panel.Add<Text>("loading", "Loading...", 24);
-    loading.color = kIvory;
+    loading.color = kit::WithAlpha(kCream, 0.8f);
     loading.position = {0, -290};
 
     panel.opacity = 0;

@@ -1,7 +1,8 @@
 # Runs spades in a fresh data folder and checks its exit code and what it printed.
 #   BIN, DIR, ARGS (a list); optional EXIT (default 0), EXPECT (stdout contains),
 #   EXPECT_ERR (stderr contains), SHOT (a file name: every SHOT in ARGS becomes DIR/SHOT,
-#   and the PNG must exist afterwards).
+#   and the PNG must exist afterwards), RECORD and RECORD_LINES (a file name: every RECORD in
+#   ARGS becomes DIR/RECORD, which must hold that many lines, each a hand with its plays).
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR})
 if(NOT DEFINED EXIT)
@@ -10,6 +11,9 @@ endif()
 set(args ${ARGS})
 if(DEFINED SHOT)
   list(TRANSFORM args REPLACE "^SHOT$" "${DIR}/${SHOT}")
+endif()
+if(DEFINED RECORD)
+  list(TRANSFORM args REPLACE "^RECORD$" "${DIR}/${RECORD}")
 endif()
 execute_process(COMMAND ${BIN} --data-dir ${DIR}/data ${args}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 600)
@@ -33,5 +37,18 @@ if(DEFINED SHOT)
   if(NOT head STREQUAL "89504e470d0a1a0a")
     message(FATAL_ERROR "${DIR}/${SHOT} is not a PNG (${head})")
   endif()
+endif()
+if(DEFINED RECORD)
+  file(STRINGS ${DIR}/${RECORD} lines)
+  list(LENGTH lines count)
+  if(NOT count EQUAL RECORD_LINES)
+    message(FATAL_ERROR "${DIR}/${RECORD} holds ${count} lines, wanted ${RECORD_LINES}")
+  endif()
+  foreach(line IN LISTS lines)
+    string(JSON plays LENGTH "${line}" plays)
+    if(NOT plays EQUAL 52)
+      message(FATAL_ERROR "a recorded hand has ${plays} plays: ${line}")
+    endif()
+  endforeach()
 endif()
 message(STATUS "${out}")

@@ -45,6 +45,9 @@ protected:
     // Loads the lobby and runs its first frame.
     DashboardUI& OpenLobby() {
         engine.Scenes().LoadImmediately("Dashboard");
+        // The play row settles on the frame after the scene's first: taps go where a
+        // person would see the buttons.
+        engine.Step();
         engine.Step();
         return *DashboardUI::Inst;
     }

@@ -109,6 +109,12 @@ TEST(Folders, CreatedOnFirstUse) {
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("game/cache")));
 }
 
+size_t CountOf(const std::string& text, const std::string& needle) {
+    size_t n = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+    return n;
+}
+
 // Hostile user settings files: each is skipped with one log line, the layer below stays,
 // and start-up neither crashes (deep nesting), blocks (a FIFO) nor runs out of memory
 // (a link to /dev/zero).
@@ -140,7 +146,7 @@ TEST_F(SettingsLayers, HostileUserFilesAreSkippedWithALogLine) {
         const std::string log = Log::StopCapture();
         EXPECT_EQ(settings.GetInt(SettingKey::kInitialChip), 70000);
         EXPECT_NE(log.find(c.why), std::string::npos) << log;
-        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_EQ(CountOf(log, "[warning]"), 1) << log;
     }
     std::error_code ec;
     std::filesystem::remove_all(user, ec);

@@ -15,6 +15,8 @@
 #include "app/engine/Image.h"
 #include "app/engine/Text.h"
 #include "app/render/AppShell.h"
+#include "app/render/Art.h"
+#include "app/render/Fonts.h"
 #include "app/render/Letterbox.h"
 #include "app/render/RenderContext.h"
 #include "app/render/SdlMedia.h"
@@ -218,6 +220,41 @@ TEST_F(RenderTest, EveryCatalogueKeyResolvesToItsPicture) {
     }
     EXPECT_TRUE(sprites.UnknownKeys().empty());
     EXPECT_GE(ArtLibrary::Catalogue().size(), 52u + 4 + 12);
+}
+
+// The desktop icon is the game's own icon drawn at each size, not a scaled copy.
+TEST_F(RenderTest, GameIconDrawsAtEveryIconThemeSize) {
+    FontSet fonts;
+    ArtLibrary art(fonts);
+    auto pixel = [](SDL_Surface* s, int x, int y) {
+        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch)[x];
+    };
+    SDL_Surface* catalogue = art.Draw("icon/game");
+    SDL_Surface* same = art.GameIcon(256);
+    ASSERT_NE(catalogue, nullptr);
+    ASSERT_NE(same, nullptr);
+    int differing = 0;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) differing += pixel(catalogue, x, y) != pixel(same, x, y);
+    EXPECT_EQ(differing, 0);
+    SDL_FreeSurface(catalogue);
+    SDL_FreeSurface(same);
+
+    for (int size : {16, 22, 32, 48, 512}) {
+        SDL_Surface* icon = art.GameIcon(size);
+        ASSERT_NE(icon, nullptr) << size;
+        EXPECT_EQ(icon->w, size);
+        EXPECT_EQ(icon->h, size);
+        const uint32_t corner = pixel(icon, 0, 0), centre = pixel(icon, size / 2, size / 2);
+        const uint32_t tile = pixel(icon, size * 3 / 20, size / 2);  // the green tile inside its gold rim
+        auto channel = [](uint32_t p, int shift) { return int((p >> shift) & 0xFF); };
+        EXPECT_LT(channel(corner, 24), 40) << size << ": the rounded corner is see-through";
+        EXPECT_GT(channel(centre, 24), 200) << size;
+        EXPECT_GT(channel(centre, 0), channel(centre, 16)) << size << ": the navy spade sits in the middle";
+        EXPECT_GT(channel(tile, 8), channel(tile, 16) + 40) << size << ": green felt around the cards";
+        SDL_FreeSurface(icon);
+    }
+    EXPECT_EQ(art.GameIcon(0), nullptr);
 }
 
 TEST_F(RenderTest, UnknownKeyIsMagentaAndLoggedOnce) {

@@ -211,6 +211,7 @@ TEST(SimCli, BadCommandLines) {
         {"play", "--games", "5", "--table", "8"},
         {"play", "--games", "5", "--seed", "-3"},
         {"play", "--games", "5", "--fast"},
+        {"play", "--games", "5", "--record"},
         {"robot-card", "extra"},
         {"play", "--games", "9223372036854775808"},
         {"play", "--games", "5", "--seed", "18446744073709551616"},
@@ -269,6 +270,37 @@ TEST(SimCli, PlayPrintsASummary) {
                              "wins by seat     ", "nil bids         ", "blind nil bids   0 made, 0 succeeded", "hands per second "})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
     EXPECT_EQ(r.out.find("wins by side"), std::string::npos);
+}
+
+TEST(SimCli, PlayRecordsEveryHand) {
+    const std::string path = ::testing::TempDir() + "spades_sim_record_" + std::to_string(::getpid()) + ".jsonl";
+    const SimRun r = Sim({"play", "--games", "6", "--variant", "all", "--seed", "9", "--json", "--record", path});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const nlohmann::json summary = nlohmann::json::parse(r.out);
+    std::istringstream lines(Slurp(path));
+    std::string line;
+    int count = 0, lastGame = 0;
+    while (std::getline(lines, line)) {
+        const nlohmann::json hand = nlohmann::json::parse(line);
+        ++count;
+        EXPECT_GE(hand["game"].get<int>(), lastGame);
+        lastGame = hand["game"].get<int>();
+        EXPECT_EQ(hand["plays"].size(), 52u);
+    }
+    EXPECT_EQ(count, summary["hands"].get<int>());
+    EXPECT_EQ(lastGame, 6);
+    // The record changes nothing of the play.
+    const SimRun plain = Sim({"play", "--games", "6", "--variant", "all", "--seed", "9", "--json"});
+    nlohmann::json a = summary, b = nlohmann::json::parse(plain.out);
+    for (nlohmann::json* j : {&a, &b}) j->erase("seconds"), j->erase("handsPerSecond");
+    EXPECT_EQ(a, b);
+    std::remove(path.c_str());
+}
+
+TEST(SimCli, PlayRecordToAFolderThatIsNotThereFails) {
+    const SimRun r = Sim({"play", "--games", "1", "--record", ::testing::TempDir() + "no/such/folder/x.jsonl"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("cannot write the record file"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ struct PlayOptions {
     int table = 0;
     uint64_t seed = 1;
     bool json = false;
+    std::string recordPath;  // --record FILE: one record line per hand
     // Tests only: changes a hand's record after it is played and before it is checked,
     // to see a failed check reported (game index in the run, hand index in the game).
     std::function<void(HandRecord&, int64_t game, std::size_t hand)> tamper;

@@ -2,6 +2,7 @@
 #include <array>
 #include <charconv>
 #include <chrono>
+#include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -123,6 +124,14 @@ std::optional<PlayOptions> ParsePlayOptions(std::span<const std::string_view> ar
                 error = "--table needs a stake index from 0 to 7, not " + QuotedForMessage(*v);
                 return std::nullopt;
             }
+        } else if (a == "--record") {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "--record needs a file name";
+                return std::nullopt;
+            }
+            o.recordPath = std::string(*v);
         } else if (a == "--seed") {
             const auto v = value();
             if (!v) return std::nullopt;
@@ -149,6 +158,17 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         TableSimulator(Varient::Classic, minTrick, maxTrick), TableSimulator(Varient::Solo, minTrick, maxTrick),
         TableSimulator(Varient::Suicide, minTrick, maxTrick), TableSimulator(Varient::Whiz, minTrick, maxTrick),
         TableSimulator(Varient::Mirror, minTrick, maxTrick),  TableSimulator(Varient::Quick, minTrick, maxTrick)};
+
+    std::ofstream recordFile;
+    std::optional<HandRecordWriter> recorder;
+    if (!options.recordPath.empty()) {
+        recordFile.open(options.recordPath, std::ios::out | std::ios::trunc);
+        if (!recordFile) {
+            err << "spades-sim play: cannot write the record file \"" << options.recordPath << "\"\n";
+            return kExitBadInput;
+        }
+        recorder.emplace(recordFile);
+    }
 
     PlayStats stats;
     GameRecord game;
@@ -178,6 +198,7 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
             const bool over = sim.PlayHand(rng, &game.hands.back());
             if (options.tamper) options.tamper(game.hands.back(), g, game.hands.size() - 1);
             if (auto f = CheckHand(game, game.hands.size() - 1)) return fail(seed, g, *f);
+            if (recorder) recorder->Write(variant, int(g + 1), int(game.hands.size()), game.hands.back());
             if (over) break;
             if (game.hands.size() >= kMaxHandsPerGame)
                 return fail(seed, g, {int(game.hands.size()) - 1, "the game did not end within " + std::to_string(kMaxHandsPerGame) + " hands"});
@@ -185,6 +206,10 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         if (!GameOverAfter(game, game.hands.size() - 1))
             return fail(seed, g, {int(game.hands.size()) - 1, "the game stopped although no limit was reached"});
         Count(stats, game);
+    }
+    if (recorder && !recorder->Good()) {
+        err << "spades-sim play: writing the record file \"" << options.recordPath << "\" failed\n";
+        return kExitBadInput;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double handsPerSecond = seconds > 0 ? double(stats.hands) / seconds : 0.0;

@@ -7,13 +7,16 @@
 #include <vector>
 
 #include "core/Helpers.h"
+#include "core/Version.h"
 #include "sim/Commands.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: spades-sim robot-card | robot-bid | evaluate | score   (one JSON object on standard input)\n"
-    "       spades-sim play --games N [--variant NAME|all] [--table INDEX] [--seed S] [--json]\n";
+    "       spades-sim play --games N [--variant NAME|all] [--table INDEX] [--seed S] [--json]\n"
+    "                       [--record FILE]   (one JSON line per hand into FILE)\n"
+    "       spades-sim --version\n";
 
 std::string ReadAll(std::istream& in) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -31,6 +34,10 @@ int main(int argc, char** argv) {
     const std::string_view command = argv[1];
     if (command == "--help" || command == "-h" || command == "help") {
         std::cout << kUsage;
+        return kExitOk;
+    }
+    if (command == "--version") {
+        std::cout << "spades-sim " << spades::kVersionText << "\n";
         return kExitOk;
     }
     if (command == "play") {

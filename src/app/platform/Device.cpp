@@ -8,6 +8,7 @@
 
 #include "app/platform/Settings.h"
 #include "core/Log.h"
+#include "core/Version.h"
 
 namespace spades {
 
@@ -36,7 +37,7 @@ std::string HostDevice::DeviceName() const {
     return name;
 }
 
-std::string HostDevice::VersionText() const { return settings_.GetString(SettingKey::kVersion, "1.0"); }
+std::string HostDevice::VersionText() const { return settings_.GetString(SettingKey::kVersion, kVersionText); }
 
 std::string HostDevice::ApplicationIdentifier() const {
     return settings_.GetString(SettingKey::kApplicationIdentifier, "com.cardhaven.spades");

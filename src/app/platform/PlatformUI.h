@@ -14,10 +14,16 @@ class Text;
 class Button;
 class Image;
 
+// The toast's duration codes.
+namespace ToastDuration {
+inline constexpr int kShort = 2;
+inline constexpr int kLong = 3;
+}  // namespace ToastDuration
+
 class ToastService {
 public:
     virtual ~ToastService() = default;
-    // durationCode 2 is the short toast, 3 the long one.
+    // ToastDuration::kShort or kLong.
     virtual void ShowToast(std::string_view text, int durationCode) = 0;
 };
 

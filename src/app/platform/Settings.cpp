@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "core/Log.h"
+#include "core/Version.h"
 
 #ifndef SPADES_ASSET_DIR
 #define SPADES_ASSET_DIR "assets"
@@ -59,8 +60,9 @@ std::string AssetPath(std::string_view name) {
 
 Settings::Settings() {
     // Kept in step with assets/settings.json so a missing file still gives a working game.
+    // The version is the build's own and is not in the file, so the two cannot disagree.
     values_ = nlohmann::json::object();
-    values_[SettingKey::kVersion] = "1.0";
+    values_[SettingKey::kVersion] = kVersionText;
     values_[SettingKey::kApplicationIdentifier] = "com.cardhaven.spades";
     values_[SettingKey::kInitialChip] = 50000;
     values_[SettingKey::kSupportMail] = "support@cardhaven.example";
@@ -153,6 +155,8 @@ bool Settings::LoadText(std::string_view text, const std::string& origin) {
         return false;
     }
     for (auto& [key, value] : parsed.items()) values_[key] = std::move(value);
+    // Says where the shipped files were found, which differs between a build tree and an install.
+    Log::Message(origin + " read");
     return true;
 }
 

@@ -135,4 +135,11 @@ SDL_Surface* ArtLibrary::Draw(std::string_view key) const {
     return c.ToSurface();
 }
 
+SDL_Surface* ArtLibrary::GameIcon(int size) const {
+    if (size <= 0) return nullptr;
+    render::Canvas c(size, size);
+    render::DrawGameIcon(c, fonts_);
+    return c.ToSurface();
+}
+
 }  // namespace spades

@@ -89,6 +89,8 @@ public:
     // Draws the picture of a catalogue key as a new ARGB surface (caller frees);
     // nullptr for a key not in the catalogue.
     SDL_Surface* Draw(std::string_view key) const;
+    // The game icon drawn afresh at size x size pixels (caller frees), for the desktop's icon theme.
+    SDL_Surface* GameIcon(int size) const;
 
 private:
     FontSet& fonts_;

@@ -54,23 +54,15 @@ bool SyncFile(const std::string& path, std::string& problem) {
 
 }  // namespace
 
-bool SdlImageFiles::WritePng(std::string_view spriteKey, const std::string& path) {
-    SDL_Surface* s = sprites_.Pixels(spriteKey);
-    if (!s) {
-        Log::Warning("cannot write " + path + ": no picture \"" + std::string(spriteKey) + "\"");
-        return false;
-    }
-    // Written beside and renamed over, so a crash never leaves half a picture. The encoder
-    // can report success on a full disk, so the file is synced and decoded back before it
-    // replaces anything.
+bool WritePngFile(SDL_Surface* surface, const std::string& path) {
+    // The encoder can report success on a full disk, so the file is synced and decoded back
+    // before it replaces anything.
     const std::string temp = path + ".part";
-    const int w = s->w, h = s->h;
     std::string problem;
-    bool ok = IMG_SavePNG(s, temp.c_str()) == 0;
-    SDL_FreeSurface(s);
+    bool ok = IMG_SavePNG(surface, temp.c_str()) == 0;
     if (!ok) problem = IMG_GetError();
     if (ok) ok = SyncFile(temp, problem);
-    if (ok && !DecodesAs(temp, w, h)) {
+    if (ok && !DecodesAs(temp, surface->w, surface->h)) {
         ok = false;
         problem = "the written file does not read back (disk full?)";
     }
@@ -88,6 +80,17 @@ bool SdlImageFiles::WritePng(std::string_view spriteKey, const std::string& path
         return false;
     }
     return true;
+}
+
+bool SdlImageFiles::WritePng(std::string_view spriteKey, const std::string& path) {
+    SDL_Surface* s = sprites_.Pixels(spriteKey);
+    if (!s) {
+        Log::Warning("cannot write " + path + ": no picture \"" + std::string(spriteKey) + "\"");
+        return false;
+    }
+    const bool ok = WritePngFile(s, path);
+    SDL_FreeSurface(s);
+    return ok;
 }
 
 std::optional<std::string> SdlImageFiles::LoadImage(const std::string& path) { return sprites_.LoadFile(path); }

@@ -7,8 +7,13 @@
 #include "app/platform/Media.h"
 
 typedef struct _SDL_Haptic SDL_Haptic;
+struct SDL_Surface;
 
 namespace spades {
+
+// Writes a surface as PNG beside the path and renames it over, so a crash never leaves
+// half a picture; false with a log line.
+bool WritePngFile(SDL_Surface* surface, const std::string& path);
 
 class SpriteStore;
 

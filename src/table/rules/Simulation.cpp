@@ -30,6 +30,7 @@ bool TableSimulator::PlayHand(Random& rng, HandRecord* record) {
         SetBid(st, seat, RobotBidSelectionCalculation(st, seat, rng));
     }
     if (record) {
+        record->dealer = int8_t(dealer);
         record->firstSeat = int8_t(first);
         record->dealt = st.hands;
         record->bids = st.bid;

@@ -7,25 +7,11 @@
 #include <vector>
 
 #include "core/Random.h"
+#include "table/rules/HandRecord.h"
 #include "table/rules/Scoring.h"
 #include "table/rules/TableState.h"
 
 namespace spades {
-
-inline constexpr int kTricksPerHand = 13;
-
-// One hand as it was played.
-struct HandRecord {
-    int8_t firstSeat = 0;                        // bid first and led the first trick
-    std::array<CardMask, kSeatCount> dealt{};    // the thirteen cards of every seat
-    std::array<int8_t, kSeatCount> bids{};
-    std::array<bool, kSeatCount> blindNil{};
-    int playCount = 0;                           // cards played, 52 for a whole hand
-    std::array<Card, kDeckSize> cards{};         // in the order played
-    std::array<int8_t, kDeckSize> seats{};       // who played each
-    std::array<int8_t, kTricksPerHand> winners{};  // who took each trick
-    HandScores scored{};                         // the seats' records after scoring
-};
 
 // One game: its table and every hand in order.
 struct GameRecord {

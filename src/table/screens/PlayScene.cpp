@@ -1,5 +1,7 @@
 #include "table/screens/PlayScene.h"
 
+#include <memory>
+
 #include "app/engine/Engine.h"
 #include "app/platform/Preloader.h"
 #include "table/screens/Autoplay.h"
@@ -14,9 +16,13 @@
 
 namespace spades {
 
-void RegisterPlayScene(Engine& engine, GS& gs) {
-    engine.Scenes().Register("Play", [&engine, &gs](Scene& scene) {
+void RegisterPlayScene(Engine& engine, GS& gs, HandRecordWriter* recorder) {
+    // Games are counted across table visits, so the record's game numbers run on.
+    auto recording = std::make_shared<TableRecording>();
+    recording->writer = recorder;
+    engine.Scenes().Register("Play", [&engine, &gs, recording](Scene& scene) {
         TableScene& table = scene.Add<TableScene>(gs, engine, scene.Root());
+        table.recording = recording.get();
         scene.Add<SpadesPlayUI>(table);
         scene.Add<SpadesDistributUI>(table);
         scene.Add<SpadesBidSelectUI>(table);

@@ -4,7 +4,9 @@ namespace spades {
 
 class Engine;
 class GS;
+class HandRecordWriter;
 
-void RegisterPlayScene(Engine& engine, GS& gs);
+// recorder: where every scored hand's record line goes (`spades --record FILE`), or none.
+void RegisterPlayScene(Engine& engine, GS& gs, HandRecordWriter* recorder = nullptr);
 
 }  // namespace spades

@@ -12,11 +12,12 @@
 #include "player/GS.h"
 #include "table/screens/Autoplay.h"
 #include "table/screens/ResultAutoplay.h"
-#include "table/screens/ResultWidgets.h"
+#include "ui/Kit.h"
 
 namespace spades {
 
-using namespace ResultUi;
+using namespace kit;
+using namespace kit::Palette;
 
 namespace {
 
@@ -101,18 +102,16 @@ void SpadesAlertUI::Build() {
     _rect = &Panel(*this, "_rect", "panel/light", {0, 0}, {kPanelWidth, kPanelHeight}, 40);
     _rect->raycastTarget = true;
     _rect->SetScale(0);
-    alertTitle = &Label(*_rect, "alertTitle", "", 36, {0, kPanelHeight * 0.5f - 56}, kInk, TextAlign::Center, true);
+    alertTitle = &Label(*_rect, "alertTitle", "", {0, kPanelHeight * 0.5f - 56}, 36, kInk, {.bold = true});
     alertTitle->shadow.enabled = false;
     Panel(*_rect, "rule", "solid", {0, kPanelHeight * 0.5f - 92}, {kPanelWidth - 120, 2}, 0, Rgb(190, 150, 70, 0.8f));
-    alertMsg = &Label(*_rect, "alertMsg", "", 25, {0, 18}, kInk, TextAlign::Center, false, {kPanelWidth - 90, 150});
+    alertMsg = &Label(*_rect, "alertMsg", "", {0, 18}, 25, kInk, {.box = {kPanelWidth - 90, 150}});
     alertMsg->shadow.enabled = false;
     alertMsg->wrapWidth = kPanelWidth - 90;
 
     for (size_t i = 0; i < kSlots.size(); ++i) {
         if (!kSlots[i].action) continue;
-        Button& b = LabelButton(*_rect, "slot" + std::to_string(i), kSlots[i].sprite, kSlots[i].action,
-                                kSlots[i].label, {0, kButtonsY}, {kButtonWidth, 72},
-                                [this](const std::string& a) { OnAlertBtnClick(a); }, 24);
+        Button& b = TextButton(*_rect, "slot" + std::to_string(i), kSlots[i].sprite, kSlots[i].action, kSlots[i].label, {0, kButtonsY}, {kButtonWidth, 72}, 24, [this](const std::string& a) { OnAlertBtnClick(a); });
         b.SetActive(false);
         ButtonObjs[i] = &b;
     }
@@ -149,7 +148,7 @@ void SpadesAlertUI::LayoutSlots() {
 }
 
 void SpadesAlertUI::OnAlertBtnClick(const std::string& str) {
-    gs_.PlaySFX(0);
+    gs_.PlaySFX(SoundClip::kClick);
     if (closing_) return;
     if (str == "no") {
         onCloseScreen();
@@ -166,7 +165,7 @@ void SpadesAlertUI::OnAlertBtnClick(const std::string& str) {
         if (gs_.internetAvail)
             gs_.AuthenticateGPG();
         else
-            gs_.ShowToastMsg(kNoInternetToast, 2);
+            gs_.ShowToastMsg(kNoInternetToast, ToastDuration::kShort);
         onCloseScreen();
     } else if (str == "gcancel") {
         gs_.prefs.SetInt(kPlayGamesKey, 0);

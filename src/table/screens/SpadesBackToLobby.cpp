@@ -2,14 +2,15 @@
 
 #include "app/engine/Tween.h"
 #include "player/GS.h"
-#include "table/screens/ResultWidgets.h"
 #include "table/screens/SpadesAlertUI.h"
 #include "table/screens/SpadesPlayUI.h"
 #include "table/screens/TableScene.h"
+#include "ui/Kit.h"
 
 namespace spades {
 
-using namespace ResultUi;
+using namespace kit;
+using namespace kit::Palette;
 
 SpadesBackToLobby* SpadesBackToLobby::Inst = nullptr;
 
@@ -33,11 +34,11 @@ void SpadesBackToLobby::Build() {
     Image& panel = Panel(*root, "popup", "panel/dark", {0, -10}, {460, 300}, 40);
     popup = &panel;
     Image& ribbon = Panel(panel, "ribbon", "panel/ribbon", {0, 150}, {380, 80}, 0);
-    Label(ribbon, "title", "MENU", 30, {0, 6}, kInk, TextAlign::Center, true).shadow.enabled = false;
+    Label(ribbon, "title", "MENU", {0, 6}, 30, kInk, {.bold = true}).shadow.enabled = false;
     auto act = [this](const std::string& a) { onPlayingScreenButtonclick(a); };
     IconButton(panel, "close", "icon/close", "close", {196, 116}, 56, act);
-    LabelButton(panel, "changeTable", "button/blue", "changeTable", "CHANGE TABLE", {0, 22}, {320, 76}, act);
-    LabelButton(panel, "back", "button/red", "back", "LEAVE TABLE", {0, -82}, {320, 76}, act);
+    TextButton(panel, "changeTable", "button/blue", "changeTable", "CHANGE TABLE", {0, 22}, {320, 76}, kButtonFont, act);
+    TextButton(panel, "back", "button/red", "back", "LEAVE TABLE", {0, -82}, {320, 76}, kButtonFont, act);
     root->SetActive(false);
 }
 
@@ -52,7 +53,7 @@ void SpadesBackToLobby::Show(bool isShow) {
 }
 
 void SpadesBackToLobby::onPlayingScreenButtonclick(const std::string& str) {
-    scene_.gs.PlaySFX(0);
+    scene_.gs.PlaySFX(SoundClip::kClick);
     if (str == "changeTable") {
         ChangeTable();
     } else if (str == "back") {

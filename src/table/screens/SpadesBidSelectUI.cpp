@@ -13,6 +13,7 @@
 #include "table/screens/SpadesPlayUI.h"
 #include "table/screens/TableLayout.h"
 #include "table/screens/TableScene.h"
+#include "ui/Kit.h"
 
 namespace spades {
 
@@ -20,11 +21,8 @@ SpadesBidSelectUI* SpadesBidSelectUI::Inst = nullptr;
 
 namespace {
 
-// Panel look: dark felt-coloured glass with a gold title, readable over the table.
-constexpr Color kTitleGold{1.0f, 0.86f, 0.42f, 1};
-constexpr Color kHintColour{0.86f, 0.9f, 0.86f, 1};
-constexpr Color kButtonText{1, 1, 1, 1};
-constexpr Color kBubbleText{0.16f, 0.12f, 0.08f, 1};
+using namespace kit;
+using namespace kit::Palette;
 
 constexpr float kSelectionWidth = 420;
 constexpr float kSelectionHeight = 244;
@@ -71,94 +69,58 @@ void SpadesBidSelectUI::BuildPanels() {
     _rectTrans->SetScale(0);
 
     // The pre-bid choice.
-    auto& option = _rectTrans->Add<Image>("Bid_Option", "panel/dark");
-    option.sliced = true;
-    option.sliceBorder = 40;
-    option.size = {kOptionWidth, kOptionHeight};
-    option.position = {BidLayout::kOptionStartX, BidLayout::kPanelY};
+    auto& option = Panel(*_rectTrans, "Bid_Option", "panel/dark", {BidLayout::kOptionStartX, BidLayout::kPanelY},
+                         {kOptionWidth, kOptionHeight});
     option.raycastTarget = true;  // presses on the panel itself do not reach the table
     option.SetActive(false);
     Bid_Option = &option;
 
-    auto& optionTitle = option.Add<Text>("title", "Your Bid", 30);
-    optionTitle.position = {0, 84};
-    optionTitle.color = kTitleGold;
-    optionTitle.bold = true;
-    optionTitle.shadow.enabled = true;
-    auto& optionHint = option.Add<Text>("hint", "Bid blind nil now, or look at your cards first?", 18);
-    optionHint.position = {0, 50};
-    optionHint.color = kHintColour;
-    optionHint.wrapWidth = kOptionWidth - 40;
-    auto& optionNote =
-        option.Add<Text>("footnote", "Blind nil: +200 if you take no trick, -200 if you take one", 15);
-    optionNote.position = {0, -84};
-    optionNote.color = kHintColour;
+    Label(option, "title", "Your Bid", {0, 84}, 30, kGold, {.bold = true});
+    Label(option, "hint", "Bid blind nil now, or look at your cards first?", {0, 50}, 18, kMuted, {.shadow = false})
+        .wrapWidth = kOptionWidth - 40;
+    const std::string points = std::to_string(kBlindNilBonus);
+    Label(option, "footnote", "Blind nil: +" + points + " if you take no trick, -" + points + " if you take one",
+          {0, -84}, 15, kMuted, {.shadow = false});
 
     auto makeChoice = [&](const char* name, const char* sprite, const char* action, const char* label,
                           const char* sub, float x) -> Button& {
-        auto& b = option.Add<Button>(name, sprite, action);
-        b.sliced = true;
-        b.sliceBorder = 36;
-        b.size = kOptionButtonSize;
-        b.position = {x, -12};
-        b.onAction = [this](const std::string& a) { onBidOptionalBtnClick(a); };
-        auto& t = b.Add<Text>("label", label, 24);
-        t.position = {0, 8};
-        t.color = kButtonText;
-        t.bold = true;
-        t.shadow.enabled = true;
-        auto& s = b.Add<Text>("sub", sub, 15);
-        s.position = {0, -18};
-        s.color = kButtonText;
+        Button& b = TextButton(option, name, sprite, action, label, {x, -12}, kOptionButtonSize, 24,
+                               [this](const std::string& a) { onBidOptionalBtnClick(a); });
+        if (Node* l = b.FindChild("label")) l->position = {0, 8};
+        Label(b, "sub", sub, {0, -18}, 15, kWhite, {.shadow = false});
         return b;
     };
     blindNilButton = &makeChoice("nil", "button/red", "nil", "BLIND NIL", "bid nil unseen", -108);
     seeButton = &makeChoice("see", "button/green", "see", "SEE CARDS", "then choose a bid", 108);
 
     // The bid panel: 0 (nil) to 13 in two rows of seven.
-    auto& selection = _rectTrans->Add<Image>("Bid_Selection", "panel/dark");
-    selection.sliced = true;
-    selection.sliceBorder = 40;
-    selection.size = {kSelectionWidth, kSelectionHeight};
-    selection.position = {BidLayout::kSelectionStartX, BidLayout::kPanelY};
+    auto& selection = Panel(*_rectTrans, "Bid_Selection", "panel/dark",
+                            {BidLayout::kSelectionStartX, BidLayout::kPanelY}, {kSelectionWidth, kSelectionHeight});
     selection.raycastTarget = true;
     selection.SetActive(false);
     Bid_Selection = &selection;
 
-    selectionTitle = &selection.Add<Text>("title", "Choose your bid", 28);
-    selectionTitle->position = {0, 102};
-    selectionTitle->color = kTitleGold;
-    selectionTitle->bold = true;
-    selectionTitle->shadow.enabled = true;
-    selectionHint = &selection.Add<Text>("hint", "How many tricks will you take?", 17);
-    selectionHint->position = {0, 70};
-    selectionHint->color = kHintColour;
+    selectionTitle = &Label(selection, "title", "Choose your bid", {0, 102}, 28, kGold, {.bold = true});
+    selectionHint = &Label(selection, "hint", "How many tricks will you take?", {0, 70}, 17, kMuted, {.shadow = false});
     selectionHint->wrapWidth = kSelectionWidth - 40;
 
     for (int v = 0; v < kBidButtonCount; ++v) BuildBidButton(selection, v);
 
-    auto& footnote = selection.Add<Text>("footnote", "NIL: you promise to take no trick at all", 15);
-    footnote.position = {0, -88};
-    footnote.color = kHintColour;
+    Label(selection, "footnote", "NIL: you promise to take no trick at all", {0, -88}, 15, kMuted, {.shadow = false});
 }
 
 Node& SpadesBidSelectUI::BuildBidButton(Node& parent, int value) {
     const int row = value / kBidColumns;
     const int col = value % kBidColumns;
     const float step = kBidButtonSize + kBidButtonGap;
-    auto& b = parent.Add<Button>("bid" + std::to_string(value), value == 0 ? "button/blue" : "button/green",
-                                 std::to_string(value));
-    b.sliced = true;
+    Button& b = TextButton(parent, "bid" + std::to_string(value), value == 0 ? "button/blue" : "button/green",
+                           std::to_string(value), BidButtonLabel(value),
+                           {(col - (kBidColumns - 1) / 2.0f) * step, 14 - row * step}, {kBidButtonSize, kBidButtonSize},
+                           value == 0 ? 17 : 24);
     b.sliceBorder = 20;
-    b.size = {kBidButtonSize, kBidButtonSize};
-    b.position = {(col - (kBidColumns - 1) / 2.0f) * step, 14 - row * step};
     // A disabled bid is greyed well past the default dimming so it reads as "not allowed".
     b.disabledTint = {0.45f, 0.45f, 0.45f, 0.55f};
     b.onAction = [this, value](const std::string&) { onBidSelectionClick(value); };
-    auto& t = b.Add<Text>("label", BidButtonLabel(value), value == 0 ? 17 : 24);
-    t.color = kButtonText;
-    t.bold = true;
-    t.shadow.enabled = true;
     bidButtons[std::size_t(value)] = &b;
     return b;
 }
@@ -171,14 +133,8 @@ void SpadesBidSelectUI::BuildBubbles() {
         bubble.size = kBubbleSize;
         bubble.position = TableLayout::seatPanel[std::size_t(s)] + kBubbleOffset[std::size_t(s)];
         bubble.SetScale(0);
-        auto& back = bubble.Add<Image>("back", "panel/bubble");
-        back.sliced = true;
-        back.sliceBorder = 30;
-        back.fillParent = true;
-        auto& text = bubble.Add<Text>("BidText", "", 24);
-        text.position = {0, 6};
-        text.color = kBubbleText;
-        text.bold = true;
+        Panel(bubble, "back", "panel/bubble", {}, {}, 30).fillParent = true;
+        Text& text = Label(bubble, "BidText", "", {0, 6}, 24, kInk, {.bold = true, .shadow = false});
         BidLabel[std::size_t(s)] = &bubble;
         BidText[std::size_t(s)] = &text;
     }
@@ -376,7 +332,7 @@ void SpadesBidSelectUI::onBidOptionalBtnClick(const std::string& str) {
     if (str != "see" && str != "nil") return;
     GS& gs = scene_.gs;
     if (gs.touchEnable) return;
-    gs.PlaySFX(0);
+    gs.PlaySFX(SoundClip::kClick);
     gs.TouchDisable();
     optionPending_ = false;
     StartUserSeeCard();
@@ -411,7 +367,7 @@ void SpadesBidSelectUI::onBidSelectionClick(int bid_value) {
     GS& gs = scene_.gs;
     if (gs.touchEnable) return;
     gs.TouchDisable();
-    gs.PlaySFX(0);
+    gs.PlaySFX(SoundClip::kClick);
     userTurnOpen_ = false;
     if (bid_value == 0) {
         auto& stats = gs.myProfile.statistics;

@@ -9,6 +9,7 @@
 #include "table/screens/SpadesDistributUI.h"
 #include "table/screens/SpadesPlayUI.h"
 #include "table/screens/TableScene.h"
+#include "ui/Kit.h"
 
 namespace spades {
 
@@ -151,7 +152,7 @@ void SpadesCardCell::ShowPlayHint() {
     if (draw <= CardCellTiming::kHintChance && shown <= CardCellTiming::kHintMaxShown &&
         scene_.gs._Count >= CardCellTiming::kHintMinTaps) {
         prefs.SetInt(kShowCountKey, shown + 1);
-        scene_.gs.ShowToastMsg(kPlayHintText, 2);
+        scene_.gs.ShowToastMsg(kPlayHintText, ToastDuration::kShort);
         prefs.Save();
     }
 }

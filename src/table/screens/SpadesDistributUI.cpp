@@ -17,6 +17,7 @@
 #include "table/screens/SpadesScoreUI.h"
 #include "table/screens/TableLayout.h"
 #include "table/screens/TableScene.h"
+#include "ui/Kit.h"
 
 namespace spades {
 
@@ -25,6 +26,7 @@ SpadesDistributUI* SpadesDistributUI::Inst = nullptr;
 namespace {
 constexpr int kRobotSeats = 3;
 constexpr int kUserSeat = 0;
+constexpr int kNoSeat = -1;  // no glow: the trick is being gathered
 // NextCardThrow is passed 4 after seat 3 has played: the user's turn.
 int NormaliseSeat(int seat) { return seat % kSeatCount; }
 }  // namespace
@@ -107,7 +109,7 @@ Routine SpadesDistributUI::StartCardDistribution() {
     co_await WaitSecondsRealtime(DealTiming::kBeforeDeal);
     SpadesPlayUI& play = *SpadesPlayUI::Inst;
     if (play.HandNumber() <= 1) {
-        scene_.gs.PlaySFX(2);
+        scene_.gs.PlaySFX(SoundClip::kCoins);
         if (SpadesScoreUI::Inst) SpadesScoreUI::Inst->SetUserInfo();
         play.GameStartTime->text = "Collecting Boot Amount..";
         CollectBootWithcoinAnim(float(DealTiming::kCoinToGather));
@@ -282,7 +284,7 @@ Routine SpadesDistributUI::NextCardThrow(int seat, bool isWait) {
     isDistribution = false;
     if (isWait) co_await WaitSecondsRealtime(DealTiming::kAfterBreak);
     if (FourDeckCardList.size() >= 4) {
-        TurnIndicatorObj(5);
+        TurnIndicatorObj(kNoSeat);
         const double wait = isWait ? DealTiming::kGatherAfterBreak
                                    : RandomReal(DealTiming::kGatherMin, DealTiming::kGatherMax, scene_.rng);
         co_await WaitSecondsRealtime(wait);
@@ -299,7 +301,7 @@ Routine SpadesDistributUI::NextCardThrow(int seat, bool isWait) {
     co_await WaitSecondsRealtime(DealTiming::kBeforeUserTurn);
     UpdateUserCards(false);
     TurnIndicatorObj(kUserSeat);
-    scene_.gs.PlaySFX(1);
+    scene_.gs.PlaySFX(SoundClip::kUserTurn);
     scene_.gs.Vibrate();
     SpadesPlayUI::Inst->isMyTurn = true;
     if (UserCards.size() == 1) UserCards.front()->ThrowCard();
@@ -354,6 +356,7 @@ void SpadesDistributUI::UserThrowCard(SpadesCardCell& view) {
     view.SetParent(*DeckcardParent, true);
     PlayedCardMovements(view, deckCardRef[0], true);
     card->_deckindex = 0;
+    scene_.handRecord.AddPlay(kUserSeat, CardOf(*card));
     updateHighCardList(*card);
     _4DeckCardlist.push_back(&view);
     SetHighCardShadow();
@@ -404,6 +407,7 @@ void SpadesDistributUI::RobotThrowCard(int seat) {
     card->_deckindex = seat;
     view.OpenCard();
     PlayedCardMovements(view, deckCardRef[std::size_t(seat)], false);
+    scene_.handRecord.AddPlay(seat, CardOf(*card));
     updateHighCardList(*card);
     _4DeckCardlist.push_back(&view);
     SetHighCardShadow();
@@ -472,6 +476,8 @@ void SpadesDistributUI::DestroyCards() {
     auto& seats = SpadesPlayUI::Inst->PlayersData;
     TableUserData& record = seats[std::size_t(winner)];
     ++record.handDetail.Made;
+    if (const int trick = scene_.handRecord.playCount / kTrickSize - 1; trick >= 0 && trick < kTricksPerHand)
+        scene_.handRecord.winners[std::size_t(trick)] = int8_t(winner);
     if (SpadesBidSelectUI::Inst) SpadesBidSelectUI::Inst->ShowBidAndHand(winner, record);
     FourDeckCardList.clear();
     _4DeckCardlist.clear();

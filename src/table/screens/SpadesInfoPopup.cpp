@@ -5,6 +5,7 @@
 #include "player/GS.h"
 #include "table/screens/SpadesPlayUI.h"
 #include "table/screens/TableScene.h"
+#include "ui/Kit.h"
 
 namespace spades {
 
@@ -89,7 +90,7 @@ void SpadesInfoPopup::OnMoveEnd(bool isShow) {
 
 void SpadesInfoPopup::OnButtonClick(const std::string& action) {
     if (action != "close") return;
-    scene_.gs.PlaySFX(0);
+    scene_.gs.PlaySFX(SoundClip::kClick);
     Show(false);
 }
 

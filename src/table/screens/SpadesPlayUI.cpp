@@ -4,6 +4,7 @@
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "player/GS.h"
+#include "table/rules/CardSet.h"
 #include "table/screens/SpadesAlertUI.h"
 #include "table/screens/SpadesBackToLobby.h"
 #include "table/screens/SpadesDistributUI.h"
@@ -11,22 +12,17 @@
 #include "table/screens/SpadesScoreUI.h"
 #include "table/screens/TableLayout.h"
 #include "table/screens/TableScene.h"
+#include "ui/Kit.h"
 
 namespace spades {
 
 SpadesPlayUI* SpadesPlayUI::Inst = nullptr;
 
-namespace {
-constexpr Color kGold{1.0f, 0.84f, 0.36f, 1};
-constexpr Color kCream{1.0f, 0.97f, 0.9f, 1};
+using namespace kit;
+using namespace kit::Palette;
 
-Text& AddText(Node& parent, const char* name, std::string content, float size, Vec2 at, Color color = kCream) {
-    Text& t = parent.Add<Text>(name, std::move(content), size);
-    t.position = at;
-    t.color = color;
-    t.shadow.enabled = true;
-    return t;
-}
+namespace {
+constexpr float kIconButtonSize = 64;
 }  // namespace
 
 SpadesPlayUI::SpadesPlayUI(TableScene& scene) : scene_(scene) {
@@ -41,15 +37,8 @@ SpadesPlayUI::~SpadesPlayUI() {
 }
 
 Button& SpadesPlayUI::MakeIconButton(Node& parent, const char* name, const char* icon, Vec2 at) {
-    Button& b = parent.Add<Button>(name, "button/round", name);
-    b.size = {64, 64};
-    b.position = at;
-    if (icon) {
-        Image& glyph = b.Add<Image>("icon", icon);
-        glyph.size = {40, 40};
-    }
-    b.onAction = [this](const std::string& action) { onPlayingScreenButtonclick(action); };
-    return b;
+    return IconButton(parent, name, icon ? icon : "", name, at, kIconButtonSize,
+                      [this](const std::string& action) { onPlayingScreenButtonclick(action); });
 }
 
 // Three white bars with the soft shadow of the other icons: the menu has no icon picture.
@@ -85,73 +74,37 @@ void SpadesPlayUI::Build() {
         PlayerBack[i] = &panel;
         seatPanel[i] = &panel;
 
-        Image& ring = panel.Add<Image>("ring", "glow/ring");
-        ring.size = {92, 92};
-        ring.position = {-56, 0};
-        ring.color = {1, 1, 1, 0.5f};
-        Image& picture = panel.Add<Image>("picture", "profile/default");
-        picture.size = {74, 74};
-        picture.position = {-56, 0};
-        player_profile[i] = &picture;
+        Picture(panel, "ring", "glow/ring", {-56, 0}, {92, 92}, WithAlpha(kWhite, 0.5f));
+        player_profile[i] = &Picture(panel, "picture", "profile/default", {-56, 0}, {74, 74});
+        player_name[i] = &Label(panel, "name", "", {40, 25}, 20, kCream,
+                                {.bold = true, .align = TextAlign::Left, .box = {112, 26}, .shrinkToFit = true});
+        Picture(panel, "coin", "coin", {-12, -2}, {22, 22});
+        player_chip[i] = &Label(panel, "chips", "", {52, -2}, 18, kGold,
+                                {.bold = true, .align = TextAlign::Left, .box = {108, 24}});
 
-        Text& name = AddText(panel, "name", "", 20, {40, 25});
-        name.size = {112, 26};
-        name.align = TextAlign::Left;
-        name.shrinkToFit = true;
-        name.bold = true;
-        player_name[i] = &name;
+        player_bid[i] = &Badge(panel, "bidPill", "00/00", {38, -29}, {86, 30}, 18);
+        player_bid[i]->bold = false;
 
-        Image& coin = panel.Add<Image>("coin", "coin");
-        coin.size = {22, 22};
-        coin.position = {-12, -2};
-        Text& chips = AddText(panel, "chips", "", 18, {52, -2}, kGold);
-        chips.size = {108, 24};
-        chips.align = TextAlign::Left;
-        chips.bold = true;
-        player_chip[i] = &chips;
-
-        Image& pill = panel.Add<Image>("bidPill", "panel/pill");
-        pill.size = {86, 30};
-        pill.sliced = true;
-        pill.sliceBorder = 15;
-        pill.position = {38, -29};
-        Text& bid = AddText(pill, "bid", "00/00", 18, {0, 0});
-        player_bid[i] = &bid;
-
-        Image& dealerTag = panel.Add<Image>("dealer", "badge/dealer");
-        dealerTag.size = {40, 40};
         // The user's panel sits in the screen's corner: its marker goes on the inner side.
-        dealerTag.position = s == 0 ? Vec2{96, 40} : Vec2{-96, 40};
+        Image& dealerTag = Picture(panel, "dealer", "badge/dealer", s == 0 ? Vec2{96, 40} : Vec2{-96, 40}, {40, 40});
         dealerTag.scale = {0, 0};
         DealerTag[i] = &dealerTag;
     }
     player2Pos = seatPanel[2];
 
     // The pot, between the top seat and the trick.
-    Image& pot = root_->Add<Image>("pot", "panel/pill");
-    pot.size = {170, 44};
-    pot.sliced = true;
-    pot.sliceBorder = 22;
-    pot.position = betCoinRef;
-    Image& potCoin = pot.Add<Image>("coin", "chips");
-    potCoin.size = {40, 36};
-    potCoin.position = {-62, 2};
-    TableBootvalue = &AddText(pot, "boot", "0", 22, {14, 0}, kGold);
-    TableBootvalue->bold = true;
+    Image& pot = Panel(*root_, "pot", "panel/pill", betCoinRef, {170, 44}, kPillSlice);
+    Picture(pot, "coin", "chips", {-62, 2}, {40, 36});
+    TableBootvalue = &Label(pot, "boot", "0", {14, 0}, 22, kGold, {.bold = true});
 
     // Table facts, top left.
-    Image& info = root_->Add<Image>("tableInfo", "panel/dark");
-    info.size = {236, 92};
-    info.sliced = true;
-    info.sliceBorder = 30;
-    info.position = TableLayout::infoPanel;
-    Mode = &AddText(info, "mode", "", 26, {0, 22}, kGold);
-    Mode->bold = true;
+    Image& info = Panel(*root_, "tableInfo", "panel/dark", TableLayout::infoPanel, {236, 92}, 30);
+    Mode = &Label(info, "mode", "", {0, 22}, 26, kGold, {.bold = true});
     Node& points = info.Add<Node>("points");
     points.position = {0, -18};
-    AddText(points, "label", "Points", 17, {-62, 0}, {0.8f, 0.86f, 0.8f, 1});
-    TablePointvalue = &AddText(points, "value", "", 20, {36, 0});
-    spadesLBL = &AddText(info, "spadesLBL", "One hand takes the pot", 17, {0, -18}, {0.8f, 0.86f, 0.8f, 1});
+    Label(points, "label", "Points", {-62, 0}, 17, kMuted);
+    TablePointvalue = &Label(points, "value", "", {36, 0}, 20);
+    spadesLBL = &Label(info, "spadesLBL", "One hand takes the pot", {0, -18}, 17, kMuted);
     spadesLBL->SetActive(false);
 
     btnBack = &MakeIconButton(*root_, "back", "icon/back", TableLayout::backButton);
@@ -161,16 +114,10 @@ void SpadesPlayUI::Build() {
     btnInfo = &MakeIconButton(*root_, "info", "icon/info", TableLayout::infoButton);
     btnInfo->SetActive(false);
 
-    Image& banner = root_->Add<Image>("gameStart", "panel/ribbon");
-    banner.size = {460, 84};
-    banner.sliced = true;
-    banner.sliceBorder = 96;
-    banner.position = TableLayout::gameStartLabel;
+    Image& banner = Panel(*root_, "gameStart", "panel/ribbon", TableLayout::gameStartLabel, {460, 84}, 96);
     banner.scale = {0, 0};
     GameStartLabel = &banner;
-    GameStartTime = &AddText(banner, "text", "", 26, {0, 4}, {0.25f, 0.14f, 0.02f, 1});
-    GameStartTime->bold = true;
-    GameStartTime->shadow.enabled = false;
+    GameStartTime = &Label(banner, "text", "", {0, 4}, 26, kInk, {.bold = true, .shadow = false});
 }
 
 int SpadesPlayUI::HandNumber() const {
@@ -265,25 +212,36 @@ void SpadesPlayUI::SetDealerTagAndGameLabel() {
     dealer = RandomRange(0, kSeatCount - 1, scene_.rng);
     SpadesDistributUI& distribut = *SpadesDistributUI::Inst;
     distribut.First_Turn = NextSeat(dealer);
+    StartHandRecord();
     DealerTag[std::size_t(dealer)]->SetScale(1);
     Tween::Scale(*GameStartLabel, 1.0f, PlayTiming::kStartLabelGrow).Ease(Ease::OutExpo);
     GameStartTime->text = kGameStartingText;
     distribut.Root().StartRoutine(distribut.StartCardDistribution());
 }
 
+void SpadesPlayUI::StartHandRecord() {
+    HandRecord& record = scene_.handRecord;
+    record = HandRecord();
+    record.dealer = int8_t(dealer);
+    record.firstSeat = int8_t(NextSeat(dealer));
+    for (std::size_t s = 0; s < PlayersData.size() && s < std::size_t(kSeatCount); ++s)
+        record.dealt[s] = MaskOf(std::span<SPADESCARD* const>(PlayersData[s].player_cards));
+    if (scene_.recording && HandNumber() <= 1) ++scene_.recording->games;
+}
+
 void SpadesPlayUI::onPlayingScreenButtonclick(const std::string& name) {
     GS& gs = scene_.gs;
     if (name == "back") {
-        gs.PlaySFX(0);
+        gs.PlaySFX(SoundClip::kClick);
         SpadesAlertUI::OpenLeaveConfirmation(gs, scene_.popups, kTableLeaveMessage);
     } else if (name == "menu") {
-        gs.PlaySFX(0);
+        gs.PlaySFX(SoundClip::kClick);
         if (SpadesBackToLobby::Inst) SpadesBackToLobby::Inst->Show(true);
     } else if (name == "info") {
-        gs.PlaySFX(0);
+        gs.PlaySFX(SoundClip::kClick);
         if (SpadesInfoPopup::Inst) SpadesInfoPopup::Inst->Show(true);
     } else if (name == "score") {
-        gs.PlaySFX(0);
+        gs.PlaySFX(SoundClip::kClick);
         if (SpadesScoreUI* score = SpadesScoreUI::Inst) {
             if (score->_scoreTitle) score->_scoreTitle->text.clear();
             if (score->_closeBtn) {
@@ -295,7 +253,7 @@ void SpadesPlayUI::onPlayingScreenButtonclick(const std::string& name) {
             score->UpdateLatestHandeDetail();
         }
     } else if (name == "scoreclose") {
-        gs.PlaySFX(0);
+        gs.PlaySFX(SoundClip::kClick);
         if (SpadesScoreUI::Inst) SpadesScoreUI::Inst->OpenScoreCard(false);
     }
 }

@@ -40,6 +40,8 @@ public:
     void InitPlayer();
     void ResetPlayerBidandDealer();
     void SetDealerTagAndGameLabel();
+    // The dealt hands and the dealer into the hand's record.
+    void StartHandRecord();
     // "back", "menu", "info", "score", "scoreclose"; anything else does nothing.
     void onPlayingScreenButtonclick(const std::string& name);
     // TableImage shows TableSprites[TableIndex].

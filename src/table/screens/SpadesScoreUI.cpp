@@ -11,14 +11,15 @@
 #include "table/rules/Scoring.h"
 #include "table/screens/Autoplay.h"
 #include "table/screens/ResultAutoplay.h"
-#include "table/screens/ResultWidgets.h"
 #include "table/screens/SpadesPlayUI.h"
 #include "table/screens/SpadesWinUI.h"
 #include "table/screens/TableScene.h"
+#include "ui/Kit.h"
 
 namespace spades {
 
-using namespace ResultUi;
+using namespace kit;
+using namespace kit::Palette;
 using namespace ScoreLayout;
 
 SpadesScoreUI* SpadesScoreUI::Inst = nullptr;
@@ -31,12 +32,14 @@ namespace {
 constexpr int kRowCount = 8;
 constexpr int kRoundPointsRow = 4;
 constexpr int kTotalPointsRow = 7;
+constexpr int kBagPenaltyRow = 5;
 
 bool WideRow(int k) { return k == kRoundPointsRow || k == kTotalPointsRow; }
 
 std::string RowTitle(int k, bool solo) {
     std::string title(Config::scorecardTitles[size_t(k)]);
-    if (k == 5) return (solo ? "5-" : "10-") + title;
+    // The bag penalty row names the limit that brings it.
+    if (k == kBagPenaltyRow) return std::to_string(solo ? kSoloBagLimit : kPartnerBagLimit) + "-" + title;
     return title;
 }
 
@@ -58,13 +61,12 @@ Node& MakeRowElement(Node& page, int k, bool solo, Text*& title) {
     row.size = {kPageWidth - 10, h};
     const Color band = WideRow(k) ? Rgb(255, 206, 92, 0.13f) : Rgb(255, 255, 255, k % 2 == 0 ? 0.07f : 0.025f);
     Panel(row, "band", "solid", {0, 0}, row.size, 0, band);
-    title = &Label(row, "title", RowTitle(k, solo), WideRow(k) ? 21 : 19, {kTitleLeft + 105, 0},
-                   WideRow(k) ? kGold : kMuted, TextAlign::Left, WideRow(k), {210, h});
+    title = &Label(row, "title", RowTitle(k, solo), {kTitleLeft + 105, 0}, WideRow(k) ? 21 : 19, WideRow(k) ? kGold : kMuted, {.bold = WideRow(k), .align = TextAlign::Left, .box = {210, h}});
     return row;
 }
 
-Text& ValueText(Node& parent, const char* name, float x, float width, float h, bool strong, Color color = kIvory) {
-    return Label(parent, name, "", strong ? 24 : 21, {x, 0}, color, TextAlign::Center, strong, {width, h});
+Text& ValueText(Node& parent, const char* name, float x, float width, float h, bool strong, Color color = kCream) {
+    return Label(parent, name, "", {x, 0}, strong ? 24 : 21, color, {.bold = strong, .box = {width, h}});
 }
 
 int ReadInt(const std::string& text) {
@@ -91,16 +93,15 @@ SpadesScorecardProfileCell::SpadesScorecardProfileCell(Node& parent, bool solo) 
         seat.position = {x, 0};
         Picture(seat, "ring", "glow/ring", {0, 14}, {70, 70}, ring);
         userImg[size_t(s)] = &Picture(seat, "picture", "profile/default", {0, 14}, {54, 54});
-        userNametxt[size_t(s)] = &Label(seat, "name", "", 17, {0, -30}, s == 0 ? kGold : kIvory, TextAlign::Center,
-                                        s == 0, {solo ? kSoloColumnWidth : kNormalColumnWidth + 6, 24});
+        userNametxt[size_t(s)] = &Label(seat, "name", "", {0, -30}, 17, s == 0 ? kGold : kCream, {.bold = s == 0, .box = {solo ? kSoloColumnWidth : kNormalColumnWidth + 6, 24}});
     }
     if (!solo) {
-        Label(*root, "team1", "US", 24, {kTeam1X, 6}, kTeamUs, TextAlign::Center, true);
-        Label(*root, "team2", "THEM", 24, {kTeam2X, 6}, kTeamThem, TextAlign::Center, true);
-        Label(*root, "team1sub", "TEAM", 14, {kTeam1X, -26}, kMuted);
-        Label(*root, "team2sub", "TEAM", 14, {kTeam2X, -26}, kMuted);
+        Label(*root, "team1", "US", {kTeam1X, 6}, 24, kTeamUs, {.bold = true});
+        Label(*root, "team2", "THEM", {kTeam2X, 6}, 24, kTeamThem, {.bold = true});
+        Label(*root, "team1sub", "TEAM", {kTeam1X, -26}, 14, kMuted);
+        Label(*root, "team2sub", "TEAM", {kTeam2X, -26}, 14, kMuted);
     }
-    Label(*root, "corner", "PLAYERS", 16, {kTitleLeft + 105, 6}, kMuted, TextAlign::Left, false, {210, 24});
+    Label(*root, "corner", "PLAYERS", {kTitleLeft + 105, 6}, 16, kMuted, {.align = TextAlign::Left, .box = {210, 24}});
 }
 
 SpadesScorecardProfileCell::~SpadesScorecardProfileCell() {
@@ -156,8 +157,8 @@ void SpadesNormalHand::MakeNormalScore(const std::array<const HandData*, kSeatCo
         cell.player2txt = &ValueText(*cell.pointObj, "player2", kNormalSeatX[1], kNormalColumnWidth, h, false);
         cell.player3txt = &ValueText(*cell.pointObj, "player3", kNormalSeatX[2], kNormalColumnWidth, h, false);
         cell.player4txt = &ValueText(*cell.pointObj, "player4", kNormalSeatX[3], kNormalColumnWidth, h, false);
-        cell.team1txt = &ValueText(row, "team1", kTeam1X, kNormalColumnWidth, h, true, strong ? kGold : kIvory);
-        cell.team2txt = &ValueText(row, "team2", kTeam2X, kNormalColumnWidth, h, true, strong ? kGold : kIvory);
+        cell.team1txt = &ValueText(row, "team1", kTeam1X, kNormalColumnWidth, h, true, strong ? kGold : kCream);
+        cell.team2txt = &ValueText(row, "team2", kTeam2X, kNormalColumnWidth, h, true, strong ? kGold : kCream);
         cell.addPointCell(k, seats);
         normalPointList.push_back(cell);
     }
@@ -171,7 +172,7 @@ void SpadesSoloHand::GenerateSolocore(const std::array<const HandData*, kSeatCou
         cell.element = &row;
         for (size_t s = 0; s < kSeatCount; ++s)
             cell.playertxt[s] = &ValueText(row, ("player" + std::to_string(s + 1)).c_str(), kSoloSeatX[s],
-                                           kSoloColumnWidth, row.size.y, WideRow(k), WideRow(k) ? kGold : kIvory);
+                                           kSoloColumnWidth, row.size.y, WideRow(k), WideRow(k) ? kGold : kCream);
         cell.addPointCell(k, seats);
         soloPointList.push_back(cell);
     }
@@ -370,8 +371,8 @@ void SpadesScoreUI::Build() {
     band(*SoloScorerect, kSoloSeatX[0], kSoloColumnWidth, Rgb(255, 206, 92, 0.08f));
 
     Image& ribbon = Panel(*panel, "ribbon", "panel/ribbon", {0, kPanelHeight * 0.5f - 4}, {470, 84}, 0);
-    Label(ribbon, "text", "SCORECARD", 30, {0, 6}, kInk, TextAlign::Center, true).shadow.enabled = false;
-    _scoreTitle = &Label(*panel, "_scoreTitle", "", 20, {0, kPanelHeight * 0.5f - 66}, kMuted);
+    Label(ribbon, "text", "SCORECARD", {0, 6}, 30, kInk, {.bold = true}).shadow.enabled = false;
+    _scoreTitle = &Label(*panel, "_scoreTitle", "", {0, kPanelHeight * 0.5f - 66}, 20, kMuted);
 
     _closeBtn = &IconButton(*panel, "_closeBtn", "icon/close", "scoreclose",
                             {kPanelWidth * 0.5f - 44, kPanelHeight * 0.5f - 42}, 60, [](const std::string& action) {
@@ -386,7 +387,7 @@ void SpadesScoreUI::Build() {
     handCounter->position = {0, kFooterY};
     handCounter->size = {360, 64};
     Image& pill = Panel(*handCounter, "pill", "panel/pill", {0, 0}, {190, 50}, 22);
-    Text& handtxt = Label(pill, "Handtxt", "HAND 1", 24, {0, 1}, kGold, TextAlign::Center, true);
+    Text& handtxt = Label(pill, "Handtxt", "HAND 1", {0, 1}, 24, kGold, {.bold = true});
     auto page = [this](const std::string& action) { Pager().OnBtnClick(action); };
     Button& prev = IconButton(*handCounter, "prevBtn", "icon/back", "prev", {-140, 0}, 56, page);
     Button& next = IconButton(*handCounter, "nextBtn", "icon/back", "next", {140, 0}, 56, page);
@@ -396,13 +397,11 @@ void SpadesScoreUI::Build() {
 
     normalController = std::make_unique<SpadesNormalScoreController>(*NormalScorerect, handtxt, prev, next);
     soloController = std::make_unique<SpadesSoloScoreController>(*SoloScorerect, handtxt, prev, next);
-    soloController->clickSound = [this] { scene_.gs.PlaySFX(0); };
+    soloController->clickSound = [this] { scene_.gs.PlaySFX(SoundClip::kClick); };
 
     for (size_t i = 0; i < continueBtns.size(); ++i) {
-        continueBtns[i] = &LabelButton(*panel, i == 0 ? "continueSolo" : "continueNormal", "button/green", "continue",
-                                       "CONTINUE", {kPanelWidth * 0.5f - 170, kFooterY}, {250, 70},
-                                       [this](const std::string&) {
-                                           scene_.gs.PlaySFX(0);
+        continueBtns[i] = &TextButton(*panel, i == 0 ? "continueSolo" : "continueNormal", "button/green", "continue", "CONTINUE", {kPanelWidth * 0.5f - 170, kFooterY}, {250, 70}, kButtonFont, [this](const std::string&) {
+                                           scene_.gs.PlaySFX(SoundClip::kClick);
                                            NewRoundStart();
                                        });
         continueBtns[i]->SetActive(false);
@@ -453,7 +452,7 @@ void SpadesScoreUI::onScorecardBtnClick() { UpdateLatestHandeDetail(); }
 void SpadesScoreUI::OpenScoreCard(bool isEnable) {
     for (Button* b : continueBtns) b->SetActive(false);
     if (isEnable)
-        scene_.gs.PlaySFX(3);
+        scene_.gs.PlaySFX(SoundClip::kChipsAdded);
     else if (SpadesPlayUI::Inst)
         SpadesPlayUI::Inst->SetPlayer2Pos();
     handCounter->SetActive(scene_.gs._tableInfo._varient != Varient::Quick);
@@ -490,6 +489,13 @@ void SpadesScoreUI::ScoreUpdate() {
     }
     const HandScores scored = ScoreHand(ScoreInputFrom(hands, blindNil), scene_.gs._tableInfo._varient);
     for (size_t s = 0; s < kSeatCount; ++s) players[s].handDetail = scored[s];
+    HandRecord& record = scene_.handRecord;
+    for (size_t s = 0; s < kSeatCount; ++s) {
+        record.bids[s] = int8_t(hands[s].Bid);
+        record.blindNil[s] = blindNil[s];
+    }
+    record.scored = scored;
+    scene_.WriteHandRecord(scene_.gs._tableInfo._varient, SpadesPlayUI::Inst->HandNumber());
 
     CheckCurrentRoundWithUpdate();
     SpadesPlayUI::Inst->onPlayingScreenButtonclick("score");

@@ -13,15 +13,16 @@
 #include "player/LevelUpPopup.h"
 #include "table/screens/Autoplay.h"
 #include "table/screens/ResultAutoplay.h"
-#include "table/screens/ResultWidgets.h"
 #include "table/screens/SpadesPlayUI.h"
 #include "table/screens/SpadesScoreUI.h"
 #include "table/screens/TableScene.h"
 #include "table/screens/TableSetup.h"
+#include "ui/Kit.h"
 
 namespace spades {
 
-using namespace ResultUi;
+using namespace kit;
+using namespace kit::Palette;
 
 SpadesWinUI* SpadesWinUI::Inst = nullptr;
 
@@ -31,7 +32,7 @@ constexpr float kPanelWidth = 1000, kPanelHeight = 610;
 constexpr float kButtonsY = -kPanelHeight * 0.5f + 58;
 
 Color ChangeColor(int64_t shown, bool draw) {
-    if (draw) return kIvory;
+    if (draw) return kCream;
     return shown >= 0 ? kGain : kLoss;
 }
 
@@ -46,11 +47,11 @@ SeatView MakeSeat(Node& parent, Vec2 at, Color ring, bool user) {
     seat.position = at;
     Picture(seat, "ring", "glow/ring", {0, 44}, {126, 126}, ring);
     Image& pic = Picture(seat, "picture", "profile/default", {0, 44}, {96, 96});
-    Text& name = Label(seat, "name", "", 21, {0, -34}, user ? kGold : kIvory, TextAlign::Center, user, {180, 28});
+    Text& name = Label(seat, "name", "", {0, -34}, 21, user ? kGold : kCream, {.bold = user, .box = {180, 28}});
     Panel(seat, "pill", "panel/pill", {0, -78}, {168, 44}, 22);
     Image& coin = Picture(seat, "coin", "coin", {-62, -78}, {30, 30});
     (void)coin;
-    Text& chips = Label(seat, "chips", "", 22, {12, -78}, kIvory, TextAlign::Center, false, {130, 40});
+    Text& chips = Label(seat, "chips", "", {12, -78}, 22, kCream, {.box = {130, 40}});
     return {&pic, &name, &chips};
 }
 
@@ -89,8 +90,8 @@ SpadesNormalWinCell::SpadesNormalWinCell(Node& parent) {
         (side == 0 ? leftWin : rightWin) = &win;
         (side == 0 ? leftHalo : rightHalo) = &halo;
         Panel(card, "band", "solid", {0, 168}, {404, 6}, 0, tint);
-        Label(card, "side", side == 0 ? "YOUR TEAM" : "OPPONENTS", 18, {0, 148}, tint, TextAlign::Center, true);
-        Text& verdict = Label(card, "verdict", "", 44, {0, 108}, kIvory, TextAlign::Center, true);
+        Label(card, "side", side == 0 ? "YOUR TEAM" : "OPPONENTS", {0, 148}, 18, tint, {.bold = true});
+        Text& verdict = Label(card, "verdict", "", {0, 108}, 44, kCream, {.bold = true});
         verdict.outline.enabled = true;
         verdict.outline.color = Color{0, 0, 0, 0.5f};
         (side == 0 ? LeftLabel : RightLabel) = &verdict;
@@ -101,8 +102,8 @@ SpadesNormalWinCell::SpadesNormalWinCell(Node& parent) {
             userNames[seat] = v.name;
             chips[seat] = v.chips;
         }
-        Label(card, "pointsTitle", "TOTAL POINTS", 16, {0, -142}, kMuted);
-        totalPoint[size_t(side)] = &Label(card, "points", "", 34, {0, -172}, kGold, TextAlign::Center, true);
+        Label(card, "pointsTitle", "TOTAL POINTS", {0, -142}, 16, kMuted);
+        totalPoint[size_t(side)] = &Label(card, "points", "", {0, -172}, 34, kGold, {.bold = true});
     }
 }
 
@@ -127,7 +128,7 @@ void SpadesNormalWinCell::AddNormalWinCell(const GamePayout& payout) {
         case PartnerVerdict::Draw:
             LeftLabel->text = "DRAW";
             RightLabel->text = "DRAW";
-            LeftLabel->color = RightLabel->color = kIvory;
+            LeftLabel->color = RightLabel->color = kCream;
             break;
         case PartnerVerdict::UserSideWins:
             LeftLabel->text = "Winner";
@@ -166,8 +167,8 @@ SpadesSoloWinCell::SpadesSoloWinCell(Node& parent) {
         profileImgs[s] = v.picture;
         userNames[s] = v.name;
         chips[s] = v.chips;
-        Label(card, "pointsTitle", "POINTS", 16, {0, -112}, kMuted);
-        totalPoint[s] = &Label(card, "points", "", 34, {0, -146}, kGold, TextAlign::Center, true);
+        Label(card, "pointsTitle", "POINTS", {0, -112}, 16, kMuted);
+        totalPoint[s] = &Label(card, "points", "", {0, -146}, 34, kGold, {.bold = true});
     }
 }
 
@@ -210,17 +211,15 @@ void SpadesWinUI::Build() {
 
     Image& panel = Panel(*_UI, "panel", "panel/dark", {0, -14}, {kPanelWidth, kPanelHeight}, 40);
     Image& ribbon = Panel(panel, "ribbon", "panel/ribbon", {0, kPanelHeight * 0.5f - 2}, {500, 88}, 0);
-    title = &Label(ribbon, "title", "RESULT", 32, {0, 6}, kInk, TextAlign::Center, true);
+    title = &Label(ribbon, "title", "RESULT", {0, 6}, 32, kInk, {.bold = true});
     title->shadow.enabled = false;
 
     cellParent = &panel.Add<Node>("cellParent");
     cellParent->position = {0, 10};
     cellParent->size = {kPanelWidth - 60, 420};
 
-    exitBtn = &LabelButton(panel, "exitBtn", "button/red", "exit", "LOBBY", {-160, kButtonsY}, {260, 74},
-                           [this](const std::string&) { onExitBtnClick(); });
-    continueBtn = &LabelButton(panel, "continueBtn", "button/green", "continue", "PLAY AGAIN", {160, kButtonsY},
-                               {260, 74}, [this](const std::string&) { onContinueBtnClick(); });
+    exitBtn = &TextButton(panel, "exitBtn", "button/red", "exit", "LOBBY", {-160, kButtonsY}, {260, 74}, kButtonFont, [this](const std::string&) { onExitBtnClick(); });
+    continueBtn = &TextButton(panel, "continueBtn", "button/green", "continue", "PLAY AGAIN", {160, kButtonsY}, {260, 74}, kButtonFont, [this](const std::string&) { onContinueBtnClick(); });
 
     // Confetti from both top corners, stars from the middle.
     const std::array<Color, 4> colours = {kGold, kTeamUs, kTeamThem, kGain};
@@ -260,7 +259,7 @@ void SpadesWinUI::PlayParticles() {
 void SpadesWinUI::OpenWinUI() {
     if (paidOut_) return;  // the pot is paid once per game
     GS& gs = scene_.gs;
-    gs.PlaySFX(4);
+    gs.PlaySFX(SoundClip::kResult);
     rectTrans->SetScale(1);
     HideScoreCard();
     Tween::Value(*_UI, 0.0f, 1.0f, WinTiming::kFadeIn, [this](float v) { changeAlpha(v); })
@@ -331,12 +330,12 @@ void SpadesWinUI::RecordProgress(const GamePayout& payout) {
 
 void SpadesWinUI::onContinueBtnClick() {
     GS& gs = scene_.gs;
-    gs.PlaySFX(0);
+    gs.PlaySFX(SoundClip::kClick);
     if (leaving_) return;
     const TableInfo& table = gs._tableInfo;
     const PlayersData& profile = gs.myProfile;
     if (profile.myInfo.chip < table.boot_amount) {
-        gs.ShowToastMsg(kNotEnoughChipsToast, 2);
+        gs.ShowToastMsg(kNotEnoughChipsToast, ToastDuration::kShort);
         return;
     }
     const auto& bets = Config::_BetValues;
@@ -352,7 +351,7 @@ void SpadesWinUI::onContinueBtnClick() {
 
 void SpadesWinUI::onExitBtnClick() {
     GS& gs = scene_.gs;
-    gs.PlaySFX(0);
+    gs.PlaySFX(SoundClip::kClick);
     if (leaving_) return;
     leaving_ = true;
     if (Preloader::Inst) Preloader::Inst->PreloaderOnOff(true);

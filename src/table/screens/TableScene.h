@@ -9,10 +9,17 @@
 #include "app/engine/Node.h"
 #include "app/engine/Scene.h"
 #include "core/Random.h"
+#include "table/rules/HandRecord.h"
 
 namespace spades {
 
 class GS;
+
+// The record of the game's hands (`spades --record FILE`); it outlives each table scene.
+struct TableRecording {
+    HandRecordWriter* writer = nullptr;
+    int games = 0;  // games begun, so the record's game numbers run on across tables
+};
 
 struct TableScene : SceneObject {
     TableScene(GS& gs_, Engine& engine_, Node& root_, Random& rng_ = Random::Global())
@@ -40,6 +47,13 @@ struct TableScene : SceneObject {
     Node& bidLayer;    // bid panel
     Node& popups;      // scorecard, result, menus, alerts, Quick introduction
     Node& overlay;     // busy overlay
+
+    // The hand in play as it goes, for the record; written when the hand is scored.
+    HandRecord handRecord;
+    TableRecording* recording = nullptr;
+    void WriteHandRecord(Varient variant, int hand) const {
+        if (recording && recording->writer) recording->writer->Write(variant, recording->games, hand, handRecord);
+    }
 
 private:
     // Full-canvas layer; it is not a pointer target itself, only its content is.

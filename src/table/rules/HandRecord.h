@@ -1,0 +1,54 @@
+#pragma once
+// One hand as it was played, and its record line: one JSON object per hand, the same from
+// the game and from spades-sim, so a bug report carries a hand that can be replayed.
+#include <array>
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "table/rules/Scoring.h"
+#include "table/rules/TableState.h"
+
+namespace spades {
+
+inline constexpr int kTricksPerHand = 13;
+
+struct HandRecord {
+    int8_t dealer = 0;
+    int8_t firstSeat = 0;                        // bid first and led the first trick
+    std::array<CardMask, kSeatCount> dealt{};    // the thirteen cards of every seat
+    std::array<int8_t, kSeatCount> bids{};
+    std::array<bool, kSeatCount> blindNil{};
+    int playCount = 0;                           // cards played, 52 for a whole hand
+    std::array<Card, kDeckSize> cards{};         // in the order played
+    std::array<int8_t, kDeckSize> seats{};       // who played each
+    std::array<int8_t, kTricksPerHand> winners{};  // who took each trick
+    HandScores scored{};                         // the seats' records after scoring
+
+    // Appends one played card; past the 52nd nothing is kept.
+    void AddPlay(int seat, Card card) {
+        if (playCount >= kDeckSize) return;
+        cards[std::size_t(playCount)] = card;
+        seats[std::size_t(playCount)] = int8_t(seat);
+        ++playCount;
+    }
+};
+
+// {"game","hand","variant","dealer","firstSeat","hands":[4 lists of names],"bids","blindNil",
+//  "plays":[[seat,"card"] in order],"tricks":[13 winners],"scores":[4 score records]}, one line.
+// game and hand count from 1.
+std::string HandRecordLine(Varient variant, int game, int hand, const HandRecord& record);
+
+// Writes record lines to a stream (a file the program opened), flushed per hand so a
+// crash keeps every hand finished before it.
+class HandRecordWriter {
+public:
+    explicit HandRecordWriter(std::ostream& out) : out_(out) {}
+    void Write(Varient variant, int game, int hand, const HandRecord& record);
+    bool Good() const { return bool(out_); }
+
+private:
+    std::ostream& out_;
+};
+
+}  // namespace spades

@@ -1,0 +1,74 @@
+#include "ui/Kit.h"
+
+#include <algorithm>
+
+namespace spades::kit {
+
+Image& Picture(Node& parent, std::string name, std::string sprite, Vec2 at, Vec2 size, Color tint) {
+    Image& img = parent.Add<Image>(std::move(name), std::move(sprite));
+    img.position = at;
+    img.size = size;
+    img.color = tint;
+    img.raycastTarget = false;
+    return img;
+}
+
+Image& Panel(Node& parent, std::string name, std::string sprite, Vec2 at, Vec2 size, float slice, Color tint) {
+    Image& img = Picture(parent, std::move(name), std::move(sprite), at, size, tint);
+    img.sliced = true;
+    img.sliceBorder = slice;
+    return img;
+}
+
+Text& Label(Node& parent, std::string name, std::string text, Vec2 at, float fontSize, Color color, TextLook look) {
+    Text& t = parent.Add<Text>(std::move(name), std::move(text), fontSize);
+    t.position = at;
+    t.size = look.box;
+    t.color = color;
+    t.align = look.align;
+    t.bold = look.bold;
+    t.shrinkToFit = look.shrinkToFit;
+    t.shadow.enabled = look.shadow;
+    t.shadow.color = Palette::kTextShadow;
+    t.shadow.offset = {1.5f, -1.5f};
+    return t;
+}
+
+Text& Outlined(Text& text, Color color, float width) {
+    text.outline.enabled = true;
+    text.outline.color = color;
+    text.outline.width = width;
+    return text;
+}
+
+Button& TextButton(Node& parent, std::string name, std::string sprite, std::string action, std::string label, Vec2 at,
+                   Vec2 size, float fontSize, ActionHandler onAction) {
+    Button& b = parent.Add<Button>(std::move(name), std::move(sprite), std::move(action));
+    b.position = at;
+    b.size = size;
+    b.sliced = true;
+    b.sliceBorder = std::min(kButtonSlice, size.y * 0.5f);
+    b.onAction = std::move(onAction);
+    if (!label.empty())
+        Outlined(Label(b, "label", std::move(label), {0, 2}, fontSize, Palette::kWhite, {.bold = true, .box = size}),
+                 Palette::kButtonOutline, 1.5f);
+    return b;
+}
+
+Button& IconButton(Node& parent, std::string name, std::string icon, std::string action, Vec2 at, float size,
+                   ActionHandler onAction) {
+    Button& b = parent.Add<Button>(std::move(name), "button/round", std::move(action));
+    b.position = at;
+    b.size = {size, size};
+    b.onAction = std::move(onAction);
+    if (!icon.empty()) Picture(b, "icon", std::move(icon), {0, 0}, {size * 0.62f, size * 0.62f});
+    return b;
+}
+
+Text& Badge(Node& parent, std::string name, std::string text, Vec2 at, Vec2 size, float fontSize, Color color,
+            std::string sprite) {
+    Image& pill = Panel(parent, std::move(name), std::move(sprite), at, size, std::min(kPillSlice, size.y * 0.5f));
+    return Label(pill, "label", std::move(text), {0, 0}, fontSize, color, {.bold = true});
+}
+
+}  // namespace spades::kit

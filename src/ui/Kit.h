@@ -1,0 +1,91 @@
+#pragma once
+// The widget kit every screen builds with (table, lobby, player screens): one palette,
+// the builders with one argument order — parent, node name, content, position, size, then
+// the look — and the names of the sounds and toast durations, so no screen carries its
+// own colours, bare sound numbers or bare toast codes.
+#include <functional>
+#include <string>
+
+#include "app/engine/Image.h"
+#include "app/engine/Node.h"
+#include "app/engine/Text.h"
+#include "app/platform/Media.h"       // SoundClip: the named sounds (GS::PlaySFX)
+#include "app/platform/PlatformUI.h"  // ToastDuration: the named toast durations
+#include "core/Color.h"
+
+namespace spades::kit {
+
+constexpr Color Rgb(int r, int g, int b, float a = 1) {
+    return {float(r) / 255.0f, float(g) / 255.0f, float(b) / 255.0f, a};
+}
+constexpr Color WithAlpha(Color c, float a) { return {c.r, c.g, c.b, a}; }
+
+// The one palette.
+namespace Palette {
+inline constexpr Color kWhite{1, 1, 1, 1};
+inline constexpr Color kGold = Rgb(255, 212, 84);      // titles, chips, points, the lobby's accents
+inline constexpr Color kCream = Rgb(255, 247, 228);    // body text over the felt and dark panels
+inline constexpr Color kInk = Rgb(60, 36, 10);         // dark text on ribbons, bubbles and light panels
+inline constexpr Color kMuted = Rgb(196, 208, 214);    // secondary text: captions, hints
+inline constexpr Color kTeamUs = Rgb(96, 170, 255);    // the user's side
+inline constexpr Color kTeamThem = Rgb(255, 118, 104); // the other side
+inline constexpr Color kGain = Rgb(120, 232, 140);     // chips won
+inline constexpr Color kLoss = Rgb(255, 128, 112);     // chips lost
+inline constexpr Color kShade{0.02f, 0.04f, 0.06f, 0.78f};   // the dim behind a popup
+inline constexpr Color kHeader{0.05f, 0.07f, 0.11f, 0.92f};  // bars over the lobby
+inline constexpr Color kTextShadow{0, 0, 0, 0.55f};
+inline constexpr Color kOutline{0.22f, 0.12f, 0.02f, 0.9f};  // gold titles on bright art
+inline constexpr Color kButtonOutline{0, 0, 0, 0.45f};       // white labels on coloured buttons
+inline constexpr Color kRoomShade{0.01f, 0.03f, 0.02f, 0.42f};  // over the lobby's felt
+inline constexpr Color kGoldGlow{1.0f, 0.78f, 0.3f, 0.75f};     // rings and glows around gold
+inline constexpr Color kDisabledCard = Rgb(186, 186, 186);      // a card that may not be played now
+
+// The six variants' button colours (tints over the grey button), in Varient order.
+inline constexpr Color kVariantTints[6] = {
+    {0.42f, 0.95f, 0.52f, 1},  // Classic: green
+    {0.45f, 0.72f, 1.0f, 1},   // Solo: blue
+    {1.0f, 0.5f, 0.45f, 1},    // Suicide: red
+    {1.0f, 0.8f, 0.35f, 1},    // Whiz: gold
+    {0.78f, 0.6f, 1.0f, 1},    // Mirror: violet
+    {0.4f, 0.92f, 0.95f, 1},   // Quick: teal
+};
+}  // namespace Palette
+
+inline constexpr float kPanelSlice = 40;   // the corner of panel/dark, panel/light
+inline constexpr float kButtonSlice = 30;  // the corner of the coloured buttons
+inline constexpr float kPillSlice = 22;    // half the height of a standard pill
+inline constexpr float kBarSlice = 14;     // progress bars
+inline constexpr float kButtonFont = 26;
+
+// How a text looks beyond its colour; the defaults suit text over the felt.
+struct TextLook {
+    bool bold = false;
+    TextAlign align = TextAlign::Center;
+    Vec2 box{};           // the rectangle it is laid out in; zero: around its position
+    bool shadow = true;   // a soft drop shadow keeps it readable over art
+    bool shrinkToFit = false;
+};
+
+using ActionHandler = std::function<void(const std::string& action)>;
+
+// A picture that does not take the pointer.
+Image& Picture(Node& parent, std::string name, std::string sprite, Vec2 at, Vec2 size, Color tint = Palette::kWhite);
+// A nine-sliced picture (a panel, a pill, a bar): corners kept at `slice`.
+Image& Panel(Node& parent, std::string name, std::string sprite, Vec2 at, Vec2 size, float slice = kPanelSlice,
+             Color tint = Palette::kWhite);
+Text& Label(Node& parent, std::string name, std::string text, Vec2 at, float fontSize, Color color = Palette::kCream,
+            TextLook look = {});
+// An outline around a text's glyphs (titles over bright art, labels on buttons).
+Text& Outlined(Text& text, Color color = Palette::kOutline, float width = 2);
+// A sliced button with a bold centred label (child "label"); `action` is the text it sends.
+Button& TextButton(Node& parent, std::string name, std::string sprite, std::string action, std::string label, Vec2 at,
+                   Vec2 size, float fontSize = kButtonFont, ActionHandler onAction = {});
+// A round button with an icon (child "icon"); no icon leaves the face empty for a glyph.
+Button& IconButton(Node& parent, std::string name, std::string icon, std::string action, Vec2 at, float size,
+                   ActionHandler onAction = {});
+// A small value on a pill (a bid, a count, the pot): the pill is `name`, the text its child
+// "label", which is returned.
+Text& Badge(Node& parent, std::string name, std::string text, Vec2 at, Vec2 size, float fontSize,
+            Color color = Palette::kCream, std::string sprite = "panel/pill");
+
+}  // namespace spades::kit

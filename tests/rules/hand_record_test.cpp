@@ -1,0 +1,84 @@
+// The hand record line: what a bug report carries must be enough to replay the hand.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "table/rules/HandRecord.h"
+#include "table/rules/Simulation.h"
+
+namespace spades {
+namespace {
+
+// Plays the recorded cards again from the recorded deal and checks every trick's winner.
+void ExpectReplays(const nlohmann::json& line, Varient variant) {
+    TableState st;
+    st.variant = variant;
+    for (int s = 0; s < kSeatCount; ++s) {
+        CardMask m = 0;
+        for (const auto& name : line["hands"][std::size_t(s)]) m |= CardBit(ParseCardName(name.get<std::string>()).value());
+        st.hands[std::size_t(s)] = m;
+    }
+    st.turn = int8_t(line["firstSeat"].get<int>());
+    const auto& plays = line["plays"];
+    ASSERT_EQ(plays.size(), 52u);
+    for (std::size_t i = 0; i < plays.size(); ++i) {
+        const int seat = plays[i][0].get<int>();
+        const Card c = ParseCardName(plays[i][1].get<std::string>()).value();
+        ASSERT_EQ(seat, st.turn) << "play " << i;
+        ASSERT_TRUE(TryPlayCard(st, c)) << "play " << i << " " << CardName(c) << " is not legal";
+        if (st.trickCount == kTrickSize) {
+            EXPECT_EQ(CollectTrick(st), line["tricks"][i / 4].get<int>()) << "trick " << i / 4;
+        }
+    }
+    for (int s = 0; s < kSeatCount; ++s)
+        EXPECT_EQ(int(st.made[std::size_t(s)]), line["scores"][std::size_t(s)]["Made"].get<int>()) << "seat " << s;
+}
+
+TEST(HandRecord, ALineHoldsTheWholeHandAndReplays) {
+    for (Varient variant : kAllVarients) {
+        TableSimulator sim(variant, -250, 250);
+        Random rng(7);
+        HandRecord record;
+        sim.PlayHand(rng, &record);
+        const nlohmann::json line = nlohmann::json::parse(HandRecordLine(variant, 2, 3, record));
+        EXPECT_EQ(line["game"], 2);
+        EXPECT_EQ(line["hand"], 3);
+        EXPECT_EQ(line["variant"], std::string(VarientName(variant)));
+        EXPECT_EQ(line["firstSeat"].get<int>(), (line["dealer"].get<int>() + 1) % 4);
+        ASSERT_EQ(line["hands"].size(), 4u);
+        for (const auto& hand : line["hands"]) EXPECT_EQ(hand.size(), 13u);
+        EXPECT_EQ(line["tricks"].size(), 13u);
+        for (int s = 0; s < kSeatCount; ++s) {
+            EXPECT_EQ(line["bids"][std::size_t(s)].get<int>(), line["scores"][std::size_t(s)]["Bid"].get<int>());
+            EXPECT_EQ(line["scores"][std::size_t(s)]["TotalPoints"].get<int>(), record.scored[std::size_t(s)].TotalPoints);
+        }
+        ExpectReplays(line, variant);
+    }
+}
+
+TEST(HandRecord, AnUnfinishedHandListsOnlyWhatWasPlayed) {
+    HandRecord record;
+    record.AddPlay(1, ParseCardName("L-5").value());
+    record.AddPlay(2, ParseCardName("L-9").value());
+    const nlohmann::json line = nlohmann::json::parse(HandRecordLine(Varient::Classic, 1, 1, record));
+    EXPECT_EQ(line["plays"], nlohmann::json::parse(R"([[1, "L-5"], [2, "L-9"]])"));
+    EXPECT_TRUE(line["tricks"].empty());
+    for (int i = 0; i < 60; ++i) record.AddPlay(0, 0);  // more than a deck is never kept
+    EXPECT_EQ(record.playCount, kDeckSize);
+}
+
+TEST(HandRecord, TheWriterPutsOneLinePerHand) {
+    std::ostringstream out;
+    HandRecordWriter writer(out);
+    HandRecord record;
+    writer.Write(Varient::Solo, 1, 1, record);
+    writer.Write(Varient::Solo, 1, 2, record);
+    const std::string text = out.str();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
+    EXPECT_EQ(text.substr(0, text.find('\n')), HandRecordLine(Varient::Solo, 1, 1, record));
+}
+
+}  // namespace
+}  // namespace spades

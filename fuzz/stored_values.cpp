@@ -74,8 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     const auto values = Decode(std::string_view(reinterpret_cast<const char*>(data), size));
 
-    spades::Engine engine;
-    spades::TestPlatform tp{engine};
+    // One engine and platform for the whole run (a fresh platform's temporary folder costs
+    // more than the start itself); each input gets an empty store and fresh fakes.
+    static spades::Engine engine;
+    static spades::TestPlatform tp{engine};
+    tp.prefs = spades::MemoryPrefsStore();
+    tp.images = spades::FakeImageFiles();
+    tp.analytics.events.clear();
     for (const auto& [key, value] : values) {
         if (const auto* i = std::get_if<int32_t>(&value))
             tp.prefs.SetInt(key, *i);
@@ -106,5 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(again.myProfile.statistics == first.statistics);
     Require(again.currentLevel == level);
     Require(again.CurrentLevelChips == levelChips);
+    engine.Step(0);  // the frame's end removes what the two starts left in the node tree
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "core/Version.h"
 #include "lobby/DashboardUI.h"
 #include "lobby/LobbyScene.h"
+#include "lobby/RewardsAutoplay.h"
 #include "lobby/TimerController.h"
 #include "player/GS.h"
 #include "player/PlayerScenes.h"
@@ -223,9 +224,14 @@ int main(int argc, char** argv) {
         // GS's start step runs on the first frame; the table opens right after it, and the
         // splash scene (with its wait for the lobby) goes when "Play" replaces it.
         auto started = std::make_shared<TaskHandle>();
-        *started = engine.AddPoller([&gs, &game, started] {
+        *started = engine.AddPoller([&gs, &game, &shell, started] {
             started->Cancel();
-            StartTableDirect(gs, *game.tableVariant, game.tableIndex);
+            std::string why;
+            if (!StartTableDirect(gs, *game.tableVariant, game.tableIndex, &why)) {
+                std::fprintf(stderr, "spades: --table %s:%d: %s\n", std::string(VarientName(*game.tableVariant)).c_str(),
+                             game.tableIndex, why.c_str());
+                shell.RequestQuit(2);
+            }
         });
     }
     if (game.openScreen) {
@@ -239,6 +245,7 @@ int main(int argc, char** argv) {
     }
     if (game.autoplayGames > 0) {
         Autoplay::Configure(engine, gs, game.autoplayGames, game.autoplayAgain);
+        RegisterRewardsAutoplay(gs);
         shell.onFrame = [&shell] {
             Autoplay::Frame();
             if (Autoplay::Finished()) shell.RequestQuit(Autoplay::ExitCode());

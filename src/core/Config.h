@@ -8,6 +8,13 @@ namespace spades::Config {
 
 inline constexpr int kTableCount = 8;
 
+// Stored balances, level progress and quest amounts are held below this at load: far above
+// anything a game pays, and far enough below INT64_MAX that no payout, pot or bonus added
+// to them can overflow.
+inline constexpr int64_t kChipLimit = 1'000'000'000'000'000;
+// Stored statistics counters are held below this, leaving room for a lifetime of games.
+inline constexpr int32_t kCounterLimit = 2'000'000'000;
+
 // Boot amounts of the eight tables, and their point limits; one index selects all three.
 inline constexpr std::array<int32_t, kTableCount> _BetValues = {2000, 5000, 8000, 15000,
                                                                 25000, 50000, 100000, 150000};

@@ -3,7 +3,9 @@
 #include "app/engine/Image.h"
 #include "app/engine/Text.h"
 #include "app/engine/Tween.h"
+#include "core/Helpers.h"
 #include "player/GS.h"
+#include "services/AdsManager.h"
 #include "ui/Kit.h"
 
 namespace spades {
@@ -13,6 +15,7 @@ CollectPopup* CollectPopup::Inst = nullptr;
 namespace {
 constexpr float kPanelWidth = 620, kPanelHeight = 400;
 constexpr double kGlowSpin = 25;  // degrees per second
+constexpr int kUnpromptedVideoDrawMax = 99, kUnpromptedVideoBelow = 10;
 }  // namespace
 
 CollectPopup::CollectPopup() : Node("CollectPopup") {
@@ -77,7 +80,12 @@ void CollectPopup::OnrateUsClick(const std::string& action) {
     if (GS::Inst) GS::Inst->PlaySFX(SoundClip::kClick);
     closing_ = true;
     okButton->interactable = false;
-    GS::PopupExit(*BlurBG, *popup, *this);
+    GS::PopupExit(*BlurBG, *popup, *this, [] {
+        // Now and then a video nobody asked for; it pays nothing.
+        if (GS::Inst && AdsManager::Inst &&
+            RandomRange(0, kUnpromptedVideoDrawMax, *GS::Inst->platform.random) < kUnpromptedVideoBelow)
+            AdsManager::Inst->ShowUnpromptedVideo();
+    });
 }
 
 void CollectPopup::CloseScreen() { Destroy(); }

@@ -1,4 +1,5 @@
 #include "lobby/DashboardUI.h"
+#include "lobby/FreeChips.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +47,7 @@ inline constexpr Vec2 kChipPillSize{290, 62};
 inline constexpr Vec2 kIncreaseStart{70, -70};
 inline constexpr float kIncreaseEndY = -15;
 inline constexpr Vec2 kQuestButton{222, 314};
+inline constexpr Vec2 kFreeChipsButton{146, 316};
 inline constexpr Vec2 kBonusButton{386, 310};
 inline constexpr Vec2 kBonusPill{508, 308};
 inline constexpr float kTitleY = 212;
@@ -113,7 +115,7 @@ DashboardUI::~DashboardUI() {
     host.refreshLobbyUser = nullptr;
     host.updateProgress = nullptr;
     host.updateQuestNotification = nullptr;
-    host.payQuestBonus = nullptr;
+    host.showQuestBonus = nullptr;
     if (Inst == this) Inst = nullptr;
 }
 
@@ -129,8 +131,8 @@ void DashboardUI::ConnectProgression() {
     host.updateQuestNotification = [] {
         if (Inst) Inst->UpdateQuestNotification();
     };
-    host.payQuestBonus = [](int64_t chips) {
-        if (Inst) Inst->PathAnimation(chips, Inst->_questpath);
+    host.showQuestBonus = [](int64_t chips) {
+        if (Inst) Inst->CoinAnimations(chips, Inst->_questpath, /*credit=*/false);
     };
 }
 
@@ -188,6 +190,15 @@ void DashboardUI::BuildHeader(Node& parent) {
     IncreaseChipsText = &Label(pill, "IncreaseChipsText", "", kIncreaseStart, 30, Color{0.55f, 1.0f, 0.55f, 1}, {.bold = true, .shadow = false});
     Outlined(*IncreaseChipsText, Color{0, 0.15f, 0, 0.85f}, 2);
     IncreaseChipsText->SetActive(false);
+
+    // Free chips: a video for chips, beside the balance it fills.
+    freeChipsBtn = &parent.Add<Button>("freeChipsBtn", "button/round", "freechip");
+    freeChipsBtn->size = {70, 70};
+    freeChipsBtn->position = kFreeChipsButton;
+    freeChipsBtn->color = Color{0.45f, 1.0f, 0.5f, 1};
+    freeChipsBtn->onAction = [this](const std::string& a) { OnDashboardBtnClick(a); };
+    Picture(*freeChipsBtn, "icon", "icon/video", {0, 2}, {40, 40});
+    Label(parent, "freeChipsLabel", "FREE", {kFreeChipsButton.x, kFreeChipsButton.y - 45}, 15, kMuted, {.bold = true, .shadow = false});
 
     // Quests.
     questBtn = &parent.Add<Button>("questBtn", "button/round", "quest");
@@ -413,7 +424,7 @@ void DashboardUI::onCollectChip() {
 }
 
 void DashboardUI::ChangeStoreChipFade() {
-    if (TimerController::Inst) TimerController::Inst->AfterCollectChipStartTimer();
+    // The timer starts its next interval itself (HoldForCollect), lobby or not.
     bonusBtn->interactable = false;
     glowObj->SetActive(false);
 }
@@ -426,6 +437,8 @@ void DashboardUI::OnDashboardBtnClick(const std::string& command) {
     gs_.PlaySFX(SoundClip::kClick);
     if (command == "quest") {
         QuestPopupUI::Open(*root_);
+    } else if (command == "freechip") {
+        FreeChips::Open(gs_, *root_);
     } else if (command == "bonus") {
         ShowHideCollectBonus(false);
     }
@@ -463,8 +476,7 @@ void DashboardUI::PlayGAME(Varient varient) {
 void DashboardUI::ShowChipAlert(const std::string& title, const std::string& message) {
     SpadesAlertUI& alert = SpadesAlertUI::Open(gs_, *root_);
     alert.Init(title, message);
-    // The free-chips slot joins this one when the free-chips screen is part of the game.
-    alert.ShowSlots({kAlertSlotOk});
+    alert.ShowSlots({kAlertSlotOk, kAlertSlotFreeChips});
 }
 
 // --- chip-reward presentation
@@ -476,17 +488,21 @@ void DashboardUI::CollectValueUpdate(double value) {
     userChip->text = GS::FormatNumber(int64_t(std::trunc(value)));
 }
 
-void DashboardUI::CoinAnimations(int64_t chips, const std::vector<Vec2>& path) {
+void DashboardUI::CoinAnimations(int64_t chips, const std::vector<Vec2>& path, bool credit) {
     PlayerInfo& me = gs_.myProfile.myInfo;
-    // 1. The counter runs from what it shows now to the new balance.
-    const double from = double(me.chip), to = double(me.chip + chips);
+    // 1. The counter runs from the balance before these chips to the new balance.
+    const int64_t before = credit ? me.chip : me.chip - chips;
+    const double from = double(before), to = double(before + chips);
     Tween::Value(*root_, 0.0f, 1.0f, LobbyTiming::kCountUp,
                  [this, from, to](float p) { CollectValueUpdate(from + (to - from) * double(p)); })
         .Key("CollectValueUpdate")
         .OnComplete([this, to] { CollectValueUpdate(to); });
-    // 2, 3.
-    me.chip += chips;
-    if (LevelManager::Inst) LevelManager::Inst->UpdateLevelChips(chips * kLevelChipsPercent / 100);
+    // 2, 3. Saved at once with their level chips: a crash after the collect keeps them.
+    if (credit) {
+        me.chip += chips;
+        if (LevelManager::Inst) LevelManager::Inst->UpdateLevelChips(chips * kLevelChipsPercent / 100);
+        gs_.SaveData();
+    }
     // 4, 5.
     gs_.PlaySFX(SoundClip::kCoins);
     collectParent->StartRoutine(CoinCollectAnimation(path));

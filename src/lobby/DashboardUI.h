@@ -14,6 +14,7 @@
 #include "app/engine/Scene.h"
 #include "core/Cards.h"
 #include "core/Vec2.h"
+#include "lobby/TimerController.h"
 
 namespace spades {
 
@@ -34,7 +35,7 @@ inline constexpr float kCoinEndScale = 0.25f;
 inline constexpr double kCoinTurn = 0.4, kCoinTurnBack = 0.8;
 inline constexpr float kCoinTurnDegrees = 80;
 inline constexpr double kPopupDelay = 2.0;        // real time from the credit to the popup
-inline constexpr double kNextInterval = 3.0;      // from a collect to the next countdown
+inline constexpr double kNextInterval = TimerController::kNextIntervalSeconds;  // from a collect to the next countdown
 inline constexpr double kIncreaseRise = 0.5;
 }  // namespace LobbyTiming
 
@@ -77,7 +78,7 @@ public:
     void EnableParticle();
 
     // --- buttons
-    // "quest", "bonus"; any other command does nothing.
+    // "quest", "freechip", "bonus"; any other command does nothing.
     void OnDashboardBtnClick(const std::string& command);
     // 0 to 5: the variant of that value.
     void onPlayingOptionsClick(int id);
@@ -88,7 +89,9 @@ public:
 
     // --- chip-reward presentation
     void PathAnimation(int64_t coin, const std::vector<Vec2>& path);
-    void CoinAnimations(int64_t chips, const std::vector<Vec2>& path);
+    // Credits the chips (and their level chips) and saves, unless `credit` is false because
+    // the caller already did; then the coins fly and the counter counts up to the balance.
+    void CoinAnimations(int64_t chips, const std::vector<Vec2>& path, bool credit = true);
     // For chips the caller already credited: toast, "+amount" rising, header refresh.
     void ChipsAddAnimation(int64_t chips);
 
@@ -118,6 +121,7 @@ public:
     Node* glowObj = nullptr;
     Button* bonusBtn = nullptr;
     Button* questBtn = nullptr;
+    Button* freeChipsBtn = nullptr;
     ScrollView* playRow = nullptr;
     std::array<Button*, kVarientCount> playButtons{};
     std::array<Node*, 4> _curvebonusRef{};

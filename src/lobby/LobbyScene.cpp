@@ -2,10 +2,14 @@
 
 #include "app/engine/Engine.h"
 #include "app/platform/Preloader.h"
+#include "app/platform/Settings.h"
+#include "lobby/DailyBonusUI.h"
 #include "lobby/DashboardUI.h"
+#include "lobby/FreeChips.h"
 #include "lobby/TimerController.h"
 #include "player/GS.h"
 #include "player/PlayerScenes.h"
+#include "services/AdsManager.h"
 
 namespace spades {
 
@@ -23,7 +27,22 @@ TimerController& AddTimerController(GS& gs) {
 
 void LaunchLobby(GS& gs) {
     RegisterDashboardScene(gs.engine.Scenes(), gs);
-    AddTimerController(gs);
+    TimerController& timer = AddTimerController(gs);
+    if (gs.platform.settings) timer.isDailyWheelTest = gs.platform.settings->GetBool("dailyWheelTest", false);
+    AddAdsManager(gs);
+
+    gs.isDailyWheelDue = [] { return TimerController::Inst && TimerController::Inst->isAbleToCollect(); };
+    gs.showDailyWheel = [&gs] {
+        if (Scene* scene = gs.engine.Scenes().Current()) DailyBonusUI::Open(gs, scene->Root());
+    };
+    gs.openers.Add("freechips", [&gs] {
+        if (DashboardUI::Inst) FreeChips::Open(gs, DashboardUI::Inst->Root());
+    });
+    gs.openers.Add("dailywheel", [&gs] {
+        if (!DashboardUI::Inst || DailyBonusUI::Inst) return;
+        if (TimerController::Inst) TimerController::Inst->isAbleToCollect();
+        DailyBonusUI::Open(gs, DashboardUI::Inst->Root());
+    });
     gs.openers.Add("quests", [] {
         if (DashboardUI::Inst) DashboardUI::Inst->OnDashboardBtnClick("quest");
     });

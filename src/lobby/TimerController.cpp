@@ -1,11 +1,14 @@
 #include "lobby/TimerController.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "app/engine/Engine.h"
 #include "app/platform/PrefsStore.h"
 #include "core/Config.h"
 #include "core/Log.h"
+#include "lobby/DailyBonus.h"
 #include "lobby/DashboardUI.h"
 #include "player/GS.h"
 
@@ -14,7 +17,7 @@ namespace spades {
 TimerController* TimerController::Inst = nullptr;
 
 TimerController::TimerController(Engine& engine, PrefsStore& prefs, LocalClock today)
-    : prefs_(prefs), today_(std::move(today)) {
+    : prefs_(prefs), clock_(engine.GameClock()), today_(std::move(today)) {
     Inst = this;
     owner_ = &engine.PersistentLayer().Add<Node>("TimerController");
 }
@@ -47,8 +50,11 @@ void TimerController::NotifyLobby() {
     if (DashboardUI::Inst) DashboardUI::Inst->ShowMagicTimers();
 }
 
-void TimerController::ScheduleTicks() {
-    if (Node* n = owner_.Get()) n->InvokeRepeating(kTickCall, kTickSeconds, kTickSeconds, [this] { UpdateCollectTimer(); });
+void TimerController::ScheduleTicks(Micros firstIn) {
+    nextTickAt_ = clock_.Now() + firstIn;
+    if (Node* n = owner_.Get())
+        n->InvokeRepeating(kTickCall, double(firstIn) / double(kMicrosPerSecond), kTickSeconds,
+                           [this] { UpdateCollectTimer(); });
 }
 
 void TimerController::StartCollectChipTimer(int32_t sec) {
@@ -56,14 +62,18 @@ void TimerController::StartCollectChipTimer(int32_t sec) {
     CollectTimer = FormatCountdown(CollectTimeSpan);
     NotifyLobby();
     if (paused_) {
-        // Begins with the resume.
+        // Begins with the resume, a whole second on.
         tickingBeforePause_ = true;
+        tickLeft_ = kTickMicros;
         return;
     }
-    ScheduleTicks();
+    ScheduleTicks(kTickMicros);
 }
 
 void TimerController::UpdateCollectTimer() {
+    // The ticks stay on their one-second grid (a long frame skips, it does not shift it).
+    const Micros now = clock_.Now();
+    while (nextTickAt_ <= now) nextTickAt_ += kTickMicros;
     if (CollectTimeSpan > 0) {
         _time -= 1;
         CollectTimeSpan -= kMicrosPerSecond;
@@ -83,7 +93,11 @@ void TimerController::AfterCollectChipStartTimer() {
 
 void TimerController::HoldForCollect() {
     _time = 1;
-    if (Node* n = owner_.Get()) n->CancelInvoke(kTickCall);
+    if (Node* n = owner_.Get()) {
+        n->CancelInvoke(kTickCall);
+        // Here rather than on the lobby: leaving the lobby must not end the cycle.
+        n->Invoke(kNextIntervalCall, kNextIntervalSeconds, [this] { AfterCollectChipStartTimer(); });
+    }
     tickingBeforePause_ = false;
 }
 
@@ -99,6 +113,9 @@ void TimerController::OnApplicationPause(bool isPause) {
         tmpTimeSpan = CollectTimeSpan;
         tmpRewardTimeSpan = CollectRewardTimeSpan;
         tickingBeforePause_ = Ticking();
+        // The part of the second already run counts: the first tick after the resume
+        // comes after only what was left of it.
+        tickLeft_ = tickingBeforePause_ ? std::clamp<Micros>(nextTickAt_ - clock_.Now(), 0, kTickMicros) : kTickMicros;
         if (Node* n = owner_.Get()) n->CancelInvoke(kTickCall);
         return;
     }
@@ -106,8 +123,9 @@ void TimerController::OnApplicationPause(bool isPause) {
     paused_ = false;
     CollectTimeSpan = tmpTimeSpan;
     CollectRewardTimeSpan = tmpRewardTimeSpan;
-    if (tickingBeforePause_) ScheduleTicks();
+    if (tickingBeforePause_) ScheduleTicks(tickLeft_);
     tickingBeforePause_ = false;
+    tickLeft_ = kTickMicros;
 }
 
 void TimerController::checkAndDeleteKey(const std::string& key) {
@@ -130,6 +148,15 @@ void TimerController::RatingCleanUp() {
         checkAndDeleteKey(TimerKey::kRate);
         checkAndDeleteKey(TimerKey::kRateDate);
     }
+}
+
+bool TimerController::isAbleToCollect() {
+    if (!prefs_.HasKey(DailyBonus::kLaunchDateKey)) prefs_.SetString(DailyBonus::kLaunchDateKey, FormatLocalDateTime(today_()));
+    const std::string stored = prefs_.GetString(DailyBonus::kLaunchDateKey);
+    if (!ParseLocalDateTime(stored)) Log::Warning("LaunchDate \"" + stored + "\" does not parse; counting it as long ago");
+    const int64_t days = DailyBonus::DaysBetween(ParseLocalDateTimeOrEarliest(stored), today_());
+    _Days = int32_t(std::clamp<int64_t>(days, INT32_MIN, INT32_MAX));
+    return _Days > 0 || isDailyWheelTest;
 }
 
 }  // namespace spades

@@ -30,7 +30,11 @@ public:
     static constexpr double kTickSeconds = 1.0;
     static constexpr int64_t kSignInForgetDays = 4;  // from this many days on
     static constexpr int64_t kRatingForgetDays = 7;  // beyond this many days
+    static constexpr Micros kTickMicros = kMicrosPerSecond;
     static constexpr const char* kTickCall = "UpdateCollectTimer";
+    // From a collect to the start of the next interval.
+    static constexpr double kNextIntervalSeconds = 3.0;
+    static constexpr const char* kNextIntervalCall = "AfterCollectChipStartTimer";
 
     // `today` gives the local date for the rating clean-up (tests pass a fixed one).
     TimerController(Engine& engine, PrefsStore& prefs, LocalClock today = LocalNow);
@@ -43,16 +47,23 @@ public:
     void Start() override;
     void StartCollectChipTimer(int32_t sec);
     void UpdateCollectTimer();
-    // The lobby, 3 s after a collect: the next position of the cycle.
+    // 3 s after a collect: the next position of the cycle.
     void AfterCollectChipStartTimer();
     // The lobby at a collect: `_time` held at 1 with the schedule stopped, so a tick
-    // still due cannot reopen the bonus while it is being paid.
+    // still due cannot reopen the bonus while it is being paid; the next interval starts
+    // from here 3 s later, whatever screen is up by then.
     void HoldForCollect();
     // Paused: the spans are kept and the schedule stops (background time does not
-    // count); resumed: the spans come back and the ticks go on.
+    // count); resumed: the spans come back and the ticks go on, the first after what was
+    // left of the interrupted second.
     void OnApplicationPause(bool isPause);
     void checkAndDeleteKey(const std::string& key);
     void RatingCleanUp();
+    // The daily wheel's test (the splash asks it): "LaunchDate" written now when absent;
+    // `_Days` whole calendar days since it (text that does not parse is long ago); due
+    // when that is above 0 or `isDailyWheelTest`.
+    bool isAbleToCollect();
+    LocalDateTime Today() const { return today_(); }
 
     bool Ticking() const;
 
@@ -70,15 +81,18 @@ public:
     int32_t _Days = 0;
 
 private:
-    void ScheduleTicks();
+    void ScheduleTicks(Micros firstIn);
     static void NotifyLobby();
 
     PrefsStore& prefs_;
+    const Clock& clock_;  // the game clock the ticks run on
     LocalClock today_;
     NodeRef<Node> owner_;
     bool started_ = false;
     bool paused_ = false;
     bool tickingBeforePause_ = false;
+    Micros nextTickAt_ = 0;           // game time of the next tick while ticking
+    Micros tickLeft_ = kTickMicros;   // kept over a pause
 };
 
 }  // namespace spades

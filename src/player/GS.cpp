@@ -18,6 +18,7 @@
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "core/RecordsJson.h"
+#include "player/LevelManager.h"
 #include "player/StoredValues.h"
 
 namespace spades {
@@ -54,6 +55,16 @@ bool ParseWhole(std::string_view text, Int& out) {
     if (ec != std::errc() || end != text.data() + text.size()) return false;
     out = v;
     return true;
+}
+
+// A stored number held to its sane range, with one warning when it was outside.
+template <class Int>
+Int InRange(std::string_view key, Int value, Int lo, Int hi) {
+    if (value >= lo && value <= hi) return value;
+    const Int held = value < lo ? lo : hi;
+    Log::Warning("Stored " + std::string(key) + " " + std::to_string(value) + " is out of range; it counts as " +
+                 std::to_string(held));
+    return held;
 }
 
 // The first n characters, counted as UTF-8 code points so a name is never cut inside one.
@@ -174,8 +185,10 @@ void GS::LoadData() {
         constexpr int32_t kUnreadable = std::numeric_limits<int32_t>::min();
         const int32_t level = stored::ReadWhole<int32_t>(prefs, PrefKey::kCurrentLevel, 1, kUnreadable);
         if (level != kUnreadable) {
-            currentLevel = level;
-            CurrentLevelChips = stored::ReadWhole<int64_t>(prefs, PrefKey::kCurrentLevelChips, 0, 0);
+            currentLevel = InRange(PrefKey::kCurrentLevel, level, 1, LevelManager::kMaxLevel);
+            CurrentLevelChips = InRange(PrefKey::kCurrentLevelChips,
+                                        stored::ReadWhole<int64_t>(prefs, PrefKey::kCurrentLevelChips, 0, 0), int64_t{0},
+                                        Config::kChipLimit);
         } else {
             currentLevel = 1;
             CurrentLevelChips = 0;
@@ -196,7 +209,8 @@ void GS::LoadData() {
         Log::Warning("Stored table cloth index " + std::to_string(TableIndex) + " is out of range; cloth 0 is used");
         TableIndex = 0;
     }
-    dailyBonusDay = stored::ReadWhole<int32_t>(prefs, PrefKey::kDailyBonusDay, 0, 0);
+    dailyBonusDay = InRange(PrefKey::kDailyBonusDay, stored::ReadWhole<int32_t>(prefs, PrefKey::kDailyBonusDay, 0, 0), 0,
+                            kDailyBonusDays - 1);
     // 8.
     LoadAvatarList();
 }
@@ -270,8 +284,10 @@ PlayerInfo GS::LoadPlayerInfo() {
     info.username = stored::ReadText(prefs, PrefKey::kUsername, FirstCharacters(kGuestPrefix + deviceName, kDefaultNameLength));
     info.profileUrl = stored::ReadText(prefs, PrefKey::kProfileUrl, profileSavePath);
     // Unreadable chips count as 0; the text is kept aside.
-    info.chip = stored::ReadWhole<int64_t>(prefs, PrefKey::kChip, INITIALCHIP, 0);
-    info.highestChip = stored::ReadWhole<int64_t>(prefs, PrefKey::kHighestChip, INITIALCHIP, 0);
+    info.chip = InRange(PrefKey::kChip, stored::ReadWhole<int64_t>(prefs, PrefKey::kChip, INITIALCHIP, 0), int64_t{0},
+                        Config::kChipLimit);
+    info.highestChip = InRange(PrefKey::kHighestChip, stored::ReadWhole<int64_t>(prefs, PrefKey::kHighestChip, INITIALCHIP, 0),
+                               int64_t{0}, Config::kChipLimit);
     return info;
 }
 
@@ -282,7 +298,8 @@ Statistics GS::LoadStatistics() {
                          &s.soloGamePlay,          &s.soloGameWon,             &s.soloGameNil,
                          &s.soloGameNilSuccess};
     for (size_t i = 0; i < PrefKey::kStatistics.size(); ++i)
-        *fields[i] = stored::ReadWhole<int32_t>(prefs, PrefKey::kStatistics[i], 0, 0);
+        *fields[i] = InRange(PrefKey::kStatistics[i], stored::ReadWhole<int32_t>(prefs, PrefKey::kStatistics[i], 0, 0), 0,
+                             Config::kCounterLimit);
     return s;
 }
 
@@ -323,7 +340,10 @@ std::string GS::VersionText() const { return platform.device ? platform.device->
 
 void GS::WritePlayerInfoKeys(bool withAvatars) {
     const std::string versionText = VersionText();
-    const PlayerInfo& me = myProfile.myInfo;
+    PlayerInfo& me = myProfile.myInfo;
+    // The balance is kept within the range a load accepts, so what is saved is what loads.
+    me.chip = std::clamp<int64_t>(me.chip, 0, Config::kChipLimit);
+    me.highestChip = std::clamp<int64_t>(me.highestChip, 0, Config::kChipLimit);
     prefs.SetString(PrefKey::kVersion, versionText);
     prefs.SetString(PrefKey::kCurrentLevelChips, std::to_string(CurrentLevelChips));
     prefs.SetString(PrefKey::kCurrentLevel, std::to_string(currentLevel));
@@ -350,8 +370,12 @@ void GS::WriteStatisticsKeys() {
 void GS::SaveData() {
     prefs.SetInt(PrefKey::kVibrate, isVibrateOn ? 1 : 0);
     prefs.SetInt(PrefKey::kSound, isSoundOn ? 1 : 0);
-    SavePlayerInfo();
-    SaveStatistics();
+    WritePlayerInfoKeys(true);
+    WriteStatisticsKeys();
+    if (stageWithProfile) stageWithProfile();
+    // One flush for all of it: a kill leaves either the old profile or the new one, never
+    // chips without the claim or the game that paid them.
+    if (!prefs.Save()) Log::Warning("The profile could not be saved; it is kept in memory and saved again later");
 }
 
 void GS::SavePlayerInfo() {

@@ -46,12 +46,15 @@ inline constexpr const char* kVersion = "version";
 inline constexpr const char* kTableIndex = "TableIndex";
 inline constexpr const char* kIsQuickFirstTime = "isQuickFirstTime";
 inline constexpr const char* kAvatarData = "Avatar68Data";
-inline constexpr const char* kDailyBonusDay = "dailyBonusDay";
+inline constexpr const char* kDailyBonusDay = "dailyBonusDay";  // 0 to kDailyBonusDays - 1
 // The ten Statistics counters, in field order, each under its own name.
 inline constexpr std::array<const char*, 10> kStatistics = {
     "partnerGamePlay", "partnerGameWon",  "partnerGameNil", "partnerGameBlindNil", "partnerGameNilSuccess",
     "partnerGameBlindNilSuccess", "soloGamePlay", "soloGameWon", "soloGameNil", "soloGameNilSuccess"};
 }  // namespace PrefKey
+
+// The daily bonus cycles through a week.
+inline constexpr int32_t kDailyBonusDays = 7;
 
 // The build's pictures, by sprite key.
 struct GameArt {
@@ -83,6 +86,8 @@ public:
     Statistics LoadStatistics();
     void LoadAvatarList();
     void updateLocalProfile();
+    // The whole profile (and what stageWithProfile adds) in one flush of the store. Called
+    // at pause and quit, and at each safe point: a game's result, a credited bonus or claim.
     void SaveData();
     void SavePlayerInfo();
     void SaveStatistics();
@@ -201,6 +206,9 @@ public:
     // Step 10: the store-review preparation, then the more-games request.
     std::function<void()> onPrepareReview;
     std::function<void()> onRequestMoreGames;
+    // Records kept beside the profile (the quests) write their keys here, so SaveData's
+    // flush carries them with the chips.
+    std::function<void()> stageWithProfile;
     // The splash's daily-wheel check and the wheel itself; unset means "not due".
     std::function<bool()> isDailyWheelDue;
     std::function<void()> showDailyWheel;

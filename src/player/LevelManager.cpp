@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/Config.h"
+
 namespace spades {
 
 LevelManager* LevelManager::Inst = nullptr;
@@ -54,7 +56,7 @@ void LevelManager::SetAllLevelData() {
         levels.push_back(getLevel(row.Level, row.BonusChips, row.TargetBet));
     }
     if (currentLevel_ >= kTableLevels) {
-        const int64_t last = int64_t{currentLevel_} + kRowsBeyondLevel;
+        const int64_t last = std::min<int64_t>(int64_t{currentLevel_} + kRowsBeyondLevel, kMaxLevel);
         while (levels.back().Level < last) {
             const LevelData& prev = levels.back();
             levels.push_back(getLevel(prev.Level + 1, prev.BonusChips + 200, prev.TargetBet + 20000));
@@ -70,12 +72,10 @@ const LevelData& LevelManager::RowOf(int32_t level) {
 }
 
 void LevelManager::Start() {
+    currentLevel_ = std::clamp(currentLevel_, 1, kMaxLevel);
+    currentLevelChips_ = std::clamp<int64_t>(currentLevelChips_, 0, Config::kChipLimit);
     SetAllLevelData();
-    if (currentLevel_ > 1) {
-        currentLevel_ = std::min<int32_t>(currentLevel_, static_cast<int32_t>(AllLevels.size()));
-    } else {
-        currentLevel_ = 1;
-    }
+    currentLevel_ = std::min<int32_t>(currentLevel_, static_cast<int32_t>(AllLevels.size()));
     CurrentLevelData = LastLevelUpData = RowOf(currentLevel_);
     UpdateLevel();
 }

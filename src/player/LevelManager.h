@@ -40,6 +40,9 @@ public:
 
     static constexpr int32_t kTableLevels = 100;
     static constexpr int32_t kRowsBeyondLevel = 4;  // rows kept past a level above 100
+    // The highest level: rows are built one by one up to the level, and the last level
+    // repeats once reached instead of counting on towards overflow.
+    static constexpr int32_t kMaxLevel = 100000;
     static constexpr double kLevelUpScreenDelay = 1.0;
 
     // Runs after GS has loaded the level fields.

@@ -13,6 +13,13 @@ LevelQuestManagers::LevelQuestManagers(GS& gs)
     LevelQuestHost& host = Progression();
     host.user = &gs.myProfile.myInfo;
     host.playSfx = [&gs](int clip) { gs.PlaySFX(clip); };
+    // Chips, level and quests travel in one flush, so a kill never splits a claim from its pay.
+    host.saveProfile = [&gs] { gs.SaveData(); };
+    quests.flush = [&gs] { gs.SaveData(); };
+    gs.stageWithProfile = [this] {
+        if (quests.started()) quests.StageData();
+    };
+    gs_ = &gs;
     ConnectLevelsAndQuests(levels, quests, owner);
 }
 
@@ -20,6 +27,8 @@ LevelQuestManagers::~LevelQuestManagers() {
     LevelQuestHost& host = Progression();
     host.user = nullptr;
     host.playSfx = nullptr;
+    host.saveProfile = nullptr;
+    if (gs_) gs_->stageWithProfile = nullptr;
     // The delayed level-up screen must not outlive the manager it calls.
     if (Node* owner = owner_.Get()) owner->CancelInvoke();
 }

@@ -15,7 +15,8 @@ class Node;
 
 class LevelQuestManagers final : public SceneObject {
 public:
-    // Also points the level-up and quest screens' host at GS (user, sounds).
+    // Also points the level-up and quest screens' host at GS (user, sounds, saving), and
+    // makes GS's flush carry the quests.
     explicit LevelQuestManagers(GS& gs);
     ~LevelQuestManagers() override;
 
@@ -27,6 +28,7 @@ public:
 
 private:
     NodeRef<Node> owner_;  // runs the level-up screen's delay
+    GS* gs_ = nullptr;
 };
 
 }  // namespace spades

@@ -15,6 +15,8 @@ struct LevelQuestHost {
     PlayerInfo* user = nullptr;
     // GS.PlaySFX.
     std::function<void(int clip)> playSfx;
+    // GS.SaveData: the profile and the quests in one flush, right after chips are credited.
+    std::function<void()> saveProfile;
     // Where popups go: the lobby screen while it exists, else the table's popup layer.
     // Unset or null: the current scene's root.
     std::function<Node*()> popupParent;
@@ -23,13 +25,16 @@ struct LevelQuestHost {
     std::function<void()> refreshLobbyUser;
     std::function<void()> updateProgress;
     std::function<void()> updateQuestNotification;
-    // The lobby's coin flight for a claimed quest (PathAnimation on its quest path), set
-    // while the lobby exists. Without it the quest screen credits the chips and their
-    // level chips itself.
-    std::function<void(int64_t chips)> payQuestBonus;
+    // The lobby's coin flight for a claimed quest's chips (already credited with the claim),
+    // on its quest path, set while the lobby exists. Without it the quest screen refreshes
+    // the header.
+    std::function<void(int64_t chips)> showQuestBonus;
 
     void PlaySfx(int clip) const {
         if (playSfx) playSfx(clip);
+    }
+    void SaveProfile() const {
+        if (saveProfile) saveProfile();
     }
     // The parent for a new popup; null only when no scene is loaded.
     Node* PopupParent() const;

@@ -146,6 +146,7 @@ void LevelUpPopup::onCollect() {
     collectButton->interactable = false;
     LevelQuestHost& host = Progression();
     if (host.user) host.user->chip += amount_;
+    host.SaveProfile();
     particleRend->Emit(LevelUpLayout::kBurstCount);
     host.PlaySfx(SoundClip::kCoins);
     if (host.refreshLobbyUser) host.refreshLobbyUser();

@@ -1,6 +1,10 @@
 #include "player/Quest.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
+
+#include "core/Config.h"
 
 namespace spades {
 
@@ -22,93 +26,128 @@ ordered_json QuestToJson(const Quest& q) {
     return j;
 }
 
-// Reads one member as an integer; false (with the reason) when absent or not an integer.
-bool ReadInt(const json& obj, const char* key, int64_t& out, std::string& why) {
-    const auto it = obj.find(key);
-    if (it == obj.end()) {
-        why = std::string("missing \"") + key + "\"";
-        return false;
-    }
-    if (!it->is_number_integer()) {
-        why = std::string("\"") + key + "\" is not an integer";
-        return false;
-    }
-    if (it->is_number_unsigned()) {
-        const auto u = it->get<uint64_t>();
-        if (u > static_cast<uint64_t>(INT64_MAX)) {
-            why = std::string("\"") + key + "\" is out of range";
-            return false;
+// One field of a stored quest over its default: what reads and fits is taken, anything else
+// keeps the default and is noted in `problems` under `where`.
+class FieldReader {
+public:
+    FieldReader(const json& obj, std::string where, std::vector<std::string>& problems)
+        : obj_(obj), where_(std::move(where)), problems_(problems) {}
+
+    // An integer held to [lo, hi]: outside it is clamped, anything else keeps `out`.
+    template <class Int>
+    void Integer(const char* key, Int& out, int64_t lo, int64_t hi) {
+        const json* v = Find(key);
+        if (!v) return;
+        if (!v->is_number_integer()) return Note(key, "is not an integer");
+        int64_t value = 0;
+        if (v->is_number_unsigned()) {
+            const auto u = v->get<uint64_t>();
+            value = u > static_cast<uint64_t>(hi) ? hi : static_cast<int64_t>(u);
+            if (u > static_cast<uint64_t>(hi)) Note(key, "is out of range, held at " + std::to_string(hi), false);
+        } else {
+            value = v->get<int64_t>();
         }
-        out = static_cast<int64_t>(u);
-    } else {
-        out = it->get<int64_t>();
+        if (value < lo || value > hi) {
+            value = value < lo ? lo : hi;
+            Note(key, "is out of range, held at " + std::to_string(value), false);
+        }
+        out = static_cast<Int>(value);
     }
-    return true;
+    void Text(const char* key, std::string& out) {
+        const json* v = Find(key);
+        if (!v) return;
+        if (!v->is_string()) return Note(key, "is not text");
+        out = v->get<std::string>();
+    }
+    void Flag(const char* key, bool& out) {
+        const json* v = Find(key);
+        if (!v) return;
+        if (!v->is_boolean()) return Note(key, "is not true/false");
+        out = v->get<bool>();
+    }
+    // An enumeration stored as its integer; `known` maps it, or refuses it.
+    template <class Enum, class Known>
+    void Enumeration(const char* key, Enum& out, Known known) {
+        const json* v = Find(key);
+        if (!v) return;
+        if (!v->is_number_integer()) return Note(key, "is not an integer");
+        const bool fits = v->is_number_unsigned() ? v->get<uint64_t>() <= uint64_t(INT32_MAX)
+                                                  : v->get<int64_t>() >= INT32_MIN && v->get<int64_t>() <= INT32_MAX;
+        const auto e = fits ? known(static_cast<int32_t>(v->get<int64_t>())) : std::nullopt;
+        if (!e) return Note(key, "has an unknown value");
+        out = *e;
+    }
+
+private:
+    const json* Find(const char* key) {
+        const auto it = obj_.find(key);
+        if (it == obj_.end()) {
+            Note(key, "is missing");
+            return nullptr;
+        }
+        return &*it;
+    }
+    void Note(const char* key, const std::string& what, bool defaulted = true) {
+        problems_.push_back(where_ + "." + key + " " + what + (defaulted ? ", the default is used" : ""));
+    }
+
+    const json& obj_;
+    std::string where_;
+    std::vector<std::string>& problems_;
+};
+
+constexpr int64_t kAmountLimit = Config::kChipLimit;
+
+void ReadQuest(const json& j, Quest& q, const std::string& where, std::vector<std::string>& problems) {
+    FieldReader r(j, where, problems);
+    r.Integer("id", q.id, 0, INT32_MAX);
+    r.Text("Name", q.Name);
+    r.Enumeration("questType", q.questType, [](int32_t v) { return QuestTypeFromInt(v); });
+    r.Integer("Bonus", q.Bonus, 0, kAmountLimit);
+    r.Integer("TargetValue", q.TargetValue, 1, kAmountLimit);
+    r.Integer("AchievedValue", q.AchievedValue, 0, kAmountLimit);
+    r.Enumeration("tableType", q.tableType, [](int32_t v) { return VarientFromInt(v); });
+    r.Flag("isCompleted", q.isCompleted);
 }
 
-bool ReadQuest(const json& j, Quest& q, std::string& why) {
-    if (!j.is_object()) {
-        why = "a quest is not an object";
-        return false;
-    }
-    int64_t id = 0, type = 0, bonus = 0, target = 0, achieved = 0, table = 0;
-    if (!ReadInt(j, "id", id, why) || !ReadInt(j, "questType", type, why) || !ReadInt(j, "Bonus", bonus, why) ||
-        !ReadInt(j, "TargetValue", target, why) || !ReadInt(j, "AchievedValue", achieved, why) ||
-        !ReadInt(j, "tableType", table, why))
-        return false;
-    const auto name = j.find("Name");
-    if (name == j.end() || !name->is_string()) {
-        why = "\"Name\" is missing or not text";
-        return false;
-    }
-    const auto done = j.find("isCompleted");
-    if (done == j.end() || !done->is_boolean()) {
-        why = "\"isCompleted\" is missing or not true/false";
-        return false;
-    }
-    if (id < INT32_MIN || id > INT32_MAX) {
-        why = "\"id\" is out of range";
-        return false;
-    }
-    const auto questType = QuestTypeFromInt(type);
-    if (!questType) {
-        why = "unknown quest type " + std::to_string(type);
-        return false;
-    }
-    const auto tableType = (table < INT32_MIN || table > INT32_MAX) ? std::nullopt
-                                                                     : VarientFromInt(static_cast<int32_t>(table));
-    if (!tableType) {
-        why = "unknown table type " + std::to_string(table);
-        return false;
-    }
-    q.id = static_cast<int32_t>(id);
-    q.Name = name->get<std::string>();
-    q.questType = *questType;
-    q.Bonus = bonus;
-    q.TargetValue = target;
-    q.AchievedValue = achieved;
-    q.tableType = *tableType;
-    q.isCompleted = done->get<bool>();
-    return true;
-}
-
-bool ReadList(const json& root, const char* key, std::vector<Quest>& out, std::string& why) {
+// A list of the record over its default list: entry i over default entry i; a short list
+// is completed from the defaults; an entry past the defaults is kept only when it reads
+// whole.
+std::vector<Quest> ReadList(const json& root, const char* key, const std::vector<Quest>& defaults,
+                            std::vector<std::string>& problems) {
     const auto it = root.find(key);
     if (it == root.end() || !it->is_array()) {
-        why = std::string("\"") + key + "\" is missing or not a list";
-        return false;
+        problems.push_back(std::string(key) + " is missing or not a list, the default list is used");
+        return defaults;
     }
-    out.clear();
-    out.reserve(it->size());
-    for (const auto& element : *it) {
-        Quest q;
-        if (!ReadQuest(element, q, why)) {
-            why = std::string(key) + ": " + why;
-            return false;
+    std::vector<Quest> out;
+    out.reserve(std::max(it->size(), defaults.size()));
+    for (size_t i = 0; i < it->size(); ++i) {
+        const json& element = (*it)[i];
+        const std::string where = std::string(key) + "[" + std::to_string(i) + "]";
+        const bool known = i < defaults.size();
+        if (!element.is_object()) {
+            problems.push_back(where + " is not a quest" + (known ? ", the default is used" : ", it is dropped"));
+            if (known) out.push_back(defaults[i]);
+            continue;
+        }
+        Quest q = known ? defaults[i] : Quest{};
+        const size_t before = problems.size();
+        ReadQuest(element, q, where, problems);
+        if (!known && problems.size() != before) {
+            // No default to fall back on: only a whole quest is worth keeping.
+            problems.resize(before);
+            problems.push_back(where + " is incomplete and has no default, it is dropped");
+            continue;
         }
         out.push_back(std::move(q));
     }
-    return true;
+    if (out.size() < defaults.size()) {
+        problems.push_back(std::string(key) + " lacks " + std::to_string(defaults.size() - out.size()) +
+                           " quests, the defaults are added");
+        out.insert(out.end(), defaults.begin() + static_cast<std::ptrdiff_t>(out.size()), defaults.end());
+    }
+    return out;
 }
 
 }  // namespace
@@ -128,20 +167,17 @@ std::string DumpQuestData(const QuestData& data) {
     return root.dump();
 }
 
-std::optional<QuestData> ParseQuestData(std::string_view text, std::string* why) {
-    std::string reason;
+QuestData ReadQuestData(std::string_view text, const QuestData& defaults, std::vector<std::string>& problems) {
     const json root = json::parse(text, nullptr, /*allow_exceptions=*/false);
-    QuestData data;
-    if (root.is_discarded()) {
-        reason = "not JSON";
-    } else if (!root.is_object()) {
-        reason = "not a JSON object";
-    } else if (ReadList(root, "DailyQuest", data.DailyQuest, reason) &&
-               ReadList(root, "MilestoneQuest", data.MilestoneQuest, reason)) {
-        return data;
+    if (root.is_discarded() || !root.is_object()) {
+        problems.push_back(root.is_discarded() ? "not JSON, the default lists are used"
+                                               : "not a JSON object, the default lists are used");
+        return defaults;
     }
-    if (why) *why = reason;
-    return std::nullopt;
+    QuestData data;
+    data.DailyQuest = ReadList(root, "DailyQuest", defaults.DailyQuest, problems);
+    data.MilestoneQuest = ReadList(root, "MilestoneQuest", defaults.MilestoneQuest, problems);
+    return data;
 }
 
 }  // namespace spades

@@ -52,9 +52,10 @@ struct QuestData {
 // in field order; enumerations as integers.
 std::string DumpQuestData(const QuestData& data);
 
-// Accepts only a complete record: both lists present, every quest with all eight fields
-// of the right type and known enumeration values. Anything else gives nullopt and the
-// reason in *why, so the caller can start over with fresh lists.
-std::optional<QuestData> ParseQuestData(std::string_view text, std::string* why = nullptr);
+// Reads the stored record field by field over `defaults` (the fresh lists): a missing or
+// unreadable list, entry or field keeps its default, a number outside its range is held
+// at the nearest end (amounts 0 to the chip limit, targets from 1), and the rest is kept.
+// Each thing replaced is described in `problems`.
+QuestData ReadQuestData(std::string_view text, const QuestData& defaults, std::vector<std::string>& problems);
 
 }  // namespace spades

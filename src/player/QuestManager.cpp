@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/platform/PrefsStore.h"
+#include "core/Config.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
 
@@ -20,30 +21,39 @@ QuestManager::~QuestManager() {
 }
 
 void QuestManager::Start() {
-    // Lists stored before the quest tables were settled are dropped once.
-    if (store_.HasKey(kQuestKey)) {
-        const int32_t updates = store_.GetInt(kQuestUpdateKey, 0);
-        if (updates != 1) {
+    started_ = true;
+    // Lists stored before the quest tables were settled are dropped once: while the marker
+    // is below 1. Lists made here are under the settled tables, so they set the marker too.
+    const int32_t updates = store_.GetInt(kQuestUpdateKey, 0);
+    if (updates > 1) {
+        Log::Warning("Stored " + std::string(kQuestUpdateKey) + " " + std::to_string(updates) +
+                     " is out of range; it counts as 1");
+        store_.SetInt(kQuestUpdateKey, 1);
+    }
+    if (updates < 1) {
+        if (store_.HasKey(kQuestKey)) {
             Log::Message("Quest reset =======");
             store_.DeleteKey(kQuestKey);
-            store_.SetInt(kQuestUpdateKey, updates + 1);
+            store_.SetInt(kQuestUpdateKey, 1);
             store_.Save();
+        } else {
+            store_.SetInt(kQuestUpdateKey, 1);  // goes with the first save
         }
     }
-    if (!store_.HasKey(kQuestKey)) {
-        MakeQuests();  // stored with the first save
-        return;
-    }
-    std::string why;
-    const std::string text = store_.GetString(kQuestKey);
-    if (auto data = ParseQuestData(text, &why)) {
-        DailyQuests = std::move(data->DailyQuest);
-        mileStoneQuests = std::move(data->MilestoneQuest);
-        return;
-    }
-    // The stored text stays until the next save replaces it.
-    Log::Warning("Stored quests could not be read (" + why + "); starting with new quest lists");
     MakeQuests();
+    if (!store_.HasKey(kQuestKey)) return;  // stored with the first save
+    const QuestData fresh = ToData();
+    std::vector<std::string> problems;
+    QuestData data = ReadQuestData(store_.GetString(kQuestKey), fresh, problems);
+    DailyQuests = std::move(data.DailyQuest);
+    mileStoneQuests = std::move(data.MilestoneQuest);
+    if (problems.empty()) return;
+    // One line for the lot; the stored text stays until the next save replaces it.
+    constexpr size_t kNamedProblems = 8;
+    std::string line = "Stored quests read with defaults where they could not be read:";
+    for (size_t i = 0; i < problems.size() && i < kNamedProblems; ++i) line += (i == 0 ? " " : "; ") + problems[i];
+    if (problems.size() > kNamedProblems) line += "; and " + std::to_string(problems.size() - kNamedProblems) + " more";
+    Log::Warning(line);
 }
 
 Quest QuestManager::GetQuest(int32_t id, std::string Name, QuestType questType, int64_t TargetValue, int64_t Bonus,
@@ -107,8 +117,9 @@ int QuestManager::pendingQuestCount() const {
 void QuestManager::UpdateCompletedQuest(Quest& vo) {
     if (!vo.isCompleted) return;
     vo.isCompleted = false;
-    vo.Bonus += vo.Bonus * 25 / 100;
-    vo.TargetValue += vo.TargetValue * 25 / 100;
+    // Renewals grow both by a quarter, held below the chip limit so they never overflow.
+    vo.Bonus = std::min(vo.Bonus + vo.Bonus * 25 / 100, Config::kChipLimit);
+    vo.TargetValue = std::min(vo.TargetValue + vo.TargetValue * 25 / 100, Config::kChipLimit);
     vo.AchievedValue = 0;
 }
 
@@ -120,11 +131,18 @@ void QuestManager::ResetDailyQuest() {
     SaveData();
 }
 
-void QuestManager::SaveData() {
-    if (onQuestsSaved) onQuestsSaved();
+void QuestManager::StageData() {
     store_.SetString(kVersionKey, versionText_);
     store_.SetString(kQuestKey, DumpQuestData(ToData()));
-    store_.Save();
+}
+
+void QuestManager::SaveData() {
+    if (onQuestsSaved) onQuestsSaved();
+    StageData();
+    if (flush)
+        flush();
+    else
+        store_.Save();
 }
 
 QuestRowState QuestManager::PrepareRow(Quest& quest, bool isDaily) {

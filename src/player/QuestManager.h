@@ -40,8 +40,12 @@ public:
     // Called after every save; the game points it at the lobby's badge refresh
     // (UpdateQuestNotification) while the lobby exists.
     std::function<void()> onQuestsSaved;
+    // The flush that carries the quests; the game points it at GS::SaveData so the chips
+    // and the quests reach the store together. Unset: the store's own flush.
+    std::function<void()> flush;
 
-    // Launch: discards a list stored before the one-time reset, then loads or makes the lists.
+    // Launch: discards a list stored before the one-time reset, then loads the lists field by
+    // field over fresh ones (or makes them).
     void Start();
     void MakeQuests();
     static Quest GetQuest(int32_t id, std::string Name, QuestType questType, int64_t TargetValue, int64_t Bonus,
@@ -54,7 +58,11 @@ public:
     // A claimed milestone comes back from zero with target and bonus 25 % higher.
     static void UpdateCompletedQuest(Quest& vo);
     void ResetDailyQuest();
+    // Writes the lists to the store without flushing (a larger flush carries them).
+    void StageData();
     void SaveData();
+    // The lists are loaded (or made): only then may they be written.
+    bool started() const { return started_; }
 
     // Prepares a quest for its row: renews a claimed milestone, lowers over-counted
     // progress to the target (in the list itself), and returns what the row shows.
@@ -69,6 +77,7 @@ public:
 private:
     PrefsStore& store_;
     std::string versionText_;
+    bool started_ = false;
 };
 
 }  // namespace spades

@@ -126,11 +126,10 @@ QuestPopupUI::QuestPopupUI() : Node("QuestPopup") {
 
 QuestPopupUI::~QuestPopupUI() {
     CancelOwnWork();
-    // Torn down before the fade ended (a scene change): the claimed bonus is still owed.
-    if (claimed_ && !claimed_->paid) {
-        LevelQuestHost& host = Progression();
-        if (host.user) host.user->chip += claimed_->bonus;
-        if (LevelManager::Inst) LevelManager::Inst->UpdateLevelChips(claimed_->bonus * 5 / 100);
+    // Torn down before the fade ended (a scene change): the bonus is already credited, and
+    // the balance shown wherever it is shown is brought up to date.
+    if (claimed_ && !claimed_->shown) {
+        if (auto refresh = Progression().refreshLobbyUser) refresh();
     }
     if (Inst == this) Inst = nullptr;
 }
@@ -228,8 +227,13 @@ void QuestPopupUI::onCollect(QuestRender& row) {
     std::vector<Quest>* list = ListOf(row.isDaily());
     if (!list || row.index() >= list->size()) return;
     Quest& quest = (*list)[row.index()];
+    // The claim and its chips change together and reach the store in one flush: no kill can
+    // leave a claimed quest unpaid. The coins fly once the screen has faded.
     quest.isCompleted = true;
     claimed_ = Claim{quest.Bonus, false};
+    LevelQuestHost& host = Progression();
+    if (host.user) host.user->chip += quest.Bonus;
+    if (LevelManager::Inst) LevelManager::Inst->UpdateLevelChips(quest.Bonus * 5 / 100);
     QuestManager::Inst->SaveData();
     onCloseScreen();
 }
@@ -238,23 +242,19 @@ void QuestPopupUI::onCloseScreen() {
     if (closing_) return;
     closing_ = true;
     Tween::Fade(*_blurBG, 0, QuestTiming::kFade).Ease(Ease::OutExpo).OnComplete([this] {
-        PayClaim();
+        ShowClaim();
         Destroy();
     });
 }
 
-void QuestPopupUI::PayClaim() {
-    if (!claimed_ || claimed_->paid) return;
-    claimed_->paid = true;
-    const int64_t bonus = claimed_->bonus;
+void QuestPopupUI::ShowClaim() {
+    if (!claimed_ || claimed_->shown) return;
+    claimed_->shown = true;
     LevelQuestHost& host = Progression();
-    if (host.payQuestBonus) {
-        host.payQuestBonus(bonus);
+    if (host.showQuestBonus) {
+        host.showQuestBonus(claimed_->bonus);
         return;
     }
-    // No lobby to fly the coins: credit the chips and their level chips here.
-    if (host.user) host.user->chip += bonus;
-    if (LevelManager::Inst) LevelManager::Inst->UpdateLevelChips(bonus * 5 / 100);
     if (host.refreshLobbyUser) host.refreshLobbyUser();
 }
 

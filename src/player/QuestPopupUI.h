@@ -1,6 +1,7 @@
 #pragma once
 // The quest screen: daily and milestone tabs, one row per quest with its progress and
-// bonus, claiming a reached quest, and the close that pays the claimed bonus.
+// bonus, claiming a reached quest (credited and saved at once), and the close that shows
+// the claimed bonus arriving.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -89,11 +90,11 @@ public:
 private:
     struct Claim {
         int64_t bonus = 0;
-        bool paid = false;
+        bool shown = false;  // the coin flight or balance refresh has run
     };
     void Build();
     void StyleTab(Button& tab, bool selected);
-    void PayClaim();
+    void ShowClaim();
 
     std::vector<QuestRender*> rows_;
     bool dailySelected_ = true;

@@ -76,12 +76,12 @@ public:
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<std::string> all = {SPADES_PATH, "--data-dir", dataDir};
+        std::vector<std::string> all = {SPADES_BIN, "--data-dir", dataDir};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& a : all) argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&pid_, SPADES_PATH, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        if (posix_spawn(&pid_, SPADES_BIN, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
     ~Game() {
@@ -339,18 +339,8 @@ TEST(GameProcess, KilledAtRandomMomentsTheStoreAlwaysOpensAndStaysConsistent) {
     constexpr int kMaxTrials = 40;
     constexpr auto kBudget = std::chrono::seconds(40);  // the sanitizer build gets fewer trials
     const auto start = Clock::now();
-    {
-        // Past the one-time quest reset of earlier versions' lists, which is not what this
-        // test is about (a new install would otherwise drop its lists at the second launch).
-        fs::create_directories(data);
-        Log::SetQuiet(true);
-        SqlitePrefsStore seed(store);
-        seed.SetInt("questUpdate", 1);
-        ASSERT_TRUE(seed.Save());
-        Log::SetQuiet(false);
-    }
     Snapshot before = Snapshot::Of({}, 50000);
-    int trials = 0, midGameKills = 0, questAhead = 0;
+    int trials = 0, midGameKills = 0;
     while (trials < kMaxTrials && (trials < 8 || Clock::now() - start < kBudget)) {
         ++trials;
         SCOPED_TRACE("trial " + std::to_string(trials));
@@ -384,13 +374,15 @@ TEST(GameProcess, KilledAtRandomMomentsTheStoreAlwaysOpensAndStaysConsistent) {
                 ASSERT_GE(now.questProgress.at(quest), progress) << quest;
             }
         }
-        // No chips from nowhere: the balance moves only with a saved game result.
+        // No chips from nowhere: the balance moves only with a saved game result (the
+        // autopilot collects no bonus on its way).
         if (now.played == before.played) {
             ASSERT_EQ(now.chip, before.chip);
         }
         // No claim without its bonus (autoplay never claims, so none may appear).
         ASSERT_EQ(now.claimed, before.claimed);
-        if (now.questGames > now.played) ++questAhead;
+        // Quest progress is saved with the game that made it: never ahead of the statistics.
+        ASSERT_LE(now.questGames, now.played);
         before = now;
     }
 
@@ -406,9 +398,8 @@ TEST(GameProcess, KilledAtRandomMomentsTheStoreAlwaysOpensAndStaysConsistent) {
     std::erase(shown, ',');
     EXPECT_EQ(after.chip, std::stoll(shown)) << summary;
 
-    std::cout << "[ info ] " << trials << " kill trials, " << midGameKills
-              << " after games had been saved; quest progress ahead of the saved statistics after " << questAhead
-              << " of them\n";
+    std::cout << "[ info ] " << trials << " kill trials, " << midGameKills << " of them after more games were saved, "
+              << before.played << " games kept in all\n";
 }
 
 }  // namespace

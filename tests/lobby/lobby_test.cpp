@@ -132,6 +132,37 @@ TEST_F(LobbyTest, QuestRewardFliesCoinsAndShowsTheSamePopup) {
     EXPECT_EQ(lobby.CoinsInFlight(), 0);
 }
 
+// Chips from the timer bonus and from a claimed quest reach the store the moment they are
+// credited, the claim with them; the lobby's coin flight for the quest only shows them.
+TEST_F(LobbyTest, CollectedAndClaimedChipsAreStoredAtOnce) {
+    DashboardUI& lobby = OpenLobby();
+    ASSERT_TRUE(RunUntil([&] { return lobby.isOpen(); }, 62));
+    pointer.Tap(*lobby.bonusBtn);
+    EXPECT_EQ(Chips(), 50000 + 2000);
+    EXPECT_EQ(fakes.prefs.GetString("chip"), "52000");
+    EXPECT_EQ(fakes.prefs.GetString("CurrentLevelChips"), "100");
+    ASSERT_TRUE(RunUntil([&] { return CollectPopup::Inst != nullptr; }, 3));
+    RunFor(0.6);
+    pointer.Tap(*CollectPopup::Inst->okButton);
+    RunFor(3.0);
+
+    managers->quests.DailyQuests[3].AchievedValue = 20;  // "Play Mirror mode 20 times", 900
+    pointer.Tap(*lobby.questBtn);
+    RunFor(0.7);
+    ASSERT_NE(QuestPopupUI::Inst, nullptr);
+    pointer.Tap(*QuestPopupUI::Inst->rows()[3]->claimButton);
+    EXPECT_EQ(Chips(), 52900);
+    EXPECT_EQ(fakes.prefs.GetString("chip"), "52900");
+    EXPECT_NE(fakes.prefs.GetString("Quest").find(R"("Bonus":900,"TargetValue":20,"AchievedValue":20,"tableType":4,"isCompleted":true)"),
+              std::string::npos)
+        << fakes.prefs.GetString("Quest");
+    ASSERT_TRUE(RunUntil([] { return QuestPopupUI::Inst == nullptr; }, 2));
+    EXPECT_GT(lobby.CoinsInFlight(), 0);
+    ASSERT_TRUE(RunUntil([&] { return CollectPopup::Inst != nullptr; }, 3));
+    EXPECT_EQ(lobby.userChip->text, "52,900");
+    EXPECT_EQ(Chips(), 52900);  // shown, not paid twice
+}
+
 TEST_F(LobbyTest, ChipsAddAnimationToastsAndRefreshes) {
     DashboardUI& lobby = OpenLobby();
     Chips() = 3500;  // credited by the caller

@@ -126,6 +126,65 @@ TEST_F(TimerTest, RunsWhileNoLobbyIsLoadedAndTheLobbyShowsItsState) {
     EXPECT_TRUE(lobby.bonusBtn->interactable);
 }
 
+// Leaving the lobby within the 3 s after a collect must not end the cycle: the next
+// interval starts from the timer itself, and the next lobby shows it counting down.
+class TimerLeaveTest : public TimerTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(TimerLeaveTest, NextIntervalStartsWhateverScreenIsUp) {
+    DashboardUI& lobby = OpenLobby();
+    Advance(61);
+    ASSERT_TRUE(lobby.isOpen());
+    pointer.Tap(*lobby.bonusBtn);
+    const double collectedAt = Now();
+    Advance(GetParam());
+    engine.Scenes().LoadImmediately("Empty");
+    engine.Step(kStep);
+    ASSERT_EQ(DashboardUI::Inst, nullptr);
+    Advance(collectedAt + LobbyTiming::kNextInterval + 0.05 - Now());
+    EXPECT_EQ(timer->_index, 1);
+    EXPECT_EQ(timer->_time, 120);
+    EXPECT_TRUE(timer->Ticking());
+    DashboardUI& next = OpenLobby();
+    EXPECT_EQ(next.bonus_txt->text, "02:00");
+    Advance(1.0);
+    EXPECT_EQ(next.bonus_txt->text, "01:59");
+    Advance(119.0);
+    EXPECT_TRUE(next.isOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(LeaveAfterCollect, TimerLeaveTest, ::testing::Values(0.5, 2.9));
+
+// A pause keeps the part of the second already run: the first tick after the resume comes
+// after what was left of it, so pauses never lengthen the interval.
+TEST_F(TimerTest, PauseKeepsThePartOfTheSecondAlreadyRun) {
+    constexpr Micros kFine = 10'000;
+    const auto Fine = [this](double seconds) {
+        const double end = Now() + seconds;
+        while (Now() < end - 1e-9) engine.Step(kFine);
+    };
+    DashboardUI& lobby = OpenLobby();
+    Advance(5);
+    for (const double ran : {0.6, 0.0, 0.95, 0.3}) {
+        SCOPED_TRACE(ran);
+        // Line up on a tick.
+        const std::string before = lobby.bonus_txt->text;
+        while (lobby.bonus_txt->text == before) engine.Step(kFine);
+        const int32_t time = timer->_time;
+        Fine(ran);
+        EXPECT_EQ(timer->_time, time);
+        timer->OnApplicationPause(true);
+        Advance(30);
+        timer->OnApplicationPause(false);
+        const double left = 1.0 - ran;
+        if (left > 0.05) {
+            Fine(left - 0.03);
+            EXPECT_EQ(timer->_time, time);
+        }
+        Fine(0.06);
+        EXPECT_EQ(timer->_time, time - 1);
+    }
+}
+
 // The rating clean-up at the start of a run, by the age of "rateDate".
 struct CleanUpCase {
     std::string rateDate;

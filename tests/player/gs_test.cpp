@@ -11,6 +11,7 @@
 #include "core/Log.h"
 #include "core/RecordsJson.h"
 #include "player/GS.h"
+#include "player/LevelManager.h"
 
 namespace spades {
 namespace {
@@ -204,11 +205,11 @@ TEST_F(GSTest, UnreadableNumbersLoadAsZero) {
     EXPECT_EQ(gs->version, 0.0f);
     EXPECT_NE(log.find("\"abc\""), std::string::npos);
 
-    prefs.SetString("chip", "-2500");
+    prefs.SetString("chip", "2500");
     prefs.SetString("highestChip", "9000000000000");
     prefs.SetString("version", "1.25");
     Launch();
-    EXPECT_EQ(gs->myProfile.myInfo.chip, -2500);
+    EXPECT_EQ(gs->myProfile.myInfo.chip, 2500);
     EXPECT_EQ(gs->myProfile.myInfo.highestChip, 9000000000000);
     EXPECT_FLOAT_EQ(gs->version, 1.25f);
 }
@@ -234,6 +235,88 @@ TEST_F(GSTest, StoredTableClothIndexOutOfRangeLoadsAsZero) {
             EXPECT_EQ(log.find("table cloth index", first + 1), std::string::npos);  // one line
         }
     }
+}
+
+// Stored numbers that once broke every launch (a level building rows until bad_alloc,
+// balances whose sums overflow) load inside their ranges, each with one warning.
+TEST_F(GSTest, StoredNumbersAreHeldToTheirRanges) {
+    struct Case {
+        const char* key;
+        const char* text;  // stored as text, or
+        int32_t number;    // as an integer when text is null
+        int64_t (*field)(const GS&);
+        int64_t loaded;
+        bool warned;
+    };
+    const auto chip = +[](const GS& g) { return g.myProfile.myInfo.chip; };
+    const auto highest = +[](const GS& g) { return g.myProfile.myInfo.highestChip; };
+    const auto level = +[](const GS& g) { return int64_t{g.currentLevel}; };
+    const auto progress = +[](const GS& g) { return g.CurrentLevelChips; };
+    const auto day = +[](const GS& g) { return int64_t{g.dailyBonusDay}; };
+    const auto played = +[](const GS& g) { return int64_t{g.myProfile.statistics.partnerGamePlay}; };
+    const auto soloWon = +[](const GS& g) { return int64_t{g.myProfile.statistics.soloGameWon}; };
+    const Case cases[] = {
+        {"chip", "-100000", 0, chip, 0, true},
+        {"chip", "9223372036854775807", 0, chip, Config::kChipLimit, true},
+        {"chip", "1000000000000000", 0, chip, Config::kChipLimit, false},
+        {"chip", "0", 0, chip, 0, false},
+        {"highestChip", "-1", 0, highest, 0, true},
+        {"highestChip", "9223372036854775807", 0, highest, Config::kChipLimit, true},
+        {"currentLevel", "2147483647", 0, level, LevelManager::kMaxLevel, true},
+        {"currentLevel", "2147483644", 0, level, LevelManager::kMaxLevel, true},
+        {"currentLevel", "0", 0, level, 1, true},
+        {"currentLevel", "-7", 0, level, 1, true},
+        {"currentLevel", "250", 0, level, 250, false},
+        {"CurrentLevelChips", "-5", 0, progress, 0, true},
+        {"CurrentLevelChips", "9223372036854775807", 0, progress, Config::kChipLimit, true},
+        {"dailyBonusDay", nullptr, 7, day, 6, true},
+        {"dailyBonusDay", nullptr, -1, day, 0, true},
+        {"dailyBonusDay", nullptr, 2147483647, day, 6, true},
+        {"dailyBonusDay", nullptr, 6, day, 6, false},
+        {"partnerGamePlay", nullptr, 2147483647, played, Config::kCounterLimit, true},
+        {"partnerGamePlay", nullptr, -3, played, 0, true},
+        {"soloGameWon", nullptr, 12, soloWon, 12, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + (c.text ? c.text : std::to_string(c.number)));
+        MemoryPrefsStore fresh;
+        tp.platform().prefs = &fresh;
+        fresh.SetInt("isUpdatedLevelLogic", 1);
+        if (std::string_view(c.key) == "CurrentLevelChips") fresh.SetString("currentLevel", "3");
+        if (c.text)
+            fresh.SetString(c.key, c.text);
+        else
+            fresh.SetInt(c.key, c.number);
+        Log::StartCapture();
+        Launch();
+        const std::string log = Log::StopCapture();
+        EXPECT_EQ(c.field(*gs), c.loaded);
+        const std::string line = std::string("Stored ") + c.key + " ";
+        const size_t first = log.find(line);
+        EXPECT_EQ(first != std::string::npos, c.warned) << log;
+        if (c.warned) {
+            EXPECT_EQ(log.find(line, first + 1), std::string::npos) << log;  // one line
+        }
+        gs.reset();
+    }
+    tp.platform().prefs = &tp.prefs;
+}
+
+// SaveData is one flush, and what stageWithProfile adds (the quests) is in it.
+TEST_F(GSTest, SaveDataIsOneFlushCarryingTheStagedRecords) {
+    OrderedStore store;
+    tp.platform().prefs = &store;
+    Launch();
+    gs->stageWithProfile = [&] { store.SetString("Quest", "{}"); };
+    store.log.clear();
+    gs->SaveData();
+    ASSERT_GE(store.log.size(), 2u);
+    EXPECT_EQ(std::count(store.log.begin(), store.log.end(), "SAVE"), 1);
+    EXPECT_EQ(store.log.back(), "SAVE");
+    EXPECT_EQ(store.log[store.log.size() - 2], "Quest");
+    EXPECT_NE(std::find(store.log.begin(), store.log.end(), "chip"), store.log.end());
+    gs.reset();
+    tp.platform().prefs = &tp.prefs;
 }
 
 PlayersData OldProfile() {
@@ -312,7 +395,7 @@ TEST_F(GSTest, SaveDataWritesEveryKeyInOrderAndReadsBack) {
     gs->OnApplicationPause(true);
     const std::vector<std::string> expected = {
         "vibrate", "sound", "version", "CurrentLevelChips", "currentLevel", "userId", "username", "profileUrl",
-        "chip", "highestChip", "TableIndex", "isQuickFirstTime", "Avatar68Data", "dailyBonusDay", "SAVE",
+        "chip", "highestChip", "TableIndex", "isQuickFirstTime", "Avatar68Data", "dailyBonusDay",
         "partnerGamePlay", "partnerGameWon", "partnerGameNil", "partnerGameBlindNil", "partnerGameNilSuccess",
         "partnerGameBlindNilSuccess", "soloGamePlay", "soloGameWon", "soloGameNil", "soloGameNilSuccess", "SAVE"};
     EXPECT_EQ(store.log, expected);

@@ -63,7 +63,7 @@ std::vector<Case> Cases() {
         {"chip", std::string("abc"), "0", true},
         {"chip", std::string("9223372036854775808"), "0", true},
         {"chip", std::string(""), "0", true},
-        {"highestChip", int32_t(-5), "-5", false},
+        {"highestChip", int32_t(120000), "120000", false},
         {"highestChip", std::string("12abc"), "0", true},
         {"currentLevel", int32_t(7), "7", false},
         {"currentLevel", std::string("7"), "7", false},

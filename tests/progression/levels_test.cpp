@@ -53,7 +53,17 @@ TEST(LevelTable, StartLimitsTheStoredLevel) {
         int32_t stored, loaded;
         size_t rows;
     };
-    const Case cases[] = {{0, 1, 100}, {-7, 1, 100}, {1, 1, 100}, {99, 99, 100}, {100, 100, 104}};
+    constexpr int32_t top = LevelManager::kMaxLevel;
+    // A level near INT32_MAX once built rows one by one until bad_alloc and overflowed.
+    const Case cases[] = {{0, 1, 100},
+                          {-7, 1, 100},
+                          {1, 1, 100},
+                          {99, 99, 100},
+                          {100, 100, 104},
+                          {top - 4, top - 4, size_t(top)},
+                          {top, top, size_t(top)},
+                          {INT32_MAX - 4, top, size_t(top)},
+                          {INT32_MAX, top, size_t(top)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         Profile p{c.stored, 0};
@@ -150,6 +160,19 @@ TEST(LevelUp, PastTheEndOfTheTable) {
     EXPECT_EQ(lm.CurrentLevelData, (LevelData{105, 15000, 1900000}));
     EXPECT_EQ(lm.LastLevelUpData.Level, 104);
     EXPECT_EQ(lm.AllLevels.size(), 108u);  // rebuilt once level 104 was reached
+}
+
+// The last level repeats: its level-ups pay again, the level never counts past it.
+TEST(LevelUp, AtTheHighestLevel) {
+    Profile p{LevelManager::kMaxLevel - 1, 0};
+    LevelManager lm(p.level, p.chips);
+    lm.Start();
+    for (int i = 0; i < 3; ++i) lm.UpdateLevelChips(lm.CurrentLevelData.TargetBet);
+    EXPECT_EQ(p.level, LevelManager::kMaxLevel);
+    EXPECT_EQ(lm.CurrentLevelData.Level, LevelManager::kMaxLevel);
+    EXPECT_EQ(lm.pendingLevelUps.size(), 3u);
+    EXPECT_EQ(lm.AllLevels.size(), size_t(LevelManager::kMaxLevel));
+    EXPECT_EQ(p.chips, 0);
 }
 
 TEST(LevelUp, NotStartedYetUsesTheStoredLevel) {

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 #include "app/platform/PrefsStore.h"
+#include "core/Config.h"
 #include "core/Log.h"
 #include "player/QuestManager.h"
 
@@ -116,9 +121,10 @@ TEST_F(Quests, SavedAsJsonWithFieldNamesAndReadBack) {
 TEST_F(Quests, OneTimeDiscardOfAnEarlierList) {
     store.SetInt("questUpdate", 0);
     {
-        QuestManager first(store, "1.4");
-        first.Start();
-        first.UpdateQuest(QuestType::PlayGame, 7, Varient::Classic);  // stored during the first run
+        QuestManager earlier(store, "1.3");  // lists an earlier version stored, without the marker
+        earlier.MakeQuests();
+        earlier.DailyQuests[1].AchievedValue = 7;
+        store.SetString("Quest", DumpQuestData(earlier.ToData()));
     }
     Log::StartCapture();
     QuestManager second(store, "1.4");
@@ -135,7 +141,7 @@ TEST_F(Quests, OneTimeDiscardOfAnEarlierList) {
     EXPECT_EQ(third.DailyQuests.at(1).AchievedValue, 2);
 }
 
-TEST_F(Quests, CorruptStoredListGivesFreshListsAndOneLogLine) {
+TEST_F(Quests, CorruptStoredListGivesWholeListsAndOneLogLine) {
     const char* stored[] = {
         "not json at all {",
         "[1, 2, 3]",
@@ -174,6 +180,135 @@ TEST_F(Quests, CorruptStoredListGivesFreshListsAndOneLogLine) {
     QuestManager q(s, "1.4");
     q.Start();
     EXPECT_EQ(q.DailyQuests.size(), 11u);
+}
+
+// The marker of the one-time discard: below 1 with a stored list discards it once; a new
+// install sets it with its first lists, so its second launch keeps the first run's progress;
+// values above 1 count as 1 and nothing overflows.
+TEST_F(Quests, DiscardMarkerKeepsANewInstallsProgressAndNeverOverflows) {
+    struct Case {
+        std::optional<int32_t> marker;
+        bool listStored;
+        bool discarded;
+        bool warned;
+    };
+    const Case cases[] = {
+        {std::nullopt, false, false, false}, {std::nullopt, true, true, false}, {0, true, true, false},
+        {-5, true, true, false},             {INT32_MIN, true, true, false},    {1, true, false, false},
+        {2, true, false, true},              {INT32_MAX, true, false, true},    {INT32_MAX, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.marker ? std::to_string(*c.marker) : "absent") << " " << c.listStored);
+        MemoryPrefsStore s;
+        if (c.marker) s.SetInt("questUpdate", *c.marker);
+        if (c.listStored) {
+            QuestManager earlier(s, "1.3");
+            earlier.MakeQuests();
+            earlier.DailyQuests[1].AchievedValue = 7;
+            s.SetString("Quest", DumpQuestData(earlier.ToData()));
+        }
+        Log::StartCapture();
+        QuestManager q(s, "1.4");
+        q.Start();
+        const std::string log = Log::StopCapture();
+        EXPECT_EQ(q.DailyQuests.at(1).AchievedValue, c.listStored && !c.discarded ? 7 : 0);
+        EXPECT_EQ(s.GetInt("questUpdate"), 1);
+        EXPECT_EQ(log.find("out of range") != std::string::npos, c.warned) << log;
+
+        // Two more launches keep what this run stores.
+        q.UpdateQuest(QuestType::PlayGame, 3, Varient::Classic);
+        for (int launch = 0; launch < 2; ++launch) {
+            QuestManager again(s, "1.4");
+            again.Start();
+            EXPECT_EQ(again.DailyQuests.at(1).AchievedValue, q.DailyQuests.at(1).AchievedValue) << launch;
+            EXPECT_EQ(s.GetInt("questUpdate"), 1);
+        }
+    }
+}
+
+// The stored record is read field by field: one bad field (or entry, or list) gets its
+// default and everything else is kept, milestone renewals and progress included.
+TEST_F(Quests, StoredRecordIsReadFieldByField) {
+    using nlohmann::json;
+    QuestManager made(store, "1.4");
+    made.MakeQuests();
+    made.DailyQuests[1].AchievedValue = 7;
+    made.DailyQuests[2].isCompleted = true;
+    made.DailyQuests[2].AchievedValue = 20;
+    Quest& renewed = made.mileStoneQuests[0];
+    renewed.TargetValue = 62;
+    renewed.Bonus = 6250;
+    renewed.AchievedValue = 3;
+    made.mileStoneQuests[9].AchievedValue = 12345;
+    made.DailyQuests[8].AchievedValue = 9000;
+    const QuestData kept = made.ToData();
+    made.MakeQuests();
+    const QuestData fresh = made.ToData();
+
+    struct Case {
+        const char* what;
+        std::function<void(json&)> damage;
+        std::function<void(QuestData&)> expect;  // applied to the kept record
+    };
+    const int64_t limit = Config::kChipLimit;
+    const Case cases[] = {
+        {"progress not a number", [](json& j) { j["DailyQuest"][1]["AchievedValue"] = "lots"; },
+         [](QuestData& d) { d.DailyQuest[1].AchievedValue = 0; }},
+        {"progress negative", [](json& j) { j["DailyQuest"][1]["AchievedValue"] = -4; },
+         [](QuestData& d) { d.DailyQuest[1].AchievedValue = 0; }},
+        {"progress past int64", [](json& j) { j["DailyQuest"][1]["AchievedValue"] = UINT64_MAX; },
+         [limit](QuestData& d) { d.DailyQuest[1].AchievedValue = limit; }},
+        {"progress a fraction", [](json& j) { j["MilestoneQuest"][9]["AchievedValue"] = 1.5; },
+         [](QuestData& d) { d.MilestoneQuest[9].AchievedValue = 0; }},
+        {"target zero", [](json& j) { j["MilestoneQuest"][0]["TargetValue"] = 0; },
+         [](QuestData& d) { d.MilestoneQuest[0].TargetValue = 1; }},
+        {"bonus missing", [](json& j) { j["MilestoneQuest"][0].erase("Bonus"); },
+         [&fresh](QuestData& d) { d.MilestoneQuest[0].Bonus = fresh.MilestoneQuest[0].Bonus; }},
+        {"bonus huge", [](json& j) { j["MilestoneQuest"][0]["Bonus"] = INT64_MAX; },
+         [limit](QuestData& d) { d.MilestoneQuest[0].Bonus = limit; }},
+        {"unknown quest type", [](json& j) { j["DailyQuest"][3]["questType"] = 9; },
+         [](QuestData&) {}},
+        {"unknown table type", [](json& j) { j["DailyQuest"][3]["tableType"] = 77; },
+         [](QuestData&) {}},
+        {"table type past int32", [](json& j) { j["DailyQuest"][3]["tableType"] = 4294967297LL; },
+         [](QuestData&) {}},
+        {"claim not true/false", [](json& j) { j["DailyQuest"][2]["isCompleted"] = 1; },
+         [](QuestData& d) { d.DailyQuest[2].isCompleted = false; }},
+        {"name not text", [](json& j) { j["DailyQuest"][2]["Name"] = 5; },
+         [](QuestData&) {}},
+        {"id negative", [](json& j) { j["DailyQuest"][2]["id"] = -1; },
+         [](QuestData& d) { d.DailyQuest[2].id = 0; }},
+        {"entry not an object", [](json& j) { j["DailyQuest"][1] = 7; },
+         [&fresh](QuestData& d) { d.DailyQuest[1] = fresh.DailyQuest[1]; }},
+        {"milestone list not a list", [](json& j) { j["MilestoneQuest"] = "x"; },
+         [&fresh](QuestData& d) { d.MilestoneQuest = fresh.MilestoneQuest; }},
+        {"daily list missing", [](json& j) { j.erase("DailyQuest"); },
+         [&fresh](QuestData& d) { d.DailyQuest = fresh.DailyQuest; }},
+        {"daily list short", [](json& j) { j["DailyQuest"].erase(j["DailyQuest"].begin() + 5, j["DailyQuest"].end()); },
+         [&fresh](QuestData& d) { std::copy(fresh.DailyQuest.begin() + 5, fresh.DailyQuest.end(), d.DailyQuest.begin() + 5); }},
+        {"a whole extra quest", [&kept](json& j) { j["MilestoneQuest"].push_back(j["MilestoneQuest"][1]); },
+         [&kept](QuestData& d) { d.MilestoneQuest.push_back(kept.MilestoneQuest[1]); }},
+        {"an incomplete extra quest", [](json& j) { j["MilestoneQuest"].push_back(json{{"id", 10}}); },
+         [](QuestData&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        json stored = json::parse(DumpQuestData(kept));
+        c.damage(stored);
+        MemoryPrefsStore s;
+        s.SetInt("questUpdate", 1);
+        s.SetString("Quest", stored.dump());
+        Log::StartCapture();
+        QuestManager q(s, "1.4");
+        q.Start();
+        const std::string log = Log::StopCapture();
+        QuestData want = kept;
+        c.expect(want);
+        EXPECT_EQ(q.ToData(), want);
+        const bool whole = std::string_view(c.what) == "a whole extra quest";
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), whole ? 0 : 1) << log;
+        EXPECT_EQ(s.GetString("Quest"), stored.dump());  // kept until the next save replaces it
+    }
 }
 
 TEST_F(Quests, MilestoneRenewal) {

@@ -91,30 +91,62 @@ TEST_F(Screens, QuestClaimPaysAfterTheFade) {
     EXPECT_NE(store.GetString("Quest").find(R"("isCompleted":true)"), std::string::npos);
     EXPECT_EQ(quests.pendingQuestCount(), 1);
     EXPECT_TRUE(screen.closing());
-    EXPECT_EQ(user.chip, 1000);  // paid only once the screen has faded out
+    EXPECT_EQ(user.chip, 6000);  // credited with the claim; the header follows the fade
+    EXPECT_EQ(levelChips, 250);
+    const int refreshesAtClaim = lobbyRefreshes;
 
     Seconds(0.3);
-    EXPECT_EQ(user.chip, 1000);
     // A second claim while closing does nothing.
     pointer.Tap(*over.claimButton);
     EXPECT_FALSE(quests.DailyQuests[1].isCompleted);
     ASSERT_TRUE(engine.RunUntil(120, [] { return QuestPopupUI::Inst == nullptr; }));
     EXPECT_EQ(user.chip, 6000);
     EXPECT_EQ(levelChips, 250);
-    EXPECT_GE(lobbyRefreshes, 1);
+    EXPECT_GT(lobbyRefreshes, refreshesAtClaim);
+}
+
+// A kill at any moment must find a claimed quest paid: the claim, its chips and its level
+// chips are all in memory before the one flush that stores them; so is a level-up bonus.
+TEST_F(Screens, ClaimsAndBonusesAreCreditedBeforeTheirFlush) {
+    struct Flushed {
+        int64_t chip;
+        int64_t levelChips;
+        bool claimed;
+    };
+    std::vector<Flushed> flushes;
+    quests.flush = [&] { flushes.push_back({user.chip, levelChips, quests.DailyQuests[0].isCompleted}); };
+    quests.DailyQuests[0].AchievedValue = 20;
+    QuestPopupUI& screen = QuestPopupUI::Open(engine.Root());
+    Seconds(0.7);
+    pointer.Tap(*screen.rows()[0]->claimButton);
+    ASSERT_EQ(flushes.size(), 1u);
+    EXPECT_EQ(flushes[0].chip, 1000 + 1500);
+    EXPECT_EQ(flushes[0].levelChips, 75);
+    EXPECT_TRUE(flushes[0].claimed);
+    ASSERT_TRUE(engine.RunUntil(120, [] { return QuestPopupUI::Inst == nullptr; }));
+    EXPECT_EQ(flushes.size(), 1u);  // the fade only shows it
+    EXPECT_EQ(user.chip, 2500);
+
+    std::vector<int64_t> saved;
+    Progression().saveProfile = [&] { saved.push_back(user.chip); };
+    levelChips = 99900;
+    levels.UpdateLevelChips(200);
+    ASSERT_TRUE(engine.RunUntil(400, [] { return LevelUpPopup::Inst && LevelUpPopup::Inst->collectButton->interactable; }));
+    pointer.Tap(*LevelUpPopup::Inst->collectButton);
+    EXPECT_EQ(saved, std::vector<int64_t>{2500 + 1000});
 }
 
 TEST_F(Screens, QuestBonusGoesThroughTheLobbyWhenItIsThere) {
     std::vector<int64_t> flights;
-    Progression().payQuestBonus = [&](int64_t chips) { flights.push_back(chips); };
+    Progression().showQuestBonus = [&](int64_t chips) { flights.push_back(chips); };
     quests.DailyQuests[3].AchievedValue = 20;  // "Play Mirror mode 20 times"
     QuestPopupUI& screen = QuestPopupUI::Open(engine.Root());
     Seconds(0.7);
     pointer.Tap(*screen.rows()[3]->claimButton);
     ASSERT_TRUE(engine.RunUntil(120, [] { return QuestPopupUI::Inst == nullptr; }));
     EXPECT_EQ(flights, std::vector<int64_t>{900});
-    EXPECT_EQ(user.chip, 1000);  // the lobby credits it
-    EXPECT_EQ(levelChips, 0);
+    EXPECT_EQ(user.chip, 1900);  // credited with the claim; the lobby only flies the coins
+    EXPECT_EQ(levelChips, 45);
 }
 
 TEST_F(Screens, MilestoneTabShowsRenewedQuestsAndCloseWithoutClaim) {

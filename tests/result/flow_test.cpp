@@ -1,3 +1,5 @@
+#include <string>
+
 #include "ResultFixture.h"
 #include "core/Config.h"
 #include "player/LevelQuestGS.h"
@@ -26,6 +28,9 @@ TEST_P(GameFlowTest, GameEndPaysOutOnTheResultAndChipsAreConserved) {
         pot += payout->paid[s];
     }
     EXPECT_EQ(pot, 4 * kBoot);
+    // The result is stored at once, with the game it counts.
+    EXPECT_EQ(fakes.prefs.GetString("chip"), std::to_string(after[0]));
+    EXPECT_EQ(fakes.prefs.GetInt(GetParam() == Varient::Solo ? "soloGamePlay" : "partnerGamePlay"), 1);
     for (size_t s = 0; s < 4; ++s) EXPECT_EQ(payout->totalPoints[s], play->PlayersData[s].handDetail.TotalPoints);
     if (GetParam() != Varient::Quick) {
         const auto& hand = play->PlayersData[0].handDetail;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "TableFixture.h"
@@ -249,6 +250,29 @@ TEST_F(TableTest, CardsAreGivenOutInBlocksAndSorted) {
         EXPECT_TRUE(std::is_sorted(cards.begin(), cards.end(),
                                    [](const SPADESCARD* a, const SPADESCARD* b) { return HandOrderLess(*a, *b); }));
     }
+}
+
+// The first hand's pot counts up from one boot to the pot and stays there: the exact text
+// is written when the count ends, never while it still runs (it once jumped back).
+TEST_F(TableTest, FirstPotCountsUpToThePotAndStays) {
+    // The count runs on game time and the table's waits on real time; a slower game clock
+    // shows whether the final text waits for the count.
+    engine.SetTimeScale(0.8);
+    Open();
+    std::vector<int64_t> shown;
+    onFrame = [&] {
+        std::string digits;
+        for (char c : play->TableBootvalue->text)
+            if (c != ',') digits += c;
+        shown.push_back(std::stoll(digits));
+    };
+    ASSERT_TRUE(RunUntil([&] { return dist->totalcard_dist >= 52; }, 10));
+    RunUntil([] { return false; }, 1.0);
+    onFrame = nullptr;
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_EQ(shown.back(), 8000);
+    EXPECT_EQ(*std::max_element(shown.begin(), shown.end()), 8000);
+    EXPECT_GT(std::count_if(shown.begin(), shown.end(), [](int64_t v) { return v > 2000 && v < 8000; }), 5);
 }
 
 // The boot is taken, and a game counted, only at the first hand; the totals carry over.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "TableFixture.h"
@@ -101,6 +102,38 @@ TEST_F(GestureTest, SingleTapLiftsAtTouchDownAndLowersAtTheClick) {
     EXPECT_FLOAT_EQ(card->position.y, rest);
     const bool spade = card->_card->isSpade();
     EXPECT_TRUE(SameColor(card->color, HexToColor(spade ? gs.card_colors.Trump : gs.card_colors.Normal)));
+}
+
+// A card of the led suit lifted while the robots play is playable when the turn comes, and
+// keeps its Selected look (the turn's re-tint once reset it to Normal).
+TEST_F(GestureTest, LiftedCardKeepsItsSelectedTintWhenTheTurnComes) {
+    SpadesCardCell* lifted = nullptr;
+    bool checked = false;
+    const double end = Now() + 300;
+    while (!checked && !handOver && Now() < end) {
+        Step();
+        if (UsersTurn()) {
+            if (lifted) {
+                ASSERT_TRUE(lifted->isCardUp);
+                ASSERT_TRUE(lifted->interactable);
+                EXPECT_TRUE(SameColor(lifted->color, HexToColor(gs.card_colors.Selected)));
+                checked = true;
+            } else {
+                FindView(true)->ThrowCard();
+            }
+            continue;
+        }
+        const auto& trick = dist->FourDeckCardList;
+        if (lifted || trick.empty() || trick.size() >= 4 || dist->isDistribution) continue;
+        if (std::any_of(trick.begin(), trick.end(), [](const SPADESCARD* c) { return c->_deckindex == 0; })) continue;
+        for (SpadesCardCell* v : dist->UserCards)
+            if (v->_card && v->_card->card_type == trick.front()->card_type) {
+                pointer.Tap(VisiblePoint(*v));
+                lifted = v;
+                break;
+            }
+    }
+    EXPECT_TRUE(checked);
 }
 
 TEST_F(GestureTest, TwoTapsInOneFramePlayOneCardOnly) {

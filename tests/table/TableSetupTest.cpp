@@ -2,6 +2,8 @@
 
 #include "app/engine/Engine.h"
 #include "app/platform/TestPlatform.h"
+#include "core/Config.h"
+#include "core/Helpers.h"
 #include "player/GS.h"
 #include "table/screens/TableSetup.h"
 
@@ -68,6 +70,63 @@ TEST(TableSetup, IndexesPickBootAndLimits) {
     LoadGameWithTableInfo(gs, 99, -1, 8);
     EXPECT_EQ(gs._tableInfo.boot_amount, 150000);
     EXPECT_EQ(gs._tableInfo.min_trick, -100);
+}
+
+// `--table VARIANT:INDEX` applies the lobby's rule: a boot the balance does not cover opens
+// nothing and takes nothing (a new profile at Classic:7 once stored -100000 chips).
+TEST(TableSetup, DirectTableNeedsABalanceThatCoversItsBoot) {
+    struct Case {
+        int64_t balance;
+        int index;
+        bool opens;
+    };
+    const Case cases[] = {{50000, 7, false}, {50000, 5, true},   {49999, 5, false}, {1999, 0, false},
+                          {2000, 0, true},   {150000, 7, true},  {0, 0, false},     {-5, 3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.balance << " at " << c.index);
+        Engine engine;
+        TestPlatform platform{engine};
+        GS gs{engine, platform};
+        for (int i = 0; i < 3; ++i) gs.myProfile.AddRoboPlayer(PlayerInfo{100 + i, "r", "", 90000000, 0});
+        gs.myProfile.myInfo.chip = c.balance;
+        std::string why;
+        EXPECT_EQ(StartTableDirect(gs, Varient::Classic, c.index, &why), c.opens);
+        EXPECT_EQ(gs.myProfile.myInfo.chip, c.balance);
+        EXPECT_EQ(why.empty(), c.opens);
+        EXPECT_EQ(gs._playersUIInfo.empty(), !c.opens);
+        if (!c.opens) {
+            EXPECT_NE(why.find(FormatNumber(Config::_BetValues[std::size_t(c.index)])), std::string::npos) << why;
+        }
+    }
+}
+
+// "Play again" keeps the robots that can still pay the boot and replaces the others as the
+// set-up would: an eligible robot not already seated, the roster grown when none is left.
+TEST(TableSetup, PlayAgainReplacesRobotsThatCannotPayTheBoot) {
+    Engine engine;
+    TestPlatform platform{engine};
+    GS gs{engine, platform};
+    gs._tableInfo.boot_amount = 8000;
+    const int64_t chips[] = {8000, 7999, 0, 90000000};
+    for (int i = 0; i < 4; ++i) gs.myProfile.AddRoboPlayer(PlayerInfo{100 + i, "r", "", chips[i], 0});
+    auto& roster = gs.myProfile.RoboPlayerDetails;
+    std::vector<TablePlayerUIInfo> seats = {{&gs.myProfile.myInfo, "me"},
+                                            {roster[0].get(), "a"},
+                                            {roster[1].get(), "b"},
+                                            {roster[2].get(), "c"}};
+    LoadGameWithExistingTableInfo(gs, 2, seats);
+    ASSERT_EQ(gs._playersUIInfo.size(), 4u);
+    EXPECT_EQ(gs._playersUIInfo[0].detail, &gs.myProfile.myInfo);
+    EXPECT_EQ(gs._playersUIInfo[1].detail, roster[0].get());  // 8000 still pays 8000
+    EXPECT_EQ(gs._playersUIInfo[1].pp, "a");
+    EXPECT_EQ(gs._playersUIInfo[2].detail, roster[3].get());  // the one eligible robot
+    EXPECT_GT(roster.size(), 4u);                              // grown for the third seat
+    for (int s = 1; s < 4; ++s) {
+        EXPECT_GE(gs._playersUIInfo[std::size_t(s)].detail->chip, 8000);
+        for (int t = 1; t < s; ++t)
+            EXPECT_NE(gs._playersUIInfo[std::size_t(s)].detail->userId, gs._playersUIInfo[std::size_t(t)].detail->userId);
+    }
+    EXPECT_GT(gs._playersUIInfo[3].detail->chip, 5 * 8000);
 }
 
 }  // namespace

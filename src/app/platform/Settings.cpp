@@ -72,6 +72,24 @@ Settings::Settings() {
     values_[SettingKey::kWebPagesHost] = "";
     values_[SettingKey::kLeaderboardId] = "chips";
     values_[SettingKey::kTestMode] = false;
+    // The rewarded-video layer (services/AdsManager.h, services/AdNetworkSim.h).
+    values_["adsTestMode"] = false;
+    values_["adPriority"] = "primary";
+    values_["adConsent"] = "notRequired";
+    for (const char* network : {"adPrimary", "adSecondary"}) {
+        const std::string p(network);
+        values_[p + "Enabled"] = true;
+        values_[p + "Fill"] = 1.0;
+        values_[p + "Failure"] = "none";
+    }
+    values_["adPrimaryLoadSeconds"] = 1.5;
+    values_["adPrimaryRewardUnit"] = "spades-rewarded";
+    values_["adSecondaryLoadSeconds"] = 2.0;
+    values_["adSecondaryGameId"] = "spades-desktop";
+    values_["adSecondaryPlacement"] = "Rewarded_Desktop";
+    values_["adVideoSeconds"] = 5;
+    values_["dailyWheelTest"] = false;  // offer the daily wheel at every launch
+    values_["autoplayVideos"] = false;  // the autopilot also watches free-chips videos
 }
 
 namespace {

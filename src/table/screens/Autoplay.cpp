@@ -44,6 +44,7 @@ struct State {
     int introStep = 0;
     bool releasePending = false;
     Vec2 releaseAt;
+    std::vector<std::pair<std::string, std::pair<int, int64_t>>> credits;  // kind -> count, chips
 };
 
 State& S() {
@@ -101,6 +102,15 @@ void Autoplay::NoteGameOver() {
     if (Enabled() && s.gamesDone >= s.games) Finish(0, SummaryLine());
 }
 
+void Autoplay::NoteCredit(const std::string& kind, int64_t chips) {
+    auto& credits = S().credits;
+    auto it = std::find_if(credits.begin(), credits.end(), [&](const auto& c) { return c.first == kind; });
+    if (it == credits.end()) it = credits.insert(credits.end(), {kind, {0, 0}});
+    ++it->second.first;
+    it->second.second += chips;
+    NoteProgress();
+}
+
 void Autoplay::Finish(int code, const std::string& message) {
     State& s = S();
     if (s.finished) return;
@@ -113,6 +123,15 @@ void Autoplay::Finish(int code, const std::string& message) {
     std::fflush(stdout);
 }
 
+namespace {
+std::string CreditsText() {
+    std::string text;
+    for (const auto& [kind, c] : S().credits)
+        text += ", " + kind + " credits " + std::to_string(c.first) + " (" + FormatN0(c.second) + " chips)";
+    return text;
+}
+}  // namespace
+
 std::string Autoplay::SummaryLine() {
     const State& s = S();
     const int64_t after = s.gs ? s.gs->myProfile.myInfo.chip : 0;
@@ -120,7 +139,7 @@ std::string Autoplay::SummaryLine() {
     for (std::size_t i = 0; i < 4; ++i) totals += (i ? "/" : "") + std::to_string(s.totals[i]);
     return "autoplay: games " + std::to_string(s.gamesDone) + ", hands " + std::to_string(s.hands) + ", tricks " +
            std::to_string(s.tricks) + ", totals " + totals + ", seat 0 chips " + FormatN0(s.chipsBefore) + " -> " +
-           FormatN0(after);
+           FormatN0(after) + CreditsText();
 }
 
 std::string Autoplay::WhereItStands() {

@@ -48,6 +48,8 @@ public:
     static void NoteHand();
     // A game has ended (the result is showing): counts it and ends the run when enough.
     static void NoteGameOver();
+    // Chips the run was paid outside the tables ("wheel", "video"), for the summary line.
+    static void NoteCredit(const std::string& kind, int64_t chips);
 
     // The table scene registers seat 0's card play and the Quick introduction here.
     static void AttachTable(TableScene& table);

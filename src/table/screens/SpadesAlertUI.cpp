@@ -161,6 +161,7 @@ void SpadesAlertUI::OnAlertBtnClick(const std::string& str) {
                [this] { LoadDashboard(); });
     } else if (str == "freechip") {
         onCloseScreen();
+        gs_.openers.Open("freechips");
     } else if (str == "gsign") {
         if (gs_.internetAvail)
             gs_.AuthenticateGPG();

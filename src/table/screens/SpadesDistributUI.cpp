@@ -113,14 +113,19 @@ Routine SpadesDistributUI::StartCardDistribution() {
         if (SpadesScoreUI::Inst) SpadesScoreUI::Inst->SetUserInfo();
         play.GameStartTime->text = "Collecting Boot Amount..";
         CollectBootWithcoinAnim(float(DealTiming::kCoinToGather));
+        const int64_t pot = 4 * int64_t(scene_.gs._tableInfo.boot_amount);
         const float boot = float(scene_.gs._tableInfo.boot_amount);
+        // The exact pot is written when the count ends, not before: an earlier write would
+        // be overtaken by the count still running.
         Tween::Value(play.Root(), boot, 4 * boot, DealTiming::kPotCount, [this](float v) { ValueUpdate(v); })
             .Delay(DealTiming::kPotCountDelay)
             .Ease(Ease::OutExpo)
-            .Key("pot");
+            .Key("pot")
+            .OnComplete([pot] {
+                if (SpadesPlayUI::Inst) SpadesPlayUI::Inst->SetTableInfo(pot);
+            });
         CollectBootAmountAndUpdateData();
         co_await WaitSecondsRealtime(DealTiming::kAfterBoot);
-        play.SetTableInfo(4 * int64_t(scene_.gs._tableInfo.boot_amount));
     }
     card_no = 0;
     totalcard_dist = 0;
@@ -315,7 +320,11 @@ void SpadesDistributUI::UpdateUserCards(bool isReset) {
         bool playable = true;
         if (!isReset) playable = view->_card && IsPlayable(state, kUserSeat, *view->_card);
         view->interactable = playable;
-        view->SetTint(!playable ? colors.NormalDisable : spade ? colors.Trump : colors.Normal);
+        // A lifted card keeps its Selected look while it may be played.
+        view->SetTint(!playable         ? colors.NormalDisable
+                      : view->isCardUp ? colors.Selected
+                      : spade          ? colors.Trump
+                                       : colors.Normal);
     }
 }
 

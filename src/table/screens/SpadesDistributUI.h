@@ -24,7 +24,7 @@ class SpadesCardCell;
 // Every wait of the table, in seconds; all waits are real time.
 namespace DealTiming {
 inline constexpr double kBeforeDeal = 1.0;        // hand start to the boot / the first card
-inline constexpr double kAfterBoot = 1.0;         // boot collection to the pot text
+inline constexpr double kAfterBoot = 1.0;         // boot collection to the deal
 inline constexpr double kCoinToGather = 0.5;      // a coin flies to the gathering point
 inline constexpr double kCoinToPot = 1.0;         // then to the pot
 inline constexpr double kPotCountDelay = 0.5;     // pot count-up starts

@@ -299,6 +299,7 @@ void SpadesWinUI::OpenWinUI() {
     }
     ApplyPayout(payout_, players, gs.myProfile);
     RecordProgress(payout_);
+    gs.SaveData();  // the result, its statistics, level and quests in one flush
 
     if (payout_.varient == Varient::Solo)
         title->text = payout_.trophy[0] ? "YOU WIN!" : payout_.userPaid ? "SECOND PLACE" : "GAME OVER";

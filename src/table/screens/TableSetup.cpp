@@ -28,6 +28,18 @@ bool IsRobotEligible(const PlayerInfo& robot, int64_t boot, const std::vector<Ta
     });
 }
 
+TablePlayerUIInfo EligibleRobotSeat(const GS& gs, Random& rng) {
+    const int64_t boot = gs._tableInfo.boot_amount;
+    const auto& roster = gs.myProfile.RoboPlayerDetails;
+    auto it = std::find_if(roster.begin(), roster.end(),
+                           [&](const auto& r) { return IsRobotEligible(*r, boot, gs._playersUIInfo); });
+    // The last avatar is never drawn for a robot.
+    const std::vector<std::string>& avatars = gs.AvatarList;
+    const int last = std::max(0, int(avatars.size()) - 2);
+    std::string picture = avatars.empty() ? std::string() : avatars[std::size_t(RandomRange(0, last, rng))];
+    return {it == roster.end() ? nullptr : it->get(), std::move(picture)};
+}
+
 void SeatPlayers(GS& gs, Random& rng) {
     const int64_t boot = gs._tableInfo.boot_amount;
     auto& roster = gs.myProfile.RoboPlayerDetails;
@@ -41,15 +53,19 @@ void SeatPlayers(GS& gs, Random& rng) {
         if (eligible >= kRobotSeatCount) break;
         gs.AddRobot(gs.myProfile);
     }
-    const std::vector<std::string>& avatars = gs.AvatarList;
-    for (int k = 0; k < kRobotSeatCount; ++k) {
-        auto it = std::find_if(roster.begin(), roster.end(), [&](const auto& r) {
-            return IsRobotEligible(*r, boot, gs._playersUIInfo);
-        });
-        // The last avatar is never drawn for a robot.
-        const int last = std::max(0, int(avatars.size()) - 2);
-        const std::string picture = avatars.empty() ? std::string() : avatars[std::size_t(RandomRange(0, last, rng))];
-        gs._playersUIInfo.push_back({it->get(), picture});
+    for (int k = 0; k < kRobotSeatCount; ++k) gs._playersUIInfo.push_back(EligibleRobotSeat(gs, rng));
+}
+
+void ReplaceRobotsShortOfBoot(GS& gs, Random& rng) {
+    const int64_t boot = gs._tableInfo.boot_amount;
+    const auto& roster = gs.myProfile.RoboPlayerDetails;
+    for (std::size_t s = 1; s < gs._playersUIInfo.size(); ++s) {
+        const PlayerInfo* robot = gs._playersUIInfo[s].detail;
+        if (robot && robot->chip >= boot) continue;
+        while (std::none_of(roster.begin(), roster.end(),
+                            [&](const auto& r) { return IsRobotEligible(*r, boot, gs._playersUIInfo); }))
+            gs.AddRobot(gs.myProfile);
+        gs._playersUIInfo[s] = EligibleRobotSeat(gs, rng);
     }
 }
 
@@ -69,6 +85,7 @@ void LoadGameWithExistingTableInfo(GS& gs, int index, std::vector<TablePlayerUII
     gs._tableInfo.max_trick = Config::_MaxValues[i];
     gs._tableInfo.min_trick = Config::_MinValues[i];
     gs._playersUIInfo = std::move(players);
+    ReplaceRobotsShortOfBoot(gs, Random::Global());
     StartLoadPlayScene(gs);
 }
 
@@ -77,9 +94,20 @@ Routine LoadPlayScene(GS& gs) {
     gs.LoadNextScene("Play");
 }
 
-void StartTableDirect(GS& gs, Varient variant, int stakeIndex) {
+bool StartTableDirect(GS& gs, Varient variant, int stakeIndex, std::string* why) {
+    const int64_t boot = Config::_BetValues[std::size_t(ClampIndex(stakeIndex, "bet"))];
+    const int64_t balance = gs.myProfile.myInfo.chip;
+    // The lobby never opens a table whose boot the balance does not cover; neither does this.
+    if (balance < boot) {
+        const std::string text = "the boot of " + FormatNumber(boot) + " chips is more than the balance of " +
+                                 FormatNumber(balance) + " chips";
+        Log::Warning("Table not opened: " + text);
+        if (why) *why = text;
+        return false;
+    }
     gs._tableInfo._varient = variant;
     LoadGameWithTableInfo(gs, stakeIndex, stakeIndex, stakeIndex);
+    return true;
 }
 
 }  // namespace spades

@@ -338,7 +338,7 @@ void GS::updateLocalProfile() {
 
 std::string GS::VersionText() const { return platform.device ? platform.device->VersionText() : std::string("0"); }
 
-void GS::WritePlayerInfoKeys(bool withAvatars) {
+void GS::WritePlayerInfoKeys() {
     const std::string versionText = VersionText();
     PlayerInfo& me = myProfile.myInfo;
     // The balance is kept within the range a load accepts, so what is saved is what loads.
@@ -354,7 +354,7 @@ void GS::WritePlayerInfoKeys(bool withAvatars) {
     prefs.SetString(PrefKey::kHighestChip, std::to_string(me.highestChip));
     prefs.SetInt(PrefKey::kTableIndex, TableIndex);
     prefs.SetInt(PrefKey::kIsQuickFirstTime, isQuickFirstTime ? 0 : 1);
-    if (withAvatars) prefs.SetString(PrefKey::kAvatarData, DumpAvatarData(AvatarData{_avatarStoreList}));
+    prefs.SetString(PrefKey::kAvatarData, DumpAvatarData(AvatarData{_avatarStoreList}));
     prefs.SetInt(PrefKey::kDailyBonusDay, dailyBonusDay);
 }
 
@@ -370,7 +370,7 @@ void GS::WriteStatisticsKeys() {
 void GS::SaveData() {
     prefs.SetInt(PrefKey::kVibrate, isVibrateOn ? 1 : 0);
     prefs.SetInt(PrefKey::kSound, isSoundOn ? 1 : 0);
-    WritePlayerInfoKeys(true);
+    WritePlayerInfoKeys();
     WriteStatisticsKeys();
     if (stageWithProfile) stageWithProfile();
     // One flush for all of it: a kill leaves either the old profile or the new one, never
@@ -379,7 +379,7 @@ void GS::SaveData() {
 }
 
 void GS::SavePlayerInfo() {
-    WritePlayerInfoKeys(true);
+    WritePlayerInfoKeys();
     prefs.Save();
 }
 

@@ -587,56 +587,69 @@ TEST(StoreFiles, FifoOrFolderUnderTheStoresNameIsNeverOpened) {
     EXPECT_TRUE(fs::is_directory(folder));
 }
 
-// One garbled page in the middle of the rows: the file is set aside and every row that
-// still reads (from either side of the bad page) is in the new store, with its value.
+// Garbled pages among the rows: the file is set aside and every row that still reads
+// (before, between and after the bad pages) is in the new store, with its value.
 TEST(StoreRecovery, RowsThatStillReadAreCopiedIntoTheNewStore) {
-    TempDir dir;
-    const std::string path = dir.File("prefs.db");
-    std::map<std::string, std::string> written;
-    {
-        SqlitePrefsStore store(path);
-        store.SetString("chip", "94000");
-        written["chip"] = "94000";
-        for (int i = 0; i < 300; ++i) {
-            const std::string key = "key" + std::to_string(i);
-            written[key] = std::string(60, char('a' + i % 26));
-            store.SetString(key, written[key]);
+    for (const int badPages : {1, 2, 3}) {
+        SCOPED_TRACE(std::to_string(badPages) + " bad page(s)");
+        TempDir dir;
+        const std::string path = dir.File("prefs.db");
+        std::map<std::string, std::string> written;
+        {
+            SqlitePrefsStore store(path);
+            store.SetString("chip", "94000");
+            written["chip"] = "94000";
+            for (int i = 0; i < 600; ++i) {
+                const std::string key = "key" + std::to_string(i);
+                written[key] = std::string(60, char('a' + i % 26));
+                store.SetString(key, written[key]);
+            }
+            store.SetString("zeta", "last");
+            written["zeta"] = "last";
+            ASSERT_TRUE(store.Save());
         }
-        store.SetString("zeta", "last");
-        written["zeta"] = "last";
-        ASSERT_TRUE(store.Save());
-    }
-    std::string bytes = ReadAll(path);
-    const size_t pages = bytes.size() / 4096;
-    ASSERT_GE(pages, 8u);
-    // One leaf page of the table in the middle of the file.
-    const size_t bad = pages / 2;
-    for (size_t i = bad * 4096; i < (bad + 1) * 4096; ++i) bytes[i] = char(0xA5);
-    WriteAll(path, bytes);
+        std::string bytes = ReadAll(path);
+        const size_t pages = bytes.size() / 4096;
+        ASSERT_GE(pages, 16u);
+        // Leaf pages of the table (b-tree page type 13), spread over the file. A garbled
+        // interior page would cut off every row below it, which no reader gets back.
+        std::vector<size_t> leaves;
+        for (size_t p = 1; p < pages; ++p)
+            if (bytes[p * 4096] == 13) leaves.push_back(p);
+        ASSERT_GE(leaves.size(), 8u);
+        for (int k = 1; k <= badPages; ++k) {
+            const size_t bad = leaves[leaves.size() * size_t(k) / size_t(badPages + 1)];
+            for (size_t i = bad * 4096; i < (bad + 1) * 4096; ++i) bytes[i] = char(0xA5);
+        }
+        WriteAll(path, bytes);
 
-    Log::StartCapture();
-    SqlitePrefsStore store(path);
-    const std::string log = Log::StopCapture();
-    ASSERT_TRUE(store.movedAside());
-    EXPECT_EQ(ReadAll(*store.movedAside()), bytes);  // the damaged file itself is kept
-    EXPECT_TRUE(store.onDisk());
-    EXPECT_EQ(store.GetString("chip"), "94000");
-    EXPECT_EQ(store.GetString("zeta"), "last");
-    size_t found = 0;
-    for (const auto& [key, value] : written) {
-        if (!store.HasKey(key)) continue;
-        ++found;
-        EXPECT_EQ(store.GetString(key), value) << key;
+        Log::StartCapture();
+        SqlitePrefsStore store(path);
+        const std::string log = Log::StopCapture();
+        ASSERT_TRUE(store.movedAside());
+        EXPECT_EQ(ReadAll(*store.movedAside()), bytes);  // the damaged file itself is kept
+        EXPECT_TRUE(store.onDisk());
+        size_t found = 0;
+        for (const auto& [key, value] : written) {
+            if (!store.HasKey(key)) continue;
+            ++found;
+            EXPECT_EQ(store.GetString(key), value) << key;
+        }
+        EXPECT_EQ(found, store.recoveredCount());
+        // Each bad leaf holds some 50 rows; everything else comes back.
+        EXPECT_GE(found, written.size() - size_t(badPages) * 60) << found << " of " << written.size();
+        EXPECT_LT(found, written.size());  // the garbled pages really held rows
+        EXPECT_NE(log.find(std::to_string(found) + " value(s) that still read"), std::string::npos) << log;
+        // The recovered rows are on disk, not only in memory.
+        SqlitePrefsStore reopened(path);
+        EXPECT_FALSE(reopened.movedAside());
+        EXPECT_EQ(reopened.recoveredCount(), 0u);
+        for (const auto& [key, value] : written) {
+            if (store.HasKey(key)) {
+                EXPECT_EQ(reopened.GetString(key), value) << key;
+            }
+        }
     }
-    EXPECT_EQ(found, store.recoveredCount());
-    EXPECT_GT(found, written.size() * 3 / 4);
-    EXPECT_LT(found, written.size());  // the garbled page really held rows
-    EXPECT_NE(log.find(std::to_string(found) + " value(s) that still read"), std::string::npos) << log;
-    // The recovered rows are on disk, not only in memory.
-    SqlitePrefsStore reopened(path);
-    EXPECT_FALSE(reopened.movedAside());
-    EXPECT_EQ(reopened.GetString("chip"), "94000");
-    EXPECT_EQ(reopened.recoveredCount(), 0u);
 }
 
 // Rows another tool wrote with a value of another kind than their type column are read as

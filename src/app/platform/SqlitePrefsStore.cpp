@@ -272,25 +272,72 @@ bool SqlitePrefsStore::MoveAside() {
     return false;
 }
 
+namespace {
+
+using RowMap = std::map<std::string, PrefValue, std::less<>>;
+
+struct Scan {
+    bool reachedEnd = false;
+    size_t count = 0;
+    sqlite3_int64 last = 0;  // rowid of the last row read
+};
+
+// Rows from rowid `from` on (forward) or below it (backward) until the end or a page that
+// does not read.
+Scan ScanRows(sqlite3* db, bool forward, sqlite3_int64 from, RowMap& rows) {
+    Scan scan;
+    sqlite3_stmt* select = nullptr;
+    const char* sql = forward ? "SELECT key, type, value, rowid FROM prefs WHERE rowid >= ?1 ORDER BY rowid"
+                              : "SELECT key, type, value, rowid FROM prefs WHERE rowid < ?1 ORDER BY rowid DESC";
+    if (sqlite3_prepare_v2(db, sql, -1, &select, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(select);
+        return scan;
+    }
+    sqlite3_bind_int64(select, 1, from);
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        ++scan.count;
+        scan.last = sqlite3_column_int64(select, 3);
+        // A row already recovered stays as first read.
+        if (auto row = ReadRow(select)) rows.emplace(std::move(row->first), std::move(row->second));
+    }
+    scan.reachedEnd = rc == SQLITE_DONE;
+    sqlite3_finalize(select);
+    return scan;
+}
+
+}  // namespace
+
 void SqlitePrefsStore::RecoverRows(const std::string& from) {
-    // A damaged file often still reads up to and from the bad page: scan the rows from
-    // both ends and keep every one that reads.
+    // A damaged file usually still reads around its bad pages: scan the rows in rowid
+    // order, and at a page that does not read seek past it (one rowid further, then
+    // twice as far, ...), reading back down to the gap from each landing point.
     sqlite3* old = nullptr;
     const char* vfs = options_.vfs.empty() ? nullptr : options_.vfs.c_str();
     if (sqlite3_open_v2(from.c_str(), &old, SQLITE_OPEN_READONLY, vfs) != SQLITE_OK) {
         sqlite3_close_v2(old);
         return;
     }
-    std::map<std::string, PrefValue, std::less<>> rows;
-    for (const char* sql : {"SELECT key, type, value FROM prefs ORDER BY rowid",
-                            "SELECT key, type, value FROM prefs ORDER BY rowid DESC"}) {
-        sqlite3_stmt* select = nullptr;
-        if (sqlite3_prepare_v2(old, sql, -1, &select, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(select) == SQLITE_ROW)
-                if (auto row = ReadRow(select)) rows.insert_or_assign(std::move(row->first), std::move(row->second));
+    constexpr sqlite3_int64 kFirst = std::numeric_limits<sqlite3_int64>::min();
+    constexpr sqlite3_int64 kLast = std::numeric_limits<sqlite3_int64>::max();
+    constexpr int kMostSeeks = 4096;
+    RowMap rows;
+    sqlite3_int64 start = kFirst, base = kFirst, skip = 1;
+    for (int seeks = 0; seeks < kMostSeeks; ++seeks) {
+        const Scan scan = ScanRows(old, true, start, rows);
+        if (scan.count > 0 && start != kFirst) ScanRows(old, false, start, rows);
+        if (scan.reachedEnd) break;
+        if (scan.count > 0) {
+            base = scan.last;
+            skip = 1;
+        } else {
+            if (skip > kLast / 2) break;
+            skip *= 2;
         }
-        sqlite3_finalize(select);
+        if (base > kLast - skip) break;
+        start = base + skip;
     }
+    ScanRows(old, false, kLast, rows);  // and down from the end
     sqlite3_close_v2(old);
     for (auto& [key, value] : rows) {
         map_.Set(key, std::move(value));

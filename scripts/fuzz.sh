@@ -27,7 +27,9 @@ case "$seconds" in '' | *[!0-9]*) echo "fuzz.sh: SECONDS must be a whole number"
 bin="$build/fuzz/$target"
 seeds="$root/fuzz/corpus/$target"
 [ -x "$bin" ] || { echo "fuzz.sh: no target $target in $build (scripts/fuzz.sh --list)" >&2; exit 2; }
+max_len=65536
+[ -f "$build/fuzz/$target.max_len" ] && max_len=$(cat "$build/fuzz/$target.max_len")
 mkdir -p "$build/corpus/$target" "$build/artifacts"
 # The first folder takes what the run finds; the seeds are only read.
-exec "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
+exec "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" -print_final_stats=1 \
   -artifact_prefix="$build/artifacts/$target-" "$build/corpus/$target" "$seeds"

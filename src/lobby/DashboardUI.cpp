@@ -14,6 +14,7 @@
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "lobby/CollectPopup.h"
+#include "lobby/LobbyGameServices.h"
 #include "lobby/MagicBox.h"
 #include "lobby/PlayBtnCell.h"
 #include "lobby/TimerController.h"
@@ -153,6 +154,8 @@ void DashboardUI::Build(Node& sceneRoot) {
     BuildPlayRow(root);
     BuildHeader(root);
     BuildCurves(root);
+    leaderboardBtn = &lobby_services::BuildLeaderboardButton(root, [this](const std::string& a) { OnDashboardBtnClick(a); });
+    lobby_services::RegisterAutoplay(gs_, root);
 
     Node& coins = root.Add<Node>("collectParent");
     coins.fillParent = true;
@@ -347,7 +350,10 @@ void DashboardUI::Start() {
     SetuserDetail();
     _bonuspath = CurveOf(_curvebonusRef);
     _questpath = CurveOf(_curvequestRef);
-    if (!gs_.fromSplash) {
+    if (gs_.fromSplash) {
+        FreshInstall();
+    } else {
+        lobby_services::WriteUpdateData();
         const int r = RandomRange(0, kOoppsDrawMax, *gs_.platform.random);
         if (r >= kOoppsFirst && r <= kOoppsLast) ShowChipAlert(kOoppsTitle, kOoppsMessage);
     }
@@ -357,12 +363,15 @@ void DashboardUI::Start() {
     started_ = true;
 }
 
+void DashboardUI::FreshInstall() { lobby_services::FreshInstall(gs_, *root_); }
+
 void DashboardUI::SetuserDetail() {
     const PlayerInfo& me = gs_.myProfile.myInfo;
     profilePic->sprite = gs_.userProfileSprite;
     userChip->text = GS::FormatNumber(me.chip);
     shownChips_ = double(me.chip);
     userName->text = me.username;
+    lobby_services::ReportChips(me.chip);
     UpdateProgress();
     UpdateQuestNotification();
 }
@@ -441,6 +450,8 @@ void DashboardUI::OnDashboardBtnClick(const std::string& command) {
         FreeChips::Open(gs_, *root_);
     } else if (command == "bonus") {
         ShowHideCollectBonus(false);
+    } else if (command == "leaderboard") {
+        lobby_services::ShowLeaderboard(gs_, *root_);
     }
 }
 

@@ -65,6 +65,9 @@ public:
     // The lobby start: timer label, header, coin paths, the return-from-table draw.
     void Start() override;
 
+    // The first lobby of a run: the game-services sign-in offer.
+    void FreshInstall();
+
     // --- header
     void SetuserDetail();
     void UpdateProgress();
@@ -78,7 +81,7 @@ public:
     void EnableParticle();
 
     // --- buttons
-    // "quest", "freechip", "bonus"; any other command does nothing.
+    // "quest", "freechip", "bonus", "leaderboard"; any other command does nothing.
     void OnDashboardBtnClick(const std::string& command);
     // 0 to 5: the variant of that value.
     void onPlayingOptionsClick(int id);
@@ -122,6 +125,7 @@ public:
     Button* bonusBtn = nullptr;
     Button* questBtn = nullptr;
     Button* freeChipsBtn = nullptr;
+    Button* leaderboardBtn = nullptr;
     ScrollView* playRow = nullptr;
     std::array<Button*, kVarientCount> playButtons{};
     std::array<Node*, 4> _curvebonusRef{};

@@ -2,6 +2,7 @@
 
 #include "app/engine/Engine.h"
 #include "app/engine/Image.h"
+#include "app/engine/Pointer.h"
 #include "app/engine/Tween.h"
 #include "app/platform/Preloader.h"
 #include "app/platform/Settings.h"
@@ -50,6 +51,12 @@ struct RewardsPilot {
         if (!Ready(n)) return false;
         Autoplay::Tap(*n);
         return true;
+    }
+    // A press lands on what is in front: a dialog still closing over the lobby takes it.
+    bool OnTop(const Node* n) const {
+        for (const Node* hit = HitTest(gs.engine.Root(), n->WorldCentre()); hit; hit = hit->Parent())
+            if (hit == n) return true;
+        return false;
     }
     bool VideoAvailable() const { return AdsManager::Inst && AdsManager::Inst->isRewardAdAvailable(); }
 
@@ -132,7 +139,7 @@ struct RewardsPilot {
             return false;
         }
         if (Now() - lobbySeenAt < kLobbySettle || gs.touchEnable || (Preloader::Inst && Preloader::Inst->IsOn()) ||
-            !Ready(d->freeChipsBtn))
+            !Ready(d->freeChipsBtn) || !OnTop(d->freeChipsBtn))
             return true;
         freeChipsTried = Tap(d->freeChipsBtn);
         return true;

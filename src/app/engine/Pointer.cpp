@@ -50,6 +50,8 @@ void PointerInput::Back() { queue_.push_back({RawKind::Back, {}}); }
 
 void PointerInput::Deliver() {
     pressedThisFrame_ = releasedThisFrame_ = backThisFrame_ = false;
+    typed_ = std::move(typedQueue_);
+    typedQueue_.clear();
     std::vector<Raw> events = std::move(queue_);
     queue_.clear();
     for (const Raw& e : events) {

@@ -12,6 +12,8 @@
 //   release    Up to the pressed node; Click (with press time and hold time) when it is
 //              still under the pointer and no drag began; EndDrag; Exit for the whole path
 // Moves with no pointer down are ignored (there is no hover on a touch screen).
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/engine/Geometry.h"
@@ -36,6 +38,8 @@ public:
     void CancelGesture();
     // The device's back key (Escape on the desktop).
     void Back();
+    // Typed text (UTF-8) from the keyboard; "\b" is a backspace and "\n" the enter key.
+    void Type(std::string_view text) { typedQueue_ += text; }
 
     // Delivers the queued events (the engine calls this first thing in a frame).
     void Deliver();
@@ -45,6 +49,7 @@ public:
     bool PressedThisFrame() const { return pressedThisFrame_; }
     bool ReleasedThisFrame() const { return releasedThisFrame_; }
     bool BackPressedThisFrame() const { return backThisFrame_; }
+    const std::string& TypedThisFrame() const { return typed_; }
     Vec2 Position() const { return position_; }
     Vec2 PressPosition() const { return pressPosition_; }
     bool Dragging() const { return dragging_; }
@@ -65,6 +70,7 @@ private:
     Node& root_;
     const Clock& real_;
     std::vector<Raw> queue_;
+    std::string typedQueue_, typed_;
     bool down_ = false;
     bool dragging_ = false;
     bool pressedThisFrame_ = false, releasedThisFrame_ = false, backThisFrame_ = false;

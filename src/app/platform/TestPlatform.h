@@ -9,6 +9,7 @@
 #include "app/platform/Analytics.h"
 #include "app/platform/Device.h"
 #include "app/platform/Folders.h"
+#include "app/platform/GameServices.h"
 #include "app/platform/Media.h"
 #include "app/platform/OpenAddress.h"
 #include "app/platform/Platform.h"
@@ -42,6 +43,8 @@ public:
     Random random;
     std::unique_ptr<AppFolders> folders;
     std::unique_ptr<NodeInfoDialog> dialog;
+    // Local game services with their cloud folder in the temporary folder.
+    std::unique_ptr<LocalGameServices> gameServices;
     std::unique_ptr<NodeToast> toast;
 
     const std::string& tempFolder() const { return temp_; }

@@ -22,9 +22,12 @@
 #include "lobby/TimerController.h"
 #include "player/GS.h"
 #include "player/PlayerScenes.h"
+#include "services/Services.h"
 #include "table/rules/HandRecord.h"
 #include "table/screens/Autoplay.h"
 #include "table/screens/PlayScene.h"
+#include "table/screens/SpadesAlertUI.h"
+#include "table/screens/SpadesPlayUI.h"
 #include "table/screens/TableSetup.h"
 
 namespace {
@@ -34,6 +37,7 @@ struct GameOptions {
     int tableIndex = 0;
     int autoplayGames = 0;  // --autoplay N
     bool autoplayAgain = false;
+    std::optional<double> leaveAt;  // --leave-at S
     bool showcase = false;
     std::vector<std::string> settings;  // --set KEY=VALUE, in order
     std::optional<std::string> openScreen;  // --open NAME
@@ -46,6 +50,8 @@ const char* kGameUsage =
     "                        Mirror or Quick; stake index 0 to 7)\n"
     "  --autoplay N          play N whole games through the pointer, then print a summary and exit\n"
     "  --autoplay-again      with --autoplay: play again at the result instead of returning to the lobby\n"
+    "  --leave-at S          with --autoplay: leave the first table S seconds after it opens (its back\n"
+    "                        button, then LEAVE in the confirmation)\n"
     "  --showcase            open the renderer's sample table\n"
     "  --set KEY=VALUE       override a setting for this run (repeatable; after the settings files)\n"
     "  --open NAME           open the named screen over the lobby once it is up\n"
@@ -97,6 +103,15 @@ bool ParseGameOptions(const std::vector<std::string>& extra, GameOptions& out, s
             out.autoplayGames = *n;
         } else if (arg == "--autoplay-again") {
             out.autoplayAgain = true;
+        } else if (arg == "--leave-at") {
+            const auto v = value();
+            double seconds = -1;
+            if (v) std::from_chars(v->data(), v->data() + v->size(), seconds);
+            if (seconds < 0) {
+                error = "--leave-at needs a number of seconds";
+                return false;
+            }
+            out.leaveAt = seconds;
         } else if (arg == "--set") {
             const auto v = value();
             if (!v || v->find('=') == std::string::npos || v->front() == '=') {
@@ -199,6 +214,7 @@ int main(int argc, char** argv) {
     }
 
     GS& gs = LaunchGame(engine, platform);
+    LaunchServices(gs);
     LaunchLobby(gs);
     RegisterPlayScene(engine, gs, recorder ? &*recorder : nullptr);
 
@@ -218,7 +234,10 @@ int main(int argc, char** argv) {
         gs.OnApplicationPause(false);
         if (TimerController::Inst) TimerController::Inst->OnApplicationPause(false);
     };
-    shell.onQuit = [&gs] { gs.OnApplicationQuit(); };
+    shell.onQuit = [&gs, &desktop] {
+        gs.OnApplicationQuit();
+        desktop.web().AbandonAll();  // nothing is retried, so nothing is waited for
+    };
 
     if (game.tableVariant) {
         // GS's start step runs on the first frame; the table opens right after it, and the
@@ -246,7 +265,28 @@ int main(int argc, char** argv) {
     if (game.autoplayGames > 0) {
         Autoplay::Configure(engine, gs, game.autoplayGames, game.autoplayAgain);
         RegisterRewardsAutoplay(gs);
-        shell.onFrame = [&shell] {
+        // Leaving the first table midway, through the pointer as a player would.
+        struct Leave {
+            double openedAt = -1;
+            bool backPressed = false, done = false;
+        };
+        auto leave = std::make_shared<Leave>();
+        shell.onFrame = [&shell, &engine, &game, leave] {
+            if (game.leaveAt && !leave->done && SpadesPlayUI::Inst) {
+                const double now = MicrosToSeconds(engine.GameClock().Now());
+                if (leave->openedAt < 0) leave->openedAt = now;
+                if (!leave->backPressed && now - leave->openedAt >= *game.leaveAt && SpadesPlayUI::Inst->btnBack) {
+                    Autoplay::Tap(*SpadesPlayUI::Inst->btnBack);
+                    leave->backPressed = true;
+                } else if (leave->backPressed) {
+                    if (SpadesAlertUI* alert = SpadesAlertUI::Newest())
+                        for (Button* b : alert->ButtonObjs)
+                            if (b && b->IsShown() && b->action == "leave" && alert->_rect && alert->_rect->scale.x >= 1) {
+                                Autoplay::Tap(*b);
+                                leave->done = true;
+                            }
+                }
+            }
             Autoplay::Frame();
             if (Autoplay::Finished()) shell.RequestQuit(Autoplay::ExitCode());
         };

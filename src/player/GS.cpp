@@ -102,7 +102,13 @@ GS::GS(Engine& engine_, Platform& platform_, GameArt art)
     defaultProfile = std::move(art.defaultProfile);
     userProfileSprite = defaultProfile;
     internetAvail.device = platform.device;
-    if (platform.settings) INITIALCHIP = platform.settings->GetInt(SettingKey::kInitialChip, kNewPlayerChips);
+    if (platform.settings) {
+        INITIALCHIP = platform.settings->GetInt(SettingKey::kInitialChip, kNewPlayerChips);
+        moreGameServerURL = platform.settings->GetString(SettingKey::kMoreGamesUrl);
+        moreGameKeyWord = platform.settings->GetString(SettingKey::kMoreGamesKeyword);
+        moreGameClickServerURL = platform.settings->GetString(SettingKey::kMoreGamesClickUrl);
+        developerPageURL = platform.settings->GetString(SettingKey::kDeveloperPageUrl);
+    }
 
     // 2. One touch at a time; the screen stays awake.
     if (platform.device) {
@@ -156,11 +162,11 @@ void GS::Start() {
 
 void GS::ReportLaunch() {
     const bool fresh = stored::ReadWhole<int32_t>(prefs, PrefKey::kIsNew, 1, 1) == 1;
-    if (platform.analytics) {
+    {
         nlohmann::ordered_json data;
         data["user_open"] = "Yes";
         data["scr_game_fresh"] = fresh ? "Yes" : "No";
-        platform.analytics->LogEvent("fresh_installs", {{"data", data.dump()}});
+        CustomeEvents("fresh_installs", &data);
     }
     if (fresh) {
         prefs.SetInt(PrefKey::kIsNew, 0);

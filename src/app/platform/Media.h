@@ -1,6 +1,7 @@
 #pragma once
 // What the renderer supplies: sound effects, vibration, the clipboard and picture files.
 // Null and recording versions let everything above run without a window.
+#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
@@ -91,7 +92,8 @@ public:
     }
     std::optional<std::string> LoadImage(const std::string& path) override {
         loads.push_back(path);
-        if (!files.count(path) || unreadable.count(path)) return std::nullopt;
+        if (unreadable.count(path)) return std::nullopt;
+        if (!files.count(path) && !(readDisk && IsPngOnDisk(path))) return std::nullopt;
         return "file:" + path;
     }
     bool Readable(const std::string& path) const override { return files.count(path) > 0 && !unreadable.count(path); }
@@ -101,6 +103,13 @@ public:
     std::vector<std::pair<std::string, std::string>> writes;  // (sprite key, path)
     std::vector<std::string> loads;
     bool failWrites = false;
+    // Also read real files that start with the PNG signature (downloaded pictures).
+    bool readDisk = false;
+    static bool IsPngOnDisk(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        char head[8] = {};
+        return in.read(head, 8) && std::string_view(head, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8);
+    }
 };
 
 }  // namespace spades

@@ -1,10 +1,12 @@
 #pragma once
 // A whole platform of fakes for tests: in-memory store, recording sound and analytics,
-// picture files in a map, a fake device. Folders point into a temporary folder that is
-// removed afterwards. Toast and dialog are the real node versions on the engine's
+// picture files in a map, a fake device, an offline web client. Folders point into a
+// temporary folder that is removed afterwards. Toast and dialog are the real node versions on the engine's
 // persistent layer, so flow tests can read and press them.
 #include <memory>
 #include <string>
+
+#include "app/engine/Task.h"
 
 #include "app/platform/Analytics.h"
 #include "app/platform/Device.h"
@@ -16,6 +18,8 @@
 #include "app/platform/PlatformUI.h"
 #include "app/platform/PrefsStore.h"
 #include "app/platform/Settings.h"
+#include "app/platform/Store.h"
+#include "app/platform/WebClient.h"
 
 namespace spades {
 
@@ -40,6 +44,10 @@ public:
     FakeImageFiles images;
     RecordingOpener opener;
     RecordingAnalytics analytics;
+    RecordingMessaging messaging;
+    RecordingPush push;
+    FakeStore store;
+    OfflineWebClient web;  // tests swap in a fake or a real client through platform().web
     Random random;
     std::unique_ptr<AppFolders> folders;
     std::unique_ptr<NodeInfoDialog> dialog;
@@ -52,6 +60,7 @@ public:
 private:
     std::string temp_;
     Platform platform_;
+    TaskHandle webPoller_;
 };
 
 }  // namespace spades

@@ -402,6 +402,14 @@ void GS::OnApplicationQuit() { SaveData(); }
 
 int64_t GS::RobotChips(int64_t drawn) { return (drawn / 1000 + (drawn % 1000 != 0 ? 1 : 0)) * 1000; }
 
+RobotKind GS::RobotsSetting() const {
+    if (!platform.settings) return RobotKind::Standard;
+    const std::string name = platform.settings->GetString(SettingKey::kRobots, RobotKindName(RobotKind::Standard));
+    if (const auto kind = RobotKindFromName(name)) return *kind;
+    Log::Warning("Setting \"robots\" is \"" + name + "\", not standard or expert; the standard robots play");
+    return RobotKind::Standard;
+}
+
 void GS::AddRobot(PlayersData& _data) {
     Random& rng = *platform.random;
     for (int i = 0; i < kRobotsPerBatch; ++i) {

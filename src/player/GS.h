@@ -24,6 +24,7 @@
 #include "player/AvatarData.h"
 #include "player/CardTapEvent.h"
 #include "player/ScreenOpeners.h"
+#include "table/rules/ExpertRobot.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -120,6 +121,8 @@ public:
     static constexpr int kRobotsPerBatch = 45;
     // A drawn robot balance rounded up to a whole thousand.
     static int64_t RobotChips(int64_t drawn);
+    // The "robots" setting: standard (the default) or expert; anything else is standard, logged.
+    RobotKind RobotsSetting() const;
 
     // --- scenes
     void LoadNextScene(const std::string& name);
@@ -259,6 +262,7 @@ public:
     int32_t _Count = 0;  // single taps during the user's turns (the table counts them)
 
     TableInfo _tableInfo;
+    RobotKind tableRobots = RobotKind::Standard;  // who plays the robot seats of the table set up last
     CardColor card_colors;
     Deck OriginalCard{};
     std::vector<TablePlayerUIInfo> _playersUIInfo;

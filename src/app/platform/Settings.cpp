@@ -80,6 +80,7 @@ Settings::Settings() {
     values_[SettingKey::kWebPagesHost] = "";
     values_[SettingKey::kLeaderboardId] = "chips";
     values_[SettingKey::kTestMode] = false;
+    values_[SettingKey::kRobots] = "standard";
     // The rewarded-video layer (services/AdsManager.h, services/AdNetworkSim.h).
     values_["adsTestMode"] = false;
     values_["adPriority"] = "primary";

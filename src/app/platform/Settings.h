@@ -30,6 +30,7 @@ inline constexpr const char* kLatestVersion = "latestVersion";  // the store's n
 inline constexpr const char* kWebPagesHost = "webPagesHost";
 inline constexpr const char* kLeaderboardId = "leaderboardId";
 inline constexpr const char* kTestMode = "testMode";
+inline constexpr const char* kRobots = "robots";  // who plays the robot seats: "standard" or "expert"
 // The local game services (app/platform/GameServices.h).
 inline constexpr const char* kCloudFolder = "cloudFolder";
 inline constexpr const char* kGameServicesInstalled = "gameServicesInstalled";

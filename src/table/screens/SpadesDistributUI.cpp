@@ -1,6 +1,7 @@
 #include "table/screens/SpadesDistributUI.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 
 #include "app/engine/Tween.h"
@@ -87,6 +88,7 @@ void SpadesDistributUI::updateHighCardList(SPADESCARD& card) { spades::updateHig
 
 void SpadesDistributUI::CardassignToPlayer() {
     isSpadesBroken = false;
+    history_.Reset();
     Deck& deck = scene_.gs.OriginalCard;
     Shuffle(deck, scene_.rng);
     auto& seats = SpadesPlayUI::Inst->PlayersData;
@@ -354,6 +356,7 @@ void SpadesDistributUI::UserThrowCard(SpadesCardCell& view) {
         Log::Warning("A card that is not in the user's hand was thrown");
         return;
     }
+    history_.Note(CurrentState(kUserSeat), kUserSeat, CardOf(*card));
     const bool isWait = MarkBroken(view, *card);
     UserCards.erase(it);
     auto& hand = SpadesPlayUI::Inst->PlayersData[0].player_cards;
@@ -399,11 +402,12 @@ void SpadesDistributUI::RobotThrowCard(int seat) {
     auto& seats = SpadesPlayUI::Inst->PlayersData;
     TableUserData& record = seats[std::size_t(seat)];
     const TableState state = CurrentState(seat);
-    SPADESCARD* card = ChooseRobotCard(state, seat, record, scene_.rng);
+    SPADESCARD* card = ChooseRobotPlay(state, seat, record);
     if (!card) {
         Log::Error("Robot seat " + std::to_string(seat) + " has no card to play");
         return;
     }
+    history_.Note(state, seat, CardOf(*card));
     record.player_cards.erase(std::remove(record.player_cards.begin(), record.player_cards.end(), card),
                               record.player_cards.end());
     SpadesCardCell& view = MakeCard(*TempCardParent, card, false);
@@ -422,6 +426,22 @@ void SpadesDistributUI::RobotThrowCard(int seat) {
     SetHighCardShadow();
     Autoplay::NoteProgress();
     StartNextCardThrow(seat + 1, isWait);
+}
+
+SPADESCARD* SpadesDistributUI::ChooseRobotPlay(const TableState& state, int seat, const TableUserData& record) {
+    GS& gs = scene_.gs;
+    if (gs.tableRobots != RobotKind::Expert) return ChooseRobotCard(state, seat, record, scene_.rng);
+    if (!expert_) expert_ = std::make_unique<ExpertRobot>();
+    ScoreContext score;
+    score.minTrick = gs._tableInfo.min_trick;
+    score.maxTrick = gs._tableInfo.max_trick;
+    const auto& seats = SpadesPlayUI::Inst->PlayersData;
+    for (std::size_t s = 0; s < seats.size() && s < std::size_t(kSeatCount); ++s) {
+        score.totalBags[s] = seats[s].handDetail.TotalBags;
+        score.totalPoints[s] = seats[s].handDetail.TotalPoints;
+    }
+    const Card c = expert_->ChooseCard(state, seat, history_, score, scene_.rng);
+    return FindRecord(std::span<SPADESCARD* const>(record.player_cards), c);
 }
 
 void SpadesDistributUI::SetHighCardShadow() {

@@ -5,6 +5,7 @@
 // badge, and the hand-over to scoring.
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/engine/Ease.h"
@@ -13,7 +14,9 @@
 #include "app/engine/Routine.h"
 #include "app/engine/Scene.h"
 #include "core/Cards.h"
+#include "core/Records.h"
 #include "core/Seats.h"
+#include "table/rules/ExpertRobot.h"
 #include "table/rules/TableState.h"
 
 namespace spades {
@@ -107,6 +110,8 @@ public:
     TableState CurrentState(int seatToPlay) const;
     // The seat whose turn is open or pending (-1 between tricks and outside trick play).
     int SeatToPlay() const { return seatToPlay_; }
+    // What every seat has seen of this hand: the expert robots decide from it.
+    const PlayHistory& History() const { return history_; }
     Node& Root() { return *root_; }
 
     std::array<Vec2, 13> userCardRef{};
@@ -143,8 +148,12 @@ private:
     SpadesCardCell& MakeCard(Node& parent, SPADESCARD* card, bool clickable);
     void PlayedCardMovements(SpadesCardCell& view, Vec2 to, bool user);
     bool MarkBroken(SpadesCardCell& view, const SPADESCARD& card);
+    // The card a robot seat plays now, by the table's robot kind.
+    SPADESCARD* ChooseRobotPlay(const TableState& state, int seat, const TableUserData& record);
 
     TableScene& scene_;
+    PlayHistory history_;                  // what every seat has seen of this hand
+    std::unique_ptr<ExpertRobot> expert_;  // made at the first expert decision
     Node* root_ = nullptr;
     int seatToPlay_ = -1;
 };

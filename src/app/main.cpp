@@ -10,6 +10,7 @@
 #include "app/engine/Node.h"
 #include "app/engine/Scene.h"
 #include "app/platform/DesktopPlatform.h"
+#include "app/platform/PictureSources.h"
 #include "app/render/AppShell.h"
 #include "app/render/Showcase.h"
 #include "core/Cards.h"
@@ -18,6 +19,7 @@
 #include "core/Version.h"
 #include "lobby/DashboardUI.h"
 #include "lobby/LobbyScene.h"
+#include "lobby/ProfileAutoplay.h"
 #include "lobby/RewardsAutoplay.h"
 #include "lobby/TimerController.h"
 #include "player/GS.h"
@@ -201,6 +203,10 @@ int main(int argc, char** argv) {
     platform.vibrator = &shell.GetVibrator();
     platform.clipboard = &shell.GetClipboard();
     platform.images = &shell.Images();
+    platform.window = &shell.Window();
+    DesktopGallery gallery;
+    platform.gallery = &gallery;
+    const TaskHandle galleryPoller = engine.AddPoller([&gallery] { gallery.Poll(); });
 
     std::ofstream recordFile;
     std::optional<HandRecordWriter> recorder;
@@ -265,6 +271,7 @@ int main(int argc, char** argv) {
     if (game.autoplayGames > 0) {
         Autoplay::Configure(engine, gs, game.autoplayGames, game.autoplayAgain);
         RegisterRewardsAutoplay(gs);
+        RegisterProfileAutoplay(gs);
         // Leaving the first table midway, through the pointer as a player would.
         struct Leave {
             double openedAt = -1;

@@ -1,4 +1,6 @@
 #include "lobby/DashboardUI.h"
+
+#include "lobby/ProfileUI.h"
 #include "lobby/FreeChips.h"
 
 #include <algorithm>
@@ -188,6 +190,15 @@ void DashboardUI::BuildHeader(Node& parent) {
     ProgressImg->fillAmount = 0;
     levelPertext = &Label(track, "levelPertext", "0%", {0, 0}, 16, kWhite, {.bold = true, .shadow = false});
     Outlined(*levelPertext, Color{0, 0, 0, 0.6f}, 2);
+
+    // The picture and the name open the profile.
+    Button& profileBtn = header.Add<Button>("profileBtn", "", "profile");
+    profileBtn.position = {(kPicture.x - kRingSize * 0.5f + kNameLeft + kNameWidth) * 0.5f, kPicture.y};
+    profileBtn.size = {kNameLeft + kNameWidth - (kPicture.x - kRingSize * 0.5f), kRingSize};
+    profileBtn.color = Color{0, 0, 0, 0};
+    profileBtn.disabledTint = Color{0, 0, 0, 0};
+    profileBtn.pressedScale = 1;
+    profileBtn.onAction = [this](const std::string& a) { OnDashboardBtnClick(a); };
 
     // Chips.
     Image& pill = Panel(header, "chipPill", "panel/pill", kChipPill, kChipPillSize, 22);
@@ -484,6 +495,8 @@ void DashboardUI::OnDashboardBtnClick(const std::string& command) {
         if (InAppReviewManager::Inst) InAppReviewManager::Inst->RATE_GAME();
     } else if (command == "moregame") {
         gs_.ShowMoreGame();
+    } else if (command == "profile") {
+        if (!ProfileUI::Inst) ProfileUI::Open(gs_, *root_);
     }
     // After the action, for every command.
     AnalyticsManager::LobbyButton(command);

@@ -81,8 +81,8 @@ public:
     void EnableParticle();
 
     // --- buttons
-    // "quest", "freechip", "bonus", "leaderboard", "rate", "moregame"; any other command does
-    // nothing but its analytics event, which every command logs after its action.
+    // "quest", "freechip", "bonus", "leaderboard", "rate", "moregame", "profile"; any other
+    // command does nothing but its analytics event, which every command logs after its action.
     void OnDashboardBtnClick(const std::string& command);
     // 0 to 5: the variant of that value.
     void onPlayingOptionsClick(int id);

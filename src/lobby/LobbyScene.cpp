@@ -7,6 +7,7 @@
 #include "lobby/DashboardUI.h"
 #include "lobby/MoreGameUI.h"
 #include "lobby/FreeChips.h"
+#include "lobby/AvatarUI.h"
 #include "lobby/TimerController.h"
 #include "player/GS.h"
 #include "player/PlayerScenes.h"
@@ -62,6 +63,11 @@ void LaunchLobby(GS& gs) {
     gs.openMoreGameUI = [&gs] {
         if (DashboardUI::Inst) MoreGameUI::Open(gs, DashboardUI::Inst->Root());
     };
+    gs.openers.Add("profile", [] {
+        if (DashboardUI::Inst) DashboardUI::Inst->OnDashboardBtnClick("profile");
+    });
+    // Over the lobby when it is there, else over the table screen (the user's seat).
+    gs.openers.Add("avatars", [&gs] { OpenAvatarStore(gs); });
     gs.openers.Add("moregames", [&gs] { gs.node().StartRoutine(MoreGamesWhenFetched(gs)); });
 }
 

@@ -7,6 +7,10 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <iterator>
+
+#include "app/platform/ImageCheck.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -385,6 +389,69 @@ TEST_F(RenderTest, FullDiskNeverReplacesAPictureWithACutOne) {
     EXPECT_FALSE(files.Readable(cut));
     ASSERT_TRUE(files.WritePng("coin", cut));
     EXPECT_TRUE(files.Readable(cut));
+}
+
+// Hostile picture files are refused before decoding; a real one crops to a round PNG.
+TEST_F(RenderTest, HostilePictureFilesAreRefusedAndARealOneCropsRound) {
+    TempDir dir;
+    SdlImageFiles files(out.Sprites());
+    const std::string good = dir.File("good.png");
+    ASSERT_TRUE(files.WritePng("avatar/3", good));
+    std::string bytes;
+    {
+        std::ifstream in(good, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(bytes.size(), 100u);
+    auto write = [&](const std::string& name, const std::string& content) {
+        const std::string path = dir.File(name);
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    };
+    std::string huge = bytes;  // IHDR claims 60000 x 60000
+    for (int at : {16, 20}) {
+        huge[size_t(at)] = 0;
+        huge[size_t(at) + 1] = 0;
+        huge[size_t(at) + 2] = char(0xEA);
+        huge[size_t(at) + 3] = 0x60;
+    }
+    const std::string jpegHead("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00"
+                               "\xFF\xC0\x00\x11\x08\x00\x10\x00\x10\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01"
+                               "\xFF\xD9", 41);
+    const std::pair<std::string, const char*> cases[] = {
+        {write("text.png", "hello, not a picture"), "is not a PNG or JPEG picture"},
+        {write("cut.png", bytes.substr(0, bytes.size() / 2)), "is cut short"},
+        {write("huge.png", huge), "more than is decoded"},
+        {write("jpeg.png", jpegHead), "is not the format its name says"},
+        {write("png.jpg", bytes), "is not the format its name says"},
+        {write("empty.png", ""), "is not a PNG or JPEG picture"},
+    };
+    for (const auto& [path, why] : cases) {
+        EXPECT_NE(CheckPictureFile(path).find(why), std::string::npos) << path << ": " << CheckPictureFile(path);
+        EXPECT_FALSE(files.LoadImage(path).has_value()) << path;
+    }
+    EXPECT_EQ(CheckPictureFile(write("jpeg.jpg", jpegHead)), "");  // its header is sound
+    const auto header = ReadImageHeader(jpegHead);
+    ASSERT_TRUE(header.has_value());
+    EXPECT_EQ(header->width, 16);
+    EXPECT_EQ(header->height, 16);
+
+    EXPECT_EQ(CheckPictureFile(good), "");
+    const auto key = files.LoadImage(good);
+    ASSERT_TRUE(key.has_value());
+    EXPECT_EQ(files.PictureSize(*key), (std::pair{128, 128}));
+    const std::string round = dir.File("round.png");
+    ASSERT_TRUE(files.WriteRoundCrop(*key, 32, 32, 64, 100, round));
+    SDL_Surface* s = out.Sprites().Pixels("file:" + SpriteStore::AbsolutePath(round));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, 100);
+    auto alpha = [&](int x, int y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        return int(row[x] >> 24);
+    };
+    EXPECT_EQ(alpha(1, 1), 0);      // outside the circle
+    EXPECT_EQ(alpha(50, 50), 255);  // inside
+    SDL_FreeSurface(s);
 }
 
 TEST(LetterboxTest, CanvasAndWindowPointsMapBothWays) {

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace spades {
@@ -57,6 +58,12 @@ public:
     virtual std::optional<std::string> LoadImage(const std::string& path) = 0;
     // The file is there and decodes as a picture (an empty or cut file does not).
     virtual bool Readable(const std::string& path) const = 0;
+    // Width and height in pixels of a sprite; nullopt when unknown.
+    virtual std::optional<std::pair<int, int>> PictureSize(std::string_view spriteKey) = 0;
+    // Writes the square at (x, y) (pixels, from the top left) of `side` pixels, scaled to
+    // `outSide` and masked to a circle, as PNG at `path`; false (logged) when it cannot.
+    virtual bool WriteRoundCrop(std::string_view spriteKey, int x, int y, int side, int outSide,
+                                const std::string& path) = 0;
 };
 
 class RecordingSoundPlayer final : public SoundPlayer {
@@ -97,6 +104,21 @@ public:
         return "file:" + path;
     }
     bool Readable(const std::string& path) const override { return files.count(path) > 0 && !unreadable.count(path); }
+    std::optional<std::pair<int, int>> PictureSize(std::string_view) override { return pictureSize; }
+    bool WriteRoundCrop(std::string_view spriteKey, int x, int y, int side, int outSide,
+                        const std::string& path) override {
+        crops.push_back({std::string(spriteKey), x, y, side, outSide, path});
+        if (failWrites) return false;
+        files[path] = std::string(spriteKey);
+        return true;
+    }
+    struct Crop {
+        std::string sprite;
+        int x, y, side, outSide;
+        std::string path;
+    };
+    std::vector<Crop> crops;
+    std::pair<int, int> pictureSize{400, 300};
 
     std::map<std::string, std::string> files;
     std::set<std::string> unreadable;

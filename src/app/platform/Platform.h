@@ -23,6 +23,8 @@ class WebClient;
 class CloudMessaging;
 class PushService;
 class StoreServices;
+class GalleryPicker;
+class WindowEvents;
 
 struct Platform {
     PrefsStore* prefs = nullptr;
@@ -43,6 +45,9 @@ struct Platform {
     PushService* push = nullptr;
     StoreServices* store = nullptr;
     Random* random = &Random::Global();
+    // Optional: the desktop's file chooser and the window's drops and typing (null: none).
+    GalleryPicker* gallery = nullptr;
+    WindowEvents* window = nullptr;
 
     // Every adapter is set (sound and the rest may be null adapters, never missing).
     bool Complete() const {

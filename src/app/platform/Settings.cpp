@@ -99,6 +99,7 @@ Settings::Settings() {
     values_["adVideoSeconds"] = 5;
     values_["dailyWheelTest"] = false;  // offer the daily wheel at every launch
     values_["autoplayVideos"] = false;  // the autopilot also watches free-chips videos
+    values_["autoplayBuyAvatar"] = false;  // the autopilot buys the first avatar sold for chips
     values_[SettingKey::kCloudFolder] = "";
     values_[SettingKey::kGameServicesInstalled] = true;
     values_[SettingKey::kGameServicesReachable] = true;

@@ -14,6 +14,7 @@
 #include "app/platform/GameServices.h"
 #include "app/platform/Media.h"
 #include "app/platform/OpenAddress.h"
+#include "app/platform/PictureSources.h"
 #include "app/platform/Platform.h"
 #include "app/platform/PlatformUI.h"
 #include "app/platform/PrefsStore.h"
@@ -47,6 +48,8 @@ public:
     RecordingMessaging messaging;
     RecordingPush push;
     FakeStore store;
+    FakeGallery gallery;
+    FakeWindowEvents window;
     OfflineWebClient web;  // tests swap in a fake or a real client through platform().web
     Random random;
     std::unique_ptr<AppFolders> folders;

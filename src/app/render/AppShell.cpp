@@ -291,6 +291,13 @@ void AppShell::RequestQuit(int exitCode) {
     quit_ = true;
 }
 
+bool SdlWindowEvents::Dropped(const std::string& path) const {
+    if (!drop_) return false;
+    const auto fn = drop_;  // the handler may replace itself
+    fn(path);
+    return true;
+}
+
 void AppShell::HandleEvent(const SDL_Event& e) {
     PointerInput& input = engine_->Input();
     switch (e.type) {
@@ -376,7 +383,7 @@ void AppShell::HandleEvent(const SDL_Event& e) {
             if (e.drop.file) {
                 const std::string path = e.drop.file;
                 SDL_free(e.drop.file);
-                if (onDropFile) onDropFile(path);
+                if (!window_events_.Dropped(path) && onDropFile) onDropFile(path);
             }
             break;
         default: break;

@@ -19,6 +19,7 @@
 
 #include "app/engine/Engine.h"
 #include "app/platform/Media.h"
+#include "app/platform/PictureSources.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -59,6 +60,17 @@ std::string ShellUsage();
 // headless), in a message box, since a game started from a menu has no terminal.
 void ReportStartupError(const ShellOptions& options, const std::string& message);
 
+// Files dropped onto the window, from SDL's events.
+class SdlWindowEvents final : public WindowEvents {
+public:
+    void SetDropHandler(std::function<void(const std::string& path)> onDrop) override { drop_ = std::move(onDrop); }
+    // From the shell's event loop; false when nobody took the drop.
+    bool Dropped(const std::string& path) const;
+
+private:
+    std::function<void(const std::string&)> drop_;
+};
+
 class AppShell {
 public:
     explicit AppShell(ShellOptions options);
@@ -76,6 +88,7 @@ public:
     Vibrator& GetVibrator();
     Clipboard& GetClipboard();
     ImageFiles& Images();
+    WindowEvents& Window() { return window_events_; }
     SpriteStore& Sprites();
     RenderContext& Render() { return *render_; }
 
@@ -111,6 +124,7 @@ private:
     std::unique_ptr<SdlClipboard> clipboard_;
     std::unique_ptr<SdlImageFiles> images_;
     std::unique_ptr<SdlVibrator> vibrator_;
+    SdlWindowEvents window_events_;
     bool started_ = false;
     bool quit_ = false;
     int exitCode_ = 0;

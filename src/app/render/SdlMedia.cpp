@@ -6,7 +6,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 
@@ -117,6 +120,59 @@ void SdlVibrator::Vibrate() {
         }
     }
     if (haptic_) SDL_HapticRumblePlay(haptic_, 0.6f, 150);
+}
+
+}  // namespace spades
+
+namespace spades {
+
+std::optional<std::pair<int, int>> SdlImageFiles::PictureSize(std::string_view spriteKey) {
+    const Sprite& s = sprites_.Get(spriteKey);
+    if (s.missing || s.width <= 0 || s.height <= 0) return std::nullopt;
+    return std::pair{s.width, s.height};
+}
+
+bool SdlImageFiles::WriteRoundCrop(std::string_view spriteKey, int x, int y, int side, int outSide,
+                                   const std::string& path) {
+    SDL_Surface* src = sprites_.Pixels(spriteKey);
+    if (!src) {
+        Log::Warning("cannot write " + path + ": no picture \"" + std::string(spriteKey) + "\"");
+        return false;
+    }
+    // The square kept inside the picture.
+    side = std::max(1, std::min({side, src->w, src->h}));
+    x = std::clamp(x, 0, src->w - side);
+    y = std::clamp(y, 0, src->h - side);
+    outSide = std::clamp(outSide, 1, 1024);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, outSide, outSide, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(src);
+    if (!out || !argb) {
+        if (out) SDL_FreeSurface(out);
+        if (argb) SDL_FreeSurface(argb);
+        Log::Warning("cannot write " + path + ": " + SDL_GetError());
+        return false;
+    }
+    SDL_Rect from{x, y, side, side};
+    SDL_SetSurfaceBlendMode(argb, SDL_BLENDMODE_NONE);
+    SDL_BlitScaled(argb, &from, out, nullptr);
+    SDL_FreeSurface(argb);
+    // The round mask, with a one-pixel soft edge.
+    SDL_LockSurface(out);
+    const float r = outSide * 0.5f;
+    for (int py = 0; py < outSide; ++py) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + py * out->pitch);
+        for (int px = 0; px < outSide; ++px) {
+            const float dx = px + 0.5f - r, dy = py + 0.5f - r;
+            const float cover = std::clamp(r - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            const uint32_t a = uint32_t(float(row[px] >> 24) * cover + 0.5f);
+            row[px] = (row[px] & 0x00FFFFFFu) | (a << 24);
+        }
+    }
+    SDL_UnlockSurface(out);
+    const bool ok = WritePngFile(out, path);
+    SDL_FreeSurface(out);
+    return ok;
 }
 
 }  // namespace spades

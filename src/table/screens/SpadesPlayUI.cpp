@@ -76,6 +76,18 @@ void SpadesPlayUI::Build() {
 
         Picture(panel, "ring", "glow/ring", {-56, 0}, {92, 92}, WithAlpha(kWhite, 0.5f));
         player_profile[i] = &Picture(panel, "picture", "profile/default", {-56, 0}, {74, 74});
+        if (s == 0) {
+            // The user's picture opens the avatar store over the table.
+            Button& pick = panel.Add<Button>("avatarBtn", "", "avatars");
+            pick.position = {-56, 0};
+            pick.size = {92, 92};
+            pick.color = Color{0, 0, 0, 0};
+            pick.disabledTint = Color{0, 0, 0, 0};
+            pick.onAction = [this](const std::string& a) {
+                scene_.gs.PlaySFX(SoundClip::kClick);
+                scene_.gs.openers.Open(a);
+            };
+        }
         player_name[i] = &Label(panel, "name", "", {40, 25}, 20, kCream,
                                 {.bold = true, .align = TextAlign::Left, .box = {112, 26}, .shrinkToFit = true});
         Picture(panel, "coin", "coin", {-12, -2}, {22, 22});

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/engine/Backdrop.h"
 #include "app/engine/Engine.h"
 #include "app/engine/Image.h"
 #include "app/engine/ScrollView.h"
@@ -151,14 +152,17 @@ void DashboardUI::Build(Node& sceneRoot) {
     root_ = &root;
 
     const std::string felt = gs_.TableSprites.empty() ? std::string("felt/0") : gs_.TableSprites.front();
-    Image& backdrop = Picture(root, "backdrop", felt, {}, {});
+    // The room: composed once into one picture, not blended anew every frame.
+    Backdrop& room = root.Add<Backdrop>("room");
+    Image& backdrop = Picture(room, "backdrop", felt, {}, {});
     backdrop.fillParent = true;
-    Image& shade = Picture(root, "shade", "solid", {}, {}, kRoomShade);
+    Image& shade = Picture(room, "shade", "solid", {}, {}, kRoomShade);
     shade.fillParent = true;
-    Picture(root, "spotlight", "glow", {0, LobbyLayout::kRowY}, {1100, 760}, Color{1.0f, 0.95f, 0.8f, 0.13f});
+    Picture(room, "spotlight", "glow", {0, LobbyLayout::kRowY}, {1100, 760}, Color{1.0f, 0.95f, 0.8f, 0.13f});
 
     BuildPlayRow(root);
     BuildHeader(root);
+    BuildEverydayButtons(root);
     BuildCurves(root);
     leaderboardBtn = &lobby_services::BuildLeaderboardButton(root, [this](const std::string& a) { OnDashboardBtnClick(a); });
     lobby_services::RegisterAutoplay(gs_, root);
@@ -497,6 +501,8 @@ void DashboardUI::OnDashboardBtnClick(const std::string& command) {
         gs_.ShowMoreGame();
     } else if (command == "profile") {
         if (!ProfileUI::Inst) ProfileUI::Open(gs_, *root_);
+    } else {
+        EverydayCommand(command);
     }
     // After the action, for every command.
     AnalyticsManager::LobbyButton(command);
@@ -506,7 +512,10 @@ void DashboardUI::onPlayingOptionsClick(int id) {
     if (gs_.touchEnable) return;
     gs_.TouchDisable();
     gs_.PlaySFX(SoundClip::kClick);
-    if (std::optional<Varient> v = VarientFromInt(id); v && id < kPrivateTableId) PlayGAME(*v);
+    if (std::optional<Varient> v = VarientFromInt(id); v && id < kPrivateTableId)
+        PlayGAME(*v);
+    else if (id == kPrivateTableId)
+        OpenPrivateTable();
 }
 
 int DashboardUI::AutoassignTable(int64_t balance) {
@@ -682,6 +691,7 @@ bool DashboardUI::AutoplayStep() {
         return false;
     }
     if (SpadesAlertUI::Newest()) return false;  // it closes itself
+    if (EverydayScreenOpen()) return false;      // their own responders move them on
     if (RealSeconds(gs_) - startedAt_ < kAutoSettleSeconds) return false;
 
     if (isopen && bonusBtn->interactable && bonusBtn->IsShown()) {

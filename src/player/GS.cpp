@@ -12,6 +12,7 @@
 #include "app/platform/Device.h"
 #include "app/platform/Folders.h"
 #include "app/platform/Media.h"
+#include "app/platform/OpenAddress.h"
 #include "app/platform/PlatformUI.h"
 #include "app/platform/PrefsStore.h"
 #include "app/platform/Settings.h"
@@ -136,7 +137,7 @@ void GS::Start() {
     started_ = true;
     // 1.
     profileSavePath = platform.folders->DataFile(kProfilePicture);
-    // 2. The share icon is rewritten at every launch.
+    // 2. The share icon is written at every launch (a file already holding it is left alone).
     if (!platform.images->WritePng(gameIcon, GameIconPath))
         Log::Warning("The share icon could not be written to " + GameIconPath + "; sharing goes without it");
     // 3. A picture the user uploaded stays; one that no longer decodes (cut short by a
@@ -443,7 +444,24 @@ void GS::PlayCardSFX(int id) {
 }
 
 void GS::Vibrate() {
-    if (isVibrateOn && platform.vibrator) platform.vibrator->Vibrate();
+    if (!isVibrateOn) return;
+    if (onVibrate) onVibrate();
+    if (platform.rumble && platform.rumble->Present())
+        platform.rumble->Play(kRumbleStrength, kRumbleMillis);
+    else if (platform.vibrator)
+        platform.vibrator->Vibrate();
+}
+
+std::string GS::ApplicationIdentifier() const {
+    return platform.device ? platform.device->ApplicationIdentifier() : std::string();
+}
+
+void GS::RateApp() {
+    if (ApplicationIdentifier().empty()) {
+        Log::Warning("Rate Error: attempting to rate nothing!");
+        return;
+    }
+    DirectRateApp();
 }
 
 void GS::TouchDisable() {

@@ -16,7 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "app/engine/Engine.h"
+#include "app/engine/PointerScript.h"
 #include "app/platform/SqlitePrefsStore.h"
+#include "app/platform/TestPlatform.h"
+#include "player/GS.h"
+#include "player/SettingUI.h"
 #include "core/Config.h"
 #include "core/Log.h"
 #include "platform/TempDir.h"
@@ -177,6 +182,32 @@ TEST(TableOption, BootAboveTheBalanceIsRefusedAndStoresNothingNegative) {
     SqlitePrefsStore store(dir.File("data/prefs.db"));
     EXPECT_EQ(store.GetString("chip", "50000"), "50000");
     EXPECT_EQ(store.GetInt("partnerGamePlay"), 0);
+}
+
+// Sound switched off on the settings screen and the game quit; the real program started
+// on that store plays silent: it reads "sound" 0 and, quitting, keeps it.
+TEST(SettingsRestart, SoundOffStaysOffInTheNextRun) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("data"));
+    {
+        SqlitePrefsStore store(dir.File("data/prefs.db"));
+        Engine engine;
+        TestPlatform fakes(engine);
+        fakes.platform().prefs = &store;
+        GS& gs = engine.Scenes().Persistent().Add<GS>(engine, fakes.platform());
+        engine.Step();
+        ASSERT_TRUE(gs.isSoundOn);
+        SettingUI& screen = SettingUI::Open(gs, engine.Scenes().Persistent().Root());
+        engine.RunFor(0.5);
+        PointerScript(engine).Tap(*screen.SoundOnOff->Parent());
+        ASSERT_FALSE(gs.isSoundOn);
+        gs.OnApplicationQuit();
+        engine.Scenes().Shutdown();
+    }
+    const SpadesRun run = RunSpades(dir, {"--headless", "--virtual-time", "--open", "settings", "--quit-at", "5"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.substr(0, 2000);
+    SqlitePrefsStore after(dir.File("data/prefs.db"));
+    EXPECT_EQ(after.GetInt("sound", -1), 0);
 }
 
 // An avatar the autopilot buys with chips through the store's button stays bought and in

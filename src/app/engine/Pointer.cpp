@@ -47,9 +47,11 @@ void PointerInput::Move(Vec2 p) { queue_.push_back({RawKind::Move, p}); }
 void PointerInput::Release(Vec2 p) { queue_.push_back({RawKind::Release, p}); }
 void PointerInput::CancelGesture() { queue_.push_back({RawKind::Cancel, position_}); }
 void PointerInput::Back() { queue_.push_back({RawKind::Back, {}}); }
+void PointerInput::Wheel(float notches) { queue_.push_back({RawKind::Wheel, {0, notches}}); }
 
 void PointerInput::Deliver() {
     pressedThisFrame_ = releasedThisFrame_ = backThisFrame_ = false;
+    wheelThisFrame_ = 0;
     typed_ = std::move(typedQueue_);
     typedQueue_.clear();
     std::vector<Raw> events = std::move(queue_);
@@ -61,6 +63,7 @@ void PointerInput::Deliver() {
             case RawKind::Release: DoRelease(e.point, false); break;
             case RawKind::Cancel: DoRelease(e.point, true); break;
             case RawKind::Back: backThisFrame_ = true; break;
+            case RawKind::Wheel: wheelThisFrame_ += e.point.y; break;
         }
     }
 }

@@ -38,6 +38,8 @@ public:
     void CancelGesture();
     // The device's back key (Escape on the desktop).
     void Back();
+    // The mouse wheel: notches turned, away from the user positive.
+    void Wheel(float notches);
     // Typed text (UTF-8) from the keyboard; "\b" is a backspace and "\n" the enter key.
     void Type(std::string_view text) { typedQueue_ += text; }
 
@@ -49,13 +51,14 @@ public:
     bool PressedThisFrame() const { return pressedThisFrame_; }
     bool ReleasedThisFrame() const { return releasedThisFrame_; }
     bool BackPressedThisFrame() const { return backThisFrame_; }
+    float WheelThisFrame() const { return wheelThisFrame_; }
     const std::string& TypedThisFrame() const { return typed_; }
     Vec2 Position() const { return position_; }
     Vec2 PressPosition() const { return pressPosition_; }
     bool Dragging() const { return dragging_; }
 
 private:
-    enum class RawKind { Press, Move, Release, Cancel, Back };
+    enum class RawKind { Press, Move, Release, Cancel, Back, Wheel };
     struct Raw {
         RawKind kind;
         Vec2 point;
@@ -74,6 +77,7 @@ private:
     bool down_ = false;
     bool dragging_ = false;
     bool pressedThisFrame_ = false, releasedThisFrame_ = false, backThisFrame_ = false;
+    float wheelThisFrame_ = 0;
     Vec2 position_, pressPosition_, delta_;
     double pressTime_ = 0;
     std::vector<NodeRef<>> hoverPath_;  // outermost first

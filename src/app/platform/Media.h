@@ -41,6 +41,15 @@ public:
     virtual void Vibrate() = 0;
 };
 
+// A game controller's rumble motors (the desktop's stand-in for the phone's vibration);
+// Present is false while no controller with rumble is connected.
+class Rumble {
+public:
+    virtual ~Rumble() = default;
+    virtual bool Present() = 0;
+    virtual void Play(float strength, int millis) = 0;
+};
+
 class Clipboard {
 public:
     virtual ~Clipboard() = default;
@@ -78,6 +87,14 @@ class RecordingVibrator final : public Vibrator {
 public:
     void Vibrate() override { ++count; }
     int count = 0;
+};
+
+class RecordingRumble final : public Rumble {
+public:
+    bool Present() override { return present; }
+    void Play(float strength, int millis) override { plays.emplace_back(strength, millis); }
+    bool present = true;
+    std::vector<std::pair<float, int>> plays;
 };
 
 class MemoryClipboard final : public Clipboard {

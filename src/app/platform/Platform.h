@@ -12,6 +12,7 @@ class Settings;
 class DeviceFacts;
 class SoundPlayer;
 class Vibrator;
+class Rumble;
 class Clipboard;
 class ImageFiles;
 class AddressOpener;
@@ -33,6 +34,7 @@ struct Platform {
     DeviceFacts* device = nullptr;
     SoundPlayer* sound = nullptr;
     Vibrator* vibrator = nullptr;
+    Rumble* rumble = nullptr;  // optional: a game controller, when the shell offers one
     Clipboard* clipboard = nullptr;
     ImageFiles* images = nullptr;
     AddressOpener* opener = nullptr;

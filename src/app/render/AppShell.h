@@ -11,6 +11,7 @@
 //   shell.GetEngine().Scenes().Register(...); shell.GetEngine().Scenes().LoadImmediately("Splash");
 //   return shell.Run();
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "app/engine/Engine.h"
+#include "app/engine/FramePacing.h"
 #include "app/platform/Media.h"
 #include "app/platform/PictureSources.h"
 
@@ -32,6 +34,7 @@ class SdlSoundPlayer;
 class SdlClipboard;
 class SdlImageFiles;
 class SdlVibrator;
+class SdlControllerRumble;
 class SpriteStore;
 
 struct ScreenshotRequest {
@@ -48,6 +51,7 @@ struct ShellOptions {
     std::optional<uint64_t> seed;
     std::optional<double> quitAt;
     bool reportFirstFrame = false;  // prints "first-frame" on stdout once shown
+    std::optional<std::string> frameLog;  // one line per frame: game s, draw ms, frame ms
     bool help = false;
     // Options the shell does not know, in order, for the game to read (--table, ...).
     std::vector<std::string> extra;
@@ -86,6 +90,7 @@ public:
     const ShellOptions& Options() const { return options_; }
     SoundPlayer& Sound();
     Vibrator& GetVibrator();
+    Rumble& GetRumble();
     Clipboard& GetClipboard();
     ImageFiles& Images();
     WindowEvents& Window() { return window_events_; }
@@ -111,8 +116,10 @@ public:
 private:
     class Sink;
     void HandleEvent(const SDL_Event& e);
-    void Frame(Micros dt, bool draw);
     void AfterFirstFrame();
+    bool OpenFrameLog();
+    PaceDecision Pace(Micros frameStart, Micros now, bool warming) const;
+    void Rest(Micros wait);
     void UpdateTextScale();
 
     ShellOptions options_;
@@ -124,6 +131,7 @@ private:
     std::unique_ptr<SdlClipboard> clipboard_;
     std::unique_ptr<SdlImageFiles> images_;
     std::unique_ptr<SdlVibrator> vibrator_;
+    std::unique_ptr<SdlControllerRumble> rumble_;
     SdlWindowEvents window_events_;
     bool started_ = false;
     bool quit_ = false;
@@ -134,6 +142,7 @@ private:
     bool firstShown_ = false;
     size_t nextShot_ = 0;
     int64_t frames_ = 0;
+    std::FILE* frameLog_ = nullptr;
 };
 
 }  // namespace spades

@@ -3,8 +3,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/render/PngFile.h"
 #include "app/render/Sprites.h"
 #include "core/Log.h"
 
@@ -42,47 +41,15 @@ bool DecodesAs(const std::string& path, int w, int h) {
     return ok;
 }
 
-// Puts the written bytes on disk; a full disk or an I/O error shows up here at the latest.
-bool SyncFile(const std::string& path, std::string& problem) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        problem = std::strerror(errno);
-        return false;
-    }
-    const bool ok = fsync(fd) == 0;
-    if (!ok) problem = std::strerror(errno);
-    close(fd);
-    return ok;
-}
-
 }  // namespace
 
 bool WritePngFile(SDL_Surface* surface, const std::string& path) {
-    // The encoder can report success on a full disk, so the file is synced and decoded back
-    // before it replaces anything.
-    const std::string temp = path + ".part";
-    std::string problem;
-    bool ok = IMG_SavePNG(surface, temp.c_str()) == 0;
-    if (!ok) problem = IMG_GetError();
-    if (ok) ok = SyncFile(temp, problem);
-    if (ok && !DecodesAs(temp, surface->w, surface->h)) {
-        ok = false;
-        problem = "the written file does not read back (disk full?)";
-    }
-    std::error_code ec;
-    if (ok) {
-        std::filesystem::rename(temp, path, ec);
-        if (ec) {
-            ok = false;
-            problem = ec.message();
-        }
-    }
-    if (!ok) {
-        Log::Warning("cannot write " + path + ": " + problem);
-        std::filesystem::remove(temp, ec);
+    const std::vector<uint8_t> png = EncodePng(surface, false);
+    if (png.empty()) {
+        Log::Warning("cannot write " + path + ": the picture could not be encoded");
         return false;
     }
-    return true;
+    return WriteFileAtomically(path, png, false);
 }
 
 bool SdlImageFiles::WritePng(std::string_view spriteKey, const std::string& path) {
@@ -91,9 +58,14 @@ bool SdlImageFiles::WritePng(std::string_view spriteKey, const std::string& path
         Log::Warning("cannot write " + path + ": no picture \"" + std::string(spriteKey) + "\"");
         return false;
     }
-    const bool ok = WritePngFile(s, path);
+    const std::vector<uint8_t> png = EncodePng(s, false);
     SDL_FreeSurface(s);
-    return ok;
+    if (png.empty()) {
+        Log::Warning("cannot write " + path + ": the picture could not be encoded");
+        return false;
+    }
+    // A file that already holds this picture is left alone (the share icon, every launch).
+    return WriteFileAtomically(path, png, true);
 }
 
 std::optional<std::string> SdlImageFiles::LoadImage(const std::string& path) { return sprites_.LoadFile(path); }
@@ -120,6 +92,48 @@ void SdlVibrator::Vibrate() {
         }
     }
     if (haptic_) SDL_HapticRumblePlay(haptic_, 0.6f, 150);
+}
+
+SdlControllerRumble::~SdlControllerRumble() {
+    if (controller_) SDL_GameControllerClose(controller_);
+    if (initialised_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+bool SdlControllerRumble::Present() {
+    if (!enabled_) return false;
+    if (!initialised_) {
+        initialised_ = true;
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+            Log::Message(std::string("no game controllers: ") + SDL_GetError());
+            enabled_ = false;
+            return false;
+        }
+    }
+    if (controller_ && !SDL_GameControllerGetAttached(controller_)) {
+        SDL_GameControllerClose(controller_);
+        controller_ = nullptr;
+    }
+    if (!controller_) {
+        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+            if (!SDL_IsGameController(i)) continue;
+            SDL_GameController* c = SDL_GameControllerOpen(i);
+            if (!c) continue;
+            if (SDL_GameControllerHasRumble(c)) {
+                controller_ = c;
+                Log::Message(std::string("game controller for rumble: ") + (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "unnamed"));
+                break;
+            }
+            SDL_GameControllerClose(c);
+        }
+    }
+    return controller_ != nullptr;
+}
+
+void SdlControllerRumble::Play(float strength, int millis) {
+    if (!controller_) return;
+    const auto level = Uint16(std::clamp(strength, 0.0f, 1.0f) * 0xFFFF);
+    if (SDL_GameControllerRumble(controller_, level, level, Uint32(std::max(millis, 0))) != 0)
+        Log::Message(std::string("controller rumble failed: ") + SDL_GetError());
 }
 
 }  // namespace spades

@@ -1,9 +1,12 @@
 #include "table/screens/SpadesPlayUI.h"
 
+#include <cmath>
+
 #include "app/engine/Tween.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "player/GS.h"
+#include "player/SettingUI.h"
 #include "table/rules/CardSet.h"
 #include "table/screens/SpadesAlertUI.h"
 #include "table/screens/SpadesBackToLobby.h"
@@ -30,10 +33,31 @@ SpadesPlayUI::SpadesPlayUI(TableScene& scene) : scene_(scene) {
     betCoinRef = TableLayout::betCoinRef;
     player2PosRef = TableLayout::player2PosRef;
     Build();
+    scene_.gs.onVibrate = [this] { ShakeUserSeat(); };
 }
 
 SpadesPlayUI::~SpadesPlayUI() {
+    scene_.gs.onVibrate = nullptr;
     if (Inst == this) Inst = nullptr;
+}
+
+void SpadesPlayUI::ShakeUserSeat() {
+    Node* seat = seatPanel[0];
+    if (!seat) return;
+    const Vec2 home = TableLayout::seatPanel[0];
+    NodeRef<Node> ref(seat);
+    Tween::Value(*seat, 0.0f, 1.0f, TableLayout::kSeatShakeSeconds,
+                 [ref, home](float t) {
+                     if (Node* n = ref.Get())
+                         n->position = {home.x + TableLayout::kSeatShakeAmplitude * (1 - t) *
+                                                     std::sin(t * TableLayout::kSeatShakeTurns * 2 * 3.14159265f),
+                                        home.y};
+                 })
+        .Key("shake")
+        .Ease(Ease::Linear)
+        .OnComplete([ref, home] {
+            if (Node* n = ref.Get()) n->position = home;
+        });
 }
 
 Button& SpadesPlayUI::MakeIconButton(Node& parent, const char* name, const char* icon, Vec2 at) {
@@ -125,6 +149,7 @@ void SpadesPlayUI::Build() {
     btnScore = &MakeIconButton(*root_, "score", "icon/score", TableLayout::scoreButton);
     btnInfo = &MakeIconButton(*root_, "info", "icon/info", TableLayout::infoButton);
     btnInfo->SetActive(false);
+    btnSettings = &MakeIconButton(*root_, "settings", "icon/settings", TableLayout::settingsButton);
 
     Image& banner = Panel(*root_, "gameStart", "panel/ribbon", TableLayout::gameStartLabel, {460, 84}, 96);
     banner.scale = {0, 0};
@@ -143,6 +168,7 @@ void SpadesPlayUI::Start() {
     const bool quick = variant == Varient::Quick;
     TablePointvalue->Parent()->SetActive(!quick);
     btnInfo->SetActive(quick);
+    btnSettings->position = quick ? TableLayout::settingsButtonBesideInfo : TableLayout::settingsButton;
     spadesLBL->SetActive(quick);
     btnScore->SetActive(SpadesScoreUI::Inst != nullptr);
     btnMenu->SetActive(SpadesBackToLobby::Inst != nullptr);
@@ -249,6 +275,9 @@ void SpadesPlayUI::onPlayingScreenButtonclick(const std::string& name) {
     } else if (name == "menu") {
         gs.PlaySFX(SoundClip::kClick);
         if (SpadesBackToLobby::Inst) SpadesBackToLobby::Inst->Show(true);
+    } else if (name == "settings") {
+        gs.PlaySFX(SoundClip::kClick);
+        if (!SettingUI::Inst) SettingUI::Open(gs, scene_.popups);
     } else if (name == "info") {
         gs.PlaySFX(SoundClip::kClick);
         if (SpadesInfoPopup::Inst) SpadesInfoPopup::Inst->Show(true);

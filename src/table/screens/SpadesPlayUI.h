@@ -73,6 +73,9 @@ public:
     Image* TableImage = nullptr;
     Button* btnBack = nullptr;
     Button* btnMenu = nullptr;  // opens the table menu
+    Button* btnSettings = nullptr;
+    // The desktop's vibration: the user's seat panel gives a short shake.
+    void ShakeUserSeat();
     Button* btnScore = nullptr;
     std::vector<TableUserData> PlayersData;
     std::vector<TableUserData> tmp_PlayersData;

@@ -118,8 +118,9 @@ void SettingUI::Build() {
         .size = {kPanelWidth - 80, 26};
 
     // Ticks of the back key while the screen is up.
-    EveryFrame([this](float) {
-        if (!closing_ && gs_.engine.Input().BackPressedThisFrame()) OnSettingBtnClick("close");
+    gs_.engine.Modals().Push(*this, [this] {
+        if (!closing_) OnSettingBtnClick("close");
+        return true;
     });
 }
 

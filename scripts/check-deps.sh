@@ -21,7 +21,7 @@ check src/table/screens 'app/render|lobby/|autopilot/|game/|SDL'
 check src/lobby 'app/render|autopilot/|game/|SDL'
 check src/autopilot 'app/render|game/|SDL'
 # The autopilot drives the game from outside: no shipped screen knows of it.
-hits=$(grep -rniE "autopilot|autoplay" src/table/screens src/lobby src/player src/ui 2>/dev/null)
+hits=$(grep -rniE "autopilot|autoplay" src/table/screens src/lobby src/player src/ui src/services 2>/dev/null)
 if [ -n "$hits" ]; then echo "screens must not mention the autopilot:"; echo "$hits"; bad=1; fi
 [ $bad = 0 ] && echo "dependency direction ok"
 exit $bad

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the sanitizer debug build and the release build and runs the whole suite on both,
-# then packages the release build and checks the package.
+# then packages the release build and checks the package, then runs the fuzz targets (clang)
+# for a short bounded run each.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -16,3 +17,6 @@ done
 rm -f build/release/package/spades_*.deb
 cpack --config build/release/CPackConfig.cmake -B build/release/package >/dev/null
 scripts/check-package.sh build/release/package/spades_*_amd64.deb
+cmake --preset fuzz $extra >/dev/null
+cmake --build --preset fuzz -j"$jobs"
+ctest --preset fuzz -j"$jobs"

@@ -32,12 +32,15 @@
 namespace spades {
 
 namespace {
+// The game services' name question, in the persistent layer: the autopilot cannot type a
+// name, so it declines.
+constexpr const char* kSignInCancelPath = "GameServices/SignIn/panel/cancel";
 constexpr double kLobbySettleSeconds = 1.0;  // a fresh lobby shows itself first
 constexpr double kPlayRetrySeconds = 3.0;    // a play press that started nothing is tried again
 constexpr int kDragFrames = 6;
 constexpr float kDragStep = 320;
-constexpr int kClicksToThrow = 2;           // a card is thrown by a second click on it
-constexpr int kClicksBeforeRetry = 4;       // a gesture that did not take is chosen again
+// A card is thrown by its second click; after four without a throw the card is chosen again.
+constexpr int kClicksBeforeRetry = 4;
 
 // A point on the part of the card no later card covers (the fan overlaps to the right).
 Vec2 VisiblePoint(const SpadesCardCell& view) {
@@ -79,6 +82,14 @@ void Autopilot::NoteCredit(const std::string& kind, int64_t chips) {
 
 bool Autopilot::RewardStep() { return rewards_.Step(); }
 
+bool Autopilot::SignInStep() {
+    if (!DashboardUI::Inst) return false;
+    Node* cancel = engine_.PersistentLayer().Find(kSignInCancelPath);
+    if (!cancel || !cancel->IsShown() || engine_.Input().IsDown()) return false;
+    tapper_.Tap(engine_, *cancel);
+    return true;
+}
+
 Micros Autopilot::GameNow() const { return engine_.GameClock().Now(); }
 double Autopilot::RealNow() const { return MicrosToSeconds(engine_.RealClock().Now()); }
 
@@ -91,7 +102,7 @@ void Autopilot::Frame() {
     Observe();
     if (finished_) return;
     // In the order a person looks at the screen; the first that acts ends the frame.
-    for (bool (Autopilot::*step)() : {&Autopilot::RewardStep, &Autopilot::LobbyStep, &Autopilot::BidStep, &Autopilot::ScorecardStep,
+    for (bool (Autopilot::*step)() : {&Autopilot::RewardStep, &Autopilot::SignInStep, &Autopilot::LobbyStep, &Autopilot::BidStep, &Autopilot::ScorecardStep,
                                       &Autopilot::ResultStep, &Autopilot::UserCardStep, &Autopilot::QuickIntroStep,
                                       &Autopilot::AlertStep}) {
         if ((this->*step)()) {
@@ -123,7 +134,7 @@ void Autopilot::Observe() {
             gestureCard_.Reset();
             gestureClicks_ = 0;
             // The lobby's play press has opened its table: the next game takes the next button.
-            if (pressedVariant_ >= 0) nextVariant_ = (pressedVariant_ + 1) % kVarientCount;
+            if (pressedVariant_ >= 0) nextVariant_ = (pressedVariant_ + 1) % kVariantCount;
             pressedVariant_ = -1;
         }
         const int trickCards = int(d->FourDeckCardList.size());
@@ -221,8 +232,8 @@ bool Autopilot::LobbyStep() {
         return false;
     }
 
-    const int variant = nextVariant_ % kVarientCount;
-    Button* b = lobby->PlayButton(kAllVarients[std::size_t(variant)]);
+    const int variant = nextVariant_ % kVariantCount;
+    Button* b = lobby->PlayButton(kAllVariants[std::size_t(variant)]);
     const Vec2 at = b->WorldCentre();
     const ScrollView& row = *lobby->playRow;
     const float left = row.WorldPosition().x - row.size.x * 0.5f, width = row.size.x;
@@ -328,7 +339,6 @@ bool Autopilot::UserCardStep() {
         gestureCard_.Reset();
         gestureClicks_ = 0;
     }
-    static_assert(kClicksToThrow < kClicksBeforeRetry);
     return true;
 }
 

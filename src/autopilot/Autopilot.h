@@ -40,7 +40,7 @@ public:
     // Where the flow stood, for the stall message.
     std::string WhereItStands() const;
     // The variant button the lobby step presses next.
-    Varient NextVariant() const { return kAllVarients[std::size_t(nextVariant_ % kVarientCount)]; }
+    Varient NextVariant() const { return kAllVariants[std::size_t(nextVariant_ % kVariantCount)]; }
     void SetNextVariant(Varient v) { nextVariant_ = int(v); }
 
 private:
@@ -59,6 +59,7 @@ private:
 
     void Observe();
     bool RewardStep();
+    bool SignInStep();
     bool LobbyStep();
     bool BidStep();
     bool ScorecardStep();

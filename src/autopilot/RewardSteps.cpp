@@ -2,6 +2,7 @@
 
 #include "app/engine/Engine.h"
 #include "app/engine/Image.h"
+#include "app/engine/Pointer.h"
 #include "app/engine/Tween.h"
 #include "app/platform/Preloader.h"
 #include "app/platform/Settings.h"
@@ -41,6 +42,13 @@ bool RewardSteps::TapIfReady(Node* n) {
     if (!Ready(n)) return false;
     tap_(*n);
     return true;
+}
+
+bool RewardSteps::OnTop(const Node* n) const {
+    // A press lands on what is in front: a dialog still closing over the lobby takes it.
+    for (const Node* hit = HitTest(gs_.engine.Root(), n->WorldCentre()); hit; hit = hit->Parent())
+        if (hit == n) return true;
+    return false;
 }
 
 bool RewardSteps::VideoAvailable() const { return AdsManager::Inst && AdsManager::Inst->isRewardAdAvailable(); }
@@ -124,7 +132,7 @@ bool RewardSteps::OpenFreeChips() {
         return false;
     }
     if (Now() - lobbySeenAt_ < kLobbySettle || gs_.touchEnable || (Preloader::Inst && Preloader::Inst->IsOn()) ||
-        !Ready(d->freeChipsBtn))
+        !Ready(d->freeChipsBtn) || !OnTop(d->freeChipsBtn))
         return true;
     freeChipsTried_ = TapIfReady(d->freeChipsBtn);
     return true;

@@ -27,6 +27,7 @@ public:
 
 private:
     bool TapIfReady(Node* n);
+    bool OnTop(const Node* n) const;
     bool VideoAvailable() const;
     bool Wheel(DailyBonusUI& ui);
     bool FreeChipsStep(FreeChips& p);

@@ -8,7 +8,7 @@
 
 namespace spades {
 
-std::string_view VarientName(Varient v) {
+std::string_view VariantName(Varient v) {
     switch (v) {
         case Varient::Classic: return "Classic";
         case Varient::Solo: return "Solo";
@@ -20,15 +20,15 @@ std::string_view VarientName(Varient v) {
     return "";
 }
 
-std::string VarientLabel(Varient v) {
-    std::string label(VarientName(v));
+std::string VariantLabel(Varient v) {
+    std::string label(VariantName(v));
     for (char& c : label) c = char(std::toupper(static_cast<unsigned char>(c)));
     return label;
 }
 
-std::optional<Varient> VarientFromName(std::string_view name) {
-    for (Varient v : kAllVarients) {
-        const std::string_view known = VarientName(v);
+std::optional<Varient> VariantFromName(std::string_view name) {
+    for (Varient v : kAllVariants) {
+        const std::string_view known = VariantName(v);
         if (known.size() != name.size()) continue;
         const bool same = std::equal(known.begin(), known.end(), name.begin(), [](char a, char b) {
             return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
@@ -38,8 +38,8 @@ std::optional<Varient> VarientFromName(std::string_view name) {
     return std::nullopt;
 }
 
-std::optional<Varient> VarientFromInt(int32_t value) {
-    if (value < 0 || value >= kVarientCount) return std::nullopt;
+std::optional<Varient> VariantFromInt(int32_t value) {
+    if (value < 0 || value >= kVariantCount) return std::nullopt;
     return Varient(value);
 }
 

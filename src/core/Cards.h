@@ -21,17 +21,17 @@ enum class CardType : int32_t { L = 0, S = 1, F = 2, K = 3 };
 
 enum class Varient : int32_t { Classic = 0, Solo = 1, Suicide = 2, Whiz = 3, Mirror = 4, Quick = 5 };
 
-inline constexpr int kVarientCount = 6;
-inline constexpr std::array<Varient, kVarientCount> kAllVarients = {
+inline constexpr int kVariantCount = 6;
+inline constexpr std::array<Varient, kVariantCount> kAllVariants = {
     Varient::Classic, Varient::Solo, Varient::Suicide, Varient::Whiz, Varient::Mirror, Varient::Quick};
 
 // "Classic", "Solo", ...; "" for a value outside the enumeration.
-std::string_view VarientName(Varient v);
+std::string_view VariantName(Varient v);
 // The label shown on the table: the name upper-cased, "CLASSIC", "SOLO", ...
-std::string VarientLabel(Varient v);
+std::string VariantLabel(Varient v);
 // Accepts the name in any letter case ("Classic", "CLASSIC", "classic").
-std::optional<Varient> VarientFromName(std::string_view name);
-std::optional<Varient> VarientFromInt(int32_t value);
+std::optional<Varient> VariantFromName(std::string_view name);
+std::optional<Varient> VariantFromInt(int32_t value);
 
 // 'L', 'S', 'F', 'K'.
 char CardTypeLetter(CardType t);

@@ -78,7 +78,7 @@ bool ParseGameOptions(const std::vector<std::string>& extra, GameOptions& out, s
                 error = "--table needs VARIANT:INDEX, for example Classic:0";
                 return false;
             }
-            out.tableVariant = spades::VarientFromName(std::string_view(*v).substr(0, colon));
+            out.tableVariant = spades::VariantFromName(std::string_view(*v).substr(0, colon));
             const auto index = ParseInt(std::string_view(*v).substr(colon + 1));
             if (!out.tableVariant || !index || *index < 0 || *index > 7) {
                 error = "--table " + *v + ": the variant must be one of the six names and the index 0 to 7";
@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
             started->Cancel();
             std::string why;
             if (!StartTableDirect(gs, *game.tableVariant, game.tableIndex, &why)) {
-                std::fprintf(stderr, "spades: --table %s:%d: %s\n", std::string(VarientName(*game.tableVariant)).c_str(),
+                std::fprintf(stderr, "spades: --table %s:%d: %s\n", std::string(VariantName(*game.tableVariant)).c_str(),
                              game.tableIndex, why.c_str());
                 shell.RequestQuit(2);
             }

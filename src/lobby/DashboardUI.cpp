@@ -14,6 +14,7 @@
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "lobby/CollectPopup.h"
+#include "lobby/LobbyGameServices.h"
 #include "lobby/MagicBox.h"
 #include "lobby/PlayBtnCell.h"
 #include "lobby/TimerController.h"
@@ -58,7 +59,7 @@ inline constexpr float kCellGap = 94, kRowPad = 24;
 namespace {
 
 // The card that fronts each variant's button, in Varient order.
-constexpr const char* kFrontCards[kVarientCount] = {"card/K-14", "card/L-14", "card/F-14",
+constexpr const char* kFrontCards[kVariantCount] = {"card/K-14", "card/L-14", "card/F-14",
                                                     "card/S-14", "card/K-13", "card/K-12"};
 
 // The point a share t of the way along a polyline, by the number of its points (the
@@ -128,6 +129,7 @@ void DashboardUI::Build(Node& sceneRoot) {
     BuildPlayRow(root);
     BuildHeader(root);
     BuildCurves(root);
+    leaderboardBtn = &lobby_services::BuildLeaderboardButton(root, [this](const std::string& a) { OnDashboardBtnClick(a); });
 
     Node& coins = root.Add<Node>("collectParent");
     coins.fillParent = true;
@@ -226,8 +228,8 @@ void DashboardUI::BuildPlayRow(Node& parent) {
     playRow = &row;
     Node& reference = row.Add<Node>("_rect");  // the row's middle, where the buttons grow
 
-    for (Varient v : kAllVarients) {
-        Node& cell = row.Content().Add<Node>(std::string("cell") + std::string(VarientName(v)));
+    for (Varient v : kAllVariants) {
+        Node& cell = row.Content().Add<Node>(std::string("cell") + std::string(VariantName(v)));
         cell.anchor = {0, 0.5f};
         cell.size = {PlayBtnCell::kCentreWidth, kRowHeight};
         Button& b = BuildPlayButton(cell, v);
@@ -245,7 +247,7 @@ void DashboardUI::BuildPlayRow(Node& parent) {
 Button& DashboardUI::BuildPlayButton(Node& cell, Varient v) {
     using namespace LobbyLayout;
     const int id = int(v);
-    Button& b = cell.Add<Button>("play" + std::string(VarientName(v)), "button/grey", std::to_string(id));
+    Button& b = cell.Add<Button>("play" + std::string(VariantName(v)), "button/grey", std::to_string(id));
     b.size = kPlayButtonSize;
     b.sliced = true;
     b.sliceBorder = 36;
@@ -259,7 +261,7 @@ Button& DashboardUI::BuildPlayButton(Node& cell, Varient v) {
     Image& backR = Picture(b, "backR", "card/back", {36, 50}, {80, 112});
     backR.rotation = -14;
     Picture(b, "front", kFrontCards[id], {0, 60}, {90, 126});
-    Text& name = Label(b, "name", VarientLabel(v), {0, -58}, 34, kWhite, {.bold = true, .shadow = false});
+    Text& name = Label(b, "name", VariantLabel(v), {0, -58}, 34, kWhite, {.bold = true, .shadow = false});
     Outlined(name, Color{0, 0, 0, 0.55f}, 3);
     Image& play = Panel(b, "playPill", "panel/pill", {0, -114}, {124, 42}, 21);
     Label(play, "label", "PLAY", {0, 1}, 21, kGold, {.bold = true, .shadow = false});
@@ -321,7 +323,10 @@ void DashboardUI::Start() {
     SetuserDetail();
     _bonuspath = CurveOf(_curvebonusRef);
     _questpath = CurveOf(_curvequestRef);
-    if (!gs_.fromSplash) {
+    if (gs_.fromSplash) {
+        FreshInstall();
+    } else {
+        lobby_services::WriteUpdateData();
         const int r = RandomRange(0, kOoppsDrawMax, *gs_.platform.random);
         // Waits for a popup already up (a level-up after the game) to go.
         if (r >= kOoppsFirst && r <= kOoppsLast)
@@ -333,12 +338,15 @@ void DashboardUI::Start() {
     started_ = true;
 }
 
+void DashboardUI::FreshInstall() { lobby_services::FreshInstall(gs_, *root_); }
+
 void DashboardUI::SetuserDetail() {
     const PlayerInfo& me = gs_.myProfile.myInfo;
     profilePic->sprite = gs_.userProfileSprite;
     userChip->text = GS::FormatNumber(me.chip);
     shownChips_ = double(me.chip);
     userName->text = me.username;
+    lobby_services::ReportChips(me.chip);
     UpdateProgress();
     UpdateQuestNotification();
 }
@@ -417,6 +425,8 @@ void DashboardUI::OnDashboardBtnClick(const std::string& command) {
         FreeChips::Open(gs_, *root_);
     } else if (command == "bonus") {
         ShowHideCollectBonus(false);
+    } else if (command == "leaderboard") {
+        lobby_services::ShowLeaderboard(gs_, *root_);
     }
 }
 
@@ -424,7 +434,7 @@ void DashboardUI::onPlayingOptionsClick(int id) {
     if (gs_.touchEnable) return;
     gs_.TouchDisable();
     gs_.PlaySFX(SoundClip::kClick);
-    if (std::optional<Varient> v = VarientFromInt(id); v && id < kPrivateTableId) PlayGAME(*v);
+    if (std::optional<Varient> v = VariantFromInt(id); v && id < kPrivateTableId) PlayGAME(*v);
 }
 
 int DashboardUI::AutoassignTable(int64_t balance) {
@@ -437,8 +447,8 @@ int DashboardUI::AutoassignTable(int64_t balance) {
 
 int DashboardUI::fetchAutoassignChipToPlay() const { return AutoassignTable(gs_.myProfile.myInfo.chip); }
 
-void DashboardUI::PlayGAME(Varient varient) {
-    gs_._tableInfo._varient = varient;
+void DashboardUI::PlayGAME(Varient variant) {
+    gs_._tableInfo._varient = variant;
     if (gs_.myProfile.myInfo.chip < Config::_BetValues[0]) {
         ShowChipAlert("Alert", kNotEnoughToPlay);
         return;

@@ -65,6 +65,9 @@ public:
     // The lobby start: timer label, header, coin paths, the return-from-table draw.
     void Start() override;
 
+    // The first lobby of a run: the game-services sign-in offer.
+    void FreshInstall();
+
     // --- header
     void SetuserDetail();
     void UpdateProgress();
@@ -78,11 +81,11 @@ public:
     void EnableParticle();
 
     // --- buttons
-    // "quest", "freechip", "bonus"; any other command does nothing.
+    // "quest", "freechip", "bonus", "leaderboard"; any other command does nothing.
     void OnDashboardBtnClick(const std::string& command);
     // 0 to 5: the variant of that value.
     void onPlayingOptionsClick(int id);
-    void PlayGAME(Varient varient);
+    void PlayGAME(Varient variant);
     int fetchAutoassignChipToPlay() const;
     // The table a balance plays at: the highest with balance > 5 x boot, else 0.
     static int AutoassignTable(int64_t balance);
@@ -119,8 +122,9 @@ public:
     Button* bonusBtn = nullptr;
     Button* questBtn = nullptr;
     Button* freeChipsBtn = nullptr;
+    Button* leaderboardBtn = nullptr;
     ScrollView* playRow = nullptr;
-    std::array<Button*, kVarientCount> playButtons{};
+    std::array<Button*, kVariantCount> playButtons{};
     std::array<Node*, 4> _curvebonusRef{};
     std::array<Node*, 4> _curvequestRef{};
     std::vector<Vec2> _bonuspath;

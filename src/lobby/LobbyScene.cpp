@@ -46,6 +46,9 @@ void LaunchLobby(GS& gs) {
     gs.openers.Add("quests", [] {
         if (DashboardUI::Inst) DashboardUI::Inst->OnDashboardBtnClick("quest");
     });
+    gs.openers.Add("leaderboard", [] {
+        if (DashboardUI::Inst) DashboardUI::Inst->OnDashboardBtnClick("leaderboard");
+    });
 }
 
 }  // namespace spades

@@ -415,6 +415,7 @@ void GS::ShowToastMsg(std::string_view text, int durationCode) {
 }
 
 void GS::AuthenticateGPG() {
+    if (!internetAvail) return;  // no sign-in attempt without a network
     if (onAuthenticateGPG)
         onAuthenticateGPG();
     else

@@ -3,6 +3,7 @@
 #include "app/engine/Engine.h"
 #include "app/platform/Preloader.h"
 #include "player/GS.h"
+#include "player/LeaderboardManager.h"
 #include "player/LevelQuestGS.h"
 #include "player/SplashUI.h"
 
@@ -22,6 +23,7 @@ GS& LaunchGame(Engine& engine, Platform& platform) {
     GS& gs = persistent.Add<GS>(engine, platform);
     // Right after GS: the level manager's start reads the level GS's start has loaded.
     persistent.Add<LevelQuestManagers>(gs);
+    persistent.Add<LeaderboardManager>(gs);
     RegisterPlayerScenes(engine.Scenes(), gs);
     engine.Scenes().LoadImmediately(kSplashScene);
     return gs;

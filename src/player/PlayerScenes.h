@@ -16,7 +16,7 @@ inline constexpr const char* kDashboardScene = "Dashboard";
 // registered: a root with its busy overlay, until the lobby registers its own.
 void RegisterPlayerScenes(SceneManager& scenes, GS& gs);
 
-// The launch order: GS's creation step, the level and quest managers, the scenes
+// The launch order: GS's creation step, the level and quest managers, the game services' manager, the scenes
 // registered, the splash built. The start steps of GS and then of the managers, and the
 // splash routine follow on the first frame, in that order.
 GS& LaunchGame(Engine& engine, Platform& platform);

@@ -106,7 +106,7 @@ void ReadQuest(const json& j, Quest& q, const std::string& where, std::vector<st
     r.Integer("Bonus", q.Bonus, 0, kAmountLimit);
     r.Integer("TargetValue", q.TargetValue, 1, kAmountLimit);
     r.Integer("AchievedValue", q.AchievedValue, 0, kAmountLimit);
-    r.Enumeration("tableType", q.tableType, [](int32_t v) { return VarientFromInt(v); });
+    r.Enumeration("tableType", q.tableType, [](int32_t v) { return VariantFromInt(v); });
     r.Flag("isCompleted", q.isCompleted);
 }
 

@@ -135,19 +135,19 @@ TEST(SortCardListTest, SortsBySuitThenValue) {
     EXPECT_EQ(all.back()->card_name, "K-14");
 }
 
-TEST(VarientTest, NamesLabelsAndParsing) {
-    EXPECT_EQ(VarientName(Varient::Whiz), "Whiz");
-    EXPECT_EQ(VarientLabel(Varient::Classic), "CLASSIC");
-    EXPECT_EQ(VarientLabel(Varient::Quick), "QUICK");
-    for (Varient v : kAllVarients) {
-        EXPECT_EQ(VarientFromName(VarientName(v)), v);
-        EXPECT_EQ(VarientFromName(VarientLabel(v)), v);
-        EXPECT_EQ(VarientFromInt(int32_t(v)), v);
+TEST(VariantTest, NamesLabelsAndParsing) {
+    EXPECT_EQ(VariantName(Varient::Whiz), "Whiz");
+    EXPECT_EQ(VariantLabel(Varient::Classic), "CLASSIC");
+    EXPECT_EQ(VariantLabel(Varient::Quick), "QUICK");
+    for (Varient v : kAllVariants) {
+        EXPECT_EQ(VariantFromName(VariantName(v)), v);
+        EXPECT_EQ(VariantFromName(VariantLabel(v)), v);
+        EXPECT_EQ(VariantFromInt(int32_t(v)), v);
     }
-    EXPECT_EQ(VarientFromName("Bridge"), std::nullopt);
-    EXPECT_EQ(VarientFromName(""), std::nullopt);
-    EXPECT_EQ(VarientFromInt(6), std::nullopt);
-    EXPECT_EQ(VarientFromInt(-1), std::nullopt);
+    EXPECT_EQ(VariantFromName("Bridge"), std::nullopt);
+    EXPECT_EQ(VariantFromName(""), std::nullopt);
+    EXPECT_EQ(VariantFromInt(6), std::nullopt);
+    EXPECT_EQ(VariantFromInt(-1), std::nullopt);
     EXPECT_EQ(CardTypeFromLetter('K'), CardType::K);
     EXPECT_EQ(CardTypeFromLetter('H'), std::nullopt);
     EXPECT_EQ(CardTypeLetter(CardType::S), 'S');

@@ -45,7 +45,7 @@ TEST_P(GameFlowTest, GameEndPaysOutOnTheResultAndChipsAreConserved) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Result, GameFlowTest, ::testing::Values(Varient::Quick, Varient::Classic, Varient::Solo),
-                         [](const auto& info) { return std::string(VarientName(info.param)); });
+                         [](const auto& info) { return std::string(VariantName(info.param)); });
 
 TEST_F(ResultTest, AutopilotPlaysAgainAtTheSameTableWhenAsked) {
     pilot.emplace(engine, gs, 3, true);

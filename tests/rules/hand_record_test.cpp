@@ -37,7 +37,7 @@ void ExpectReplays(const nlohmann::json& line, Varient variant) {
 }
 
 TEST(HandRecord, ALineHoldsTheWholeHandAndReplays) {
-    for (Varient variant : kAllVarients) {
+    for (Varient variant : kAllVariants) {
         TableSimulator sim(variant, -250, 250);
         Random rng(7);
         HandRecord record;
@@ -45,7 +45,7 @@ TEST(HandRecord, ALineHoldsTheWholeHandAndReplays) {
         const nlohmann::json line = nlohmann::json::parse(HandRecordLine(variant, 2, 3, record));
         EXPECT_EQ(line["game"], 2);
         EXPECT_EQ(line["hand"], 3);
-        EXPECT_EQ(line["variant"], std::string(VarientName(variant)));
+        EXPECT_EQ(line["variant"], std::string(VariantName(variant)));
         EXPECT_EQ(line["firstSeat"].get<int>(), (line["dealer"].get<int>() + 1) % 4);
         ASSERT_EQ(line["hands"].size(), 4u);
         for (const auto& hand : line["hands"]) EXPECT_EQ(hand.size(), 13u);

@@ -14,7 +14,7 @@ constexpr int64_t kBoot = 5000;
 
 struct PayoutCase {
     const char* name;
-    Varient varient;
+    Varient variant;
     std::array<int32_t, 4> totals;
     std::array<int64_t, 4> paid;   // in boots
     std::array<int64_t, 4> shown;  // in boots
@@ -46,7 +46,7 @@ class PayoutTable : public ::testing::TestWithParam<PayoutCase> {};
 
 TEST_P(PayoutTable, PaysAsTheRulesOfTheTableSay) {
     const PayoutCase& c = GetParam();
-    const GamePayout p = ComputePayout(c.varient, kBoot, c.totals);
+    const GamePayout p = ComputePayout(c.variant, kBoot, c.totals);
     for (int s = 0; s < 4; ++s) {
         EXPECT_EQ(p.paid[s], c.paid[s] * kBoot) << "seat " << s;
         EXPECT_EQ(p.shown[s], c.shown[s] * kBoot) << "seat " << s;

@@ -242,7 +242,7 @@ TEST(RobotMoveProperty, EveryChoiceIsHeldAndLegal) {
     std::array<Card, kDeckSize> deck{};
     for (int i = 0; i < kDeckSize; ++i) deck[std::size_t(i)] = Card(i);
     for (int game = 0; game < 600; ++game) {
-        const Varient variant = kAllVarients[std::size_t(game % kVarientCount)];
+        const Varient variant = kAllVariants[std::size_t(game % kVariantCount)];
         Shuffle(std::span<Card>(deck), rng);
         TableState st;
         DealHands(st, deck, variant, game % 4);
@@ -250,7 +250,7 @@ TEST(RobotMoveProperty, EveryChoiceIsHeldAndLegal) {
         for (int p = 0; p < kDeckSize; ++p) {
             const int seat = st.turn;
             const Card c = SpadesRobotMove::RobotChooseCard(st, seat, rng);
-            ASSERT_TRUE(IsLegalPlay(st, seat, c)) << VarientName(variant) << " seat " << seat << " chose " << CardName(c)
+            ASSERT_TRUE(IsLegalPlay(st, seat, c)) << VariantName(variant) << " seat " << seat << " chose " << CardName(c)
                                                   << " from " << MaskToString(st.hands[std::size_t(seat)]);
             PlayCard(st, c);
             if (st.trickCount == kTrickSize) CollectTrick(st);

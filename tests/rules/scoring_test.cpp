@@ -46,7 +46,7 @@ std::string Describe(const HandData& h) {
 
 struct SeatCase {
     const char* what;
-    Varient varient;
+    Varient variant;
     HandScoreInput in;
     int seat;
     HandData expected;
@@ -92,7 +92,7 @@ TEST(ScoringTest, SeatRecordsAfterOneHand) {
          Row(1, 5, 4, 0, 14, -50, 2, -36)},
     };
     for (const SeatCase& c : cases) {
-        const HandScores out = ScoreHand(c.in, c.varient);
+        const HandScores out = ScoreHand(c.in, c.variant);
         const HandData& got = out[std::size_t(c.seat)];
         EXPECT_EQ(got, c.expected) << c.what << "\n got " << Describe(got) << "\n want " << Describe(c.expected);
     }
@@ -154,7 +154,7 @@ TEST(ScoringTest, CarriedTotalsRunThroughAGame) {
 }
 
 struct EndCase {
-    Varient varient;
+    Varient variant;
     Seats totals;
     bool over;
 };
@@ -172,7 +172,7 @@ TEST(ScoringTest, EndOfGameByVariantWithInclusiveLimits) {
     for (const EndCase& c : cases) {
         HandScores s{};
         for (int i = 0; i < 4; ++i) s[std::size_t(i)].TotalPoints = c.totals[std::size_t(i)];
-        EXPECT_EQ(isResultDeclared(s, c.varient, kMin, kMax), c.over) << VarientName(c.varient);
+        EXPECT_EQ(isResultDeclared(s, c.variant, kMin, kMax), c.over) << VariantName(c.variant);
     }
     const EndCase sides[] = {
         {Varient::Classic, {199, -149, 199, -149}, false},
@@ -185,7 +185,7 @@ TEST(ScoringTest, EndOfGameByVariantWithInclusiveLimits) {
         for (const EndCase& c : sides) {
             HandScores s{};
             for (int i = 0; i < 4; ++i) s[std::size_t(i)].TotalPoints = c.totals[std::size_t(i)];
-            EXPECT_EQ(isResultDeclared(s, v, kMin, kMax), c.over) << VarientName(v) << " " << c.totals[0];
+            EXPECT_EQ(isResultDeclared(s, v, kMin, kMax), c.over) << VariantName(v) << " " << c.totals[0];
         }
     }
     TableInfo quick;
@@ -213,7 +213,7 @@ TEST(ScoringTest, BestOfTheHandAndNilStatistics) {
 
     struct NilCase {
         const char* what;
-        Varient varient;
+        Varient variant;
         HandScores scored;
         bool userBlind;
         NilOutcome outcome;
@@ -234,7 +234,7 @@ TEST(ScoringTest, BestOfTheHandAndNilStatistics) {
          NilOutcome::None},
     };
     for (const NilCase& c : cases)
-        EXPECT_EQ(CheckCurrentRoundWithUpdate(c.scored, c.userBlind, c.varient), c.outcome) << c.what;
+        EXPECT_EQ(CheckCurrentRoundWithUpdate(c.scored, c.userBlind, c.variant), c.outcome) << c.what;
 
     Statistics stats;
     ApplyNilOutcome(stats, NilOutcome::PartnerBlindNilSuccess);

@@ -132,5 +132,32 @@ TEST(TableHand, BidsReachTheStateTheRobotsRead) {
     EXPECT_TRUE(t.hand.State().blindNil[0]);
 }
 
+TEST(TableHand, ScoringReplacesTheSeatsRecordsAndFillsTheRecord) {
+    for (Varient variant : {Varient::Classic, Varient::Solo}) {
+        HandAtTable t;
+        const int bids[] = {3, 0, 4, 5}, made[] = {4, 1, 3, 5};
+        for (int s = 0; s < 4; ++s) {
+            auto& d = t.hand.Seats()[std::size_t(s)].handDetail;
+            d.TotalPoints = 10 * s;
+            d.TotalBags = s;
+        }
+        t.hand.StartHand(variant, 0);
+        for (int s = 0; s < 4; ++s) {
+            t.hand.BeginBid(s);
+            t.hand.SetBid(s, bids[s]);
+            t.hand.Seats()[std::size_t(s)].handDetail.Made = made[s];
+        }
+        HandScores before{};
+        for (int s = 0; s < 4; ++s) before[std::size_t(s)] = t.hand.Seats()[std::size_t(s)].handDetail;
+        const HandScores want = ScoreHand(ScoreInputFrom(before, {}), variant);
+        EXPECT_EQ(t.hand.ScoreHand(), want) << VariantName(variant);
+        for (int s = 0; s < 4; ++s) {
+            EXPECT_EQ(t.hand.Seats()[std::size_t(s)].handDetail, want[std::size_t(s)]);
+            EXPECT_EQ(t.hand.Record().bids[std::size_t(s)], bids[s]);
+        }
+        EXPECT_EQ(t.hand.Record().scored, want);
+    }
+}
+
 }  // namespace
 }  // namespace spades

@@ -35,11 +35,11 @@ void ExpectFault(const GameRecord& game, int hand, const std::string& words) {
 }
 
 TEST(GameChecker, CleanGamesPass) {
-    for (Varient v : kAllVarients) {
+    for (Varient v : kAllVariants) {
         for (uint64_t seed = 1; seed <= 20; ++seed) {
             const GameRecord game = Record(v, seed);
             const std::optional<CheckFailure> f = CheckGame(game);
-            EXPECT_FALSE(f.has_value()) << VarientName(v) << " seed " << seed << ": " << (f ? f->what : "");
+            EXPECT_FALSE(f.has_value()) << VariantName(v) << " seed " << seed << ": " << (f ? f->what : "");
         }
     }
 }

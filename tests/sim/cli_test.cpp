@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -283,6 +284,86 @@ TEST(SimCli, PlayRecordToAFolderThatIsNotThereFails) {
     const SimRun r = Sim({"play", "--games", "1", "--record", ::testing::TempDir() + "no/such/folder/x.jsonl"});
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("cannot write the record file"), std::string::npos) << r.err;
+}
+
+// ---- the saved game's commands
+
+const std::string kSaveFixtures = SPADES_SOURCE_DIR "/tests/fixtures/savegame/";
+
+TEST(SimCli, SaveDecodePrintsTheRealWritersFiles) {
+    SimRun r = Sim({"save-decode", kSaveFixtures + "played_120.bin"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const nlohmann::json j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["myInfo"], nlohmann::json::parse(R"({"userId": 12345, "username": "Ann Lee", "profileUrl": "7",
+        "chip": 1234567, "highestChip": 5000000000})"));
+    int expected = 120;
+    for (const char* key : {"partnerGamePlay", "partnerGameWon", "partnerGameNil", "partnerGameBlindNil",
+                            "partnerGameNilSuccess", "partnerGameBlindNilSuccess", "soloGamePlay", "soloGameWon",
+                            "soloGameNil", "soloGameNilSuccess"})
+        EXPECT_EQ(j["statistics"][key], expected++) << key;
+    r = Sim({"save-decode", kSaveFixtures + "new_profile.bin"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out)["myInfo"]["username"], "guest-desk");
+}
+
+TEST(SimCli, SaveDecodeRejectsHostileFilesWithExitCode2) {
+    const char* files[] = {"h00_empty.bin", "h01_lps_length_2gib.bin", "h05_reference_cycle_to_root.bin",
+                           "h11_null_multiple_overflow.bin", "h12_inline_nesting_20000.bin"};
+    for (const char* f : files) {
+        const SimRun r = Sim({"save-decode", kSaveFixtures + "hostile/" + f});
+        EXPECT_EQ(r.code, 2) << f;
+        EXPECT_EQ(r.out, "") << f;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find("not a saved game: "), std::string::npos) << r.err;
+    }
+    SimRun r = Sim({"save-decode", kSaveFixtures + "no-such-file.bin"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("cannot open"), std::string::npos) << r.err;
+    EXPECT_EQ(Sim({"save-decode"}).code, 2);
+}
+
+TEST(SimCli, SaveEncodeWritesWhatSaveDecodeReads) {
+    const std::string fixture = Slurp(kSaveFixtures + "played_120.bin");
+    SimRun decoded = Sim({"save-decode", kSaveFixtures + "played_120.bin"});
+    nlohmann::json j = nlohmann::json::parse(decoded.out);
+    j["library"] = "gen, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+    SimRun encoded = Sim({"save-encode"}, j.dump());
+    ASSERT_EQ(encoded.code, 0) << encoded.err;
+    EXPECT_EQ(encoded.out, fixture);  // byte for byte what the real writer wrote
+
+    j.erase("library");
+    j["myInfo"]["username"] = "Zoë 李";
+    j["myInfo"]["chip"] = INT64_MIN;
+    encoded = Sim({"save-encode"}, j.dump());
+    ASSERT_EQ(encoded.code, 0) << encoded.err;
+    const std::string path = ::testing::TempDir() + "spades_sim_save_" + std::to_string(::getpid()) + ".bin";
+    std::ofstream(path, std::ios::binary) << encoded.out;
+    decoded = Sim({"save-decode", path});
+    std::remove(path.c_str());
+    ASSERT_EQ(decoded.code, 0) << decoded.err;
+    EXPECT_EQ(nlohmann::json::parse(decoded.out), j);
+}
+
+TEST(SimCli, SaveEncodeRefusesIncompleteRecords) {
+    const std::string good = R"({"myInfo": {"userId": 1, "username": "A", "profileUrl": "2", "chip": 3, "highestChip": 4},
+        "statistics": {"partnerGamePlay": 0, "partnerGameWon": 0, "partnerGameNil": 0, "partnerGameBlindNil": 0,
+        "partnerGameNilSuccess": 0, "partnerGameBlindNilSuccess": 0, "soloGamePlay": 0, "soloGameWon": 0,
+        "soloGameNil": 0, "soloGameNilSuccess": 0}})";
+    ASSERT_EQ(Sim({"save-encode"}, good).code, 0);
+    const BadInput cases[] = {
+        {"save-encode", "{", "not valid JSON"},
+        {"save-encode", Replace(good, "\"chip\": 3", "\"chip\": \"3\""), "\"myInfo.chip\" must be a whole number"},
+        {"save-encode", Replace(good, "\"userId\": 1", "\"userId\": 2147483648"), "\"myInfo.userId\""},
+        {"save-encode", Replace(good, "\"chip\": 3", "\"chip\": 9223372036854775808"), "within 64 bits"},
+        {"save-encode", Replace(good, "\"soloGameNil\": 0,", ""), "missing \"soloGameNil\""},
+        {"save-encode", Replace(good, "\"username\": \"A\"", "\"username\": null"), "must be text"},
+    };
+    for (const BadInput& c : cases) {
+        const SimRun r = Sim({c.command}, c.input);
+        EXPECT_EQ(r.code, 2) << c.words;
+        EXPECT_EQ(r.out, "") << c.words;
+        EXPECT_NE(r.err.find(c.words), std::string::npos) << "expected \"" << c.words << "\", got: " << r.err;
+    }
 }
 
 }  // namespace

@@ -15,7 +15,9 @@ TestPlatform::TestPlatform(Engine& engine, uint64_t seed) : random(seed) {
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/spades-platform-XXXXXX";
     if (char* made = mkdtemp(pattern.data())) temp_ = made;
     folders = std::make_unique<AppFolders>(ResolveFolders(temp_));
+    settings.Set(GameServicesSetting::kCloudFolder, temp_ + "/cloud");
     dialog = std::make_unique<NodeInfoDialog>(engine.PersistentLayer());
+    gameServices = std::make_unique<LocalGameServices>(engine, settings, *folders, engine.PersistentLayer());
     toast = std::make_unique<NodeToast>(engine.PersistentLayer());
 
     platform_.prefs = &prefs;
@@ -30,6 +32,7 @@ TestPlatform::TestPlatform(Engine& engine, uint64_t seed) : random(seed) {
     platform_.analytics = &analytics;
     platform_.toast = toast.get();
     platform_.dialog = dialog.get();
+    platform_.gameServices = gameServices.get();
     platform_.random = &random;
 }
 

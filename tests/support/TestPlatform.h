@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/platform/Folders.h"
+#include "app/platform/GameServices.h"
 #include "app/platform/Platform.h"
 #include "app/platform/PlatformUI.h"
 #include "app/platform/Settings.h"
@@ -38,6 +39,8 @@ public:
     Random random;
     std::unique_ptr<AppFolders> folders;
     std::unique_ptr<NodeInfoDialog> dialog;
+    // Local game services with their cloud folder in the temporary folder.
+    std::unique_ptr<LocalGameServices> gameServices;
     std::unique_ptr<NodeToast> toast;
 
     const std::string& tempFolder() const { return temp_; }

@@ -1,11 +1,14 @@
 #include "sim/Commands.h"
 
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "core/RecordsJson.h"
+#include "core/SaveGame.h"
 #include "core/Random.h"
 #include "core/Seats.h"
 #include "table/rules/Bidding.h"
@@ -42,7 +45,8 @@ const json* Optional(const json& o, const char* key) {
 }
 
 int GetInt(const json& v, const std::string& what, int lo, int hi) {
-    if (!v.is_number_integer()) throw InputError(what + " must be a whole number");
+    if (!v.is_number_integer() || (v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(INT64_MAX)))
+        throw InputError(what + " must be a whole number");
     const int64_t x = v.get<int64_t>();
     if (x < lo || x > hi)
         throw InputError(what + " is " + std::to_string(x) + ", not within " + std::to_string(lo) + ".." + std::to_string(hi));
@@ -63,7 +67,7 @@ const json& GetArray(const json& v, const std::string& what, std::size_t size) {
 Varient GetVariant(const json& o) {
     const json& v = Required(o, "variant");
     if (!v.is_string()) throw InputError("\"variant\" must be a name");
-    const std::optional<Varient> variant = VarientFromName(v.get<std::string>());
+    const std::optional<Varient> variant = VariantFromName(v.get<std::string>());
     if (!variant) throw InputError("unknown variant \"" + v.get<std::string>() + "\"");
     return *variant;
 }
@@ -106,6 +110,27 @@ std::array<int, kSeatCount> GetSeatInts(const json& o, const char* key, int lo, 
     for (int s = 0; s < kSeatCount; ++s)
         out[std::size_t(s)] = GetInt(v[std::size_t(s)], std::string("\"") + key + "\" of seat " + std::to_string(s), lo, hi);
     return out;
+}
+
+int64_t GetInt64(const json& v, const std::string& what) {
+    if (!v.is_number_integer() || (v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(INT64_MAX)))
+        throw InputError(what + " must be a whole number within 64 bits");
+    return v.get<int64_t>();
+}
+
+int32_t GetInt32(const json& v, const std::string& what) {
+    return int32_t(GetInt(v, what, INT32_MIN, INT32_MAX));
+}
+
+std::string GetText(const json& v, const std::string& what) {
+    if (!v.is_string()) throw InputError(what + " must be text");
+    return v.get<std::string>();
+}
+
+const json& GetRecord(const json& o, const char* key) {
+    const json& v = Required(o, key);
+    if (!v.is_object()) throw InputError(std::string("\"") + key + "\" must be an object");
+    return v;
 }
 
 template <class F>
@@ -305,6 +330,53 @@ int RunScore(std::string_view input, std::ostream& out, std::ostream& err) {
         result["gameOver"] = isResultDeclared(scored, variant, minTrick, maxTrick);
         out << result.dump(2) << "\n";
         return kExitOk;
+    });
+}
+
+int RunSaveDecode(std::span<const uint8_t> bytes, std::ostream& out, std::ostream& err) {
+    const SaveDecodeResult decoded = DecodeSaveData(bytes);
+    if (!decoded.data) {
+        err << "spades-sim save-decode: not a saved game: " << decoded.error << "\n";
+        return kExitBadInput;
+    }
+    nlohmann::ordered_json j;
+    j["myInfo"] = decoded.data->myInfo;
+    j["statistics"] = decoded.data->statistics;
+    out << j.dump(2) << "\n";
+    return kExitOk;
+}
+
+int RunSaveEncode(std::string_view input, std::ostream& out, std::ostream& err) {
+    return Guarded("save-encode", err, [&] {
+        const json o = ParseObject(input);
+        SAVEDATA data;
+        const json& info = GetRecord(o, "myInfo");
+        data.myInfo.userId = GetInt32(Required(info, "userId"), "\"myInfo.userId\"");
+        data.myInfo.username = GetText(Required(info, "username"), "\"myInfo.username\"");
+        data.myInfo.profileUrl = GetText(Required(info, "profileUrl"), "\"myInfo.profileUrl\"");
+        data.myInfo.chip = GetInt64(Required(info, "chip"), "\"myInfo.chip\"");
+        data.myInfo.highestChip = GetInt64(Required(info, "highestChip"), "\"myInfo.highestChip\"");
+        const json& stats = GetRecord(o, "statistics");
+        Statistics& s = data.statistics;
+        const std::pair<const char*, int32_t*> counters[] = {
+            {"partnerGamePlay", &s.partnerGamePlay},
+            {"partnerGameWon", &s.partnerGameWon},
+            {"partnerGameNil", &s.partnerGameNil},
+            {"partnerGameBlindNil", &s.partnerGameBlindNil},
+            {"partnerGameNilSuccess", &s.partnerGameNilSuccess},
+            {"partnerGameBlindNilSuccess", &s.partnerGameBlindNilSuccess},
+            {"soloGamePlay", &s.soloGamePlay},
+            {"soloGameWon", &s.soloGameWon},
+            {"soloGameNil", &s.soloGameNil},
+            {"soloGameNilSuccess", &s.soloGameNilSuccess},
+        };
+        for (const auto& [key, field] : counters)
+            *field = GetInt32(Required(stats, key), std::string("\"statistics.") + key + "\"");
+        std::string library(kSaveGameLibrary);
+        if (const json* l = Optional(o, "library")) library = GetText(*l, "\"library\"");
+        const std::vector<uint8_t> bytes = EncodeSaveData(data, library);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return out ? kExitOk : kExitCheckFailed;
     });
 }
 

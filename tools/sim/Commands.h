@@ -29,6 +29,12 @@ int RunEvaluate(std::string_view input, std::ostream& out, std::ostream& err);
 // -> {"hands": [4 HandData], "gameOver": bool}.
 int RunScore(std::string_view input, std::ostream& out, std::ostream& err);
 
+// The saved game's bytes -> {"myInfo", "statistics"} as JSON; a file that is not a saved
+// game gets one line on `err` with the reason and exit code 2.
+int RunSaveDecode(std::span<const uint8_t> bytes, std::ostream& out, std::ostream& err);
+// That JSON (every field required; "library" optional) -> the saved game's bytes on `out`.
+int RunSaveEncode(std::string_view input, std::ostream& out, std::ostream& err);
+
 struct PlayOptions {
     int64_t games = 0;
     std::optional<Varient> variant;  // empty: all six in turn

@@ -43,7 +43,7 @@ struct PlayStats {
     int64_t nilMade = 0;
     int64_t blindNilBids = 0;
     int64_t blindNilMade = 0;
-    std::array<VariantCount, kVarientCount> byVariant{};
+    std::array<VariantCount, kVariantCount> byVariant{};
 };
 
 void Count(PlayStats& stats, const GameRecord& game) {
@@ -65,22 +65,21 @@ void Count(PlayStats& stats, const GameRecord& game) {
     const HandScores& last = game.hands.back().scored;
     std::array<int32_t, kSeatCount> totals{};
     for (std::size_t s = 0; s < totals.size(); ++s) totals[s] = last[s].TotalPoints;
-    const GamePayout payout = ComputePayout(game.variant, 1, totals);
     if (game.variant == Varient::Solo) {
         ++stats.soloGames;
-        for (int s = 0; s < kSeatCount; ++s)
-            if (payout.trophy[std::size_t(s)]) ++stats.seatWins[std::size_t(s)];
+        ++stats.seatWins[std::size_t(SoloRanking(totals).first)];
     } else {
         ++stats.partnershipGames;
-        if (payout.verdict == PartnerVerdict::Draw)
+        const PartnerVerdict verdict = PartnershipVerdict(totals);
+        if (verdict == PartnerVerdict::Draw)
             ++stats.draws;
         else
-            ++stats.sideWins[payout.verdict == PartnerVerdict::UserSideWins ? 0 : 1];
+            ++stats.sideWins[verdict == PartnerVerdict::UserSideWins ? 0 : 1];
     }
 }
 
 std::string Replay(Varient variant, int table, uint64_t seed) {
-    return "spades-sim play --games 1 --variant " + std::string(VarientName(variant)) + " --table " +
+    return "spades-sim play --games 1 --variant " + std::string(VariantName(variant)) + " --table " +
            std::to_string(table) + " --seed " + std::to_string(seed);
 }
 
@@ -113,7 +112,7 @@ std::optional<PlayOptions> ParsePlayOptions(std::span<const std::string_view> ar
             if (!v) return std::nullopt;
             if (*v == "all") {
                 o.variant.reset();
-            } else if (auto variant = VarientFromName(*v)) {
+            } else if (auto variant = VariantFromName(*v)) {
                 o.variant = *variant;
             } else {
                 error = "unknown variant \"" + std::string(*v) + "\" (Classic, Solo, Suicide, Whiz, Mirror, Quick or all)";
@@ -156,7 +155,7 @@ std::optional<PlayOptions> ParsePlayOptions(std::span<const std::string_view> ar
 int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     const int32_t minTrick = Config::_MinValues[std::size_t(options.table)];
     const int32_t maxTrick = Config::_MaxValues[std::size_t(options.table)];
-    std::array<TableSimulator, kVarientCount> sims = {
+    std::array<TableSimulator, kVariantCount> sims = {
         TableSimulator(Varient::Classic, minTrick, maxTrick), TableSimulator(Varient::Solo, minTrick, maxTrick),
         TableSimulator(Varient::Suicide, minTrick, maxTrick), TableSimulator(Varient::Whiz, minTrick, maxTrick),
         TableSimulator(Varient::Mirror, minTrick, maxTrick),  TableSimulator(Varient::Quick, minTrick, maxTrick)};
@@ -179,7 +178,7 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     game.hands.reserve(64);
 
     const auto fail = [&](uint64_t seed, int64_t g, const CheckFailure& f) {
-        err << "spades-sim play: check failed: " << VarientName(game.variant) << ", table " << options.table << ", seed "
+        err << "spades-sim play: check failed: " << VariantName(game.variant) << ", table " << options.table << ", seed "
             << seed << " (game " << g + 1 << " of the run), hand " << f.hand + 1 << ": " << f.what
             << "; replay: " << Replay(game.variant, options.table, seed) << "\n";
         return kExitCheckFailed;
@@ -187,7 +186,7 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
 
     const auto start = std::chrono::steady_clock::now();
     for (int64_t g = 0; g < options.games; ++g) {
-        const Varient variant = options.variant ? *options.variant : kAllVarients[std::size_t(g % kVarientCount)];
+        const Varient variant = options.variant ? *options.variant : kAllVariants[std::size_t(g % kVariantCount)];
         // Each game draws from its own seed, so any one of them can be replayed alone.
         const uint64_t seed = options.seed + uint64_t(g);
         Random rng(seed);
@@ -220,7 +219,7 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     const std::string blindNote = "only the user bids blind nil; here every seat, seat 0 included, bids by the robot rules";
     if (options.json) {
         nlohmann::ordered_json j;
-        j["variant"] = options.variant ? std::string(VarientName(*options.variant)) : std::string("all");
+        j["variant"] = options.variant ? std::string(VariantName(*options.variant)) : std::string("all");
         j["table"] = options.table;
         j["minTrick"] = minTrick;
         j["maxTrick"] = maxTrick;
@@ -237,9 +236,9 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         j["nilBids"] = {{"made", stats.nilBids}, {"succeeded", stats.nilMade}};
         j["blindNilBids"] = {{"made", stats.blindNilBids}, {"succeeded", stats.blindNilMade}, {"note", blindNote}};
         nlohmann::ordered_json byVariant = nlohmann::ordered_json::object();
-        for (Varient v : kAllVarients) {
+        for (Varient v : kAllVariants) {
             const VariantCount& c = stats.byVariant[std::size_t(v)];
-            if (c.games) byVariant[std::string(VarientName(v))] = {{"games", c.games}, {"hands", c.hands}};
+            if (c.games) byVariant[std::string(VariantName(v))] = {{"games", c.games}, {"hands", c.hands}};
         }
         j["byVariant"] = byVariant;
         j["seconds"] = seconds;
@@ -249,7 +248,7 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     }
 
     std::ostringstream s;
-    s << "variant          " << (options.variant ? std::string(VarientName(*options.variant)) : std::string("all")) << "\n";
+    s << "variant          " << (options.variant ? std::string(VariantName(*options.variant)) : std::string("all")) << "\n";
     s << "table            " << options.table << " (limits " << minTrick << " / " << maxTrick << ")\n";
     s << "seed             " << options.seed << "\n";
     s << "games            " << stats.games << "\n";
@@ -267,9 +266,9 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     s << "nil bids         " << stats.nilBids << " made, " << stats.nilMade << " succeeded\n";
     s << "blind nil bids   " << stats.blindNilBids << " made, " << stats.blindNilMade << " succeeded (" << blindNote << ")\n";
     if (!options.variant) {
-        for (Varient v : kAllVarients) {
+        for (Varient v : kAllVariants) {
             const VariantCount& c = stats.byVariant[std::size_t(v)];
-            if (c.games) s << "  " << VarientName(v) << ": " << c.games << " games, " << c.hands << " hands\n";
+            if (c.games) s << "  " << VariantName(v) << ": " << c.games << " games, " << c.hands << " hands\n";
         }
     }
     s.precision(0);

@@ -1,11 +1,14 @@
 // spades-sim: the table without screens. Rules questions from JSON on standard input,
 // and whole games robot against robot.
+#include <cstdint>
+#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/SaveGame.h"
 #include "core/Version.h"
 #include "sim/Commands.h"
 
@@ -15,6 +18,8 @@ constexpr const char* kUsage =
     "usage: spades-sim robot-card | robot-bid | evaluate | score   (one JSON object on standard input)\n"
     "       spades-sim play --games N [--variant NAME|all] [--table INDEX] [--seed S] [--json]\n"
     "                       [--record FILE]   (one JSON line per hand into FILE)\n"
+    "       spades-sim save-decode FILE   (a cloud saved game as JSON)\n"
+    "       spades-sim save-encode        (that JSON on standard input, the saved game's bytes on standard output)\n"
     "       spades-sim --version\n";
 
 std::string ReadAll(std::istream& in) {
@@ -49,6 +54,22 @@ int main(int argc, char** argv) {
         }
         return RunPlay(*options, std::cout, std::cerr);
     }
+    if (command == "save-decode") {
+        if (argc != 3) {
+            std::cerr << "spades-sim save-decode: give one FILE\n";
+            return kExitBadInput;
+        }
+        std::ifstream file(argv[2], std::ios::binary);
+        if (!file) {
+            std::cerr << "spades-sim save-decode: cannot open " << argv[2] << "\n";
+            return kExitBadInput;
+        }
+        // Read one byte past the limit so an oversized file is refused without reading it all.
+        std::vector<uint8_t> bytes(spades::kSaveGameMaxBytes + 1);
+        file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+        bytes.resize(std::size_t(file.gcount()));
+        return RunSaveDecode(bytes, std::cout, std::cerr);
+    }
     if (argc > 2) {
         std::cerr << "spades-sim " << command << ": takes no arguments; the question comes on standard input\n";
         return kExitBadInput;
@@ -57,6 +78,7 @@ int main(int argc, char** argv) {
     if (command == "robot-bid") return RunRobotBid(ReadAll(std::cin), std::cout, std::cerr);
     if (command == "evaluate") return RunEvaluate(ReadAll(std::cin), std::cout, std::cerr);
     if (command == "score") return RunScore(ReadAll(std::cin), std::cout, std::cerr);
+    if (command == "save-encode") return RunSaveEncode(ReadAll(std::cin), std::cout, std::cerr);
     std::cerr << "spades-sim: unknown command \"" << command << "\"\n" << kUsage;
     return kExitBadInput;
 }

@@ -51,6 +51,8 @@ void PointerInput::Wheel(Vec2 p, float notches) { queue_.push_back({RawKind::Whe
 
 void PointerInput::Deliver() {
     pressedThisFrame_ = releasedThisFrame_ = backThisFrame_ = false;
+    typed_ = std::move(typedQueue_);
+    typedQueue_.clear();
     std::vector<Raw> events = std::move(queue_);
     queue_.clear();
     for (const Raw& e : events) {

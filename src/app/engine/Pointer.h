@@ -12,6 +12,8 @@
 //   release    Up to the pressed node; Click (with press time and hold time) when it is
 //              still under the pointer and no drag began; EndDrag; Exit for the whole path
 // Moves with no pointer down are ignored (there is no hover on a touch screen).
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/engine/Geometry.h"
@@ -38,6 +40,8 @@ public:
     void Back();
     // A mouse wheel turned over a point: Scroll to the nearest node there that scrolls.
     void Wheel(Vec2 canvasPoint, float notches);
+    // Typed text (UTF-8) from the keyboard; "\b" is a backspace and "\n" the enter key.
+    void Type(std::string_view text) { typedQueue_ += text; }
 
     // Delivers the queued events (the engine calls this first thing in a frame).
     void Deliver();
@@ -47,6 +51,7 @@ public:
     bool PressedThisFrame() const { return pressedThisFrame_; }
     bool ReleasedThisFrame() const { return releasedThisFrame_; }
     bool BackPressedThisFrame() const { return backThisFrame_; }
+    const std::string& TypedThisFrame() const { return typed_; }
     Vec2 Position() const { return position_; }
     Vec2 PressPosition() const { return pressPosition_; }
     bool Dragging() const { return dragging_; }
@@ -69,6 +74,7 @@ private:
     Node& root_;
     const Clock& real_;
     std::vector<Raw> queue_;
+    std::string typedQueue_, typed_;
     bool down_ = false;
     bool dragging_ = false;
     bool pressedThisFrame_ = false, releasedThisFrame_ = false, backThisFrame_ = false;

@@ -13,6 +13,7 @@ DesktopPlatform::DesktopPlatform(Engine& engine, const LaunchOptions& options)
     device_ = std::make_unique<HostDevice>(settings_, engine.RealClock());
     analytics_ = std::make_unique<JsonLinesAnalytics>(folders_.DataFile(kAnalyticsFile));
     dialog_ = std::make_unique<NodeInfoDialog>(engine.PersistentLayer());
+    gameServices_ = std::make_unique<LocalGameServices>(engine, settings_, folders_, engine.PersistentLayer());
     toast_ = std::make_unique<NodeToast>(engine.PersistentLayer());
 
     platform_.prefs = prefs_.get();
@@ -23,6 +24,7 @@ DesktopPlatform::DesktopPlatform(Engine& engine, const LaunchOptions& options)
     platform_.analytics = analytics_.get();
     platform_.toast = toast_.get();
     platform_.dialog = dialog_.get();
+    platform_.gameServices = gameServices_.get();
 }
 
 DesktopPlatform::~DesktopPlatform() { Log::SetFile({}); }

@@ -10,6 +10,7 @@
 #include "app/platform/Analytics.h"
 #include "app/platform/Device.h"
 #include "app/platform/Folders.h"
+#include "app/platform/GameServices.h"
 #include "app/platform/Media.h"
 #include "app/platform/OpenAddress.h"
 #include "app/platform/Platform.h"
@@ -50,6 +51,7 @@ private:
     DesktopOpener opener_;
     std::unique_ptr<JsonLinesAnalytics> analytics_;
     std::unique_ptr<NodeInfoDialog> dialog_;
+    std::unique_ptr<LocalGameServices> gameServices_;
     std::unique_ptr<NodeToast> toast_;
     Platform platform_;
 };

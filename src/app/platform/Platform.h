@@ -18,6 +18,7 @@ class AddressOpener;
 class AnalyticsSink;
 class ToastService;
 class DialogService;
+class GameServices;
 
 struct Platform {
     PrefsStore* prefs = nullptr;
@@ -32,12 +33,13 @@ struct Platform {
     AnalyticsSink* analytics = nullptr;
     ToastService* toast = nullptr;
     DialogService* dialog = nullptr;
+    GameServices* gameServices = nullptr;
     Random* random = &Random::Global();
 
     // Every adapter is set (sound and the rest may be null adapters, never missing).
     bool Complete() const {
         return prefs && folders && settings && device && sound && vibrator && clipboard && images && opener &&
-               analytics && toast && dialog && random;
+               analytics && toast && dialog && gameServices && random;
     }
 };
 

@@ -86,6 +86,12 @@ Settings::Settings() {
     values_["adVideoSeconds"] = 5;
     values_["dailyWheelTest"] = false;  // offer the daily wheel at every launch
     values_["autoplayVideos"] = false;  // the autopilot also watches free-chips videos
+    values_[SettingKey::kCloudFolder] = "";
+    values_[SettingKey::kGameServicesInstalled] = true;
+    values_[SettingKey::kGameServicesReachable] = true;
+    values_[SettingKey::kGameServicesCancelSignIn] = false;
+    values_[SettingKey::kGameServicesPlayerName] = "";
+    values_[SettingKey::kSaveGameName] = "SpadeTarvelin";
 }
 
 bool Settings::LoadFile(const std::string& path, bool optional) {

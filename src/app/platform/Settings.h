@@ -22,6 +22,13 @@ inline constexpr const char* kMoreGamesUrl = "moreGamesUrl";
 inline constexpr const char* kWebPagesHost = "webPagesHost";
 inline constexpr const char* kLeaderboardId = "leaderboardId";
 inline constexpr const char* kTestMode = "testMode";
+// The local game services (app/platform/GameServices.h).
+inline constexpr const char* kCloudFolder = "cloudFolder";
+inline constexpr const char* kGameServicesInstalled = "gameServicesInstalled";
+inline constexpr const char* kGameServicesReachable = "gameServicesReachable";
+inline constexpr const char* kGameServicesCancelSignIn = "gameServicesCancelSignIn";
+inline constexpr const char* kGameServicesPlayerName = "gameServicesPlayerName";
+inline constexpr const char* kSaveGameName = "saveGameName";
 }  // namespace SettingKey
 
 // The folder holding the shipped assets: SetAssetDir(), else $SPADES_ASSET_DIR, else

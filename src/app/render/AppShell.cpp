@@ -339,6 +339,10 @@ void AppShell::HandleEvent(const SDL_Event& e) {
             } else if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
                 input.Back();
                 if (onBack) onBack();
+            } else if (e.key.keysym.sym == SDLK_BACKSPACE) {
+                input.Type("\b");
+            } else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) {
+                input.Type("\n");
             }
             break;
         case SDL_MOUSEWHEEL: {
@@ -348,6 +352,9 @@ void AppShell::HandleEvent(const SDL_Event& e) {
             input.Wheel(EventToCanvas(mx, my), e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches);
             break;
         }
+        case SDL_TEXTINPUT:
+            input.Type(e.text.text);
+            break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT) {
                 mouseDown_ = true;

@@ -10,7 +10,7 @@ std::string HandRecordLine(Varient variant, int game, int hand, const HandRecord
     nlohmann::ordered_json j;
     j["game"] = game;
     j["hand"] = hand;
-    j["variant"] = std::string(VarientName(variant));
+    j["variant"] = std::string(VariantName(variant));
     j["dealer"] = int(record.dealer);
     j["firstSeat"] = int(record.firstSeat);
     nlohmann::ordered_json hands = nlohmann::ordered_json::array();

@@ -11,10 +11,8 @@ namespace {
 
 GamePayout PartnershipPayout(GamePayout p) {
     const int64_t boot = p.boot;
-    const int32_t user = p.totalPoints[0];
-    const int32_t other = p.totalPoints[1];
-    if (user == other) {
-        p.verdict = PartnerVerdict::Draw;
+    p.verdict = PartnershipVerdict(p.totalPoints);
+    if (p.verdict == PartnerVerdict::Draw) {
         p.paid = {boot, boot, boot, boot};
         p.shown = {boot, boot, boot, boot};
         p.userPaid = true;
@@ -24,8 +22,7 @@ GamePayout PartnershipPayout(GamePayout p) {
         p.rosterMoves = {2, 1, 3};
         return p;
     }
-    const bool userWins = user > other;
-    p.verdict = userWins ? PartnerVerdict::UserSideWins : PartnerVerdict::OtherSideWins;
+    const bool userWins = p.verdict == PartnerVerdict::UserSideWins;
     const int winner = userWins ? 0 : 1;
     for (int s = 0; s < kSeatCount; ++s) {
         const bool onWinningSide = s % 2 == winner;
@@ -44,18 +41,7 @@ GamePayout PartnershipPayout(GamePayout p) {
 
 GamePayout SoloPayout(GamePayout p) {
     const int64_t boot = p.boot;
-    std::array<int32_t, kSeatCount> ranking = p.totalPoints;
-    std::sort(ranking.begin(), ranking.end(), std::greater<>());
-
-    int first = 0;
-    while (first < kSeatCount - 1 && p.totalPoints[first] != ranking[0]) ++first;
-    int second = -1;
-    for (int s = 0; s < kSeatCount; ++s) {
-        if (s != first && p.totalPoints[s] == ranking[1]) {
-            second = s;
-            break;
-        }
-    }
+    const auto [first, second] = SoloRanking(p.totalPoints);
     for (int s = 0; s < kSeatCount; ++s) p.shown[s] = -boot;
     p.trophy[first] = true;
     p.paid[first] = 3 * boot;
@@ -77,12 +63,32 @@ GamePayout SoloPayout(GamePayout p) {
 
 }  // namespace
 
-GamePayout ComputePayout(Varient varient, int64_t boot, const std::array<int32_t, kSeatCount>& totalPoints) {
+PartnerVerdict PartnershipVerdict(const std::array<int32_t, kSeatCount>& totalPoints) {
+    const int32_t user = totalPoints[0], other = totalPoints[1];
+    if (user == other) return PartnerVerdict::Draw;
+    return user > other ? PartnerVerdict::UserSideWins : PartnerVerdict::OtherSideWins;
+}
+
+SoloPlaces SoloRanking(const std::array<int32_t, kSeatCount>& totalPoints) {
+    std::array<int32_t, kSeatCount> ranking = totalPoints;
+    std::sort(ranking.begin(), ranking.end(), std::greater<>());
+    SoloPlaces places;
+    while (places.first < kSeatCount - 1 && totalPoints[std::size_t(places.first)] != ranking[0]) ++places.first;
+    for (int s = 0; s < kSeatCount; ++s) {
+        if (s != places.first && totalPoints[std::size_t(s)] == ranking[1]) {
+            places.second = s;
+            break;
+        }
+    }
+    return places;
+}
+
+GamePayout ComputePayout(Varient variant, int64_t boot, const std::array<int32_t, kSeatCount>& totalPoints) {
     GamePayout p;
-    p.varient = varient;
+    p.variant = variant;
     p.boot = boot;
     p.totalPoints = totalPoints;
-    return varient == Varient::Solo ? SoloPayout(std::move(p)) : PartnershipPayout(std::move(p));
+    return variant == Varient::Solo ? SoloPayout(std::move(p)) : PartnershipPayout(std::move(p));
 }
 
 void MoveRobotToRosterEnd(RobotRoster& roster, const PlayerInfo* robot) {
@@ -104,7 +110,7 @@ void ApplyPayout(const GamePayout& payout, const std::array<PlayerInfo*, kSeatCo
 
     if (PlayerInfo* user = seats[0]) {
         if (payout.userWonGame) {
-            if (payout.varient == Varient::Solo)
+            if (payout.variant == Varient::Solo)
                 ++profile.statistics.soloGameWon;
             else
                 ++profile.statistics.partnerGameWon;

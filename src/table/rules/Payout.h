@@ -16,7 +16,7 @@ namespace spades {
 enum class PartnerVerdict { Draw, UserSideWins, OtherSideWins };
 
 struct GamePayout {
-    Varient varient = Varient::Classic;
+    Varient variant = Varient::Classic;
     int64_t boot = 0;
     std::array<int32_t, kSeatCount> totalPoints{};
     std::array<int64_t, kSeatCount> paid{};   // chips added to each seat's balance
@@ -37,7 +37,17 @@ struct GamePayout {
 inline constexpr int32_t kLevelPercentWinMin = 10, kLevelPercentWinMax = 14;
 inline constexpr int32_t kLevelPercentLoseMin = 2, kLevelPercentLoseMax = 4;
 
-GamePayout ComputePayout(Varient varient, int64_t boot, const std::array<int32_t, kSeatCount>& totalPoints);
+// Who won, as the payout decides it (spades-sim counts its winners by these too): a
+// partnership game from the user's side (seats 0+2 against 1+3), and Solo's first and
+// second places (the lower seat first on equal points; second is -1 when none).
+PartnerVerdict PartnershipVerdict(const std::array<int32_t, kSeatCount>& totalPoints);
+struct SoloPlaces {
+    int first = 0;
+    int second = -1;
+};
+SoloPlaces SoloRanking(const std::array<int32_t, kSeatCount>& totalPoints);
+
+GamePayout ComputePayout(Varient variant, int64_t boot, const std::array<int32_t, kSeatCount>& totalPoints);
 
 // Pays the seats and records the user's side of it: chips, highestChip, the won-game
 // counter and the roster order. seats[0] is the user's record (profile.myInfo).

@@ -89,20 +89,20 @@ HandScores SoloScoreCalculation(const HandScoreInput& in) {
     return out;
 }
 
-HandScores ScoreHand(const HandScoreInput& in, Varient varient) {
-    return varient == Varient::Solo ? SoloScoreCalculation(in) : NormalScoreCalculation(in);
+HandScores ScoreHand(const HandScoreInput& in, Varient variant) {
+    return variant == Varient::Solo ? SoloScoreCalculation(in) : NormalScoreCalculation(in);
 }
 
-bool isWinThisRound(const HandScores& scored, Varient varient) {
+bool isWinThisRound(const HandScores& scored, Varient variant) {
     int32_t best = scored[0].RoundPoints;
     for (const HandData& h : scored) best = std::max(best, h.RoundPoints);
-    if (varient == Varient::Solo) return scored[0].RoundPoints == best;
+    if (variant == Varient::Solo) return scored[0].RoundPoints == best;
     return scored[0].RoundPoints == best || scored[2].RoundPoints == best;
 }
 
-bool isResultDeclared(const HandScores& scored, Varient varient, int32_t minTrick, int32_t maxTrick) {
+bool isResultDeclared(const HandScores& scored, Varient variant, int32_t minTrick, int32_t maxTrick) {
     const auto reached = [&](const HandData& h) { return h.TotalPoints >= maxTrick || h.TotalPoints <= minTrick; };
-    switch (varient) {
+    switch (variant) {
         case Varient::Quick: return true;
         case Varient::Solo: return std::any_of(scored.begin(), scored.end(), reached);
         default: return reached(scored[0]) || reached(scored[1]);
@@ -113,9 +113,9 @@ bool isResultDeclared(const HandScores& scored, const TableInfo& table) {
     return isResultDeclared(scored, table._varient, table.min_trick, table.max_trick);
 }
 
-NilOutcome CheckCurrentRoundWithUpdate(const HandScores& scored, bool userBlindNil, Varient varient) {
-    if (!isWinThisRound(scored, varient)) return NilOutcome::None;
-    if (varient == Varient::Solo) return scored[0].Bid == 0 ? NilOutcome::SoloNilSuccess : NilOutcome::None;
+NilOutcome CheckCurrentRoundWithUpdate(const HandScores& scored, bool userBlindNil, Varient variant) {
+    if (!isWinThisRound(scored, variant)) return NilOutcome::None;
+    if (variant == Varient::Solo) return scored[0].Bid == 0 ? NilOutcome::SoloNilSuccess : NilOutcome::None;
     if (userBlindNil) return NilOutcome::PartnerBlindNilSuccess;
     if (scored[0].Bid == 0) return NilOutcome::PartnerNilSuccess;
     return NilOutcome::None;

@@ -52,20 +52,20 @@ HandScores NormalScoreCalculation(const HandScoreInput& in);
 // Every seat for itself.
 HandScores SoloScoreCalculation(const HandScoreInput& in);
 // The variant's scheme.
-HandScores ScoreHand(const HandScoreInput& in, Varient varient);
+HandScores ScoreHand(const HandScoreInput& in, Varient variant);
 
 // The user's seat (Solo) or side scored at least as much as anyone this hand.
-bool isWinThisRound(const HandScores& scored, Varient varient);
+bool isWinThisRound(const HandScores& scored, Varient variant);
 
 // The game is over: always for Quick; otherwise a total (any seat in Solo, either
 // side otherwise) at or above maxTrick or at or below minTrick.
-bool isResultDeclared(const HandScores& scored, Varient varient, int32_t minTrick, int32_t maxTrick);
+bool isResultDeclared(const HandScores& scored, Varient variant, int32_t minTrick, int32_t maxTrick);
 bool isResultDeclared(const HandScores& scored, const TableInfo& table);
 
 // The nil counter that rises for the user after this hand. It rises whenever the
 // user bid nil and the user's side scored best, whether or not the nil was kept.
 enum class NilOutcome { None, SoloNilSuccess, PartnerNilSuccess, PartnerBlindNilSuccess };
-NilOutcome CheckCurrentRoundWithUpdate(const HandScores& scored, bool userBlindNil, Varient varient);
+NilOutcome CheckCurrentRoundWithUpdate(const HandScores& scored, bool userBlindNil, Varient variant);
 void ApplyNilOutcome(Statistics& statistics, NilOutcome outcome);
 
 }  // namespace spades

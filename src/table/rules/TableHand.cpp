@@ -76,12 +76,19 @@ int TableHand::CollectTrick() {
     return winner;
 }
 
-void TableHand::RecordScores(const HandScores& scored) {
+HandScores TableHand::ScoreHand() {
+    HandScores hands{};
+    std::array<bool, kSeatCount> blindNil{};
     for (std::size_t s = 0; s < std::size_t(kSeatCount) && s < seats_.size(); ++s) {
-        record_.bids[s] = int8_t(seats_[s].handDetail.Bid);
-        record_.blindNil[s] = seats_[s].isBidnil;
+        hands[s] = seats_[s].handDetail;
+        blindNil[s] = seats_[s].isBidnil;
+        record_.bids[s] = int8_t(hands[s].Bid);
+        record_.blindNil[s] = blindNil[s];
     }
+    const HandScores scored = spades::ScoreHand(ScoreInputFrom(hands, blindNil), state_.variant);
+    for (std::size_t s = 0; s < std::size_t(kSeatCount) && s < seats_.size(); ++s) seats_[s].handDetail = scored[s];
     record_.scored = scored;
+    return scored;
 }
 
 }  // namespace spades

@@ -50,9 +50,9 @@ public:
     // Gathers the complete trick to its winner (one more trick made, the winner leads);
     // returns the winner, or -1 (nothing changed) when the trick is not complete.
     int CollectTrick();
-    // The hand's bids and, once scored, its scores into its record (before the scores
-    // replace the seats' records).
-    void RecordScores(const HandScores& scored);
+    // Scores the played hand by its variant's scheme: the seats' records become the scored
+    // ones (totals carried on), and the record gets the bids and scores. Needs four seats.
+    HandScores ScoreHand();
     const HandRecord& Record() const { return record_; }
 
 private:

@@ -55,7 +55,7 @@ SpadesBidSelectUI::~SpadesBidSelectUI() {
     if (Inst == this) Inst = nullptr;
 }
 
-Varient SpadesBidSelectUI::CurrentVarient() const { return scene_.gs._tableInfo._varient; }
+Varient SpadesBidSelectUI::CurrentVariant() const { return scene_.gs._tableInfo._varient; }
 
 std::vector<TableUserData>& SpadesBidSelectUI::Seats() const { return scene_.inPlay.Seats(); }
 
@@ -237,7 +237,7 @@ void SpadesBidSelectUI::UserChooseBid() {
     scene_.inPlay.BeginBid(0);
 
     BidContext ctx;
-    ctx.variant = CurrentVarient();
+    ctx.variant = CurrentVariant();
     ctx.holdsAceOfSpades = user.playerHaveK_1;
     ctx.spadeCount = user.spadeCount;
     if (partner.bid_decide) ctx.partnerBid = partner.handDetail.Bid;
@@ -265,7 +265,7 @@ void SpadesBidSelectUI::UpdateSelectionTexts() {
     const auto& seats = Seats();
     const TableUserData& partner = seats[std::size_t(GetOpponentIndex(0))];
     std::string hint;
-    switch (CurrentVarient()) {
+    switch (CurrentVariant()) {
         case Varient::Classic:
         case Varient::Quick:
             if (!partner.bid_decide) {
@@ -293,7 +293,7 @@ void SpadesBidSelectUI::ListBidButtonHideShow(bool isList) {
     for (Button* b : bidButtons) b->interactable = !isList;
     for (int v : tmpBtnList)
         if (v >= 0 && v < kBidButtonCount) bidButtons[std::size_t(v)]->interactable = isList;
-    const Varient var = CurrentVarient();
+    const Varient var = CurrentVariant();
     OpenBidSelectionPanel(var == Varient::Classic || var == Varient::Quick);
 }
 
@@ -338,7 +338,7 @@ void SpadesBidSelectUI::onBidOptionalBtnClick(const std::string& str) {
     }
     // Blind nil: bid 0 without looking.
     userTurnOpen_ = false;
-    TableLedger::CountNilBid(CurrentVarient(), true, gs.myProfile.statistics);
+    TableLedger::CountNilBid(CurrentVariant(), true, gs.myProfile.statistics);
     scene_.inPlay.SetBid(0, 0, true);
     BIDScreenShow(0);
     Tween::MoveLocalX(*Bid_Selection, BidLayout::kSelectionExitX, BidTiming::kPanelMove)
@@ -355,7 +355,7 @@ void SpadesBidSelectUI::onBidSelectionClick(int bid_value) {
     gs.TouchDisable();
     gs.PlaySFX(SoundClip::kClick);
     userTurnOpen_ = false;
-    if (bid_value == 0) TableLedger::CountNilBid(CurrentVarient(), false, gs.myProfile.statistics);
+    if (bid_value == 0) TableLedger::CountNilBid(CurrentVariant(), false, gs.myProfile.statistics);
     scene_.inPlay.SetBid(0, bid_value);
     BIDScreenShow(0);
     Tween::MoveLocalX(*Bid_Selection, BidLayout::kSelectionExitX, BidTiming::kPanelMove)

@@ -118,7 +118,7 @@ private:
     bool IsUsersTurnOpen() const;
     Ease RandomBubbleEase();
     void UpdateSelectionTexts();
-    Varient CurrentVarient() const;
+    Varient CurrentVariant() const;
     std::vector<TableUserData>& Seats() const;
 
     TableScene& scene_;

@@ -91,7 +91,7 @@ std::vector<SPADESCARD*>& SpadesDistributUI::SortCardList(std::vector<SPADESCARD
 void SpadesDistributUI::CardassignToPlayer() {
     Deck& deck = scene_.gs.OriginalCard;
     Shuffle(deck, scene_.rng);
-    auto& seats = SpadesPlayUI::Inst->PlayersData;
+    auto& seats = scene_.inPlay.Seats();
     for (int i = 0; i < kDeckSize; ++i) {
         const int seat = kRobotSeats - i / 13;  // 0..12 seat 3, ..., 39..51 seat 0
         seats[std::size_t(seat)].player_cards.push_back(&deck[std::size_t(i)]);
@@ -196,7 +196,7 @@ void SpadesDistributUI::CardDistributionToPlayer() {
     if (totalcard_dist > 30) deckCard[1]->SetActive(false);
     if (totalcard_dist > 45) deckCard[2]->SetActive(false);
 
-    auto& seats = SpadesPlayUI::Inst->PlayersData;
+    auto& seats = scene_.inPlay.Seats();
     int next;
     SpadesCardCell* view;
     if (_first != kUserSeat) {
@@ -337,16 +337,12 @@ void SpadesDistributUI::UserThrowCard(SpadesCardCell& view) {
         Log::Warning("The user's " + card->card_name + " may not be played now");
         return;
     }
-    const bool isWait = AnnouncePlay(view, report);
     UserCards.erase(it);
     view.card_Animator.SetFloat("speed", -1);
     view.card_Animator.SetTrigger("U" + std::to_string(card->card_Index));
     view.rotation = 0;
     view.SetParent(*DeckcardParent, true);
-    PlayedCardMovements(view, deckCardRef[0], true);
-    _4DeckCardlist.push_back(&view);
-    SetHighCardShadow();
-    StartNextCardThrow(1, isWait);
+    ShowPlayedCard(view, kUserSeat, report);
     RearrangeUserCards();
 }
 
@@ -371,7 +367,7 @@ void SpadesDistributUI::RearrangeUserCards() {
 }
 
 void SpadesDistributUI::RobotThrowCard(int seat) {
-    auto& seats = SpadesPlayUI::Inst->PlayersData;
+    auto& seats = scene_.inPlay.Seats();
     TableUserData& record = seats[std::size_t(seat)];
     SPADESCARD* card = ChooseRobotCard(CurrentState(seat), seat, record, scene_.rng);
     const PlayReport report = card ? scene_.inPlay.Play(seat, *card) : PlayReport{};
@@ -385,9 +381,13 @@ void SpadesDistributUI::RobotThrowCard(int seat) {
     view.SetParent(*DeckcardParent, false);
     view.card_Animator.SetFloat("speed", -1);
     view.card_Animator.SetTrigger("P" + std::to_string(seat));
-    const bool isWait = AnnouncePlay(view, report);
     view.OpenCard();
-    PlayedCardMovements(view, deckCardRef[std::size_t(seat)], false);
+    ShowPlayedCard(view, seat, report);
+}
+
+void SpadesDistributUI::ShowPlayedCard(SpadesCardCell& view, int seat, const PlayReport& report) {
+    const bool isWait = AnnouncePlay(view, report);
+    PlayedCardMovements(view, deckCardRef[std::size_t(seat)], seat == kUserSeat);
     _4DeckCardlist.push_back(&view);
     SetHighCardShadow();
     StartNextCardThrow(seat + 1, isWait);

@@ -146,6 +146,9 @@ private:
     // After the hand took a card: the broken-spades badge or the throw sound; whether the
     // next turn waits for the badge.
     bool AnnouncePlay(SpadesCardCell& view, const PlayReport& report);
+    // The same for the user's card and a robot's once the hand took it: sound or badge, the
+    // flight into the trick, the winning tint, the next turn.
+    void ShowPlayedCard(SpadesCardCell& view, int seat, const PlayReport& report);
 
     TableScene& scene_;
     Node* root_ = nullptr;

@@ -154,7 +154,7 @@ void SpadesPlayUI::Start() {
     spadesLBL->SetActive(quick);
     btnScore->SetActive(SpadesScoreUI::Inst != nullptr);
     btnMenu->SetActive(SpadesBackToLobby::Inst != nullptr);
-    Mode->text = VarientLabel(variant);
+    Mode->text = VariantLabel(variant);
     InitPlayUI();
     SetPlayer2Pos();
     if (quick && gs.isQuickFirstTime && SpadesInfoPopup::Inst)

@@ -408,7 +408,7 @@ void SpadesScoreUI::Build() {
 std::array<const HandData*, kSeatCount> SpadesScoreUI::SeatHands() const {
     std::array<const HandData*, kSeatCount> hands{&kEmptyHand, &kEmptyHand, &kEmptyHand, &kEmptyHand};
     if (!SpadesPlayUI::Inst) return hands;
-    const auto& players = SpadesPlayUI::Inst->PlayersData;
+    const auto& players = scene_.inPlay.Seats();
     for (size_t s = 0; s < kSeatCount && s < players.size(); ++s) hands[s] = &players[s].handDetail;
     return hands;
 }
@@ -487,20 +487,11 @@ void SpadesScoreUI::RemoveAllPages() {
 // ---------------------------------------------------------------- scoring
 
 void SpadesScoreUI::ScoreUpdate() {
-    if (!SpadesPlayUI::Inst || SpadesPlayUI::Inst->PlayersData.size() < size_t(kSeatCount)) {
+    if (scene_.inPlay.Seats().size() < size_t(kSeatCount)) {
         Log::Error("ScoreUpdate: the table has no four seats to score");
         return;
     }
-    auto& players = SpadesPlayUI::Inst->PlayersData;
-    HandScores hands{};
-    std::array<bool, kSeatCount> blindNil{};
-    for (size_t s = 0; s < kSeatCount; ++s) {
-        hands[s] = players[s].handDetail;
-        blindNil[s] = players[s].isBidnil;
-    }
-    const HandScores scored = ScoreHand(ScoreInputFrom(hands, blindNil), scene_.gs._tableInfo._varient);
-    scene_.inPlay.RecordScores(scored);
-    for (size_t s = 0; s < kSeatCount; ++s) players[s].handDetail = scored[s];
+    scene_.inPlay.ScoreHand();
     scene_.WriteHandRecord(scene_.gs._tableInfo._varient, SpadesPlayUI::Inst->HandNumber());
 
     CheckCurrentRoundWithUpdate();
@@ -510,8 +501,8 @@ void SpadesScoreUI::ScoreUpdate() {
 }
 
 void SpadesScoreUI::CheckCurrentRoundWithUpdate() {
-    if (!SpadesPlayUI::Inst || SpadesPlayUI::Inst->PlayersData.size() < size_t(kSeatCount)) return;
-    const auto& players = SpadesPlayUI::Inst->PlayersData;
+    if (scene_.inPlay.Seats().size() < size_t(kSeatCount)) return;
+    const auto& players = scene_.inPlay.Seats();
     HandScores scored{};
     for (size_t s = 0; s < kSeatCount; ++s) scored[s] = players[s].handDetail;
     TableLedger::CountHand(scored, players[0].isBidnil, scene_.gs._tableInfo._varient, scene_.gs.myProfile.statistics);
@@ -520,7 +511,7 @@ void SpadesScoreUI::CheckCurrentRoundWithUpdate() {
 void SpadesScoreUI::NewRoundStart() {
     if (!SpadesPlayUI::Inst) return;
     HandScores scored{};
-    const auto& players = SpadesPlayUI::Inst->PlayersData;
+    const auto& players = scene_.inPlay.Seats();
     for (size_t s = 0; s < kSeatCount && s < players.size(); ++s) scored[s] = players[s].handDetail;
     if (isResultDeclared(scored, scene_.gs._tableInfo)) {
         ResultDeclare();

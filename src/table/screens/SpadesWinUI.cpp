@@ -265,9 +265,8 @@ void SpadesWinUI::OpenWinUI() {
 
     const TableInfo& table = gs._tableInfo;
     std::array<int32_t, kSeatCount> totals{};
-    if (SpadesPlayUI::Inst)
-        for (size_t s = 0; s < kSeatCount && s < SpadesPlayUI::Inst->PlayersData.size(); ++s)
-            totals[s] = SpadesPlayUI::Inst->PlayersData[s].handDetail.TotalPoints;
+    for (size_t s = 0; s < kSeatCount && s < scene_.inPlay.Seats().size(); ++s)
+        totals[s] = scene_.inPlay.Seats()[s].handDetail.TotalPoints;
     auto& seats = gs._playersUIInfo;
     std::array<PlayerInfo*, kSeatCount> players{};
     for (size_t s = 0; s < kSeatCount && s < seats.size(); ++s) players[s] = seats[s].detail;
@@ -296,7 +295,7 @@ void SpadesWinUI::OpenWinUI() {
     RecordProgress(payout_);
     gs.SaveData();  // the result, its statistics, level and quests in one flush
 
-    if (payout_.varient == Varient::Solo)
+    if (payout_.variant == Varient::Solo)
         title->text = payout_.trophy[0] ? "YOU WIN!" : payout_.userPaid ? "SECOND PLACE" : "GAME OVER";
     else
         title->text = payout_.verdict == PartnerVerdict::Draw         ? "DRAW"

@@ -210,8 +210,8 @@ TEST_P(WholeHand, BiddingHandsOverToTrickPlay) {
     engine.Scenes().Shutdown();
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, WholeHand, ::testing::ValuesIn(kAllVarients),
-                         [](const auto& info) { return VarientLabel(info.param); });
+INSTANTIATE_TEST_SUITE_P(Variants, WholeHand, ::testing::ValuesIn(kAllVariants),
+                         [](const auto& info) { return VariantLabel(info.param); });
 
 }  // namespace
 }  // namespace spades::test

@@ -106,7 +106,13 @@ TEST_F(ResultTest, TableMenuChangesTheClothAndAsksBeforeLeaving) {
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->alertMsg->text, kMenuLeaveMessage);
     pointer.Tap(*alert->ButtonObjs[kAlertSlotStay]);
-    RunFor(0.5);
+    RunFor(0.6);
+    // "Stay" goes back to the table, not to the menu.
+    EXPECT_EQ(SpadesAlertUI::Newest(), nullptr);
+    EXPECT_FALSE(menu->root->ActiveInHierarchy());
+
+    menu->Show(true);
+    RunFor(0.6);
     pointer.Tap(*menu->popup->FindChild("close"));
     RunFor(0.6);
     EXPECT_FALSE(menu->root->ActiveInHierarchy());

@@ -24,6 +24,10 @@ using namespace kit::Palette;
 
 namespace {
 constexpr float kIconButtonSize = 64;
+constexpr Vec2 kHandNoticeAt{0, -124};
+constexpr Vec2 kHandNoticeSize{260, 44};
+constexpr double kHandNoticeGrow = 0.15;
+constexpr double kHandNoticeShown = 1.6;  // real time
 }  // namespace
 
 SpadesPlayUI::SpadesPlayUI(TableScene& scene) : PlayersData(scene.inPlay.Seats()), scene_(scene) {
@@ -138,6 +142,21 @@ void SpadesPlayUI::Build() {
     banner.scale = {0, 0};
     GameStartLabel = &banner;
     GameStartTime = &Label(banner, "text", "", {0, 4}, 26, kInk, {.bold = true, .shadow = false});
+
+    // Just above the fanned hand, clear of the trick in the middle.
+    Image& notice = Panel(*root_, "handNotice", "panel/dark", kHandNoticeAt, kHandNoticeSize, 20);
+    notice.SetScale(0);
+    handNotice = &notice;
+    handNoticeText = &Label(notice, "text", "", {0, 1}, 22, kGold, {.bold = true});
+}
+
+void SpadesPlayUI::ShowHandNotice(const std::string& text) {
+    handNoticeText->text = text;
+    handNotice->CancelInvoke("hide");
+    Tween::Scale(*handNotice, 1.0f, kHandNoticeGrow).From(0.6f).Ease(Ease::OutBack);
+    handNotice->Invoke("hide", kHandNoticeShown, [this] {
+        Tween::Scale(*handNotice, 0.0f, kHandNoticeGrow).Ease(Ease::InQuad);
+    }, true);
 }
 
 int SpadesPlayUI::HandNumber() const {

@@ -213,6 +213,9 @@ TEST_F(GestureTest, PlayHintCounters) {
     for (int i = 0; i < 400; ++i)
         card->OnPointerClick(PointerEvent{PointerKind::Click, {}, {}, {}, 0, 200.0 + i, 0, false});
     EXPECT_EQ(gs.prefs.GetInt("showCount", 0), 5);
+    // Shown above the hand, not over the cards.
+    EXPECT_EQ(play->handNoticeText->text, kPlayHintText);
+    EXPECT_GT(play->handNotice->WorldCentre().y, dist->UserCards.front()->WorldCentre().y);
     card->ThrowCard();
     EXPECT_EQ(gs._Count, 0);
 }

@@ -166,7 +166,8 @@ void SpadesCardCell::ShowPlayHint() {
     if (draw <= CardCellTiming::kHintChance && shown <= CardCellTiming::kHintMaxShown &&
         scene_.gs._Count >= CardCellTiming::kHintMinTaps) {
         prefs.SetInt(kShowCountKey, shown + 1);
-        scene_.gs.ShowToastMsg(kPlayHintText, ToastDuration::kShort);
+        // Above the hand, where the eyes are, rather than a toast over the cards.
+        if (SpadesPlayUI::Inst) SpadesPlayUI::Inst->ShowHandNotice(kPlayHintText, true);
         prefs.Save();
     }
 }

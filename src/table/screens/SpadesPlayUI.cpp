@@ -25,9 +25,10 @@ using namespace kit::Palette;
 namespace {
 constexpr float kIconButtonSize = 64;
 constexpr Vec2 kHandNoticeAt{0, -124};
-constexpr Vec2 kHandNoticeSize{260, 44};
+constexpr Vec2 kHandNoticeSize{200, 44};  // the least size
 constexpr double kHandNoticeGrow = 0.15;
 constexpr double kHandNoticeShown = 1.6;  // real time
+constexpr double kHandHintShown = 2.5;    // the play hint is longer to read
 }  // namespace
 
 SpadesPlayUI::SpadesPlayUI(TableScene& scene) : PlayersData(scene.inPlay.Seats()), scene_(scene) {
@@ -150,11 +151,13 @@ void SpadesPlayUI::Build() {
     handNoticeText = &Label(notice, "text", "", {0, 1}, 22, kGold, {.bold = true});
 }
 
-void SpadesPlayUI::ShowHandNotice(const std::string& text) {
+void SpadesPlayUI::ShowHandNotice(const std::string& text, bool longer) {
     handNoticeText->text = text;
+    // The pill fits its word: the bold face runs about 0.6 of its size per character.
+    handNotice->size.x = std::max(kHandNoticeSize.x, float(text.size()) * 22 * 0.6f + 48);
     handNotice->CancelInvoke("hide");
     Tween::Scale(*handNotice, 1.0f, kHandNoticeGrow).From(0.6f).Ease(Ease::OutBack);
-    handNotice->Invoke("hide", kHandNoticeShown, [this] {
+    handNotice->Invoke("hide", longer ? kHandHintShown : kHandNoticeShown, [this] {
         Tween::Scale(*handNotice, 0.0f, kHandNoticeGrow).Ease(Ease::InQuad);
     }, true);
 }

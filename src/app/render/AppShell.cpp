@@ -56,6 +56,8 @@ std::string ShellUsage() {
            "  --quit-at SECONDS     quit when the clock reaches this time\n"
            "  --back-at SECONDS     press the back key (Escape) at this time; repeatable\n"
            "  --report-first-frame  print \"first-frame\" on standard output once the first frame is shown\n"
+           "  --draw-frames         with --virtual-time: draw every frame anyway, as a window would\n"
+           "  --report-caches       at quit, print the renderer's cache sizes on standard output\n"
            "  --help                print this text\n"
            "  F11 toggles full screen; Escape is the back key.\n";
 }
@@ -93,6 +95,10 @@ bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& out, std
             out.help = true;
         } else if (arg == "--report-first-frame") {
             out.reportFirstFrame = true;
+        } else if (arg == "--draw-frames") {
+            out.drawFrames = true;
+        } else if (arg == "--report-caches") {
+            out.reportCaches = true;
         } else if (arg == "--frame-step") {
             if (!value(v)) return false;
             double s = 0;
@@ -424,7 +430,7 @@ int AppShell::Run() {
         const Micros after = engine_->RealClock().Now() + dt;
         const auto& shots = options_.screenshots;
         const bool shotDue = nextShot_ < shots.size() && SecondsToMicros(shots[nextShot_].at) <= after;
-        sink_->draw = !options_.virtualTime || !firstShown_ || shotDue;
+        sink_->draw = !options_.virtualTime || options_.drawFrames || !firstShown_ || shotDue;
         while (nextBack_ < options_.backAt.size() && SecondsToMicros(options_.backAt[nextBack_]) <= after) {
             engine_->Input().Back();
             ++nextBack_;
@@ -446,6 +452,12 @@ int AppShell::Run() {
         Log::Warning("quit before " + std::to_string(options_.screenshots.size() - nextShot_) +
                      " screenshot(s) were due; the first was " + options_.screenshots[nextShot_].path);
     if (onQuit) onQuit();
+    if (options_.reportCaches) {
+        RenderContext& r = *render_;
+        std::printf("caches: texts %zu, sprites %zu, turned copies %zu, fonts %zu\n", r.Texts().Size(),
+                    r.Sprites().Size(), r.Nodes().CachedCopies(), r.Fonts().Size());
+        std::fflush(stdout);
+    }
     return exitCode_;
 }
 

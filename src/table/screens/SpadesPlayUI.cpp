@@ -101,8 +101,9 @@ void SpadesPlayUI::Build() {
 
         Picture(panel, "ring", "glow/ring", {-56, 0}, {92, 92}, WithAlpha(kWhite, 0.5f));
         player_profile[i] = &Picture(panel, "picture", "profile/default", {-56, 0}, {74, 74});
-        player_name[i] = &Label(panel, "name", "", {40, 25}, 20, kCream,
-                                {.bold = true, .align = TextAlign::Left, .box = {112, 26}, .shrinkToFit = true});
+        // Kept inside the panel's border, clear of the dealer badge: a long name shrinks.
+        player_name[i] = &Label(panel, "name", "", {34, 25}, 20, kCream,
+                                {.bold = true, .align = TextAlign::Left, .box = {100, 26}, .shrinkToFit = true});
         Picture(panel, "coin", "coin", {-12, -2}, {22, 22});
         player_chip[i] = &Label(panel, "chips", "", {52, -2}, 18, kGold,
                                 {.bold = true, .align = TextAlign::Left, .box = {108, 24}});
@@ -111,7 +112,7 @@ void SpadesPlayUI::Build() {
         player_bid[i]->bold = false;
 
         // The user's panel sits in the screen's corner: its marker goes on the inner side.
-        Image& dealerTag = Picture(panel, "dealer", "badge/dealer", s == 0 ? Vec2{96, 40} : Vec2{-96, 40}, {40, 40});
+        Image& dealerTag = Picture(panel, "dealer", "badge/dealer", s == 0 ? Vec2{104, 44} : Vec2{-104, 44}, {40, 40});
         dealerTag.scale = {0, 0};
         DealerTag[i] = &dealerTag;
     }

@@ -410,7 +410,7 @@ int AppShell::Run() {
     SteadyClock wall;
     const Micros step = std::max<Micros>(1, SecondsToMicros(options_.frameStep));
     Micros last = wall.Now();
-    bool warming = !options_.headless;
+    bool warming = !options_.headless || options_.drawFrames;
     while (!quit_) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) HandleEvent(e);
@@ -440,8 +440,11 @@ int AppShell::Run() {
         if (onFrame) onFrame();
         if (!firstShown_) AfterFirstFrame();
         if (options_.quitAt && engine_->RealClock().Now() >= SecondsToMicros(*options_.quitAt)) RequestQuit(0);
+        // A window draws the catalogue ahead of need; --draw-frames does the same, so its
+        // caches hold what a window's would.
+        if (warming && (!options_.virtualTime || options_.drawFrames))
+            warming = render_->Sprites().Prewarm(kPrewarmBudget);
         if (options_.virtualTime) continue;
-        if (warming) warming = render_->Sprites().Prewarm(kPrewarmBudget);
         if (!vsync_) {
             // No vsync to pace us: hold 60 frames a second.
             const Micros spent = wall.Now() - last;

@@ -82,6 +82,28 @@ void Autopilot::NoteCredit(const std::string& kind, int64_t chips) {
 
 bool Autopilot::RewardStep() { return rewards_.Step(); }
 
+bool Autopilot::LeaveStep() {
+    SpadesPlayUI* play = SpadesPlayUI::Inst;
+    if (!leaveAt_ || leaveDone_ || !play) return false;
+    const double now = MicrosToSeconds(GameNow());
+    if (leaveOpenedAt_ < 0) leaveOpenedAt_ = now;
+    if (!leaveBackPressed_) {
+        if (now - leaveOpenedAt_ < *leaveAt_ || !play->btnBack) return false;
+        tapper_.Tap(engine_, *play->btnBack);
+        leaveBackPressed_ = true;
+        return true;
+    }
+    SpadesAlertUI* alert = SpadesAlertUI::Newest();
+    if (!alert || !alert->_rect || alert->_rect->scale.x < 1) return false;
+    for (Button* b : alert->ButtonObjs)
+        if (b && b->IsShown() && b->action == "leave") {
+            tapper_.Tap(engine_, *b);
+            leaveDone_ = true;
+            return true;
+        }
+    return false;
+}
+
 bool Autopilot::SignInStep() {
     if (!DashboardUI::Inst) return false;
     Node* cancel = engine_.PersistentLayer().Find(kSignInCancelPath);
@@ -102,7 +124,7 @@ void Autopilot::Frame() {
     Observe();
     if (finished_) return;
     // In the order a person looks at the screen; the first that acts ends the frame.
-    for (bool (Autopilot::*step)() : {&Autopilot::RewardStep, &Autopilot::SignInStep, &Autopilot::LobbyStep, &Autopilot::BidStep, &Autopilot::ScorecardStep,
+    for (bool (Autopilot::*step)() : {&Autopilot::LeaveStep, &Autopilot::RewardStep, &Autopilot::SignInStep, &Autopilot::LobbyStep, &Autopilot::BidStep, &Autopilot::ScorecardStep,
                                       &Autopilot::ResultStep, &Autopilot::UserCardStep, &Autopilot::QuickIntroStep,
                                       &Autopilot::AlertStep}) {
         if ((this->*step)()) {

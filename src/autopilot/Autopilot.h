@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,6 +43,9 @@ public:
     // The variant button the lobby step presses next.
     Varient NextVariant() const { return kAllVariants[std::size_t(nextVariant_ % kVariantCount)]; }
     void SetNextVariant(Varient v) { nextVariant_ = int(v); }
+    // `--leave-at S`: the first table is left S seconds of game time after it opens, through
+    // its back button and the alert's "leave", as a player would.
+    void LeaveFirstTableAfter(double seconds) { leaveAt_ = seconds; }
 
 private:
     // One tap as a finger makes it: pressed now, released at the start of the next frame.
@@ -58,6 +62,7 @@ private:
     };
 
     void Observe();
+    bool LeaveStep();
     bool RewardStep();
     bool SignInStep();
     bool LobbyStep();
@@ -107,6 +112,11 @@ private:
     int dragStep_ = -1;          // scrolling the play row: press, slide in steps, release
     Vec2 dragAt_;
     float dragDx_ = 0;
+
+    // Leaving the first table midway.
+    std::optional<double> leaveAt_;
+    double leaveOpenedAt_ = -1;
+    bool leaveBackPressed_ = false, leaveDone_ = false;
 
     // The bid panel: one press per panel shown.
     bool actedOnOption_ = false, actedOnSelection_ = false;

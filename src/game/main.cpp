@@ -21,6 +21,7 @@
 #include "lobby/TimerController.h"
 #include "player/GS.h"
 #include "player/PlayerScenes.h"
+#include "services/Services.h"
 #include "table/rules/HandRecord.h"
 #include "table/screens/PlayScene.h"
 #include "table/screens/TableSetup.h"
@@ -32,6 +33,7 @@ struct GameOptions {
     int tableIndex = 0;
     int autoplayGames = 0;  // --autoplay N
     bool autoplayAgain = false;
+    std::optional<double> leaveAt;  // --leave-at S
     bool showcase = false;
     std::vector<std::string> settings;  // --set KEY=VALUE, in order
     std::optional<std::string> openScreen;  // --open NAME
@@ -44,6 +46,8 @@ const char* kGameUsage =
     "                        Mirror or Quick; stake index 0 to 7)\n"
     "  --autoplay N          play N whole games through the pointer, then print a summary and exit\n"
     "  --autoplay-again      with --autoplay: play again at the result instead of returning to the lobby\n"
+    "  --leave-at S          with --autoplay: leave the first table S seconds after it opens (its back\n"
+    "                        button, then LEAVE in the confirmation)\n"
     "  --showcase            open the renderer's sample table\n"
     "  --set KEY=VALUE       override a setting for this run (repeatable; after the settings files)\n"
     "  --open NAME           open the named screen over the lobby once it is up\n"
@@ -95,6 +99,15 @@ bool ParseGameOptions(const std::vector<std::string>& extra, GameOptions& out, s
             out.autoplayGames = *n;
         } else if (arg == "--autoplay-again") {
             out.autoplayAgain = true;
+        } else if (arg == "--leave-at") {
+            const auto v = value();
+            double seconds = -1;
+            if (v) std::from_chars(v->data(), v->data() + v->size(), seconds);
+            if (seconds < 0) {
+                error = "--leave-at needs a number of seconds";
+                return false;
+            }
+            out.leaveAt = seconds;
         } else if (arg == "--set") {
             const auto v = value();
             if (!v || v->find('=') == std::string::npos || v->front() == '=') {
@@ -179,6 +192,7 @@ int main(int argc, char** argv) {
     }
 
     GS& gs = LaunchGame(engine, platform);
+    LaunchServices(gs);
     LaunchLobby(gs);
     RegisterPlayScene(engine, gs, recorder ? &*recorder : nullptr);
 
@@ -198,7 +212,10 @@ int main(int argc, char** argv) {
         gs.OnApplicationPause(false);
         if (TimerController::Inst) TimerController::Inst->OnApplicationPause(false);
     };
-    shell.onQuit = [&gs] { gs.OnApplicationQuit(); };
+    shell.onQuit = [&gs, &desktop] {
+        gs.OnApplicationQuit();
+        desktop.web().AbandonAll();  // nothing is retried, so nothing is waited for
+    };
 
     if (game.tableVariant) {
         // GS's start step runs on the first frame; the table opens right after it, and the
@@ -226,6 +243,7 @@ int main(int argc, char** argv) {
     std::optional<Autopilot> pilot;
     if (game.autoplayGames > 0) {
         pilot.emplace(engine, gs, game.autoplayGames, game.autoplayAgain);
+        if (game.leaveAt) pilot->LeaveFirstTableAfter(*game.leaveAt);
         shell.onFrame = [&shell, &pilot] {
             pilot->Frame();
             if (pilot->Finished()) shell.RequestQuit(pilot->ExitCode());

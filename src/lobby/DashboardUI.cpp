@@ -24,6 +24,8 @@
 #include "player/LevelUpPopup.h"
 #include "player/QuestManager.h"
 #include "player/QuestPopupUI.h"
+#include "services/AnalyticsManager.h"
+#include "services/InAppReviewManager.h"
 #include "table/screens/SpadesAlertUI.h"
 #include "table/screens/TableSetup.h"
 #include "ui/Kit.h"
@@ -50,6 +52,8 @@ inline constexpr Vec2 kQuestButton{222, 314};
 inline constexpr Vec2 kFreeChipsButton{146, 316};
 inline constexpr Vec2 kBonusButton{386, 310};
 inline constexpr Vec2 kBonusPill{508, 308};
+inline constexpr Vec2 kRateButton{470, -296};
+inline constexpr Vec2 kMoreGameButton{570, -296};
 inline constexpr float kTitleY = 212;
 inline constexpr float kRowY = -48, kRowHeight = 420;
 inline constexpr Vec2 kPlayButtonSize{214, 318};
@@ -130,6 +134,7 @@ void DashboardUI::Build(Node& sceneRoot) {
     BuildHeader(root);
     BuildCurves(root);
     leaderboardBtn = &lobby_services::BuildLeaderboardButton(root, [this](const std::string& a) { OnDashboardBtnClick(a); });
+    BuildServiceButtons(root);
 
     Node& coins = root.Add<Node>("collectParent");
     coins.fillParent = true;
@@ -189,6 +194,29 @@ void DashboardUI::BuildHeader(Node& parent) {
     badge.SetActive(false);
 
     BuildTimerBox(parent);
+}
+
+// The store and more-games buttons, bottom right.
+void DashboardUI::BuildServiceButtons(Node& parent) {
+    struct Item {
+        Button** field;
+        const char* name;
+        const char* command;
+        const char* icon;
+        const char* label;
+        Vec2 at;
+    };
+    const Item items[] = {
+        {&rateBtn, "rateBtn", "rate", "star", "RATE US", LobbyLayout::kRateButton},
+        {&moreGameBtn, "moreGameBtn", "moregame", "icon/game", "MORE GAMES", LobbyLayout::kMoreGameButton},
+    };
+    for (const Item& item : items) {
+        Button& b = IconButton(parent, item.name, item.icon, item.command, item.at, 72,
+                               [this](const std::string& a) { OnDashboardBtnClick(a); });
+        Label(parent, std::string(item.name) + "Label", item.label, {item.at.x, item.at.y - 46}, 14, kMuted,
+              {.bold = true, .shadow = false});
+        *item.field = &b;
+    }
 }
 
 void DashboardUI::BuildTimerBox(Node& parent) {
@@ -427,7 +455,13 @@ void DashboardUI::OnDashboardBtnClick(const std::string& command) {
         ShowHideCollectBonus(false);
     } else if (command == "leaderboard") {
         lobby_services::ShowLeaderboard(gs_, *root_);
+    } else if (command == "rate") {
+        if (InAppReviewManager::Inst) InAppReviewManager::Inst->RATE_GAME();
+    } else if (command == "moregame") {
+        gs_.ShowMoreGame();
     }
+    // After the action, for every command.
+    AnalyticsManager::LobbyButton(command);
 }
 
 void DashboardUI::onPlayingOptionsClick(int id) {
@@ -448,6 +482,7 @@ int DashboardUI::AutoassignTable(int64_t balance) {
 int DashboardUI::fetchAutoassignChipToPlay() const { return AutoassignTable(gs_.myProfile.myInfo.chip); }
 
 void DashboardUI::PlayGAME(Varient variant) {
+    gs_.submitTrackingQuery({"P4P", "no_of_games_played"});
     gs_._tableInfo._varient = variant;
     if (gs_.myProfile.myInfo.chip < Config::_BetValues[0]) {
         ShowChipAlert("Alert", kNotEnoughToPlay);

@@ -81,7 +81,8 @@ public:
     void EnableParticle();
 
     // --- buttons
-    // "quest", "freechip", "bonus", "leaderboard"; any other command does nothing.
+    // "quest", "freechip", "bonus", "leaderboard", "rate", "moregame"; any other command does
+    // nothing but its analytics event, which every command logs after its action.
     void OnDashboardBtnClick(const std::string& command);
     // 0 to 5: the variant of that value.
     void onPlayingOptionsClick(int id);
@@ -121,6 +122,8 @@ public:
     Node* glowObj = nullptr;
     Button* bonusBtn = nullptr;
     Button* questBtn = nullptr;
+    Button* rateBtn = nullptr;
+    Button* moreGameBtn = nullptr;
     Button* freeChipsBtn = nullptr;
     Button* leaderboardBtn = nullptr;
     ScrollView* playRow = nullptr;
@@ -134,6 +137,7 @@ private:
     void Build(Node& sceneRoot);
     void BuildHeader(Node& parent);
     void BuildTimerBox(Node& parent);
+    void BuildServiceButtons(Node& parent);
     void BuildPlayRow(Node& parent);
     void BuildCurves(Node& parent);
     Button& BuildPlayButton(Node& cell, Varient v);

@@ -5,6 +5,7 @@
 #include "app/platform/Settings.h"
 #include "lobby/DailyBonusUI.h"
 #include "lobby/DashboardUI.h"
+#include "lobby/MoreGameUI.h"
 #include "lobby/FreeChips.h"
 #include "lobby/TimerController.h"
 #include "player/GS.h"
@@ -12,6 +13,15 @@
 #include "services/AdsManager.h"
 
 namespace spades {
+namespace {
+
+// The lobby's "moregame" command once the start-up fetch has answered (or given up).
+Routine MoreGamesWhenFetched(GS& gs) {
+    while (gs.MoreGamesPending()) co_await NextFrame();
+    if (DashboardUI::Inst) DashboardUI::Inst->OnDashboardBtnClick("moregame");
+}
+
+}  // namespace
 
 void RegisterDashboardScene(SceneManager& scenes, GS& gs) {
     scenes.Register(kDashboardScene, [&gs](Scene& scene) {
@@ -49,6 +59,10 @@ void LaunchLobby(GS& gs) {
     gs.openers.Add("leaderboard", [] {
         if (DashboardUI::Inst) DashboardUI::Inst->OnDashboardBtnClick("leaderboard");
     });
+    gs.openMoreGameUI = [&gs] {
+        if (DashboardUI::Inst) MoreGameUI::Open(gs, DashboardUI::Inst->Root());
+    };
+    gs.openers.Add("moregames", [&gs] { gs.node().StartRoutine(MoreGamesWhenFetched(gs)); });
 }
 
 }  // namespace spades

@@ -111,7 +111,13 @@ GS::GS(Engine& engine_, Platform& platform_, GameArt art)
     defaultProfile = std::move(art.defaultProfile);
     userProfileSprite = defaultProfile;
     internetAvail.device = platform.device;
-    if (platform.settings) INITIALCHIP = platform.settings->GetInt(SettingKey::kInitialChip, kNewPlayerChips);
+    if (platform.settings) {
+        INITIALCHIP = platform.settings->GetInt(SettingKey::kInitialChip, kNewPlayerChips);
+        moreGameServerURL = platform.settings->GetString(SettingKey::kMoreGamesUrl);
+        moreGameKeyWord = platform.settings->GetString(SettingKey::kMoreGamesKeyword);
+        moreGameClickServerURL = platform.settings->GetString(SettingKey::kMoreGamesClickUrl);
+        developerPageURL = platform.settings->GetString(SettingKey::kDeveloperPageUrl);
+    }
 
     // One touch at a time; the screen stays awake.
     if (platform.device) {
@@ -154,11 +160,11 @@ void GS::Start() {
 
 void GS::ReportLaunch() {
     const bool fresh = prefs.GetInt(PrefKey::kIsNew, 1) == 1;
-    if (platform.analytics) {
+    {
         nlohmann::ordered_json data;
         data["user_open"] = "Yes";
         data["scr_game_fresh"] = fresh ? "Yes" : "No";
-        platform.analytics->LogEvent("fresh_installs", {{"data", data.dump()}});
+        CustomeEvents("fresh_installs", &data);
     }
     if (fresh) {
         prefs.SetInt(PrefKey::kIsNew, 0);
@@ -358,6 +364,14 @@ void GS::OnApplicationPause(bool isPause) {
 void GS::OnApplicationQuit() { SaveData(); }
 
 int64_t GS::RobotChips(int64_t drawn) { return (drawn / 1000 + (drawn % 1000 != 0 ? 1 : 0)) * 1000; }
+
+RobotKind GS::RobotsSetting() const {
+    if (!platform.settings) return RobotKind::Standard;
+    const std::string name = platform.settings->GetString(SettingKey::kRobots, RobotKindName(RobotKind::Standard));
+    if (const auto kind = RobotKindFromName(name)) return *kind;
+    Log::Warning("Setting \"robots\" is \"" + name + "\", not standard or expert; the standard robots play");
+    return RobotKind::Standard;
+}
 
 void GS::AddRobot(PlayersData& _data) {
     Random& rng = *platform.random;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,6 +15,8 @@
 #include "app/engine/Node.h"
 #include "app/engine/Scene.h"
 #include "app/platform/Platform.h"
+#include "app/platform/Store.h"
+#include "app/platform/WebClient.h"
 #include "core/Cards.h"
 #include "core/Color.h"
 #include "core/Config.h"
@@ -21,6 +24,9 @@
 #include "player/AvatarData.h"
 #include "player/CardTapEvent.h"
 #include "player/ScreenOpeners.h"
+#include "table/rules/ExpertRobot.h"
+
+#include <nlohmann/json_fwd.hpp>
 
 namespace spades {
 
@@ -47,12 +53,27 @@ inline constexpr const char* kTableIndex = "TableIndex";
 inline constexpr const char* kIsQuickFirstTime = "isQuickFirstTime";
 inline constexpr const char* kAvatarData = "Avatar68Data";
 inline constexpr const char* kDailyBonusDay = "dailyBonusDay";  // 0 to kDailyBonusDays - 1
+inline constexpr const char* kLocation = "location";
 // The ten Statistics counters, in field order, each under its own name.
 inline constexpr std::array<const char*, 10> kStatistics = {
     "partnerGamePlay", "partnerGameWon",  "partnerGameNil", "partnerGameBlindNil", "partnerGameNilSuccess",
     "partnerGameBlindNilSuccess", "soloGamePlay", "soloGameWon", "soloGameNil", "soloGameNilSuccess"};
 }  // namespace PrefKey
 
+// One entry of the maker's more-games list.
+struct MoreGames {
+    std::string Appname;
+    std::string AppIconUrl;
+    std::string AppUrl;
+    std::string keyword;
+    std::string bundleName;  // the identifier after the link's one "=", else empty
+};
+
+// The tracking service's answer to a count query.
+struct queryCountResponse {
+    int64_t count = 0;
+    std::optional<std::string> location;
+};
 // The daily bonus cycles through a week.
 inline constexpr int32_t kDailyBonusDays = 7;
 
@@ -100,6 +121,8 @@ public:
     static constexpr int kRobotsPerBatch = 45;
     // A drawn robot balance rounded up to a whole thousand.
     static int64_t RobotChips(int64_t drawn);
+    // The "robots" setting: standard (the default) or expert; anything else is standard, logged.
+    RobotKind RobotsSetting() const;
 
     // --- scenes
     void LoadNextScene(const std::string& name);
@@ -129,6 +152,57 @@ public:
     // OnCardTap carries the name of the card just touched; CardTap raises it.
     CardTapEvent OnCardTap;
     void CardTap(const std::string& name) { OnCardTap.Raise(name); }
+
+    // --- analytics: every event goes through here (the analytics manager plugs in; without
+    // it events go straight to the platform's sink). `obj` null or an object.
+    void CustomeEvents(std::string_view ename, const nlohmann::ordered_json* obj = nullptr);
+    std::function<void(std::string_view ename, const nlohmann::ordered_json* obj)> onCustomeEvent;
+
+    // --- usage tracking: one report raises each named counter of today's record by one.
+    // A routine owned by GS; several may run at once; failures only reach the log. The
+    // values are URL-escaped, so a location the service sends cannot add query parameters.
+    void submitTrackingQuery(std::vector<std::string> BodyParams);
+    // The service's base address (setting usageTrackingUrl + "spades"); empty means off.
+    std::string TrackingBase() const;
+    static std::optional<queryCountResponse> ParseCountResponse(std::string_view text);
+    size_t TrackingReportsRunning() const;
+    // Today's local date as "yyyy-MM-dd"; tests may replace it.
+    std::function<std::string()> localDate;
+    static constexpr double kTrackingConnectTimeout = 5, kTrackingTimeout = 10;
+    double trackingTimeout = kTrackingTimeout;
+
+    // --- more games: fetched once at start, shown by the lobby's "moregame" command.
+    void moreGameURL();
+    void DataSendToServer(const WebFields& form);
+    // Turns a reply into _moreGames; leaves it unchanged for anything but a list.
+    void MoreGameDataSplit(const nlohmann::json* value);
+    static std::string StripPre(std::string text);
+    // The lobby's "moregame" command: the list over the lobby, or the maker's store page
+    // while the list is empty.
+    void ShowMoreGame();
+    // Creates the more-games screen over the lobby (the lobby plugs it in).
+    std::function<void()> openMoreGameUI;
+    bool MoreGamesPending() const { return moreGamesCall_.Pending(); }
+    // The store's page for a store link ("market://details?id=x" -> its web page).
+    static std::string StoreLinkAsWebPage(std::string_view link);
+    // Opens an address outside the game (store links as their web pages); false when refused.
+    bool OpenAddress(std::string_view address);
+    // This game's page in the store.
+    std::string StorePageUrl() const;
+    // Opens the store page of this game.
+    void DirectRateApp();
+    // The launch's own review request (a routine on GS); nothing reads what it keeps.
+    Routine loadReview();
+    StoreServices* _reviewManager = nullptr;
+    std::optional<ReviewInfo> _playReviewInfo;
+    std::vector<MoreGames> _moreGames;
+    std::string moreGameServerURL;
+    std::string moreGameKeyWord;
+    std::string moreGameClickServerURL;
+    std::string developerPageURL;
+    static constexpr int kDeviceTypeAndroid = 11;
+    static constexpr double kMoreGamesTimeout = 15;
+    double moreGamesTimeout = kMoreGamesTimeout;
 
     // --- game services
     // Game-services sign-in; the game services plug it in through onAuthenticateGPG.
@@ -188,6 +262,7 @@ public:
     int32_t _Count = 0;  // single taps during the user's turns (the table counts them)
 
     TableInfo _tableInfo;
+    RobotKind tableRobots = RobotKind::Standard;  // who plays the robot seats of the table set up last
     CardColor card_colors;
     Deck OriginalCard{};
     std::vector<TablePlayerUIInfo> _playersUIInfo;
@@ -223,6 +298,10 @@ private:
     void WritePlayerInfoKeys(bool withAvatars);
     void WriteStatisticsKeys();
     void ReportLaunch();
+    Routine TrackingReport(std::vector<std::string> BodyParams);
+
+    WebCall moreGamesCall_;
+    size_t trackingRunning_ = 0;
 
     NodeRef<Node> nodeRef_;
     Node* node_ = nullptr;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -135,6 +136,55 @@ TEST(Analytics, EventsAreJsonLines) {
     ASSERT_TRUE(std::getline(in, line));
     EXPECT_EQ(nlohmann::json::parse(line)["property"], "level");
     EXPECT_FALSE(std::getline(in, line));
+}
+
+TEST(Analytics, TheLogRotatesOnceAndKeepsOneOlderFile) {
+    test::TempDir dir;
+    const std::string path = dir.File("analytics.jsonl");
+    auto lines = [](const std::string& file) {
+        std::ifstream in(file);
+        std::vector<std::string> out;
+        for (std::string l; std::getline(in, l);) out.push_back(nlohmann::json::parse(l)["event"]);
+        return out;
+    };
+    int64_t line = 0;  // every line here has the same length
+    {
+        JsonLinesAnalytics probe(dir.File("probe.jsonl"));
+        probe.LogEvent("a", nlohmann::json::object());
+        line = int64_t(std::filesystem::file_size(dir.File("probe.jsonl")));
+    }
+    const int64_t limit = 2 * line;
+    {
+        JsonLinesAnalytics sink(path, limit);
+        for (const char* name : {"a", "b", "c", "d", "e", "f"}) sink.LogEvent(name, nlohmann::json::object());
+    }
+    // Two lines per file; the oldest pair is gone.
+    EXPECT_EQ(lines(path + ".1"), (std::vector<std::string>{"c", "d"}));
+    EXPECT_EQ(lines(path), (std::vector<std::string>{"e", "f"}));
+    {
+        JsonLinesAnalytics reopened(path, limit);  // a later run counts what is there
+        reopened.LogEvent("g", nlohmann::json::object());
+    }
+    EXPECT_EQ(lines(path), (std::vector<std::string>{"g"}));
+    EXPECT_EQ(lines(path + ".1"), (std::vector<std::string>{"e", "f"}));
+}
+
+TEST(Analytics, NothingIsWrittenWhileCollectionIsOff) {
+    test::TempDir dir;
+    const std::string path = dir.File("analytics.jsonl");
+    {
+        JsonLinesAnalytics sink(path);
+        sink.SetCollectionEnabled(false);
+        sink.LogEvent("dropped", nlohmann::json::object());
+        sink.SetCollectionEnabled(true);
+        sink.SetUserId("u1");
+        sink.LogEvent("kept", nlohmann::json::object());
+    }
+    std::ifstream in(path);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(all.find("dropped"), std::string::npos);
+    EXPECT_NE(all.find(R"("event":"kept")"), std::string::npos);
+    EXPECT_NE(all.find(R"("user":"u1")"), std::string::npos);
 }
 
 TEST(Analytics, UnwritableLogIsReportedOnce) {

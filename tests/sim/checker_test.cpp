@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <sstream>
+#include <vector>
 
 #include "core/Random.h"
 #include "sim/Commands.h"
@@ -186,6 +187,42 @@ TEST(PlayChecks, AFailedCheckIsReportedWithItsSeed) {
         << line;
     EXPECT_NE(line.find("replay: spades-sim play --games 1 --variant Whiz --table 2 --seed 503"), std::string::npos) << line;
     EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
+}
+
+// The replay line plays the failed game again exactly: game g of a run is the game of its
+// seed played alone, hand for hand and card for card, whatever came before it and on
+// however many threads.
+TEST(PlayChecks, AGameOfARunIsTheGamePlayedAlone) {
+    for (const bool experts : {false, true}) {
+        const auto hands = [&](int64_t games, uint64_t seed, int64_t which, int threads) {
+            PlayOptions options;
+            options.games = games;
+            options.seed = seed;
+            options.variant = Varient::Classic;
+            options.threads = threads;
+            if (experts) {
+                options.robots = {RobotKind::Expert, RobotKind::Standard, RobotKind::Standard, RobotKind::Standard};
+                options.tournament = true;
+            }
+            std::vector<HandRecord> seen;
+            options.tamper = [&](HandRecord& h, int64_t game, std::size_t) {
+                if (game == which) seen.push_back(h);  // only one game's thread writes here
+            };
+            std::ostringstream out, err;
+            EXPECT_EQ(RunPlay(options, out, err), kExitOk) << err.str();
+            return seen;
+        };
+        const int64_t games = experts ? 3 : 6;
+        const std::vector<HandRecord> inRun = hands(games, 40, games - 1, 3);
+        const std::vector<HandRecord> alone = hands(1, 40 + uint64_t(games - 1), 0, 1);
+        ASSERT_EQ(inRun.size(), alone.size());
+        ASSERT_FALSE(alone.empty());
+        for (std::size_t i = 0; i < alone.size(); ++i) {
+            EXPECT_EQ(inRun[i].dealt, alone[i].dealt) << "hand " << i;
+            EXPECT_EQ(inRun[i].cards, alone[i].cards) << "hand " << i;
+            EXPECT_EQ(inRun[i].bids, alone[i].bids) << "hand " << i;
+        }
+    }
 }
 
 TEST(PlayChecks, CleanRunsPassEveryCheck) {

@@ -200,6 +200,12 @@ TEST(SimCli, BadCommandLines) {
         {"play", "--games", "5", "--table", "8"},
         {"play", "--games", "5", "--seed", "-3"},
         {"play", "--games", "5", "--fast"},
+        {"play", "--games", "5", "--threads", "0"},
+        {"play", "--games", "5", "--threads", "many"},
+        {"play", "--games", "5", "--robots", "0=clever"},
+        {"play", "--games", "5", "--robots", "4=expert"},
+        {"play", "--games", "5", "--robots", "0=expert,0=standard"},
+        {"play", "--games", "5", "--robots", "expert"},
         {"play", "--games", "5", "--record"},
         {"robot-card", "extra"},
     };
@@ -218,8 +224,61 @@ nlohmann::json PlayJson(const std::vector<std::string>& args) {
     if (j.is_object()) {
         j.erase("seconds");
         j.erase("handsPerSecond");
+        j.erase("gamesPerSecond");
     }
     return j;
+}
+
+// The games are shared out over the threads, but each is played alone from its own seed,
+// so the counts cannot depend on how many threads played them.
+TEST(SimCli, ThreadsDoNotChangeTheResults) {
+    const std::vector<std::vector<std::string>> runs = {
+        {"play", "--games", "90", "--variant", "all", "--table", "4", "--seed", "9", "--json"},
+        {"play", "--games", "3", "--variant", "Quick", "--seed", "3", "--robots", "1=expert,3=expert", "--json"},
+    };
+    for (std::vector<std::string> args : runs) {
+        args.insert(args.end(), {"--threads", "1"});
+        const nlohmann::json one = PlayJson(args);
+        args.back() = "4";
+        EXPECT_EQ(one, PlayJson(args)) << args[2];
+        EXPECT_EQ(one["games"], std::stoi(args[2]));
+    }
+}
+
+// A run of one variant: the same games as each of its seeds played alone.
+TEST(SimCli, GameOfARunEqualsTheGamePlayedAlone) {
+    const nlohmann::json run = PlayJson({"play", "--games", "5", "--variant", "Classic", "--seed", "1", "--json"});
+    int hands = 0, wins02 = 0, wins13 = 0;
+    for (int g = 0; g < 5; ++g) {
+        const nlohmann::json alone =
+            PlayJson({"play", "--games", "1", "--variant", "Classic", "--seed", std::to_string(1 + g), "--json"});
+        hands += alone["hands"].get<int>();
+        wins02 += alone["wins"]["sides"]["0+2"].get<int>();
+        wins13 += alone["wins"]["sides"]["1+3"].get<int>();
+    }
+    EXPECT_EQ(run["hands"], hands);
+    EXPECT_EQ(run["wins"]["sides"]["0+2"], wins02);
+    EXPECT_EQ(run["wins"]["sides"]["1+3"], wins13);
+}
+
+TEST(SimCli, TournamentPrintsEachSide) {
+    const SimRun r = Sim({"play", "--games", "2", "--variant", "Quick", "--seed", "2", "--robots", "0=expert,2=expert"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    for (const char* line : {"robots           0=expert,1=standard,2=expert,3=standard",
+                             "  seats 0+2 (expert, expert): win rate ", "  seats 1+3 (standard, standard): win rate ",
+                             "(95% CI ", "points per hand ", "bags per hand ", "succeeded", "games per second "})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    const nlohmann::json j =
+        PlayJson({"play", "--games", "2", "--variant", "Solo", "--seed", "2", "--robots", "1=expert", "--json"});
+    ASSERT_EQ(j["tournament"]["entrants"].size(), 4u);
+    int wins = 0;
+    for (const auto& e : j["tournament"]["entrants"]) {
+        wins += e["wins"].get<int>();
+        EXPECT_LE(e["winRate95"][0].get<double>(), e["winRate"].get<double>());
+        EXPECT_GE(e["winRate95"][1].get<double>(), e["winRate"].get<double>());
+    }
+    EXPECT_EQ(wins, 2);
+    EXPECT_EQ(j["tournament"]["entrants"][1]["name"], "Solo seat 1 (expert)");
 }
 
 TEST(SimCli, PlayWithASeedRepeats) {
@@ -278,6 +337,22 @@ TEST(SimCli, PlayRecordsEveryHand) {
     for (nlohmann::json* j : {&a, &b}) j->erase("seconds"), j->erase("handsPerSecond");
     EXPECT_EQ(a, b);
     std::remove(path.c_str());
+}
+
+// The record is written in game order whichever thread finished a game first.
+TEST(SimCli, PlayRecordIsTheSameOnAnyNumberOfThreads) {
+    const std::string base = ::testing::TempDir() + "spades_sim_record_threads_" + std::to_string(::getpid());
+    std::string files[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string path = base + std::to_string(i) + ".jsonl";
+        const SimRun r = Sim({"play", "--games", "40", "--variant", "all", "--seed", "31", "--threads", i ? "5" : "1",
+                              "--record", path});
+        ASSERT_EQ(r.code, 0) << r.err;
+        files[i] = Slurp(path);
+        std::remove(path.c_str());
+    }
+    EXPECT_FALSE(files[0].empty());
+    EXPECT_EQ(files[0], files[1]);
 }
 
 TEST(SimCli, PlayRecordToAFolderThatIsNotThereFails) {

@@ -1,6 +1,7 @@
 #pragma once
 // The fakes that stand in for what the platform supplies: recording, in-memory and
 // settable versions for tests and benchmarks. Never linked into the game.
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "app/platform/OpenAddress.h"
 #include "app/platform/PlatformUI.h"
 #include "app/platform/PrefsStore.h"
+#include "app/platform/Store.h"
 
 namespace spades {
 
@@ -40,30 +42,6 @@ public:
     void SetText(std::string_view value) override { text = std::string(value); }
     std::string GetText() const override { return text; }
     std::string text;
-};
-
-// Files that live in a map: path -> sprite key written there. A path listed in
-// `unreadable` exists but does not decode.
-class FakeImageFiles final : public ImageFiles {
-public:
-    bool WritePng(std::string_view spriteKey, const std::string& path) override {
-        writes.emplace_back(std::string(spriteKey), path);
-        if (failWrites) return false;
-        files[path] = std::string(spriteKey);
-        return true;
-    }
-    std::optional<std::string> LoadImage(const std::string& path) override {
-        loads.push_back(path);
-        if (!files.count(path) || unreadable.count(path)) return std::nullopt;
-        return "file:" + path;
-    }
-    bool Exists(const std::string& path) const override { return files.count(path) > 0; }
-
-    std::map<std::string, std::string> files;
-    std::set<std::string> unreadable;
-    std::vector<std::pair<std::string, std::string>> writes;  // (sprite key, path)
-    std::vector<std::string> loads;
-    bool failWrites = false;
 };
 
 // Everything settable, for tests.
@@ -109,22 +87,6 @@ public:
     std::vector<Shown> shown;
 };
 
-class RecordingAnalytics final : public AnalyticsSink {
-public:
-    struct Event {
-        std::string name;
-        nlohmann::json params;
-    };
-    void LogEvent(std::string_view name, const nlohmann::json& params) override {
-        events.push_back({std::string(name), params});
-    }
-    void SetUserProperty(std::string_view name, std::string_view value) override {
-        properties.emplace_back(std::string(name), std::string(value));
-    }
-    std::vector<Event> events;
-    std::vector<std::pair<std::string, std::string>> properties;
-};
-
 // For tests and for runs that must not touch disk. Counts flushes so tests can see them.
 class MemoryPrefsStore final : public PrefsStore {
 public:
@@ -159,6 +121,103 @@ public:
         return true;
     }
     std::vector<std::string> opened;
+};
+
+class RecordingAnalytics final : public AnalyticsSink {
+public:
+    AnalyticsStatus CheckDependencies() override { return status; }
+    AnalyticsStatus status = AnalyticsStatus::Available;
+    struct Event {
+        std::string name;
+        nlohmann::json params;
+    };
+    void LogEvent(std::string_view name, const nlohmann::json& params) override {
+        events.push_back({std::string(name), params});
+    }
+    void SetUserProperty(std::string_view name, std::string_view value) override {
+        properties.emplace_back(std::string(name), std::string(value));
+    }
+    std::vector<Event> events;
+    std::vector<std::pair<std::string, std::string>> properties;
+};
+
+class RecordingMessaging final : public CloudMessaging {
+public:
+    void Subscribe(TokenHandler onToken, MessageHandler onMessage) override {
+        this->onToken = std::move(onToken);
+        this->onMessage = std::move(onMessage);
+        ++subscriptions;
+    }
+    TokenHandler onToken;
+    MessageHandler onMessage;
+    int subscriptions = 0;
+};
+
+class RecordingPush final : public PushService {
+public:
+    void Init(std::string_view id) override { appId = std::string(id); }
+    void SendTag(std::string_view key, std::string_view value) override {
+        tags.emplace_back(std::string(key), std::string(value));
+    }
+    std::string appId;
+    std::vector<std::pair<std::string, std::string>> tags;
+};
+
+// Files that live in a map: path -> sprite key written there. A path listed in
+// `unreadable` exists but does not decode.
+class FakeImageFiles final : public ImageFiles {
+public:
+    bool WritePng(std::string_view spriteKey, const std::string& path) override {
+        writes.emplace_back(std::string(spriteKey), path);
+        if (failWrites) return false;
+        files[path] = std::string(spriteKey);
+        return true;
+    }
+    std::optional<std::string> LoadImage(const std::string& path) override {
+        loads.push_back(path);
+        if (unreadable.count(path)) return std::nullopt;
+        if (!files.count(path) && !(readDisk && IsPngOnDisk(path))) return std::nullopt;
+        return "file:" + path;
+    }
+    bool Exists(const std::string& path) const override { return files.count(path) > 0; }
+
+    std::map<std::string, std::string> files;
+    std::set<std::string> unreadable;
+    std::vector<std::pair<std::string, std::string>> writes;  // (sprite key, path)
+    std::vector<std::string> loads;
+    bool failWrites = false;
+    // Also read real files that start with the PNG signature (downloaded pictures).
+    bool readDisk = false;
+    static bool IsPngOnDisk(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        char head[8] = {};
+        return in.read(head, 8) && std::string_view(head, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8);
+    }
+};
+
+
+// For tests: every answer set by hand, delivered at once.
+class FakeStore final : public StoreServices {
+public:
+    void RequestReviewFlow(ReviewInfoDone done) override {
+        ++requests;
+        if (requestError == ReviewErrorCode::NoError) done(ReviewErrorCode::NoError, ReviewInfo{requests});
+        else done(requestError, std::nullopt);
+    }
+    void LaunchReviewFlow(const ReviewInfo&, ReviewDone done) override {
+        ++launches;
+        done(launchError);
+    }
+    void GetAppUpdateInfo(UpdateInfoDone done) override { done(updateOk, update, updateOk ? "" : "no store"); }
+    void StartUpdate(const AppUpdateInfo&, const AppUpdateOptions&, UpdateDone done) override {
+        ++updatesStarted;
+        done(true);
+    }
+    ReviewErrorCode requestError = ReviewErrorCode::NoError;
+    ReviewErrorCode launchError = ReviewErrorCode::NoError;
+    AppUpdateInfo update;
+    bool updateOk = true;
+    int requests = 0, launches = 0, updatesStarted = 0;
 };
 
 }  // namespace spades

@@ -33,10 +33,19 @@ TestPlatform::TestPlatform(Engine& engine, uint64_t seed) : random(seed) {
     platform_.toast = toast.get();
     platform_.dialog = dialog.get();
     platform_.gameServices = gameServices.get();
+    platform_.web = &web;
+    platform_.messaging = &messaging;
+    platform_.push = &push;
+    platform_.store = &store;
     platform_.random = &random;
+    // Whichever client the test has put in platform().web is moved on every frame.
+    webPoller_ = engine.AddPoller([this] {
+        if (platform_.web) platform_.web->Poll();
+    });
 }
 
 TestPlatform::~TestPlatform() {
+    webPoller_.Cancel();
     std::error_code ec;
     if (!temp_.empty()) std::filesystem::remove_all(temp_, ec);
 }

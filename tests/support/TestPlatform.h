@@ -1,16 +1,20 @@
 #pragma once
 // A whole platform of fakes for tests: in-memory store, recording sound and analytics,
-// picture files in a map, a fake device. Folders point into a temporary folder that is
-// removed afterwards. Toast and dialog are the real node versions on the engine's
+// picture files in a map, a fake device, an offline web client. Folders point into a
+// temporary folder that is removed afterwards. Toast and dialog are the real node versions on the engine's
 // persistent layer, so flow tests can read and press them.
 #include <memory>
 #include <string>
+
+#include "app/engine/Task.h"
 
 #include "app/platform/Folders.h"
 #include "app/platform/GameServices.h"
 #include "app/platform/Platform.h"
 #include "app/platform/PlatformUI.h"
 #include "app/platform/Settings.h"
+#include "app/platform/Store.h"
+#include "app/platform/WebClient.h"
 #include "support/Fakes.h"
 
 namespace spades {
@@ -36,6 +40,10 @@ public:
     FakeImageFiles images;
     RecordingOpener opener;
     RecordingAnalytics analytics;
+    RecordingMessaging messaging;
+    RecordingPush push;
+    FakeStore store;
+    OfflineWebClient web;  // tests swap in a fake or a real client through platform().web
     Random random;
     std::unique_ptr<AppFolders> folders;
     std::unique_ptr<NodeInfoDialog> dialog;
@@ -48,6 +56,7 @@ public:
 private:
     std::string temp_;
     Platform platform_;
+    TaskHandle webPoller_;
 };
 
 }  // namespace spades

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,42 @@ TEST_F(TableTest, WholeHandKeepsOrderAndWaits) {
                   std::to_string(d.Made) + "/" + std::to_string(d.Bid));
     }
     EXPECT_EQ(dist->_spadeBrokeObj(), nullptr);  // the badge goes with the hand
+}
+
+// The expert robots at the table: a whole hand, every robot card by the rules of play
+// (a seat that once did not follow a suit never plays it later).
+TEST_F(TableTest, ExpertRobotsPlayAWholeHand) {
+    gs.tableRobots = RobotKind::Expert;
+    pilot.emplace(engine, gs, 1, false);
+    Open();
+    std::array<uint8_t, kSeatCount> shownVoid{};
+    std::size_t seen = 0;
+    int cards = 0;
+    CardMask played = 0;
+    onFrame = [&] {
+        const std::size_t n = dist->FourDeckCardList.size();
+        if (n > seen) {
+            const SPADESCARD* c = dist->FourDeckCardList.back();
+            // The history the robots decide from holds exactly the cards played so far.
+            played |= CardBit(CardOf(*c));
+            EXPECT_EQ(dist->History().played, played);
+            const SPADESCARD* led = dist->FourDeckCardList.front();
+            const int seat = c->_deckindex;
+            EXPECT_FALSE((shownVoid[std::size_t(seat)] >> int(c->card_type)) & 1) << "seat " << seat << " " << c->card_name;
+            if (c->card_type != led->card_type) shownVoid[std::size_t(seat)] |= uint8_t(1u << int(led->card_type));
+            EXPECT_EQ(dist->History().voids[std::size_t(seat)] & shownVoid[std::size_t(seat)], shownVoid[std::size_t(seat)]);
+            ++cards;
+        }
+        seen = n;
+    };
+    ASSERT_TRUE(RunUntil([&] { return handOver; }, 200)) << pilot->WhereItStands();
+    EXPECT_EQ(cards, 52);
+    int made = 0;
+    for (const auto& seat : play->PlayersData) {
+        EXPECT_TRUE(seat.player_cards.empty());
+        made += seat.handDetail.Made;
+    }
+    EXPECT_EQ(made, 13);
 }
 
 TEST_F(TableTest, PilesVanishAtTheSeventeenthThirtySecondAndFortySeventhCard) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/engine/Engine.h"
+#include "app/platform/Settings.h"
 #include "core/Config.h"
 #include "core/Helpers.h"
 #include "support/TestPlatform.h"
@@ -70,6 +73,37 @@ TEST(TableSetup, IndexesPickBootAndLimits) {
     LoadGameWithTableInfo(gs, 99, -1, 8);
     EXPECT_EQ(gs._tableInfo.boot_amount, 150000);
     EXPECT_EQ(gs._tableInfo.min_trick, -100);
+}
+
+// Who plays the robot seats: what the set-up is given, else the "robots" setting, and the
+// standard robots for a missing or unknown value.
+TEST(TableSetup, RobotKindFromTheSetUpOrTheSetting) {
+    Engine engine;
+    TestPlatform platform{engine};
+    GS gs{engine, platform};
+    for (int i = 0; i < 3; ++i) gs.myProfile.AddRoboPlayer(PlayerInfo{100 + i, "r", "", 90000000, 0});
+    struct Case {
+        const char* setting;  // nullptr: not set
+        std::optional<RobotKind> given;
+        RobotKind expected;
+    };
+    const Case cases[] = {
+        {nullptr, std::nullopt, RobotKind::Standard},
+        {"standard", std::nullopt, RobotKind::Standard},
+        {"expert", std::nullopt, RobotKind::Expert},
+        {"grandmaster", std::nullopt, RobotKind::Standard},
+        {"expert", RobotKind::Standard, RobotKind::Standard},
+        {"standard", RobotKind::Expert, RobotKind::Expert},
+    };
+    for (const Case& c : cases) {
+        if (c.setting) platform.settings.Set(SettingKey::kRobots, c.setting);
+        gs.tableRobots = c.expected == RobotKind::Expert ? RobotKind::Standard : RobotKind::Expert;
+        LoadGameWithTableInfo(gs, 0, 0, 0, c.given);
+        EXPECT_EQ(gs.tableRobots, c.expected) << (c.setting ? c.setting : "(none)");
+    }
+    // "Play again" keeps the table's robots.
+    LoadGameWithExistingTableInfo(gs, 0, gs._playersUIInfo);
+    EXPECT_EQ(gs.tableRobots, RobotKind::Expert);
 }
 
 // `--table VARIANT:INDEX` applies the lobby's rule: a boot the balance does not cover opens

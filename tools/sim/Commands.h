@@ -1,6 +1,7 @@
 #pragma once
 // The rules questions of spades-sim: JSON object in, answer out. Input that is not such
 // an object gets one line on `err` and exit code 2.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -42,6 +43,10 @@ struct PlayOptions {
     uint64_t seed = 1;
     bool json = false;
     std::string recordPath;  // --record FILE: one record line per hand
+    // Who plays each seat; a run that names them (--robots) also prints the tournament.
+    std::array<RobotKind, kSeatCount> robots{};
+    bool tournament = false;
+    int threads = 0;  // 0: one per core; the results are the same for any count
     // Tests only: changes a hand's record after it is played and before it is checked,
     // to see a failed check reported (game index in the run, hand index in the game).
     std::function<void(HandRecord&, int64_t game, std::size_t hand)> tamper;

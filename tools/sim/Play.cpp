@@ -1,9 +1,16 @@
 // spades-sim play: whole games robot against robot, every hand checked as it is played.
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +26,7 @@ namespace {
 
 // A game that has not ended after this many hands is taken to be stuck.
 constexpr std::size_t kMaxHandsPerGame = 10000;
+constexpr int kMaxThreads = 256;
 
 template <class T>
 bool ParseNumber(std::string_view text, T& value) {
@@ -44,6 +52,47 @@ struct PlayStats {
     int64_t blindNilBids = 0;
     int64_t blindNilMade = 0;
     std::array<VariantCount, kVariantCount> byVariant{};
+    // For the tournament: points gained and bags taken per hand, by side (partnership
+    // games) and by seat (Solo); nil bids by seat.
+    int64_t partnershipHands = 0;
+    std::array<int64_t, 2> sidePoints{};
+    std::array<int64_t, 2> sideBags{};
+    int64_t soloHands = 0;
+    std::array<int64_t, kSeatCount> seatPoints{};
+    std::array<int64_t, kSeatCount> seatBags{};
+    std::array<int64_t, kSeatCount> seatNilBids{};
+    std::array<int64_t, kSeatCount> seatNilMade{};
+
+    // Every field is a sum, so runs merge in any order to the same totals.
+    void Add(const PlayStats& o) {
+        games += o.games;
+        hands += o.hands;
+        partnershipGames += o.partnershipGames;
+        draws += o.draws;
+        soloGames += o.soloGames;
+        nilBids += o.nilBids;
+        nilMade += o.nilMade;
+        blindNilBids += o.blindNilBids;
+        blindNilMade += o.blindNilMade;
+        partnershipHands += o.partnershipHands;
+        soloHands += o.soloHands;
+        for (std::size_t i = 0; i < 2; ++i) {
+            sideWins[i] += o.sideWins[i];
+            sidePoints[i] += o.sidePoints[i];
+            sideBags[i] += o.sideBags[i];
+        }
+        for (std::size_t i = 0; i < std::size_t(kSeatCount); ++i) {
+            seatWins[i] += o.seatWins[i];
+            seatPoints[i] += o.seatPoints[i];
+            seatBags[i] += o.seatBags[i];
+            seatNilBids[i] += o.seatNilBids[i];
+            seatNilMade[i] += o.seatNilMade[i];
+        }
+        for (std::size_t i = 0; i < byVariant.size(); ++i) {
+            byVariant[i].games += o.byVariant[i].games;
+            byVariant[i].hands += o.byVariant[i].hands;
+        }
+    }
 };
 
 void Count(PlayStats& stats, const GameRecord& game) {
@@ -52,6 +101,8 @@ void Count(PlayStats& stats, const GameRecord& game) {
     VariantCount& v = stats.byVariant[std::size_t(game.variant)];
     ++v.games;
     v.hands += int64_t(game.hands.size());
+    const bool solo = game.variant == Varient::Solo;
+    HandScores before{};
     for (const HandRecord& h : game.hands) {
         for (int s = 0; s < kSeatCount; ++s) {
             const HandData& d = h.scored[std::size_t(s)];
@@ -59,7 +110,23 @@ void Count(PlayStats& stats, const GameRecord& game) {
             const bool blind = h.blindNil[std::size_t(s)];
             (blind ? stats.blindNilBids : stats.nilBids) += 1;
             if (d.Made == 0) (blind ? stats.blindNilMade : stats.nilMade) += 1;
+            ++stats.seatNilBids[std::size_t(s)];
+            if (d.Made == 0) ++stats.seatNilMade[std::size_t(s)];
         }
+        if (solo) {
+            ++stats.soloHands;
+            for (std::size_t s = 0; s < std::size_t(kSeatCount); ++s) {
+                stats.seatPoints[s] += h.scored[s].TotalPoints - before[s].TotalPoints;
+                stats.seatBags[s] += h.scored[s].RoundBags;
+            }
+        } else {
+            ++stats.partnershipHands;
+            for (std::size_t side = 0; side < 2; ++side) {
+                stats.sidePoints[side] += h.scored[side].TotalPoints - before[side].TotalPoints;
+                stats.sideBags[side] += h.scored[side].RoundBags;
+            }
+        }
+        before = h.scored;
     }
     // Settled as the table settles it: the same payout decides who won.
     const HandScores& last = game.hands.back().scored;
@@ -78,9 +145,176 @@ void Count(PlayStats& stats, const GameRecord& game) {
     }
 }
 
-std::string Replay(Varient variant, int table, uint64_t seed) {
-    return "spades-sim play --games 1 --variant " + std::string(VariantName(variant)) + " --table " +
-           std::to_string(table) + " --seed " + std::to_string(seed);
+std::string RobotsText(const std::array<RobotKind, kSeatCount>& robots) {
+    std::string out;
+    for (int s = 0; s < kSeatCount; ++s)
+        out += (s ? "," : "") + std::to_string(s) + "=" + std::string(RobotKindName(robots[std::size_t(s)]));
+    return out;
+}
+
+std::string Replay(const PlayOptions& options, Varient variant, uint64_t seed) {
+    std::string line = "spades-sim play --games 1 --variant " + std::string(VariantName(variant)) + " --table " +
+                       std::to_string(options.table) + " --seed " + std::to_string(seed);
+    if (options.tournament) line += " --robots " + RobotsText(options.robots);
+    return line;
+}
+
+// "0=expert,2=expert,1=standard": seats not named stay standard.
+bool ParseRobots(std::string_view text, std::array<RobotKind, kSeatCount>& robots, std::string& error) {
+    robots = {};
+    std::array<bool, kSeatCount> named{};
+    while (!text.empty()) {
+        const std::size_t comma = text.find(',');
+        const std::string_view item = text.substr(0, comma);
+        text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+        const std::size_t eq = item.find('=');
+        int seat = -1;
+        const auto kind = eq == std::string_view::npos ? std::nullopt : RobotKindFromName(item.substr(eq + 1));
+        if (eq == std::string_view::npos || !ParseNumber(item.substr(0, eq), seat) || seat < 0 || seat >= kSeatCount ||
+            !kind) {
+            error = "--robots takes SEAT=KIND items separated by commas (seats 0 to 3, kinds standard or expert), not \"" +
+                    std::string(item) + "\"";
+            return false;
+        }
+        if (named[std::size_t(seat)]) {
+            error = "--robots names seat " + std::to_string(seat) + " twice";
+            return false;
+        }
+        named[std::size_t(seat)] = true;
+        robots[std::size_t(seat)] = *kind;
+    }
+    return true;
+}
+
+// The 95% Wilson interval of a proportion: sound also near 0 and 1 and for few games.
+std::pair<double, double> Wilson(int64_t wins, int64_t n) {
+    if (n <= 0) return {0.0, 0.0};
+    constexpr double z = 1.959963984540054;
+    const double p = double(wins) / double(n), nn = double(n);
+    const double centre = (p + z * z / (2 * nn)) / (1 + z * z / nn);
+    const double half = z * std::sqrt(p * (1 - p) / nn + z * z / (4 * nn * nn)) / (1 + z * z / nn);
+    return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
+}
+
+double Ratio(int64_t a, int64_t b) { return b > 0 ? double(a) / double(b) : 0.0; }
+
+// The record file in game order, whichever thread finished a game first, so it is the
+// same for any number of threads. A game waits here until every game before it is
+// written; after a failed game nothing more is written, as a run on one thread would.
+class OrderedRecord {
+public:
+    explicit OrderedRecord(HandRecordWriter& writer) : writer_(writer) {}
+
+    void Submit(int64_t game, Varient variant, std::span<const HandRecord> hands, bool last) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        pending_[game] = {variant, std::vector<HandRecord>(hands.begin(), hands.end()), last};
+        while (!stopped_ && !pending_.empty() && pending_.begin()->first == next_) {
+            const Pending& p = pending_.begin()->second;
+            for (std::size_t h = 0; h < p.hands.size(); ++h)
+                writer_.Write(p.variant, int(next_ + 1), int(h + 1), p.hands[h]);
+            stopped_ = p.last;
+            pending_.erase(pending_.begin());
+            ++next_;
+        }
+    }
+
+private:
+    struct Pending {
+        Varient variant = Varient::Classic;
+        std::vector<HandRecord> hands;
+        bool last = false;
+    };
+    HandRecordWriter& writer_;
+    std::mutex mutex_;
+    std::map<int64_t, Pending> pending_;
+    int64_t next_ = 0;
+    bool stopped_ = false;
+};
+
+// What one thread of the run found: its counts, and the first failed check it met.
+struct Worker {
+    PlayStats stats;
+    int64_t failedGame = -1;
+    std::string failure;
+};
+
+// A side (partnership games) or a seat (Solo) of the tournament.
+struct Entrant {
+    std::string name;
+    int64_t wins = 0, games = 0, hands = 0, points = 0, bags = 0, nilBids = 0, nilMade = 0;
+};
+
+std::vector<Entrant> Entrants(const PlayOptions& options, const PlayStats& stats) {
+    std::vector<Entrant> out;
+    if (stats.partnershipGames) {
+        for (int side = 0; side < 2; ++side) {
+            Entrant e;
+            const int a = side, b = side + 2;
+            e.name = "seats " + std::to_string(a) + "+" + std::to_string(b) + " (" +
+                     std::string(RobotKindName(options.robots[std::size_t(a)])) + ", " +
+                     std::string(RobotKindName(options.robots[std::size_t(b)])) + ")";
+            e.wins = stats.sideWins[std::size_t(side)];
+            e.games = stats.partnershipGames;
+            e.hands = stats.partnershipHands;
+            e.points = stats.sidePoints[std::size_t(side)];
+            e.bags = stats.sideBags[std::size_t(side)];
+            e.nilBids = stats.seatNilBids[std::size_t(a)] + stats.seatNilBids[std::size_t(b)];
+            e.nilMade = stats.seatNilMade[std::size_t(a)] + stats.seatNilMade[std::size_t(b)];
+            out.push_back(e);
+        }
+    }
+    if (stats.soloGames) {
+        for (int seat = 0; seat < kSeatCount; ++seat) {
+            Entrant e;
+            e.name = "Solo seat " + std::to_string(seat) + " (" + std::string(RobotKindName(options.robots[std::size_t(seat)])) + ")";
+            e.wins = stats.seatWins[std::size_t(seat)];
+            e.games = stats.soloGames;
+            e.hands = stats.soloHands;
+            e.points = stats.seatPoints[std::size_t(seat)];
+            e.bags = stats.seatBags[std::size_t(seat)];
+            // Nil counts by seat cover every variant of the run; in a Solo-only run they are Solo's.
+            e.nilBids = stats.seatNilBids[std::size_t(seat)];
+            e.nilMade = stats.seatNilMade[std::size_t(seat)];
+            out.push_back(e);
+        }
+    }
+    return out;
+}
+
+nlohmann::ordered_json TournamentJson(const PlayOptions& options, const PlayStats& stats) {
+    nlohmann::ordered_json t;
+    t["robots"] = RobotsText(options.robots);
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const Entrant& e : Entrants(options, stats)) {
+        const auto [low, high] = Wilson(e.wins, e.games);
+        list.push_back({{"name", e.name},
+                        {"wins", e.wins},
+                        {"games", e.games},
+                        {"winRate", Ratio(e.wins, e.games)},
+                        {"winRate95", {low, high}},
+                        {"pointsPerHand", Ratio(e.points, e.hands)},
+                        {"bagsPerHand", Ratio(e.bags, e.hands)},
+                        {"nilBids", e.nilBids},
+                        {"nilSucceeded", e.nilMade}});
+    }
+    t["entrants"] = list;
+    return t;
+}
+
+std::string TournamentText(const PlayOptions& options, const PlayStats& stats) {
+    std::ostringstream s;
+    s.setf(std::ios::fixed);
+    s << "robots           " << RobotsText(options.robots) << "\n";
+    for (const Entrant& e : Entrants(options, stats)) {
+        const auto [low, high] = Wilson(e.wins, e.games);
+        s.precision(1);
+        s << "  " << e.name << ": win rate " << 100.0 * Ratio(e.wins, e.games) << "% (95% CI " << 100.0 * low << "% to "
+          << 100.0 * high << "%, " << e.wins << " of " << e.games << ")";
+        s.precision(2);
+        s << ", points per hand " << Ratio(e.points, e.hands) << ", bags per hand " << Ratio(e.bags, e.hands)
+          << ", nil " << e.nilMade << " of " << e.nilBids << " succeeded\n";
+    }
+    return s.str();
 }
 
 }  // namespace
@@ -140,6 +374,19 @@ std::optional<PlayOptions> ParsePlayOptions(std::span<const std::string_view> ar
                 error = "--seed needs a whole number of 0 or more, not \"" + std::string(*v) + "\"";
                 return std::nullopt;
             }
+        } else if (a == "--robots") {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            if (!ParseRobots(*v, o.robots, error)) return std::nullopt;
+            o.tournament = true;
+        } else if (a == "--threads") {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, o.threads) || o.threads < 1 || o.threads > kMaxThreads) {
+                error = "--threads needs a whole number from 1 to " + std::to_string(kMaxThreads) + ", not \"" +
+                        std::string(*v) + "\"";
+                return std::nullopt;
+            }
         } else {
             error = "unknown option \"" + std::string(a) + "\"";
             return std::nullopt;
@@ -155,10 +402,8 @@ std::optional<PlayOptions> ParsePlayOptions(std::span<const std::string_view> ar
 int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     const int32_t minTrick = Config::_MinValues[std::size_t(options.table)];
     const int32_t maxTrick = Config::_MaxValues[std::size_t(options.table)];
-    std::array<TableSimulator, kVariantCount> sims = {
-        TableSimulator(Varient::Classic, minTrick, maxTrick), TableSimulator(Varient::Solo, minTrick, maxTrick),
-        TableSimulator(Varient::Suicide, minTrick, maxTrick), TableSimulator(Varient::Whiz, minTrick, maxTrick),
-        TableSimulator(Varient::Mirror, minTrick, maxTrick),  TableSimulator(Varient::Quick, minTrick, maxTrick)};
+    int threads = options.threads > 0 ? options.threads : int(std::thread::hardware_concurrency());
+    threads = int(std::clamp<int64_t>(std::min<int64_t>(threads, options.games), 1, kMaxThreads));
 
     std::ofstream recordFile;
     std::optional<HandRecordWriter> recorder;
@@ -170,44 +415,95 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         }
         recorder.emplace(recordFile);
     }
+    std::optional<OrderedRecord> record;
+    if (recorder) record.emplace(*recorder);
 
-    PlayStats stats;
-    GameRecord game;
-    game.minTrick = minTrick;
-    game.maxTrick = maxTrick;
-    game.hands.reserve(64);
+    // Games are handed out in order; after a failed check no game past it is started, so
+    // every game before the first failure is played and the report does not depend on
+    // how many threads ran.
+    std::atomic<int64_t> nextGame{0};
+    std::atomic<int64_t> firstFailure{options.games};
+    std::vector<Worker> workers(static_cast<std::size_t>(threads));
 
-    const auto fail = [&](uint64_t seed, int64_t g, const CheckFailure& f) {
-        err << "spades-sim play: check failed: " << VariantName(game.variant) << ", table " << options.table << ", seed "
-            << seed << " (game " << g + 1 << " of the run), hand " << f.hand + 1 << ": " << f.what
-            << "; replay: " << Replay(game.variant, options.table, seed) << "\n";
-        return kExitCheckFailed;
+    const auto work = [&](Worker& w) {
+        std::vector<TableSimulator> sims;
+        for (Varient v : kAllVariants) {
+            sims.emplace_back(v, minTrick, maxTrick);
+            sims.back().SetRobots(options.robots);
+        }
+        GameRecord game;
+        game.minTrick = minTrick;
+        game.maxTrick = maxTrick;
+        game.hands.reserve(64);
+        const auto fail = [&](uint64_t seed, int64_t g, const CheckFailure& f) {
+            w.failedGame = g;
+            w.failure = "spades-sim play: check failed: " + std::string(VariantName(game.variant)) + ", table " +
+                        std::to_string(options.table) + ", seed " + std::to_string(seed) + " (game " +
+                        std::to_string(g + 1) + " of the run), hand " + std::to_string(f.hand + 1) + ": " + f.what +
+                        "; replay: " + Replay(options, game.variant, seed) + "\n";
+            int64_t seen = firstFailure.load();
+            while (g < seen && !firstFailure.compare_exchange_weak(seen, g)) {
+            }
+        };
+        for (;;) {
+            const int64_t g = nextGame.fetch_add(1);
+            if (g >= options.games || g > firstFailure.load()) return;
+            const Varient variant = options.variant ? *options.variant : kAllVariants[std::size_t(g % kVariantCount)];
+            // Each game from its own seed and a fresh deck, so any one of them replays alone.
+            const uint64_t seed = options.seed + uint64_t(g);
+            Random rng(seed);
+            TableSimulator& sim = sims[std::size_t(variant)];
+            sim.NewGame();
+            game.variant = variant;
+            game.hands.clear();
+            bool failed = false;
+            for (;;) {
+                game.hands.emplace_back();
+                const bool over = sim.PlayHand(rng, &game.hands.back());
+                if (options.tamper) options.tamper(game.hands.back(), g, game.hands.size() - 1);
+                if (auto f = CheckHand(game, game.hands.size() - 1)) {
+                    fail(seed, g, *f);
+                    failed = true;
+                    // The record holds the hands that passed, as far as the failed one.
+                    if (record) record->Submit(g, variant, std::span<const HandRecord>(game.hands).first(game.hands.size() - 1), true);
+                    break;
+                }
+                if (over) break;
+                if (game.hands.size() >= kMaxHandsPerGame) {
+                    fail(seed, g, {int(game.hands.size()) - 1, "the game did not end within " + std::to_string(kMaxHandsPerGame) + " hands"});
+                    failed = true;
+                    if (record) record->Submit(g, variant, game.hands, true);
+                    break;
+                }
+            }
+            if (failed) return;
+            const bool stopped = !GameOverAfter(game, game.hands.size() - 1);
+            if (record) record->Submit(g, variant, game.hands, stopped);
+            if (stopped) {
+                fail(seed, g, {int(game.hands.size()) - 1, "the game stopped although no limit was reached"});
+                return;
+            }
+            Count(w.stats, game);
+        }
     };
 
     const auto start = std::chrono::steady_clock::now();
-    for (int64_t g = 0; g < options.games; ++g) {
-        const Varient variant = options.variant ? *options.variant : kAllVariants[std::size_t(g % kVariantCount)];
-        // Each game draws from its own seed, so any one of them can be replayed alone.
-        const uint64_t seed = options.seed + uint64_t(g);
-        Random rng(seed);
-        TableSimulator& sim = sims[std::size_t(variant)];
-        sim.NewGame();
-        game.variant = variant;
-        game.hands.clear();
-        for (;;) {
-            game.hands.emplace_back();
-            const bool over = sim.PlayHand(rng, &game.hands.back());
-            if (options.tamper) options.tamper(game.hands.back(), g, game.hands.size() - 1);
-            if (auto f = CheckHand(game, game.hands.size() - 1)) return fail(seed, g, *f);
-            if (recorder) recorder->Write(variant, int(g + 1), int(game.hands.size()), game.hands.back());
-            if (over) break;
-            if (game.hands.size() >= kMaxHandsPerGame)
-                return fail(seed, g, {int(game.hands.size()) - 1, "the game did not end within " + std::to_string(kMaxHandsPerGame) + " hands"});
-        }
-        if (!GameOverAfter(game, game.hands.size() - 1))
-            return fail(seed, g, {int(game.hands.size()) - 1, "the game stopped although no limit was reached"});
-        Count(stats, game);
+    if (threads == 1) {
+        work(workers[0]);
+    } else {
+        std::vector<std::thread> pool;
+        pool.reserve(std::size_t(threads));
+        for (Worker& w : workers) pool.emplace_back(work, std::ref(w));
+        for (std::thread& t : pool) t.join();
     }
+    const int64_t failedAt = firstFailure.load();
+    if (failedAt < options.games) {
+        for (const Worker& w : workers)
+            if (w.failedGame == failedAt) err << w.failure;
+        return kExitCheckFailed;
+    }
+    PlayStats stats;
+    for (const Worker& w : workers) stats.Add(w.stats);
     if (recorder && !recorder->Good()) {
         err << "spades-sim play: writing the record file \"" << options.recordPath << "\" failed\n";
         return kExitBadInput;
@@ -241,8 +537,10 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
             if (c.games) byVariant[std::string(VariantName(v))] = {{"games", c.games}, {"hands", c.hands}};
         }
         j["byVariant"] = byVariant;
+        if (options.tournament) j["tournament"] = TournamentJson(options, stats);
         j["seconds"] = seconds;
         j["handsPerSecond"] = handsPerSecond;
+        if (options.tournament) j["gamesPerSecond"] = seconds > 0 ? double(stats.games) / seconds : 0.0;
         out << j.dump(2) << "\n";
         return kExitOk;
     }
@@ -271,8 +569,13 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
             if (c.games) s << "  " << VariantName(v) << ": " << c.games << " games, " << c.hands << " hands\n";
         }
     }
+    if (options.tournament) s << TournamentText(options, stats);
     s.precision(0);
     s << "hands per second " << handsPerSecond << " (" << seconds * 1000.0 << " ms)\n";
+    if (options.tournament) {
+        s.precision(2);
+        s << "games per second " << (seconds > 0 ? double(stats.games) / seconds : 0.0) << "\n";
+    }
     out << s.str();
     return kExitOk;
 }

@@ -17,6 +17,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: spades-sim robot-card | robot-bid | evaluate | score   (one JSON object on standard input)\n"
     "       spades-sim play --games N [--variant NAME|all] [--table INDEX] [--seed S] [--json]\n"
+    "                       [--threads N] [--robots SEAT=standard|expert,...]\n"
     "                       [--record FILE]   (one JSON line per hand into FILE)\n"
     "       spades-sim save-decode FILE   (a cloud saved game as JSON)\n"
     "       spades-sim save-encode        (that JSON on standard input, the saved game's bytes on standard output)\n"

@@ -1,9 +1,23 @@
 #include "app/platform/DesktopPlatform.h"
 
+#include <random>
+
 #include "app/engine/Engine.h"
 #include "core/Log.h"
 
 namespace spades {
+namespace {
+
+// A fresh registration token per run; no messaging server would know it anyway.
+std::string RegistrationToken() {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::random_device rd;
+    std::string token;
+    for (int i = 0; i < 32; ++i) token += kHex[rd() & 15];
+    return token;
+}
+
+}  // namespace
 
 DesktopPlatform::DesktopPlatform(Engine& engine, const LaunchOptions& options)
     : folders_(ResolveFolders(options.dataDir)) {
@@ -25,8 +39,26 @@ DesktopPlatform::DesktopPlatform(Engine& engine, const LaunchOptions& options)
     platform_.toast = toast_.get();
     platform_.dialog = dialog_.get();
     platform_.gameServices = gameServices_.get();
+    platform_.web = &web_;
+    messaging_ = std::make_unique<LocalMessaging>(RegistrationToken());
+    push_ = std::make_unique<LoggingPushService>(*analytics_);
+    store_ = std::make_unique<NodeStore>(engine.PersistentLayer(), opener_, device_->VersionText(),
+                                         settings_.GetString(SettingKey::kLatestVersion),
+                                         settings_.GetString(SettingKey::kStorePageUrl) + device_->ApplicationIdentifier(),
+                                         folders_.DataFile(kReviewsFile));
+    platform_.store = store_.get();
+    platform_.messaging = messaging_.get();
+    platform_.push = push_.get();
+    webPoller_ = engine.AddPoller([this] {
+        web_.Poll();
+        messaging_->Poll();
+    });
 }
 
-DesktopPlatform::~DesktopPlatform() { Log::SetFile({}); }
+DesktopPlatform::~DesktopPlatform() {
+    webPoller_.Cancel();
+    web_.AbandonAll();
+    Log::SetFile({});
+}
 
 }  // namespace spades

@@ -1,13 +1,15 @@
 #pragma once
 // The desktop's platform: the SQLite store and settings in the data folder, the host's
-// facts, xdg-open, the analytics log, toast and dialog on the persistent layer. The
+// facts, xdg-open, the analytics log, libcurl polled every frame, toast and dialog on the persistent layer. The
 // renderer sets sound, vibrator, clipboard and images before the game is built.
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/engine/Task.h"
 #include "app/platform/Analytics.h"
+#include "app/platform/CurlWebClient.h"
 #include "app/platform/Device.h"
 #include "app/platform/Folders.h"
 #include "app/platform/GameServices.h"
@@ -16,6 +18,7 @@
 #include "app/platform/Platform.h"
 #include "app/platform/PlatformUI.h"
 #include "app/platform/Settings.h"
+#include "app/platform/Store.h"
 #include "app/platform/SqlitePrefsStore.h"
 
 namespace spades {
@@ -31,6 +34,7 @@ class DesktopPlatform {
 public:
     static constexpr const char* kLogFile = "spades.log";
     static constexpr const char* kAnalyticsFile = "analytics.jsonl";
+    static constexpr const char* kReviewsFile = "reviews.jsonl";
 
     DesktopPlatform(Engine& engine, const LaunchOptions& options);
     ~DesktopPlatform();
@@ -42,6 +46,7 @@ public:
     SqlitePrefsStore& prefs() { return *prefs_; }
     Settings& settings() { return settings_; }
     AppFolders& folders() { return folders_; }
+    CurlWebClient& web() { return web_; }
 
 private:
     AppFolders folders_;
@@ -53,6 +58,11 @@ private:
     std::unique_ptr<NodeInfoDialog> dialog_;
     std::unique_ptr<LocalGameServices> gameServices_;
     std::unique_ptr<NodeToast> toast_;
+    CurlWebClient web_;
+    std::unique_ptr<LocalMessaging> messaging_;
+    std::unique_ptr<LoggingPushService> push_;
+    std::unique_ptr<NodeStore> store_;
+    TaskHandle webPoller_;
     Platform platform_;
 };
 

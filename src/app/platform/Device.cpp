@@ -2,6 +2,7 @@
 
 #include <ifaddrs.h>
 #include <net/if.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <climits>
@@ -35,6 +36,12 @@ std::string HostDevice::DeviceName() const {
     if (gethostname(name, sizeof name) != 0 || name[0] == '\0') return "desktop";
     name[HOST_NAME_MAX] = '\0';
     return name;
+}
+
+std::string HostDevice::DeviceModel() const {
+    utsname u{};
+    if (uname(&u) != 0) return "Desktop";
+    return std::string(u.sysname) + " " + u.machine;
 }
 
 std::string HostDevice::VersionText() const { return settings_.GetString(SettingKey::kVersion, kVersionText); }

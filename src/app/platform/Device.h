@@ -18,6 +18,7 @@ class DeviceFacts {
 public:
     virtual ~DeviceFacts() = default;
     virtual std::string DeviceName() const = 0;
+    virtual std::string DeviceModel() const { return "Desktop"; }
     virtual std::string VersionText() const = 0;
     virtual std::string ApplicationIdentifier() const = 0;
     virtual bool InternetReachable() = 0;
@@ -36,6 +37,7 @@ public:
     HostDevice(const Settings& settings, const Clock& clock);
 
     std::string DeviceName() const override;
+    std::string DeviceModel() const override;
     std::string VersionText() const override;
     std::string ApplicationIdentifier() const override;
     bool InternetReachable() override;

@@ -19,6 +19,10 @@ class AnalyticsSink;
 class ToastService;
 class DialogService;
 class GameServices;
+class WebClient;
+class CloudMessaging;
+class PushService;
+class StoreServices;
 
 struct Platform {
     PrefsStore* prefs = nullptr;
@@ -34,12 +38,16 @@ struct Platform {
     ToastService* toast = nullptr;
     DialogService* dialog = nullptr;
     GameServices* gameServices = nullptr;
+    WebClient* web = nullptr;
+    CloudMessaging* messaging = nullptr;
+    PushService* push = nullptr;
+    StoreServices* store = nullptr;
     Random* random = &Random::Global();
 
     // Every adapter is set (sound and the rest may be null adapters, never missing).
     bool Complete() const {
         return prefs && folders && settings && device && sound && vibrator && clipboard && images && opener &&
-               analytics && toast && dialog && gameServices && random;
+               analytics && toast && dialog && gameServices && web && messaging && push && store && random;
     }
 };
 

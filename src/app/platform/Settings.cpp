@@ -65,9 +65,18 @@ Settings::Settings() {
     values_[SettingKey::kNetworkReachability] = "auto";
     values_[SettingKey::kUsageTrackingUrl] = "";
     values_[SettingKey::kMoreGamesUrl] = "";
+    values_[SettingKey::kMoreGamesKeyword] = "spades";
+    values_[SettingKey::kMoreGamesToken] = "c8f2a61d94e07b35f1a9d2c6e4b80f37";
+    values_[SettingKey::kMoreGamesClickUrl] = "";
+    values_[SettingKey::kDeveloperPageUrl] = "https://play.google.com/store/apps/dev?id=cardhaven";
+    values_[SettingKey::kStorePageUrl] = "https://play.google.com/store/apps/details?id=";
+    values_[SettingKey::kPushServiceId] = "";
+    values_[SettingKey::kSignUpMethod] = "card_game";
+    values_[SettingKey::kLatestVersion] = "";
     values_[SettingKey::kWebPagesHost] = "";
     values_[SettingKey::kLeaderboardId] = "chips";
     values_[SettingKey::kTestMode] = false;
+    values_[SettingKey::kRobots] = "standard";
     // The rewarded-video layer (services/AdsManager.h, services/AdNetworkSim.h).
     values_["adsTestMode"] = false;
     values_["adPriority"] = "primary";

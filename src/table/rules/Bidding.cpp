@@ -44,7 +44,7 @@ BidOptions AllowedBids(const BidContext& ctx) {
             return o;
         case Varient::Suicide: {
             uint16_t disabled = 0;
-            for (int v = 1; v < kSuicideLeastBid; ++v) disabled |= BidBit(v);
+            for (int v = 1; v < kSuicideMinBid; ++v) disabled |= BidBit(v);
             if (ctx.partnerBid) {
                 if (*ctx.partnerBid != 0) return Forced(0);
                 disabled |= BidBit(0);
@@ -88,7 +88,7 @@ std::string BidRuleNote(const BidContext& ctx) {
         case Varient::Solo:
             return ctx.holdsAceOfSpades ? noNil : "You may bid " + max + " only with the " + kAceOfSpades;
         case Varient::Suicide: {
-            const std::string least = std::to_string(kSuicideLeastBid);
+            const std::string least = std::to_string(kSuicideMinBid);
             if (ctx.partnerBid) {
                 if (*ctx.partnerBid != 0)
                     return "Suicide: your partner bid " + std::to_string(*ctx.partnerBid) + ", so you bid Nil";
@@ -205,13 +205,13 @@ int RobotBidSelectionCalculation(const TableState& state, int seat, Random& rng)
         case Varient::Solo:
             return BidSelectionNormal(hand, rng);
         case Varient::Suicide: {
-            if (partnerHasBid) return partnerBid == 0 ? std::max(4, BidSelectionNormal(hand, rng)) : 0;
-            if (HoldsAceOfSpades(hand)) return std::max(4, BidSelectionNormal(hand, rng));
+            if (partnerHasBid) return partnerBid == 0 ? std::max(kSuicideMinBid, BidSelectionNormal(hand, rng)) : 0;
+            if (HoldsAceOfSpades(hand)) return std::max(kSuicideMinBid, BidSelectionNormal(hand, rng));
             if (HoldsAceOfSpades(state.hands[std::size_t(partner)])) return 0;
             const int own = BidSelectionNormal(hand, rng);
             const int partners = BidSelectionNormal(state.hands[std::size_t(partner)], rng);
             if (own <= partners) return 0;
-            return std::max(4, BidSelectionNormal(hand, rng));
+            return std::max(kSuicideMinBid, BidSelectionNormal(hand, rng));
         }
         case Varient::Whiz:
         case Varient::Mirror:

@@ -11,6 +11,9 @@
 
 namespace spades {
 
+// Suicide: one partner bids nil, the other at least this many.
+inline constexpr int kSuicideMinBid = 4;
+
 // What the bid panel offers a seat.
 struct BidOptions {
     uint16_t enabled = 0;          // bit v set: bid v (0..13) may be chosen
@@ -31,7 +34,6 @@ struct BidContext {
     bool partnerHoldsAceOfSpades = false;
 };
 
-inline constexpr int kSuicideLeastBid = 4;  // Suicide: a partner who does not bid nil bids at least this
 
 BidOptions AllowedBids(const BidContext& context);
 // The rule that decided the options, in one line for the bid panel ("Whiz: you bid your 4

@@ -7,16 +7,37 @@
 
 namespace spades {
 
-TableSimulator::TableSimulator(Varient variant, int32_t minTrick, int32_t maxTrick)
-    : variant_(variant), minTrick_(minTrick), maxTrick_(maxTrick) {
-    // The deck's own order before the first shuffle: suits F, K, L, S, values 2..14.
-    static constexpr CardType kDeckSuits[] = {CardType::F, CardType::K, CardType::L, CardType::S};
+namespace {
+
+// The deck's own order before the first shuffle: suits F, K, L, S, values 2..14.
+constexpr std::array<Card, kDeckSize> kFreshDeck = [] {
+    std::array<Card, kDeckSize> deck{};
+    constexpr CardType kDeckSuits[] = {CardType::F, CardType::K, CardType::L, CardType::S};
     std::size_t i = 0;
     for (CardType suit : kDeckSuits)
-        for (int value = 2; value <= kAceValue; ++value) deck_[i++] = MakeCard(suit, value);
+        for (int value = 2; value <= kAceValue; ++value) deck[i++] = MakeCard(suit, value);
+    return deck;
+}();
+
+}  // namespace
+
+TableSimulator::TableSimulator(Varient variant, int32_t minTrick, int32_t maxTrick)
+    : variant_(variant), minTrick_(minTrick), maxTrick_(maxTrick), deck_(kFreshDeck) {}
+
+TableSimulator::~TableSimulator() = default;
+TableSimulator::TableSimulator(TableSimulator&&) noexcept = default;
+TableSimulator& TableSimulator::operator=(TableSimulator&&) noexcept = default;
+
+void TableSimulator::SetRobots(const std::array<RobotKind, kSeatCount>& robots) {
+    robots_ = robots;
+    for (RobotKind k : robots)
+        if (k == RobotKind::Expert && !expert_) expert_ = std::make_unique<ExpertRobot>();
 }
 
-void TableSimulator::NewGame() { scores_ = HandScores{}; }
+void TableSimulator::NewGame() {
+    scores_ = HandScores{};
+    deck_ = kFreshDeck;
+}
 
 bool TableSimulator::PlayHand(Random& rng, HandRecord* record) {
     Shuffle(std::span<Card>(deck_), rng);
@@ -38,6 +59,27 @@ bool TableSimulator::PlayHand(Random& rng, HandRecord* record) {
         record->playCount = 0;
     }
 
+    bool experts = false;
+    for (RobotKind k : robots_) experts = experts || k == RobotKind::Expert;
+    if (experts) PlayTricksWithExperts(rng, record);
+    else PlayTricks(rng, record);
+    if (record) record->playCount = kTricksPerHand * kTrickSize;
+
+    HandScoreInput in;
+    for (std::size_t s = 0; s < std::size_t(kSeatCount); ++s) {
+        in.bid[s] = st.bid[s];
+        in.made[s] = st.made[s];
+        in.blindNil[s] = st.blindNil[s];
+        in.totalBags[s] = scores_[s].TotalBags;
+        in.totalPoints[s] = scores_[s].TotalPoints;
+    }
+    scores_ = ScoreHand(in, variant_);
+    if (record) record->scored = scores_;
+    return isResultDeclared(scores_, variant_, minTrick_, maxTrick_);
+}
+
+void TableSimulator::PlayTricks(Random& rng, HandRecord* record) {
+    TableState& st = state_;
     for (int t = 0; t < kTricksPerHand; ++t) {
         for (int k = 0; k < kTrickSize; ++k) {
             const int seat = st.turn;
@@ -52,19 +94,35 @@ bool TableSimulator::PlayHand(Random& rng, HandRecord* record) {
         const int winner = CollectTrick(st);
         if (record) record->winners[std::size_t(t)] = int8_t(winner);
     }
-    if (record) record->playCount = kTricksPerHand * kTrickSize;
+}
 
-    HandScoreInput in;
+void TableSimulator::PlayTricksWithExperts(Random& rng, HandRecord* record) {
+    TableState& st = state_;
+    PlayHistory history;
+    ScoreContext score;
+    score.minTrick = minTrick_;
+    score.maxTrick = maxTrick_;
     for (std::size_t s = 0; s < std::size_t(kSeatCount); ++s) {
-        in.bid[s] = st.bid[s];
-        in.made[s] = st.made[s];
-        in.blindNil[s] = st.blindNil[s];
-        in.totalBags[s] = scores_[s].TotalBags;
-        in.totalPoints[s] = scores_[s].TotalPoints;
+        score.totalBags[s] = scores_[s].TotalBags;
+        score.totalPoints[s] = scores_[s].TotalPoints;
     }
-    scores_ = ScoreHand(in, variant_);
-    if (record) record->scored = scores_;
-    return isResultDeclared(scores_, variant_, minTrick_, maxTrick_);
+    for (int t = 0; t < kTricksPerHand; ++t) {
+        for (int k = 0; k < kTrickSize; ++k) {
+            const int seat = st.turn;
+            const Card c = robots_[std::size_t(seat)] == RobotKind::Expert
+                               ? expert_->ChooseCard(st, seat, history, score, rng)
+                               : SpadesRobotMove::RobotChooseCard(st, seat, rng);
+            if (record) {
+                const std::size_t i = std::size_t(kTrickSize * t + k);
+                record->cards[i] = c;
+                record->seats[i] = int8_t(seat);
+            }
+            history.Note(st, seat, c);
+            PlayCard(st, c);
+        }
+        const int winner = CollectTrick(st);
+        if (record) record->winners[std::size_t(t)] = int8_t(winner);
+    }
 }
 
 }  // namespace spades

@@ -4,9 +4,11 @@
 // Nothing is allocated per hand; a record of the hand is written only when asked for.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/Random.h"
+#include "table/rules/ExpertRobot.h"
 #include "table/rules/HandRecord.h"
 #include "table/rules/Scoring.h"
 #include "table/rules/TableState.h"
@@ -24,8 +26,16 @@ struct GameRecord {
 class TableSimulator {
 public:
     TableSimulator(Varient variant, int32_t minTrick, int32_t maxTrick);
+    ~TableSimulator();
+    TableSimulator(TableSimulator&&) noexcept;
+    TableSimulator& operator=(TableSimulator&&) noexcept;
 
-    // A new game at the same table: totals back to 0, the deck kept as it lies.
+    // Who plays each seat; all Standard unless set. An expert seat bids as the standard
+    // robots do and chooses its cards by search.
+    void SetRobots(const std::array<RobotKind, kSeatCount>& robots);
+
+    // A new game at the same table: totals back to 0 and the deck in its own order again,
+    // so a game depends only on the generator it is played with.
     void NewGame();
     // Plays one hand to its scoring. Returns whether the game is over after it.
     bool PlayHand(Random& rng, HandRecord* record = nullptr);
@@ -34,12 +44,17 @@ public:
     Varient Variant() const { return variant_; }
 
 private:
+    void PlayTricks(Random& rng, HandRecord* record);
+    void PlayTricksWithExperts(Random& rng, HandRecord* record);
+
     Varient variant_;
     int32_t minTrick_;
     int32_t maxTrick_;
     std::array<Card, kDeckSize> deck_{};  // shuffled in place every hand, like the shared deck
     HandScores scores_{};
     TableState state_;
+    std::array<RobotKind, kSeatCount> robots_{};
+    std::unique_ptr<ExpertRobot> expert_;  // made when a seat is expert; one search table for all of them
 };
 
 }  // namespace spades

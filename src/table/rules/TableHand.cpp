@@ -25,6 +25,7 @@ void TableHand::StartHand(Varient variant, int dealer) {
     trick_.clear();
     state_ = MakeTableState(variant, seats_, {}, false, leader_);
     record_ = HandRecord();
+    history_.Reset();
     record_.dealer = int8_t(dealer);
     record_.firstSeat = int8_t(leader_);
     record_.dealt = state_.hands;
@@ -51,6 +52,7 @@ PlayReport TableHand::Play(int seat, SPADESCARD& card) {
     if (seat < 0 || seat >= kSeatCount || std::size_t(seat) >= seats_.size() || state_.turn != seat ||
         state_.trickCount >= kTrickSize || c == kNoCard || !IsLegalPlay(state_, seat, c))
         return report;
+    history_.Note(state_, seat, c);
     auto& cards = seats_[std::size_t(seat)].player_cards;
     cards.erase(std::remove(cards.begin(), cards.end(), &card), cards.end());
     card._deckindex = seat;

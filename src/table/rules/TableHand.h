@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Records.h"
+#include "table/rules/ExpertRobot.h"
 #include "table/rules/HandRecord.h"
 #include "table/rules/TableState.h"
 
@@ -54,6 +55,8 @@ public:
     // ones (totals carried on), and the record gets the bids and scores. Needs four seats.
     HandScores ScoreHand();
     const HandRecord& Record() const { return record_; }
+    // What every seat has seen of this hand (the expert robot reads it).
+    const PlayHistory& History() const { return history_; }
 
 private:
     std::vector<TableUserData> seats_;
@@ -61,6 +64,7 @@ private:
     int leader_ = 0;
     TableState state_;
     HandRecord record_;
+    PlayHistory history_;
 };
 
 }  // namespace spades

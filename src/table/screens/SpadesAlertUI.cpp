@@ -164,6 +164,7 @@ void SpadesAlertUI::OnAlertBtnClick(const std::string& str) {
         for (Button* b : ButtonObjs)
             if (b) b->interactable = false;
         if (Preloader::Inst) Preloader::Inst->PreloaderOnOff(true);
+        gs_.submitTrackingQuery({"game_left_midway"});
         Invoke("LoadDashboard", RandomReal(AlertTiming::kLeaveDelayMin, AlertTiming::kLeaveDelayMax),
                [this] { LoadDashboard(); });
     } else if (str == "freechip") {

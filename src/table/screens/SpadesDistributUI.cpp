@@ -1,6 +1,7 @@
 #include "table/screens/SpadesDistributUI.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 
 #include "app/engine/Tween.h"
@@ -48,6 +49,7 @@ SpadesDistributUI::SpadesDistributUI(TableScene& scene)
 }
 
 Random& SpadesDistributUI::Rng() { return scene_.rng; }
+const PlayHistory& SpadesDistributUI::History() const { return scene_.inPlay.History(); }
 
 SpadesDistributUI::~SpadesDistributUI() {
     if (Inst == this) Inst = nullptr;
@@ -372,7 +374,8 @@ void SpadesDistributUI::RearrangeUserCards() {
 void SpadesDistributUI::RobotThrowCard(int seat) {
     auto& seats = scene_.inPlay.Seats();
     TableUserData& record = seats[std::size_t(seat)];
-    SPADESCARD* card = ChooseRobotCard(CurrentState(seat), seat, record, scene_.rng);
+    const TableState state = CurrentState(seat);
+    SPADESCARD* card = ChooseRobotPlay(state, seat, record);
     const PlayReport report = card ? scene_.inPlay.Play(seat, *card) : PlayReport{};
     if (!report.played) {
         Log::Error("Robot seat " + std::to_string(seat) + " has no card to play");
@@ -394,6 +397,22 @@ void SpadesDistributUI::ShowPlayedCard(SpadesCardCell& view, int seat, const Pla
     _4DeckCardlist.push_back(&view);
     SetHighCardShadow();
     StartNextCardThrow(seat + 1, isWait);
+}
+
+SPADESCARD* SpadesDistributUI::ChooseRobotPlay(const TableState& state, int seat, const TableUserData& record) {
+    GS& gs = scene_.gs;
+    if (gs.tableRobots != RobotKind::Expert) return ChooseRobotCard(state, seat, record, scene_.rng);
+    if (!expert_) expert_ = std::make_unique<ExpertRobot>();
+    ScoreContext score;
+    score.minTrick = gs._tableInfo.min_trick;
+    score.maxTrick = gs._tableInfo.max_trick;
+    const auto& seats = scene_.inPlay.Seats();
+    for (std::size_t s = 0; s < seats.size() && s < std::size_t(kSeatCount); ++s) {
+        score.totalBags[s] = seats[s].handDetail.TotalBags;
+        score.totalPoints[s] = seats[s].handDetail.TotalPoints;
+    }
+    const Card c = expert_->ChooseCard(state, seat, scene_.inPlay.History(), score, scene_.rng);
+    return FindRecord(std::span<SPADESCARD* const>(record.player_cards), c);
 }
 
 void SpadesDistributUI::SetHighCardShadow() {

@@ -5,6 +5,7 @@
 // badge, and the hand-over to scoring.
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/engine/Ease.h"
@@ -13,7 +14,9 @@
 #include "app/engine/Routine.h"
 #include "app/engine/Scene.h"
 #include "core/Cards.h"
+#include "core/Records.h"
 #include "core/Seats.h"
+#include "table/rules/ExpertRobot.h"
 #include "table/rules/TableHand.h"
 #include "table/rules/TableState.h"
 
@@ -107,6 +110,8 @@ public:
     TableState CurrentState(int seatToPlay) const;
     // The seat whose turn is open or pending (-1 between tricks and outside trick play).
     int SeatToPlay() const { return seatToPlay_; }
+    // What every seat has seen of this hand: the expert robots decide from it.
+    const PlayHistory& History() const;
     Node& Root() { return *root_; }
     Random& Rng();  // the table scene's draws
 
@@ -149,8 +154,11 @@ private:
     // The same for the user's card and a robot's once the hand took it: sound or badge, the
     // flight into the trick, the winning tint, the next turn.
     void ShowPlayedCard(SpadesCardCell& view, int seat, const PlayReport& report);
+    // The card a robot seat plays now, by the table's robot kind.
+    SPADESCARD* ChooseRobotPlay(const TableState& state, int seat, const TableUserData& record);
 
     TableScene& scene_;
+    std::unique_ptr<ExpertRobot> expert_;  // made at the first expert decision
     Node* root_ = nullptr;
     int seatToPlay_ = -1;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // Choosing a table: the boot and limits from the stake tables, the user and three robots
 // seated, and the table scene opened after a short pause.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "core/Cards.h"
 #include "core/Random.h"
 #include "core/Records.h"
+#include "table/rules/ExpertRobot.h"
 
 namespace spades {
 
@@ -21,10 +23,13 @@ inline constexpr int kRobotSeatCount = 3;
 inline constexpr int64_t kRobotEligibleBoots = 5;  // a robot needs more than 5 x boot chips
 
 // New table with newly drawn robots; the variant is already in gs._tableInfo._varient.
-// Indexes outside 0..7 are clamped (and logged).
-void LoadGameWithTableInfo(GS& gs, int betIndex, int minIndex, int maxIndex);
+// Indexes outside 0..7 are clamped (and logged). `robots`: who plays the robot seats; when
+// not given, the "robots" setting decides.
+void LoadGameWithTableInfo(GS& gs, int betIndex, int minIndex, int maxIndex,
+                           std::optional<RobotKind> robots = std::nullopt);
 // Same players again: boot and both limits from one index; a robot whose balance no longer
-// covers the boot gives its seat to one drawn from the roster as the set-up draws them.
+// covers the boot gives its seat to one drawn from the roster as the set-up draws them. The
+// robots' kind stays as it was.
 void LoadGameWithExistingTableInfo(GS& gs, int index, std::vector<TablePlayerUIInfo> players);
 // Waits 0.5 to 0.7 s of real time, then opens "Play".
 Routine LoadPlayScene(GS& gs);

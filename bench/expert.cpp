@@ -1,0 +1,107 @@
+// The expert robot's decision on one core: random positions of every trick size (a deal,
+// the robots' bids, then random legal plays), each decided once per iteration. The
+// distribution over positions is what the table sees; read the median and the 95th
+// percentile from the per-position run below.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <span>
+#include <vector>
+
+#include "core/Random.h"
+#include "table/rules/Bidding.h"
+#include "table/rules/ExpertRobot.h"
+#include "table/rules/TableState.h"
+
+namespace {
+using namespace spades;
+
+struct Position {
+    TableState state;
+    PlayHistory history;
+};
+
+// Positions spread evenly over the 52 plays of a hand, in the six variants.
+std::vector<Position> MakePositions(std::size_t count, uint64_t seed) {
+    Random rng(seed);
+    std::vector<Position> out;
+    std::array<Card, kDeckSize> deck{};
+    for (int i = 0; i < kDeckSize; ++i) deck[std::size_t(i)] = Card(i);
+    while (out.size() < count) {
+        Shuffle(std::span<Card>(deck), rng);
+        Position p;
+        DealHands(p.state, deck, kAllVariants[out.size() % kAllVariants.size()], rng.RangeInclusive(0, 3));
+        for (int i = 0; i < kSeatCount; ++i) {
+            const int seat = (p.state.turn + i) % kSeatCount;
+            SetBid(p.state, seat, RobotBidSelectionCalculation(p.state, seat, rng));
+        }
+        const int plays = int(out.size() % (kDeckSize - 1));
+        for (int k = 0; k < plays; ++k) {
+            const CardMask legal = PlayableCards(p.state, p.state.turn);
+            int pick = rng.RangeExclusive(0, CountCards(legal));
+            CardMask m = legal;
+            while (pick-- > 0) m &= m - 1;
+            p.history.Note(p.state, p.state.turn, LowestCard(m));
+            PlayCard(p.state, LowestCard(m));
+            if (p.state.trickCount == kTrickSize) CollectTrick(p.state);
+        }
+        out.push_back(p);
+    }
+    return out;
+}
+
+const std::vector<Position>& Positions() {
+    static const std::vector<Position> positions = MakePositions(204, 11);  // four of each play count
+    return positions;
+}
+
+// Every position once per iteration: the mean decision is the time divided by the count.
+void BM_ExpertDecision(benchmark::State& state) {
+    const auto& positions = Positions();
+    ExpertSettings settings;
+    settings.exactCards = int(state.range(0));
+    ExpertRobot robot(settings);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        for (const Position& p : positions) {
+            Random rng(7);
+            const auto t0 = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(robot.ChooseCard(p.state, p.state.turn, p.history, ScoreContext{}, rng));
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        }
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["positions"] = double(positions.size());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
+    state.counters["max_ms"] = ms.back();
+}
+// The argument: cards a seat from which on a deal is solved exactly (the default is 5).
+BENCHMARK(BM_ExpertDecision)->Arg(5)->Arg(6)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The solver alone on endings of a given size: every seat keeps its lowest cards.
+void BM_DoubleDummyEnding(benchmark::State& state) {
+    const auto& positions = Positions();
+    DoubleDummySolver solver;
+    std::size_t i = 0;
+    int64_t nodes = 0;
+    const int cards = int(state.range(0));
+    for (auto _ : state) {
+        Position p = positions[(i++ % 4) * 51];  // the positions with nothing played
+        for (CardMask& h : p.state.hands)
+            while (CountCards(h) > cards) h &= ~CardBit(HighestCard(h));
+        solver.NewDeal();
+        const OutcomeTable outcomes(cards, [](const std::array<int8_t, kSeatCount>& m) { return m[0] + m[2]; });
+        const int64_t before = solver.Nodes();
+        benchmark::DoNotOptimize(solver.Solve(p.state, outcomes, 0b0101, int64_t(1) << 40));
+        nodes += solver.Nodes() - before;
+    }
+    state.counters["nodes"] = benchmark::Counter(double(nodes), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_DoubleDummyEnding)->DenseRange(4, 7)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 //   ColdTableFrame       fresh renderer: fonts, the table's art and its first frame
 //   AllArt               every catalogue picture drawn once
 //   ProcessFirstFrame    `spades --headless --quit-at 0` from exec to its first frame and exit
+//   Screenshot           a busy table frame written as a PNG (read back, encoded, written)
 // Frame benchmarks report p50_ms / p99_ms of single frames and the process's peak resident
 // memory (VmHWM) in MB.
 #include <SDL.h>
@@ -121,6 +122,25 @@ void BM_AllArt(benchmark::State& state) {
     state.counters["pictures"] = double(ArtLibrary::Catalogue().size());
 }
 
+void BM_Screenshot(benchmark::State& state) {
+    Log::SetQuiet(true);
+    Engine engine;
+    BuildBusyTable(engine.SceneLayer());
+    OffscreenRenderer out;
+    out.Render(engine.Root());
+    const std::string path = "/tmp/spades-bench-shot-" + std::to_string(getpid()) + ".png";
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        out.WritePng(path);
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    std::error_code ec;
+    state.counters["file_kB"] = double(std::filesystem::file_size(path, ec)) / 1024.0;
+    std::filesystem::remove(path, ec);
+    ReportPercentiles(state, ms);
+}
+
 // The game binary beside this one in the build tree, or SPADES_BIN.
 std::string GameBinary() {
     if (const char* bin = std::getenv("SPADES_BIN"); bin && *bin) return bin;
@@ -192,6 +212,7 @@ BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_BusyFrameNewText)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ColdTableFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_AllArt)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Screenshot)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ProcessFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

@@ -70,6 +70,9 @@ Autopilot::Autopilot(Engine& engine, GS& gs, int games, bool again)
       rewards_(
           gs, [this](const Node& n) { tapper_.Tap(engine_, n); },
           [this](const std::string& kind, int64_t chips) { NoteCredit(kind, chips); }),
+      everyday_(
+          gs, [this](const Node& n) { tapper_.Tap(engine_, n); },
+          [this](const std::string& kind, int64_t chips) { NoteCredit(kind, chips); }),
       lastProgress_(engine.GameClock().Now()) {}
 
 void Autopilot::NoteCredit(const std::string& kind, int64_t chips) {
@@ -81,6 +84,7 @@ void Autopilot::NoteCredit(const std::string& kind, int64_t chips) {
 }
 
 bool Autopilot::RewardStep() { return rewards_.Step(); }
+bool Autopilot::EverydayStep() { return everyday_.Step(); }
 
 bool Autopilot::LeaveStep() {
     SpadesPlayUI* play = SpadesPlayUI::Inst;
@@ -124,7 +128,7 @@ void Autopilot::Frame() {
     Observe();
     if (finished_) return;
     // In the order a person looks at the screen; the first that acts ends the frame.
-    for (bool (Autopilot::*step)() : {&Autopilot::LeaveStep, &Autopilot::RewardStep, &Autopilot::SignInStep, &Autopilot::LobbyStep, &Autopilot::BidStep, &Autopilot::ScorecardStep,
+    for (bool (Autopilot::*step)() : {&Autopilot::LeaveStep, &Autopilot::RewardStep, &Autopilot::SignInStep, &Autopilot::EverydayStep, &Autopilot::LobbyStep, &Autopilot::BidStep, &Autopilot::ScorecardStep,
                                       &Autopilot::ResultStep, &Autopilot::UserCardStep, &Autopilot::QuickIntroStep,
                                       &Autopilot::AlertStep}) {
         if ((this->*step)()) {
@@ -237,6 +241,7 @@ bool Autopilot::LobbyStep() {
         return false;
     }
     if (SpadesAlertUI::Newest()) return false;  // it closes itself
+    if (EverydaySteps::ScreenOpen()) return false;  // their own step moves them on
     if (RealNow() - lobbyShownAt_ < kLobbySettleSeconds) return false;
 
     if (lobby->isOpen() && lobby->bonusBtn->interactable && lobby->bonusBtn->IsShown()) {

@@ -15,6 +15,7 @@
 
 #include "app/engine/Node.h"
 #include "app/engine/Time.h"
+#include "autopilot/EverydaySteps.h"
 #include "autopilot/RewardSteps.h"
 #include "core/Cards.h"
 #include "core/Vec2.h"
@@ -46,6 +47,8 @@ public:
     // `--leave-at S`: the first table is left S seconds of game time after it opens, through
     // its back button and the alert's "leave", as a player would.
     void LeaveFirstTableAfter(double seconds) { leaveAt_ = seconds; }
+    // `--private`: the variant to press on the private table when it shows.
+    void PressPrivateVariant(Varient v) { everyday_.PressPrivateVariant(v); }
 
 private:
     // One tap as a finger makes it: pressed now, released at the start of the next frame.
@@ -64,6 +67,7 @@ private:
     void Observe();
     bool LeaveStep();
     bool RewardStep();
+    bool EverydayStep();
     bool SignInStep();
     bool LobbyStep();
     bool BidStep();
@@ -85,6 +89,7 @@ private:
     bool again_;
     Tapper tapper_;
     RewardSteps rewards_;
+    EverydaySteps everyday_;
     std::vector<std::pair<std::string, std::pair<int, int64_t>>> credits_;  // kind -> count, chips
 
     // The run's counters.

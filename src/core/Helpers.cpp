@@ -162,6 +162,47 @@ std::string getStringifyURl(std::string_view address) {
     return out;
 }
 
+namespace {
+void AppendPercent(std::string& out, unsigned char c) {
+    constexpr const char* kHex = "0123456789ABCDEF";
+    out += '%';
+    out += kHex[c >> 4];
+    out += kHex[c & 0xF];
+}
+bool IsUnreserved(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+           c == '.' || c == '~';
+}
+}  // namespace
+
+std::string EscapeUrlForm(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (IsUnreserved(c))
+            out += ch;
+        else if (c == ' ')
+            out += '+';
+        else
+            AppendPercent(out, c);
+    }
+    return out;
+}
+
+std::string EscapeMailAddress(std::string_view address) {
+    std::string out;
+    out.reserve(address.size() * 3);
+    for (const char ch : address) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (IsUnreserved(c) || c == '@' || c == '+')
+            out += ch;
+        else
+            AppendPercent(out, c);
+    }
+    return out;
+}
+
 int32_t RandomRange(int32_t a, int32_t b, Random& rng) { return rng.RangeInclusive(a, b); }
 int32_t RandomRangeExclusive(int32_t a, int32_t b, Random& rng) { return rng.RangeExclusive(a, b); }
 double RandomReal(double a, double b, Random& rng) { return rng.RangeReal(a, b); }

@@ -36,6 +36,13 @@ std::vector<Vec2> AddCurve(std::span<const Vec2> controlPoints, int n);
 // backslash, encodes spaces as %20, and adds "http://" when no scheme is left.
 std::string getStringifyURl(std::string_view address);
 
+// Form-style URL escape: letters, digits and "-_.~" stay, a space becomes "+", every
+// other byte %XX (so a "+" or "&" of the text can never end or split a query value).
+std::string EscapeUrlForm(std::string_view text);
+// A mail address for a mailto: link: letters, digits, "@" and ".-_+~" stay, every other
+// byte %XX, so "?", "&", "#" or "%" in the address cannot add headers or end it.
+std::string EscapeMailAddress(std::string_view address);
+
 // Random ranges: integers with both ends included unless the name says otherwise;
 // reals with both ends included.
 int32_t RandomRange(int32_t a, int32_t b, Random& rng = Random::Global());

@@ -10,6 +10,7 @@
 #include "app/engine/Node.h"
 #include "app/engine/Scene.h"
 #include "app/platform/DesktopPlatform.h"
+#include "app/platform/PictureSources.h"
 #include "app/render/AppShell.h"
 #include "app/render/Showcase.h"
 #include "autopilot/Autopilot.h"
@@ -18,6 +19,7 @@
 #include "core/Version.h"
 #include "lobby/DashboardUI.h"
 #include "lobby/LobbyScene.h"
+#include "lobby/PrivateChoice.h"
 #include "lobby/TimerController.h"
 #include "player/GS.h"
 #include "player/PlayerScenes.h"
@@ -37,6 +39,7 @@ struct GameOptions {
     bool showcase = false;
     std::vector<std::string> settings;  // --set KEY=VALUE, in order
     std::optional<std::string> openScreen;  // --open NAME
+    std::optional<spades::PrivateChoice> privateTable;  // --private VARIANT:BET:MIN:MAX
     std::string recordPath;  // --record FILE
     bool version = false;
 };
@@ -51,6 +54,9 @@ const char* kGameUsage =
     "  --showcase            open the renderer's sample table\n"
     "  --set KEY=VALUE       override a setting for this run (repeatable; after the settings files)\n"
     "  --open NAME           open the named screen over the lobby once it is up\n"
+    "  --private VARIANT:BET:MIN:MAX\n"
+    "                        open the private table with those boot, lower and upper limit indexes\n"
+    "                        (0 to 7); with --autoplay its variant button is pressed\n"
     "  --record FILE         write one JSON line per scored hand into FILE\n"
     "  --version             print the version\n";
 
@@ -122,6 +128,30 @@ bool ParseGameOptions(const std::vector<std::string>& extra, GameOptions& out, s
                 return false;
             }
             out.openScreen = *v;
+        } else if (arg == "--private") {
+            const auto v = value();
+            std::vector<std::string_view> parts;
+            if (v) {
+                std::string_view rest(*v);
+                for (size_t colon; (colon = rest.find(':')) != std::string_view::npos; rest.remove_prefix(colon + 1))
+                    parts.push_back(rest.substr(0, colon));
+                parts.push_back(rest);
+            }
+            std::optional<spades::Varient> variant;
+            std::optional<int> bet, min, max;
+            if (parts.size() == 4) {
+                variant = spades::VariantFromName(parts[0]);
+                bet = ParseInt(parts[1]);
+                min = ParseInt(parts[2]);
+                max = ParseInt(parts[3]);
+            }
+            const auto inRange = [](const std::optional<int>& i) { return i && *i >= 0 && *i <= 7; };
+            if (!variant || !inRange(bet) || !inRange(min) || !inRange(max)) {
+                error = "--private needs VARIANT:BET:MIN:MAX with the variant one of the six names and each index 0 to 7, "
+                        "for example Classic:3:7:0";
+                return false;
+            }
+            out.privateTable = spades::PrivateChoice{*variant, *bet, *min, *max};
         } else if (arg == "--record") {
             const auto v = value();
             if (!v || v->empty()) {
@@ -177,8 +207,13 @@ int main(int argc, char** argv) {
     Platform& platform = desktop.platform();
     platform.sound = &shell.Sound();
     platform.vibrator = &shell.GetVibrator();
+    platform.rumble = &shell.GetRumble();
     platform.clipboard = &shell.GetClipboard();
     platform.images = &shell.Images();
+    platform.window = &shell.Window();
+    DesktopGallery gallery;
+    platform.gallery = &gallery;
+    const TaskHandle galleryPoller = engine.AddPoller([&gallery] { gallery.Poll(); });
 
     std::ofstream recordFile;
     std::optional<HandRecordWriter> recorder;
@@ -240,14 +275,26 @@ int main(int argc, char** argv) {
             gs.openers.Open(*game.openScreen);
         });
     }
+    if (game.privateTable) {
+        auto opened = std::make_shared<TaskHandle>();
+        *opened = engine.AddPoller([&game, opened] {
+            if (!DashboardUI::Inst || !DashboardUI::Inst->Started()) return;
+            opened->Cancel();
+            OpenPrivateTableWith(*game.privateTable);
+        });
+    }
     std::optional<Autopilot> pilot;
     if (game.autoplayGames > 0) {
         pilot.emplace(engine, gs, game.autoplayGames, game.autoplayAgain);
         if (game.leaveAt) pilot->LeaveFirstTableAfter(*game.leaveAt);
+        if (game.privateTable) pilot->PressPrivateVariant(game.privateTable->variant);
         shell.onFrame = [&shell, &pilot] {
             pilot->Frame();
             if (pilot->Finished()) shell.RequestQuit(pilot->ExitCode());
         };
     }
-    return shell.Run();
+    const int code = shell.Run();
+    // The screens go while the platform they save through is still open.
+    engine.Scenes().Shutdown();
+    return code;
 }

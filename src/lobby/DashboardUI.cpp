@@ -1,9 +1,12 @@
 #include "lobby/DashboardUI.h"
+
+#include "lobby/ProfileUI.h"
 #include "lobby/FreeChips.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "app/engine/Backdrop.h"
 #include "app/engine/Engine.h"
 #include "app/engine/Image.h"
 #include "app/engine/ScrollView.h"
@@ -124,14 +127,17 @@ void DashboardUI::Build(Node& sceneRoot) {
     root_ = &root;
 
     const std::string felt = gs_.TableSprites.empty() ? std::string("felt/0") : gs_.TableSprites.front();
-    Image& backdrop = Picture(root, "backdrop", felt, {}, {});
+    // The room: composed once into one picture, not blended anew every frame.
+    Backdrop& room = root.Add<Backdrop>("room");
+    Image& backdrop = Picture(room, "backdrop", felt, {}, {});
     backdrop.fillParent = true;
-    Image& shade = Picture(root, "shade", "solid", {}, {}, kRoomShade);
+    Image& shade = Picture(room, "shade", "solid", {}, {}, kRoomShade);
     shade.fillParent = true;
-    Picture(root, "spotlight", "glow", {0, LobbyLayout::kRowY}, {1100, 760}, Color{1.0f, 0.95f, 0.8f, 0.13f});
+    Picture(room, "spotlight", "glow", {0, LobbyLayout::kRowY}, {1100, 760}, Color{1.0f, 0.95f, 0.8f, 0.13f});
 
     BuildPlayRow(root);
     BuildHeader(root);
+    BuildEverydayButtons(root);
     BuildCurves(root);
     leaderboardBtn = &lobby_services::BuildLeaderboardButton(root, [this](const std::string& a) { OnDashboardBtnClick(a); });
     BuildServiceButtons(root);
@@ -162,6 +168,15 @@ void DashboardUI::BuildHeader(Node& parent) {
     ProgressImg->fillAmount = 0;
     levelPertext = &Label(track, "levelPertext", "0%", {0, 0}, 16, kWhite, {.bold = true, .shadow = false});
     Outlined(*levelPertext, Color{0, 0, 0, 0.6f}, 2);
+
+    // The picture and the name open the profile.
+    Button& profileBtn = header.Add<Button>("profileBtn", "", "profile");
+    profileBtn.position = {(kPicture.x - kRingSize * 0.5f + kNameLeft + kNameWidth) * 0.5f, kPicture.y};
+    profileBtn.size = {kNameLeft + kNameWidth - (kPicture.x - kRingSize * 0.5f), kRingSize};
+    profileBtn.color = Color{0, 0, 0, 0};
+    profileBtn.disabledTint = Color{0, 0, 0, 0};
+    profileBtn.pressedScale = 1;
+    profileBtn.onAction = [this](const std::string& a) { OnDashboardBtnClick(a); };
 
     // Chips.
     Image& pill = Panel(header, "chipPill", "panel/pill", kChipPill, kChipPillSize, 22);
@@ -462,6 +477,10 @@ void DashboardUI::OnDashboardBtnClick(const std::string& command) {
         if (InAppReviewManager::Inst) InAppReviewManager::Inst->RATE_GAME();
     } else if (command == "moregame") {
         gs_.ShowMoreGame();
+    } else if (command == "profile") {
+        if (!ProfileUI::Inst) ProfileUI::Open(gs_, *root_);
+    } else {
+        EverydayCommand(command);
     }
     // After the action, for every command.
     AnalyticsManager::LobbyButton(command);
@@ -471,7 +490,10 @@ void DashboardUI::onPlayingOptionsClick(int id) {
     if (gs_.touchEnable) return;
     gs_.TouchDisable();
     gs_.PlaySFX(SoundClip::kClick);
-    if (std::optional<Varient> v = VariantFromInt(id); v && id < kPrivateTableId) PlayGAME(*v);
+    if (std::optional<Varient> v = VariantFromInt(id); v && id < kPrivateTableId)
+        PlayGAME(*v);
+    else if (id == kPrivateTableId)
+        OpenPrivateTable();
 }
 
 int DashboardUI::AutoassignTable(int64_t balance) {

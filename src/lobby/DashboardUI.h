@@ -81,15 +81,34 @@ public:
     void EnableParticle();
 
     // --- buttons
-    // "quest", "freechip", "bonus", "leaderboard", "rate", "moregame"; any other command does
-    // nothing but its analytics event, which every command logs after its action.
+    // "quest", "freechip", "bonus", "leaderboard", "rate", "moregame", "profile", "setting",
+    // "rules", "share", "help"; any other command does nothing but its analytics event, which
+    // every command logs after its action.
     void OnDashboardBtnClick(const std::string& command);
-    // 0 to 5: the variant of that value.
+    // 0 to 5: the variant of that value; 6: the private table.
     void onPlayingOptionsClick(int id);
     void PlayGAME(Varient variant);
     int fetchAutoassignChipToPlay() const;
     // The table a balance plays at: the highest with balance > 5 x boot, else 0.
     static int AutoassignTable(int64_t balance);
+
+    // --- the everyday screens (DashboardEveryday.cpp): settings, rules, the rating screen
+    // (offered from the settings), share, help and the private table, each over the lobby.
+    void OpenPrivateTable();
+    void OpenSettings();
+    void OpenRules();
+    void OpenRateUs();
+    void OpenHelp();
+    void ShareGame();
+    // The share text: the build's share text followed by the store page of the game.
+    std::string ShareText() const;
+    // One of the screens above covers the lobby.
+    static bool EverydayScreenOpen();
+    Button* privateBtn = nullptr;
+    Button* settingBtn = nullptr;
+    Button* helpBtn = nullptr;
+    Button* rulesBtn = nullptr;
+    Button* shareBtn = nullptr;
 
     // --- chip-reward presentation
     void PathAnimation(int64_t coin, const std::vector<Vec2>& path);
@@ -140,6 +159,8 @@ private:
     void BuildServiceButtons(Node& parent);
     void BuildPlayRow(Node& parent);
     void BuildCurves(Node& parent);
+    void BuildEverydayButtons(Node& parent);
+    bool EverydayCommand(const std::string& command);
     Button& BuildPlayButton(Node& cell, Varient v);
     void LayoutPlayRow();
     std::vector<Vec2> CurveOf(const std::array<Node*, 4>& refs) const;

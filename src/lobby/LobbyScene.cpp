@@ -5,11 +5,14 @@
 #include "app/platform/Settings.h"
 #include "lobby/DailyBonusUI.h"
 #include "lobby/DashboardUI.h"
+#include "lobby/RateUs.h"
 #include "lobby/MoreGameUI.h"
 #include "lobby/FreeChips.h"
+#include "lobby/AvatarUI.h"
 #include "lobby/TimerController.h"
 #include "player/GS.h"
 #include "player/PlayerScenes.h"
+#include "player/WebViewUI.h"
 #include "services/AdsManager.h"
 
 namespace spades {
@@ -24,6 +27,10 @@ Routine MoreGamesWhenFetched(GS& gs) {
 }  // namespace
 
 void RegisterDashboardScene(SceneManager& scenes, GS& gs) {
+    // The rating screen lives with the lobby; the settings offer it over the lobby or the table.
+    gs.openRateUs = [&gs](Node& over) {
+        if (!RateUs::Inst) RateUs::Open(gs, over);
+    };
     scenes.Register(kDashboardScene, [&gs](Scene& scene) {
         scene.Add<DashboardUI>(gs, scene.Root());
         scene.Add<Preloader>(scene.Root());
@@ -62,7 +69,29 @@ void LaunchLobby(GS& gs) {
     gs.openMoreGameUI = [&gs] {
         if (DashboardUI::Inst) MoreGameUI::Open(gs, DashboardUI::Inst->Root());
     };
+    gs.openers.Add("profile", [] {
+        if (DashboardUI::Inst) DashboardUI::Inst->OnDashboardBtnClick("profile");
+    });
+    // Over the lobby when it is there, else over the table screen (the user's seat).
+    gs.openers.Add("avatars", [&gs] { OpenAvatarStore(gs); });
     gs.openers.Add("moregames", [&gs] { gs.node().StartRoutine(MoreGamesWhenFetched(gs)); });
+    // The everyday screens, as their lobby buttons open them.
+    gs.openers.Add("private", [] {
+        if (DashboardUI::Inst) DashboardUI::Inst->OpenPrivateTable();
+    });
+    gs.openers.Add("settings", [] {
+        if (DashboardUI::Inst) DashboardUI::Inst->OnDashboardBtnClick("setting");
+    });
+    gs.openers.Add("privacy", [&gs] {
+        if (DashboardUI::Inst && !WebViewUI::Inst) WebViewUI::OpenPrivacy(gs, DashboardUI::Inst->Root());
+    });
+    gs.openers.Add("rate", [] {
+        if (DashboardUI::Inst) DashboardUI::Inst->OpenRateUs();
+    });
+    for (const char* name : {"rules", "help"})
+        gs.openers.Add(name, [name] {
+            if (DashboardUI::Inst) DashboardUI::Inst->OnDashboardBtnClick(name);
+        });
 }
 
 }  // namespace spades

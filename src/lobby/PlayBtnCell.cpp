@@ -20,7 +20,12 @@ void PlayBtnCell::Update() {
     if (!rect || !cell || !btn) return;
     // Compared on the canvas: the button scrolls inside the row, the reference stays put.
     const float d = btn->WorldPosition().x - rect->WorldPosition().x;
-    preferredWidth = WidthFor(d);
+    // The width moves the button and the button's place picks the width: at rest the
+    // rounding can flip between two layouts a unit apart every frame (a shimmer, and a
+    // lobby that never settles). A one-unit change is not taken.
+    const float want = WidthFor(d);
+    if (std::fabs(want - preferredWidth) <= 1.0f) return;
+    preferredWidth = want;
     cell->size.x = preferredWidth;
 }
 

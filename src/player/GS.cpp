@@ -12,6 +12,7 @@
 #include "app/platform/Device.h"
 #include "app/platform/Folders.h"
 #include "app/platform/Media.h"
+#include "app/platform/OpenAddress.h"
 #include "app/platform/PlatformUI.h"
 #include "app/platform/PrefsStore.h"
 #include "app/platform/Settings.h"
@@ -142,7 +143,7 @@ void GS::Start() {
     if (started_) return;
     started_ = true;
     profileSavePath = platform.folders->DataFile(kProfilePicture);
-    // The share icon is rewritten at every launch.
+    // The share icon: a file already holding it is left alone.
     if (!platform.images->WritePng(gameIcon, GameIconPath))
         Log::Warning("The share icon could not be written to " + GameIconPath + "; sharing goes without it");
     // A picture the user uploaded stays.
@@ -406,7 +407,24 @@ void GS::PlayCardSFX(int id) {
 }
 
 void GS::Vibrate() {
-    if (isVibrateOn && platform.vibrator) platform.vibrator->Vibrate();
+    if (!isVibrateOn) return;
+    if (onVibrate) onVibrate();
+    if (platform.rumble && platform.rumble->Present())
+        platform.rumble->Play(kRumbleStrength, kRumbleMillis);
+    else if (platform.vibrator)
+        platform.vibrator->Vibrate();
+}
+
+std::string GS::ApplicationIdentifier() const {
+    return platform.device ? platform.device->ApplicationIdentifier() : std::string();
+}
+
+void GS::RateApp() {
+    if (ApplicationIdentifier().empty()) {
+        Log::Warning("Rate Error: attempting to rate nothing!");
+        return;
+    }
+    DirectRateApp();
 }
 
 void GS::TouchDisable() {

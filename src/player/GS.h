@@ -138,7 +138,12 @@ public:
     void PlaySFX(int id);
     // The card views' own voice (deal and throw sounds); it never cuts a PlaySFX effect.
     void PlayCardSFX(int id);
+    // The short vibration of the user's turn, when vibration is on: the table's own shake
+    // (onVibrate), and a game controller's rumble when one is connected, else the device's.
     void Vibrate();
+    std::function<void()> onVibrate;
+    static constexpr float kRumbleStrength = 0.6f;
+    static constexpr int kRumbleMillis = 150;
     // The half-second input lock: touchEnable true means input is blocked.
     void TouchDisable();
     void ReEnable();
@@ -153,6 +158,11 @@ public:
     CardTapEvent OnCardTap;
     void CardTap(const std::string& name) { OnCardTap.Raise(name); }
 
+    // --- the store page of the game
+    // Opens the store page (DirectRateApp); with no application identifier logs "Rate Error:
+    // attempting to rate nothing!" and opens nothing.
+    void RateApp();
+    std::string ApplicationIdentifier() const;
     // --- analytics: every event goes through here (the analytics manager plugs in; without
     // it events go straight to the platform's sink). `obj` null or an object.
     void CustomeEvents(std::string_view ename, const nlohmann::ordered_json* obj = nullptr);
@@ -182,6 +192,8 @@ public:
     void ShowMoreGame();
     // Creates the more-games screen over the lobby (the lobby plugs it in).
     std::function<void()> openMoreGameUI;
+    // Creates the rating screen over `over` (the lobby plugs it in; the settings offer it).
+    std::function<void(Node& over)> openRateUs;
     bool MoreGamesPending() const { return moreGamesCall_.Pending(); }
     // The store's page for a store link ("market://details?id=x" -> its web page).
     static std::string StoreLinkAsWebPage(std::string_view link);

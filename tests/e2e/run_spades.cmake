@@ -2,7 +2,9 @@
 #   BIN, DIR, ARGS (a list); optional EXIT (default 0), EXPECT (stdout contains),
 #   EXPECT_ERR (stderr contains), SHOT (a file name: every SHOT in ARGS becomes DIR/SHOT,
 #   and the PNG must exist afterwards), RECORD and RECORD_LINES (a file name: every RECORD in
-#   ARGS becomes DIR/RECORD, which must hold that many lines, each a hand with its plays).
+#   ARGS becomes DIR/RECORD, which must hold that many lines, each a hand with its plays),
+#   LOG (likewise, a frame log that must hold at least LOG_LINES lines of three numbers
+#   after its header).
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR})
 if(NOT DEFINED EXIT)
@@ -14,6 +16,9 @@ if(DEFINED SHOT)
 endif()
 if(DEFINED RECORD)
   list(TRANSFORM args REPLACE "^RECORD$" "${DIR}/${RECORD}")
+endif()
+if(DEFINED LOG)
+  list(TRANSFORM args REPLACE "^LOG$" "${DIR}/${LOG}")
 endif()
 execute_process(COMMAND ${BIN} --data-dir ${DIR}/data ${args}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 600)
@@ -48,6 +53,22 @@ if(DEFINED RECORD)
     string(JSON plays LENGTH "${line}" plays)
     if(NOT plays EQUAL 52)
       message(FATAL_ERROR "a recorded hand has ${plays} plays: ${line}")
+    endif()
+  endforeach()
+endif()
+if(DEFINED LOG)
+  file(STRINGS ${DIR}/${LOG} lines)
+  list(POP_FRONT lines header)
+  if(NOT header STREQUAL "# game_s draw_ms frame_ms")
+    message(FATAL_ERROR "${DIR}/${LOG} starts with '${header}'")
+  endif()
+  list(LENGTH lines count)
+  if(count LESS LOG_LINES)
+    message(FATAL_ERROR "${DIR}/${LOG} has ${count} frames, wanted at least ${LOG_LINES}")
+  endif()
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "^[0-9]+\\.[0-9]+ [0-9]+\\.[0-9]+ [0-9]+\\.[0-9]+$")
+      message(FATAL_ERROR "${DIR}/${LOG}: not a frame line: '${line}'")
     endif()
   endforeach()
 endif()

@@ -16,10 +16,16 @@
 #include <string>
 #include <vector>
 
+#include "app/engine/Engine.h"
+#include "app/engine/PointerScript.h"
 #include "app/platform/SqlitePrefsStore.h"
+#include "support/TestPlatform.h"
+#include "player/GS.h"
+#include "player/SettingUI.h"
 #include "core/Config.h"
 #include "core/Log.h"
 #include "platform/TempDir.h"
+#include "player/AvatarData.h"
 #include "player/QuestManager.h"
 #include "support/Fakes.h"
 
@@ -177,6 +183,63 @@ TEST(TableOption, BootAboveTheBalanceIsRefusedAndStoresNothingNegative) {
     SqlitePrefsStore store(dir.File("data/prefs.db"));
     EXPECT_EQ(store.GetString("chip", "50000"), "50000");
     EXPECT_EQ(store.GetInt("partnerGamePlay"), 0);
+}
+
+// Sound switched off on the settings screen and the game quit; the real program started
+// on that store plays silent: it reads "sound" 0 and, quitting, keeps it.
+TEST(SettingsRestart, SoundOffStaysOffInTheNextRun) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("data"));
+    {
+        SqlitePrefsStore store(dir.File("data/prefs.db"));
+        Engine engine;
+        TestPlatform fakes(engine);
+        fakes.platform().prefs = &store;
+        GS& gs = engine.Scenes().Persistent().Add<GS>(engine, fakes.platform());
+        engine.Step();
+        ASSERT_TRUE(gs.isSoundOn);
+        SettingUI& screen = SettingUI::Open(gs, engine.Scenes().Persistent().Root());
+        engine.RunFor(0.5);
+        PointerScript(engine).Tap(*screen.SoundOnOff->Parent());
+        ASSERT_FALSE(gs.isSoundOn);
+        gs.OnApplicationQuit();
+        engine.Scenes().Shutdown();
+    }
+    const SpadesRun run = RunSpades(dir, {"--headless", "--virtual-time", "--open", "settings", "--quit-at", "5"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.substr(0, 2000);
+    SqlitePrefsStore after(dir.File("data/prefs.db"));
+    EXPECT_EQ(after.GetInt("sound", -1), 0);
+}
+
+// An avatar the autopilot buys with chips through the store's button stays bought and in
+// use after a restart: the store's "Avatar68Data" and "profileUrl" say so, and the restarted
+// game shows it.
+TEST(AvatarStore, AnAvatarBoughtWithChipsStaysBoughtAndInUseAfterARestart) {
+    TempDir dir;
+    const SpadesRun bought = RunSpades(
+        dir, {"--headless", "--virtual-time", "--seed", "5", "--set", "autoplayBuyAvatar=true", "--autoplay", "2"});
+    ASSERT_EQ(bought.exitCode, 0) << bought.out << bought.err.substr(0, 2000);
+    const std::string mark = "autoplay: avatar ";
+    const size_t at = bought.err.find(mark) != std::string::npos ? bought.err.find(mark) : bought.out.find(mark);
+    const std::string& text = bought.err.find(mark) != std::string::npos ? bought.err : bought.out;
+    ASSERT_NE(at, std::string::npos) << bought.out << bought.err.substr(0, 2000);
+    const int id = std::stoi(text.substr(at + mark.size()));
+    EXPECT_NE(bought.out.find("avatar credits 1 ("), std::string::npos) << bought.out;
+
+    auto check = [&] {
+        SqlitePrefsStore store(dir.File("data/prefs.db"));
+        EXPECT_EQ(store.GetString("profileUrl"), std::to_string(id));
+        const std::optional<AvatarData> list = ParseAvatarData(store.GetString("Avatar68Data"));
+        ASSERT_TRUE(list.has_value());
+        ASSERT_GT(list->Avatarist.size(), size_t(id));
+        EXPECT_EQ(list->Avatarist[size_t(id)].state, Avatar_Consume_State::Purchased);
+        EXPECT_GT(list->Avatarist[size_t(id)].price, 0);
+    };
+    check();
+    const SpadesRun again = RunSpades(dir, {"--headless", "--virtual-time", "--open", "avatars", "--quit-at", "5"});
+    ASSERT_EQ(again.exitCode, 0) << again.err.substr(0, 2000);
+    EXPECT_EQ(again.err.find("names no avatar"), std::string::npos) << again.err;
+    check();
 }
 
 }  // namespace

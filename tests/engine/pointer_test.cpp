@@ -253,5 +253,15 @@ TEST(Pointer, BackKeyAndPollingState) {
     EXPECT_EQ(engine.Input().Position().x - engine.Input().PressPosition().x, 295);
 }
 
+TEST(Pointer, WheelNotchesAddUpWithinAFrameOnly) {
+    Engine engine;
+    engine.Input().Wheel({0, 0}, 1);
+    engine.Input().Wheel({0, 0}, 2);
+    engine.Step();
+    EXPECT_EQ(engine.Input().WheelThisFrame(), 3);
+    engine.Step();
+    EXPECT_EQ(engine.Input().WheelThisFrame(), 0);
+}
+
 }  // namespace
 }  // namespace spades

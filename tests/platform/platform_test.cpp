@@ -10,6 +10,7 @@
 #include "app/platform/Analytics.h"
 #include "app/platform/Device.h"
 #include "app/platform/OpenAddress.h"
+#include "app/platform/PictureSources.h"
 #include "app/platform/QuitSignals.h"
 #include "app/platform/Settings.h"
 #include "core/Log.h"
@@ -214,6 +215,64 @@ TEST(QuitSignals, InterruptAndTerminateAskToQuit) {
     }
     RemoveQuitSignals();
     ClearQuitRequest();
+}
+
+}  // namespace
+}  // namespace spades
+
+namespace spades {
+namespace {
+
+// PATH pointed at a folder for one test, put back afterwards.
+struct PathOverride {
+    explicit PathOverride(const std::string& dir) {
+        if (const char* old = std::getenv("PATH")) saved = old;
+        setenv("PATH", dir.c_str(), 1);
+    }
+    ~PathOverride() { setenv("PATH", saved.c_str(), 1); }
+    std::string saved;
+};
+
+std::optional<std::string> PickWith(DesktopGallery& gallery, const std::string& title) {
+    bool done = false;
+    std::optional<std::string> picked;
+    EXPECT_TRUE(gallery.PickImage(title, [&](std::optional<std::string> p) {
+        done = true;
+        picked = std::move(p);
+    }));
+    while (!done) gallery.Poll();
+    return picked;
+}
+
+TEST(Gallery, ChooserGetsItsArgumentsWithoutAShellAndItsAnswerIsThePath) {
+    test::TempDir dir;
+    const std::string script = dir.File("zenity");
+    // Records its arguments; answers with a path holding shell characters, or cancels.
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$2\" > \"$0.args\"\n"
+                             "[ -e \"$0.cancel\" ] && exit 1\nprintf '%s\\n' '/home/a b/$(x);me.png'\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    PathOverride path(dir.path());
+    DesktopGallery gallery;
+    EXPECT_EQ(PickWith(gallery, "Select Profile Image"), "/home/a b/$(x);me.png");
+    std::ifstream in(script + ".args");
+    std::string count, title;
+    std::getline(in, count);
+    std::getline(in, title);
+    EXPECT_EQ(count, "3");  // --file-selection, the title, the filter
+    EXPECT_EQ(title, "--title=Select Profile Image");
+
+    std::ofstream(script + ".cancel") << "";
+    EXPECT_EQ(PickWith(gallery, "Select Profile Image"), std::nullopt);
+}
+
+TEST(Gallery, NoChooserInstalledIsReported) {
+    test::TempDir dir;
+    PathOverride path(dir.path());
+    DesktopGallery gallery;
+    Log::StartCapture();
+    EXPECT_FALSE(gallery.PickImage("x", [](std::optional<std::string>) { FAIL(); }));
+    EXPECT_NE(Log::StopCapture().find("No file chooser"), std::string::npos);
+    EXPECT_TRUE(DesktopGallery::ChooserArguments("other", "x").empty());
 }
 
 }  // namespace

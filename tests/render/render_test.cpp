@@ -4,13 +4,20 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
+#include "app/engine/Backdrop.h"
 #include "app/engine/Engine.h"
 #include "app/engine/Image.h"
 #include "app/engine/Text.h"
+#include "app/platform/ImageCheck.h"
 #include "app/render/AppShell.h"
 #include "app/render/Art.h"
 #include "app/render/Fonts.h"
@@ -323,6 +330,191 @@ TEST_F(RenderTest, ScreenshotIsAPngOfTheCanvas) {
     EXPECT_FALSE(out.WritePng(dir.File("no/such/folder/shot.png")));
 }
 
+TEST_F(RenderTest, APictureFileHoldingTheSamePictureIsLeftAlone) {
+    TempDir dir;
+    SdlImageFiles files(out.Sprites());
+    const std::string path = dir.File("icon.png");
+    ASSERT_TRUE(files.WritePng("coin", path));
+    const auto written = std::filesystem::last_write_time(path);
+    std::filesystem::last_write_time(path, written - std::chrono::hours(1));
+    ASSERT_TRUE(files.WritePng("coin", path));
+    EXPECT_EQ(std::filesystem::last_write_time(path), written - std::chrono::hours(1));
+    // Another picture, or a damaged file, is written again.
+    ASSERT_TRUE(files.WritePng("star", path));
+    EXPECT_NE(std::filesystem::last_write_time(path), written - std::chrono::hours(1));
+    { std::ofstream(path, std::ios::binary | std::ios::trunc) << "not a png"; }
+    ASSERT_TRUE(files.WritePng("star", path));
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_FreeSurface(loaded);
+    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+}
+
+// A backdrop and the same layer drawn plainly give the same picture; the backdrop is
+// composed again only when its look changes.
+TEST_F(RenderTest, ABackdropIsComposedOnceAndAgainOnlyWhenItChanges) {
+    auto build = [](Node& parent) -> Image& {
+        Image& felt = parent.Add<Image>("felt", "felt/0");
+        felt.fillParent = true;
+        Image& shade = parent.Add<Image>("shade", "solid");
+        shade.fillParent = true;
+        shade.color = {0.05f, 0.02f, 0.1f, 0.45f};
+        Image& glow = parent.Add<Image>("glow", "glow");
+        glow.size = {700, 500};
+        glow.color = {1, 0.9f, 0.7f, 0.2f};
+        return glow;
+    };
+    Node& plain = layer.Add<Node>("plain");
+    plain.fillParent = true;
+    build(plain);
+    SDL_Surface* expected = SDL_DuplicateSurface(Draw());
+    plain.SetActive(false);
+    Backdrop& room = layer.Add<Backdrop>("room");
+    Image& glow = build(room);
+    SDL_Surface* got = Draw();
+    EXPECT_EQ(out.Nodes().LastStats().backdropsComposed, 1);
+    int worst = 0;
+    for (Vec2 p : {Vec2{0, 0}, Vec2{-500, 300}, Vec2{300, -200}, Vec2{340, 0}, Vec2{600, 340}}) {
+        const Px a = At(expected, p), b = At(got, p);
+        worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+    }
+    EXPECT_LE(worst, 2);
+    Draw();
+    EXPECT_EQ(out.Nodes().LastStats().backdropsComposed, 0);
+    const Px before = At(Draw(), {0, 0});
+    glow.color.a = 0.6f;
+    const Px after = At(Draw(), {0, 0});
+    EXPECT_EQ(out.Nodes().LastStats().backdropsComposed, 1);
+    EXPECT_GT(after.r, before.r);
+    // Drawn before it is hidden: the backdrop is opaque over the canvas.
+    room.SetAsLastSibling();
+    Solid(layer, {0, 0}, {50, 50}, {0, 0, 1, 1}).SetAsFirstSibling();
+    EXPECT_EQ(At(Draw(), {0, 0}).b, after.b);
+    SDL_FreeSurface(expected);
+}
+
+// Keeping the still start of a frame as one picture never changes what is shown: frame by
+// frame, through changes early and late, inside clips, to the kept part's last node
+// itself and to the tree's shape, it matches a renderer that draws everything.
+TEST_F(RenderTest, TheKeptStillPartLooksLikeAFullDraw) {
+    OffscreenRenderer full;
+    full.Nodes().KeepStillPart(false);
+    Image& felt = layer.Add<Image>("felt", "felt/0");
+    felt.fillParent = true;
+    std::vector<Image*> items;
+    for (int i = 0; i < 12; ++i) {
+        Image& it = layer.Add<Image>("item", i % 2 ? "coin" : "card/back");
+        it.size = {60, 84};
+        it.position = {-500.0f + 90 * i, 100.0f - 15 * i};
+        it.rotation = float(i * 7);
+        it.color = {1, 1, 1, i % 3 ? 1.0f : 0.6f};
+        items.push_back(&it);
+    }
+    Node& clip = layer.Add<Node>("clip");
+    clip.size = {300, 120};
+    clip.position = {0, -250};
+    clip.clipChildren = true;
+    Text& inside = clip.Add<Text>("inside", "clipped 0", 40);
+    inside.position = {100, 0};
+    Image& dim = Solid(layer, {0, 0}, {0, 0}, {0, 0, 0.1f, 1});
+    dim.fillParent = true;
+    dim.opacity = 0.5f;
+    Text& top = layer.Add<Text>("top", "0", 30);
+    top.position = {0, 300};
+
+    auto same = [&](const char* step) {
+        SDL_Surface* a = out.Render(engine.Root());
+        SDL_Surface* b = full.Render(engine.Root());
+        int differing = 0;
+        for (int y = 0; y < a->h; ++y)
+            differing += std::memcmp(static_cast<uint8_t*>(a->pixels) + size_t(y) * a->pitch,
+                                     static_cast<uint8_t*>(b->pixels) + size_t(y) * b->pitch, size_t(a->w) * 4) != 0;
+        EXPECT_EQ(differing, 0) << step;
+    };
+    same("first");
+    same("still: kept");
+    same("still: drawn from what was kept");
+    EXPECT_TRUE(out.Nodes().LastStats().coverReused);
+    for (int i = 1; i <= 3; ++i) {
+        top.text = std::to_string(i);  // only the end changes
+        same("top");
+    }
+    EXPECT_TRUE(out.Nodes().LastStats().coverReused);
+    items[3]->position.x += 7;
+    same("an early item moved");
+    same("still again");
+    inside.text = "clipped 1";
+    same("inside the clip");
+    dim.opacity = 0.3f;
+    same("the dim");
+    same("the dim, still");
+    items[11]->SetActive(false);
+    same("an item hidden");
+    felt.sprite = "felt/1";
+    same("the felt");
+    same("the felt, still");
+    top.Destroy();
+    engine.Step();
+    same("the last node gone");
+    dim.Destroy();
+    engine.Step();
+    same("the dim gone");
+    layer.Add<Image>("late", "star").size = {80, 80};
+    same("a node added");
+    same("a node added, still");
+}
+
+// A still 9-slice panel is drawn from one copy after its first frames: the same pixels.
+TEST_F(RenderTest, AStillSlicedPanelFromItsCopyMatchesTheDirectDraw) {
+    out.Nodes().KeepStillPart(false);
+    Image& felt = layer.Add<Image>("felt", "felt/0");
+    felt.fillParent = true;
+    Image& panel = layer.Add<Image>("panel", "panel/dark");
+    panel.size = {900, 520};
+    panel.position = {20, -10};
+    panel.sliced = true;
+    panel.sliceBorder = 40;
+    panel.color = {0.9f, 0.95f, 1, 1};
+    Image& pill = layer.Add<Image>("pill", "panel/pill");
+    pill.size = {240, 60};
+    pill.position = {-300, 250};
+    pill.sliced = true;
+    pill.sliceBorder = 22;
+    SDL_Surface* first = SDL_DuplicateSurface(Draw());
+    EXPECT_EQ(out.Nodes().LastStats().cachedCopies, 0);
+    Draw();
+    SDL_Surface* copied = Draw();
+    EXPECT_GE(out.Nodes().LastStats().cachedCopies, 2);
+    // Nearest sampling of a stretched corner may start half a texel apart from SDL's own
+    // stretch: a soft edge can differ by a shade here and there, never a piece misplaced.
+    int samples = 0, differing = 0;
+    for (int y = 0; y < copied->h; y += 2)
+        for (int x = 0; x < copied->w; x += 2) {
+            const Vec2 p = LogicalToCanvas(float(x) + 0.5f, float(y) + 0.5f);
+            const Px a = At(first, p), b = At(copied, p);
+            ++samples;
+            differing += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 6;
+        }
+    EXPECT_LT(differing, samples / 200);
+    SDL_FreeSurface(first);
+}
+
+TEST_F(RenderTest, APlainColourIsAFilledRectangleWhereItsPictureWouldBe) {
+    Image& dim = Solid(layer, {0, 0}, {0, 0}, {0, 0, 0, 1});
+    dim.fillParent = true;
+    dim.opacity = 0.5f;
+    Image& bar = Solid(layer, {100, 50}, {200, 20}, {1, 1, 1, 1});
+    bar.fillMethod = FillMethod::Horizontal;
+    bar.fillAmount = 0.5f;
+    Solid(layer, {-300, 0}, {40, 40}, {1, 0, 0, 1}).rotation = 45;  // turned: drawn as a picture
+    SDL_Surface* s = Draw();
+    EXPECT_EQ(out.Nodes().LastStats().rects, 2);
+    EXPECT_EQ(At(s, {0, 0}).r, 0);
+    EXPECT_EQ(At(s, {50, 50}).r, 255);   // the filled half
+    EXPECT_EQ(At(s, {150, 50}).r, 0);    // the empty half
+    EXPECT_EQ(At(s, {-300, 0}).r, 255);
+}
+
 TEST_F(RenderTest, PictureFilesRoundTripAndBadOnesFallBack) {
     TempDir dir;
     SdlImageFiles files(out.Sprites());
@@ -345,6 +537,69 @@ TEST_F(RenderTest, PictureFilesRoundTripAndBadOnesFallBack) {
     const Sprite& fallback = out.Sprites().Get("file:" + junk);
     EXPECT_FALSE(fallback.missing);
     EXPECT_EQ(fallback.width, 128);
+}
+
+// Hostile picture files are refused before decoding; a real one crops to a round PNG.
+TEST_F(RenderTest, HostilePictureFilesAreRefusedAndARealOneCropsRound) {
+    TempDir dir;
+    SdlImageFiles files(out.Sprites());
+    const std::string good = dir.File("good.png");
+    ASSERT_TRUE(files.WritePng("avatar/3", good));
+    std::string bytes;
+    {
+        std::ifstream in(good, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(bytes.size(), 100u);
+    auto write = [&](const std::string& name, const std::string& content) {
+        const std::string path = dir.File(name);
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    };
+    std::string huge = bytes;  // IHDR claims 60000 x 60000
+    for (int at : {16, 20}) {
+        huge[size_t(at)] = 0;
+        huge[size_t(at) + 1] = 0;
+        huge[size_t(at) + 2] = char(0xEA);
+        huge[size_t(at) + 3] = 0x60;
+    }
+    const std::string jpegHead("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00"
+                               "\xFF\xC0\x00\x11\x08\x00\x10\x00\x10\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01"
+                               "\xFF\xD9", 41);
+    const std::pair<std::string, const char*> cases[] = {
+        {write("text.png", "hello, not a picture"), "is not a PNG or JPEG picture"},
+        {write("cut.png", bytes.substr(0, bytes.size() / 2)), "is cut short"},
+        {write("huge.png", huge), "more than is decoded"},
+        {write("jpeg.png", jpegHead), "is not the format its name says"},
+        {write("png.jpg", bytes), "is not the format its name says"},
+        {write("empty.png", ""), "is not a PNG or JPEG picture"},
+    };
+    for (const auto& [path, why] : cases) {
+        EXPECT_NE(CheckPictureFile(path).find(why), std::string::npos) << path << ": " << CheckPictureFile(path);
+        EXPECT_FALSE(files.LoadImage(path).has_value()) << path;
+    }
+    EXPECT_EQ(CheckPictureFile(write("jpeg.jpg", jpegHead)), "");  // its header is sound
+    const auto header = ReadImageHeader(jpegHead);
+    ASSERT_TRUE(header.has_value());
+    EXPECT_EQ(header->width, 16);
+    EXPECT_EQ(header->height, 16);
+
+    EXPECT_EQ(CheckPictureFile(good), "");
+    const auto key = files.LoadImage(good);
+    ASSERT_TRUE(key.has_value());
+    EXPECT_EQ(files.PictureSize(*key), (std::pair{128, 128}));
+    const std::string round = dir.File("round.png");
+    ASSERT_TRUE(files.WriteRoundCrop(*key, 32, 32, 64, 100, round));
+    SDL_Surface* s = out.Sprites().Pixels("file:" + SpriteStore::AbsolutePath(round));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, 100);
+    auto alpha = [&](int x, int y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        return int(row[x] >> 24);
+    };
+    EXPECT_EQ(alpha(1, 1), 0);      // outside the circle
+    EXPECT_EQ(alpha(50, 50), 255);  // inside
+    SDL_FreeSurface(s);
 }
 
 TEST(LetterboxTest, CanvasAndWindowPointsMapBothWays) {

@@ -21,7 +21,7 @@ TEST(ShellOptionsTest, ReadsEveryOptionAndPairsScreenshotsWithTimes) {
     std::string error;
     ASSERT_TRUE(Parse({"--headless", "--virtual-time", "--frame-step", "0.02", "--screenshot", "late.png", "--at",
                        "5", "--screenshot=early.png", "--at=1.5", "--data-dir", "/tmp/d", "--seed", "42",
-                       "--quit-at", "9", "--table", "Classic:3", "--report-first-frame"},
+                       "--quit-at", "9", "--table", "Classic:3", "--report-first-frame", "--frame-log", "f.txt"},
                       o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -35,6 +35,7 @@ TEST(ShellOptionsTest, ReadsEveryOptionAndPairsScreenshotsWithTimes) {
     EXPECT_EQ(o.dataDir, "/tmp/d");
     EXPECT_EQ(o.seed, 42u);
     EXPECT_EQ(o.quitAt, 9.0);
+    EXPECT_EQ(o.frameLog, "f.txt");
     // What the shell does not know is kept, in order, for the game.
     EXPECT_EQ(o.extra, (std::vector<std::string>{"--table", "Classic:3"}));
 }
@@ -58,6 +59,8 @@ TEST(ShellOptionsTest, RejectsMalformedValuesWithAMessage) {
         {"--at", "soon"},
         {"--at", "-1"},
         {"--frame-step", "0"},
+        {"--frame-log"},
+        {"--frame-log="},
         {"--frame-step", "abc"},
         {"--quit-at", "nan"},
         {"--seed", "-3"},

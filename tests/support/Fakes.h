@@ -17,6 +17,7 @@
 #include "app/platform/Device.h"
 #include "app/platform/Media.h"
 #include "app/platform/OpenAddress.h"
+#include "app/platform/PictureSources.h"
 #include "app/platform/PlatformUI.h"
 #include "app/platform/PrefsStore.h"
 #include "app/platform/Store.h"
@@ -35,6 +36,14 @@ class RecordingVibrator final : public Vibrator {
 public:
     void Vibrate() override { ++count; }
     int count = 0;
+};
+
+class RecordingRumble final : public Rumble {
+public:
+    bool Present() override { return present; }
+    void Play(float strength, int millis) override { plays.emplace_back(strength, millis); }
+    bool present = true;
+    std::vector<std::pair<float, int>> plays;
 };
 
 class MemoryClipboard final : public Clipboard {
@@ -180,6 +189,21 @@ public:
         return "file:" + path;
     }
     bool Exists(const std::string& path) const override { return files.count(path) > 0; }
+    std::optional<std::pair<int, int>> PictureSize(std::string_view) override { return pictureSize; }
+    bool WriteRoundCrop(std::string_view spriteKey, int x, int y, int side, int outSide,
+                        const std::string& path) override {
+        crops.push_back({std::string(spriteKey), x, y, side, outSide, path});
+        if (failWrites) return false;
+        files[path] = std::string(spriteKey);
+        return true;
+    }
+    struct Crop {
+        std::string sprite;
+        int x, y, side, outSide;
+        std::string path;
+    };
+    std::vector<Crop> crops;
+    std::pair<int, int> pictureSize{400, 300};
 
     std::map<std::string, std::string> files;
     std::set<std::string> unreadable;
@@ -218,6 +242,31 @@ public:
     AppUpdateInfo update;
     bool updateOk = true;
     int requests = 0, launches = 0, updatesStarted = 0;
+};
+
+// For tests: picks what `next` holds; records the drop handler.
+class FakeGallery final : public GalleryPicker {
+public:
+    bool PickImage(std::string_view title, Picked done) override {
+        titles.emplace_back(title);
+        if (!installed) return false;
+        pending = std::move(done);
+        return true;
+    }
+    void Poll() override {
+        if (pending) std::exchange(pending, {})(next);
+    }
+    bool installed = true;
+    std::optional<std::string> next;
+    std::vector<std::string> titles;
+    Picked pending;
+};
+
+class FakeWindowEvents final : public WindowEvents {
+public:
+    void SetDropHandler(std::function<void(const std::string&)> h) override { onDrop = std::move(h); }
+    void Drop(const std::string& path) { if (onDrop) onDrop(path); }
+    std::function<void(const std::string&)> onDrop;
 };
 
 }  // namespace spades

@@ -38,9 +38,12 @@ TestPlatform::TestPlatform(Engine& engine, uint64_t seed) : random(seed) {
     platform_.push = &push;
     platform_.store = &store;
     platform_.random = &random;
+    platform_.gallery = &gallery;
+    platform_.window = &window;
     // Whichever client the test has put in platform().web is moved on every frame.
     webPoller_ = engine.AddPoller([this] {
         if (platform_.web) platform_.web->Poll();
+        if (platform_.gallery) platform_.gallery->Poll();
     });
 }
 

@@ -43,6 +43,8 @@ public:
     RecordingMessaging messaging;
     RecordingPush push;
     FakeStore store;
+    FakeGallery gallery;
+    FakeWindowEvents window;
     OfflineWebClient web;  // tests swap in a fake or a real client through platform().web
     Random random;
     std::unique_ptr<AppFolders> folders;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "TableFixture.h"
+#include "player/SettingUI.h"
 #include "table/screens/SpadesAlertUI.h"
 #include "table/screens/TableLayout.h"
 
@@ -398,6 +399,46 @@ TEST_F(TableTest, SeatsAndTableTextsAtStart) {
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(play->DealerTag[std::size_t(play->dealer)]->scale.x, 1);
     EXPECT_EQ(dist->First_Turn, NextSeat(play->dealer));
+}
+
+TEST_F(TableTest, SettingsOpenFromTheTableAndItsMenu) {
+    Open();
+    Step();
+    PointerScript pointer(engine);
+    ASSERT_TRUE(play->btnSettings->IsShown());
+    pointer.Tap(*play->btnSettings);
+    ASSERT_NE(SettingUI::Inst, nullptr);
+    EXPECT_EQ(SettingUI::Inst->Parent(), &table->popups);
+    engine.RunFor(0.5);
+    pointer.Tap(*SettingUI::Inst->closeButton);
+    engine.RunFor(0.5);
+    EXPECT_EQ(SettingUI::Inst, nullptr);
+
+    pointer.Tap(*play->btnMenu);
+    engine.RunFor(0.6);
+    pointer.Tap(*menu->popup->FindChild("settings"));
+    ASSERT_NE(SettingUI::Inst, nullptr);
+    engine.RunFor(0.5);
+    // Switched off over the table, the turn's vibration stays still.
+    pointer.Tap(*SettingUI::Inst->VibrateOnOff->Parent());
+    EXPECT_FALSE(gs.isVibrateOn);
+}
+
+TEST_F(TableTest, TheUsersTurnShakesTheSeatPanelAndItComesHome) {
+    Open();
+    Node& seat = *play->seatPanel[0];
+    const Vec2 home = TableLayout::seatPanel[0];
+    const int buzzes = platform.vibrator.count;
+    float widest = 0;
+    onFrame = [&] { widest = std::max(widest, std::abs(seat.position.x - home.x)); };
+    ASSERT_TRUE(RunToUserTurn([] { return true; }));
+    EXPECT_EQ(platform.vibrator.count, buzzes + 1);
+    const double until = Now() + TableLayout::kSeatShakeSeconds + 0.1;
+    ASSERT_TRUE(RunUntil([&] { return Now() >= until; }));
+    EXPECT_GT(widest, 2.0f);
+    EXPECT_LE(widest, TableLayout::kSeatShakeAmplitude + 0.01f);
+    EXPECT_EQ(seat.position.x, home.x);
+    EXPECT_EQ(seat.position.y, home.y);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/engine/Look.h"
 #include "core/Log.h"
 
 namespace spades {
@@ -73,6 +74,31 @@ void Engine::Step(Micros frameDelta) {
     scheduler_.RunEndOfFrame();
     scenes_->ApplyPending();
     scenes_->SetInFrame(false);
+    if (trackLook_) {
+        const uint64_t look = LookSignature(root_);
+        lookChanged_ = look != look_;
+        look_ = look;
+    }
+}
+
+void Engine::TrackLook(bool on) {
+    trackLook_ = on;
+    lookChanged_ = true;
+}
+
+NextWork Engine::Next() const {
+    NextWork next;
+    if (!trackLook_ || lookChanged_ || input_.IsDown() || !scenes_->PendingName().empty()) return next;
+    const SchedulerDue due = scheduler_.NextDue();
+    if (due.everyFrame) return next;
+    next.busy = false;
+    next.at = due.real;
+    if (due.game && timeScale_ > 0) {
+        const double wait = double(std::max<Micros>(0, *due.game - gameClock_.Now())) / timeScale_;
+        const Micros at = realClock_.Now() + Micros(std::ceil(wait));
+        if (!next.at || at < *next.at) next.at = at;
+    }
+    return next;
 }
 
 bool Engine::RunUntil(int maxSteps, const std::function<bool()>& done, Micros frameDelta) {

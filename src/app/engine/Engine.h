@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/engine/Modals.h"
 #include "app/engine/Node.h"
@@ -22,6 +23,13 @@ class FrameSink {
 public:
     virtual ~FrameSink() = default;
     virtual void Draw(const Node& root) = 0;
+};
+
+// What a real-time loop may do after a frame: draw the next one at its deadline (busy),
+// or rest until an event or until `at` on the real clock (nullopt: nothing scheduled).
+struct NextWork {
+    bool busy = true;
+    std::optional<Micros> at;
 };
 
 class Engine {
@@ -64,6 +72,14 @@ public:
     // A per-frame call owned by the engine itself (web transfers and the like).
     TaskHandle AddPoller(std::function<void()> poll);
 
+    // With tracking on, every Step notes whether the tree's look changed (Look.h), so
+    // Next can tell a settled screen from a moving one. Off by default (tests, virtual time).
+    void TrackLook(bool on);
+    // Busy while anything moves: a tween, a routine waiting for the next frame, a
+    // pointer held, a scene switch queued, or a picture that changed in the last frame.
+    // Otherwise the time of the next delayed call or timed wait, on the real clock.
+    NextWork Next() const;
+
 private:
     ManualClock gameClock_;
     ManualClock realClock_;
@@ -81,6 +97,9 @@ private:
     Micros gameDelta_ = 0, realDelta_ = 0;
     int64_t frameCount_ = 0;
     bool inStep_ = false;
+    bool trackLook_ = false;
+    bool lookChanged_ = true;
+    uint64_t look_ = 0;
     Engine* previous_ = nullptr;
 };
 

@@ -315,7 +315,7 @@ const PointerHandler& HandlerFor(const Node& n, PointerKind kind) {
         case PointerKind::BeginDrag: return n.onBeginDrag;
         case PointerKind::Drag: return n.onDrag;
         case PointerKind::EndDrag: return n.onEndDrag;
-        case PointerKind::Scroll: break;  // only scroll views take the wheel
+        case PointerKind::Scroll: return n.onScroll;
     }
     static const PointerHandler kNone;
     return kNone;

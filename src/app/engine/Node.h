@@ -80,6 +80,7 @@ public:
     // Pointer handlers; an event goes to the nearest node, from the hit one up, that handles it.
     PointerHandler onPointerEnter, onPointerExit, onPointerDown, onPointerUp, onClick;
     PointerHandler onBeginDrag, onDrag, onEndDrag;
+    PointerHandler onScroll;  // the mouse wheel over this node
     // Called when the node becomes active / inactive in the hierarchy (SetActive on it or an
     // ancestor, attaching, detaching, Destroy). A plain destructor does not call onDisable.
     std::function<void()> onEnable, onDisable;

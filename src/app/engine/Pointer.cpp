@@ -51,6 +51,7 @@ void PointerInput::Wheel(Vec2 p, float notches) { queue_.push_back({RawKind::Whe
 
 void PointerInput::Deliver() {
     pressedThisFrame_ = releasedThisFrame_ = backThisFrame_ = false;
+    wheelThisFrame_ = 0;
     typed_ = std::move(typedQueue_);
     typedQueue_.clear();
     std::vector<Raw> events = std::move(queue_);
@@ -68,6 +69,7 @@ void PointerInput::Deliver() {
 }
 
 void PointerInput::DoWheel(Vec2 p, float notches) {
+    wheelThisFrame_ += notches;  // for the screens that read it themselves
     // A wheel is not a touch: it moves no gesture, only the list under it.
     Node* target = NearestHandling(HitTest(root_, p), PointerKind::Scroll, PointerKind::Scroll);
     if (!target) return;

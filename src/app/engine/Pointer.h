@@ -38,7 +38,8 @@ public:
     void CancelGesture();
     // The device's back key (Escape on the desktop).
     void Back();
-    // A mouse wheel turned over a point: Scroll to the nearest node there that scrolls.
+    // A mouse wheel turned over a point (notches, away from the user positive): Scroll to
+    // the nearest node there that scrolls, and counted for WheelThisFrame.
     void Wheel(Vec2 canvasPoint, float notches);
     // Typed text (UTF-8) from the keyboard; "\b" is a backspace and "\n" the enter key.
     void Type(std::string_view text) { typedQueue_ += text; }
@@ -51,6 +52,7 @@ public:
     bool PressedThisFrame() const { return pressedThisFrame_; }
     bool ReleasedThisFrame() const { return releasedThisFrame_; }
     bool BackPressedThisFrame() const { return backThisFrame_; }
+    float WheelThisFrame() const { return wheelThisFrame_; }
     const std::string& TypedThisFrame() const { return typed_; }
     Vec2 Position() const { return position_; }
     Vec2 PressPosition() const { return pressPosition_; }
@@ -78,6 +80,7 @@ private:
     bool down_ = false;
     bool dragging_ = false;
     bool pressedThisFrame_ = false, releasedThisFrame_ = false, backThisFrame_ = false;
+    float wheelThisFrame_ = 0;
     Vec2 position_, pressPosition_, delta_;
     double pressTime_ = 0;
     std::vector<NodeRef<>> hoverPath_;  // outermost first

@@ -53,6 +53,22 @@ public:
         wakeAt = s.Now(kind == WaitKind::RealTime) + std::max<Micros>(0, SecondsToMicros(seconds));
     }
     bool ReadyAtEndOfFrame() const { return wait == WaitKind::EndOfFrame && scheduler->endOfFrameIndex_ > mark; }
+    void NoteDue(SchedulerDue& due) const override {
+        switch (wait) {
+            case WaitKind::GameTime: due.At(false, wakeAt); break;
+            case WaitKind::RealTime: due.At(true, wakeAt); break;
+            case WaitKind::Task:
+                // A running target has its own due time; a finished one wakes this next update.
+                if (!target || target->state != TaskState::Running) due.everyFrame = true;
+                break;
+            case WaitKind::EndOfFrame:
+                // Runs at the end of whichever frame comes next; what it looks at happens
+                // in frames, so it asks for none of its own (a per-frame check of flags).
+                break;
+            case WaitKind::NextFrame:
+            case WaitKind::None: due.everyFrame = true; break;
+        }
+    }
 
     void ResumeNow() {
         ExecGuard guard(*this);
@@ -125,6 +141,7 @@ public:
         if (due <= now) due += interval * ((now - due) / interval + 1);  // stay on the grid
     }
     void DropPayload() override { fn = nullptr; }
+    void NoteDue(SchedulerDue& d) const override { d.At(realtime, due); }
 };
 
 class FrameTask final : public Task {
@@ -143,6 +160,7 @@ public:
         fn(dt);
     }
     void DropPayload() override { fn = nullptr; }
+    void NoteDue(SchedulerDue&) const override {}
 };
 
 void SuspendRoutine(Routine::Handle h, WaitKind kind, double seconds, std::shared_ptr<Task> target) {
@@ -226,6 +244,14 @@ bool Scheduler::Refuses(const Node& owner) const {
         return true;
     }
     return owner.IsDestroyQueued();
+}
+
+SchedulerDue Scheduler::NextDue() const {
+    SchedulerDue due;
+    for (const auto& list : lists_)
+        for (const auto& t : list)
+            if (t->state == TaskState::Running) t->NoteDue(due);
+    return due;
 }
 
 TaskHandle Scheduler::Register(Node& owner, std::shared_ptr<detail::Task> task, Phase phase) {

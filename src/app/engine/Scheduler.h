@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,6 +20,17 @@
 namespace spades {
 
 class Node;
+
+// When the scheduled work next needs an update: every frame (a tween running, a routine
+// waiting for the next frame), at a time on either clock, or not before something else.
+struct SchedulerDue {
+    bool everyFrame = false;
+    std::optional<Micros> game, real;
+    void At(bool realtime, Micros when) {
+        std::optional<Micros>& slot = realtime ? real : game;
+        if (!slot || when < *slot) slot = when;
+    }
+};
 
 class Scheduler {
 public:
@@ -39,6 +51,9 @@ public:
     int64_t UpdateCount() const { return updateIndex_; }
     // Tasks not yet finished (tests and benchmarks).
     size_t RunningCount() const;
+    // What the next update has to do, as of now. Per-frame calls are left out: whether
+    // they change anything shows in the picture (see Engine::Next).
+    SchedulerDue NextDue() const;
 
     // Node's scheduling methods forward here.
     TaskHandle StartRoutine(Node& owner, Routine routine);

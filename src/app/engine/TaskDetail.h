@@ -28,6 +28,8 @@ public:
     virtual void DropPayload() = 0;
     // A tween's OnAbort.
     virtual void Aborted() {}
+    // When this task next needs an update (tweens: every frame).
+    virtual void NoteDue(SchedulerDue& due) const { due.everyFrame = true; }
 
     void Finish(TaskState end) {
         if (state != TaskState::Running) return;

@@ -173,13 +173,6 @@ LocalGameServices::LocalGameServices(Engine& engine, const Settings& settings, A
     container.fillParent = true;
     layer_ = &container;
     poller_ = engine_.AddPoller([this] {
-        // The back key closes the platform's screen in front, as on a phone.
-        if (engine_.Input().BackPressedThisFrame()) {
-            if (Node* board = board_.Get())
-                board->Destroy();
-            else if (signIn_.Get())
-                CancelSignIn();
-        }
         if (signIn_.Get() && !engine_.Input().TypedThisFrame().empty()) EditName(engine_.Input().TypedThisFrame());
         // Results of this frame's requests wait for the next frame, as a platform's would.
         std::vector<std::function<void()>> due = std::move(posted_);
@@ -308,6 +301,11 @@ void LocalGameServices::ShowSignInScreen() {
     Button& cancel = PanelButton(panel, "cancel", "button/grey", "CANCEL", {-125, -120});
     cancel.onAction = [this](const std::string&) { CancelSignIn(); };
     signIn_ = &screen;
+    // The back key cancels it, as on a phone.
+    engine_.Modals().Push(screen, [this] {
+        CancelSignIn();
+        return true;
+    });
 }
 
 void LocalGameServices::EditName(const std::string& typed) {
@@ -426,6 +424,10 @@ void LocalGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
         if (Node* b = board_.Get()) b->Destroy();
     };
     board_ = &screen;
+    engine_.Modals().Push(screen, [this] {
+        if (Node* board = board_.Get()) board->Destroy();
+        return true;
+    });
 }
 
 // --- saved games

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace spades {
@@ -37,6 +38,15 @@ public:
     virtual void Vibrate() = 0;
 };
 
+// A game controller's rumble motors (the desktop's stand-in for the phone's vibration);
+// Present is false while no controller with rumble is connected.
+class Rumble {
+public:
+    virtual ~Rumble() = default;
+    virtual bool Present() = 0;
+    virtual void Play(float strength, int millis) = 0;
+};
+
 class Clipboard {
 public:
     virtual ~Clipboard() = default;
@@ -53,6 +63,12 @@ public:
     // Decodes the file; nullopt when it is missing or not a picture.
     virtual std::optional<std::string> LoadImage(const std::string& path) = 0;
     virtual bool Exists(const std::string& path) const = 0;
+    // Width and height in pixels of a sprite; nullopt when unknown.
+    virtual std::optional<std::pair<int, int>> PictureSize(std::string_view spriteKey) = 0;
+    // Writes the square at (x, y) (pixels, from the top left) of `side` pixels, scaled to
+    // `outSide` and masked to a circle, as PNG at `path`; false (logged) when it cannot.
+    virtual bool WriteRoundCrop(std::string_view spriteKey, int x, int y, int side, int outSide,
+                                const std::string& path) = 0;
 };
 
 }  // namespace spades

@@ -12,6 +12,7 @@ class Settings;
 class DeviceFacts;
 class SoundPlayer;
 class Vibrator;
+class Rumble;
 class Clipboard;
 class ImageFiles;
 class AddressOpener;
@@ -23,6 +24,8 @@ class WebClient;
 class CloudMessaging;
 class PushService;
 class StoreServices;
+class GalleryPicker;
+class WindowEvents;
 
 struct Platform {
     PrefsStore* prefs = nullptr;
@@ -31,6 +34,7 @@ struct Platform {
     DeviceFacts* device = nullptr;
     SoundPlayer* sound = nullptr;
     Vibrator* vibrator = nullptr;
+    Rumble* rumble = nullptr;  // optional: a game controller, when the shell offers one
     Clipboard* clipboard = nullptr;
     ImageFiles* images = nullptr;
     AddressOpener* opener = nullptr;
@@ -43,6 +47,9 @@ struct Platform {
     PushService* push = nullptr;
     StoreServices* store = nullptr;
     Random* random = &Random::Global();
+    // Optional: the desktop's file chooser and the window's drops and typing (null: none).
+    GalleryPicker* gallery = nullptr;
+    WindowEvents* window = nullptr;
 
     // Every adapter is set (sound and the rest may be null adapters, never missing).
     bool Complete() const {

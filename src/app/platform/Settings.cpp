@@ -74,6 +74,7 @@ Settings::Settings() {
     values_[SettingKey::kSignUpMethod] = "card_game";
     values_[SettingKey::kLatestVersion] = "";
     values_[SettingKey::kWebPagesHost] = "";
+    values_[SettingKey::kShareText] = "Play Spades with me: six ways to play against clever robots. ";
     values_[SettingKey::kLeaderboardId] = "chips";
     values_[SettingKey::kTestMode] = false;
     values_[SettingKey::kRobots] = "standard";
@@ -95,6 +96,7 @@ Settings::Settings() {
     values_["adVideoSeconds"] = 5;
     values_["dailyWheelTest"] = false;  // offer the daily wheel at every launch
     values_["autoplayVideos"] = false;  // the autopilot also watches free-chips videos
+    values_["autoplayBuyAvatar"] = false;  // the autopilot buys the first avatar sold for chips
     values_[SettingKey::kCloudFolder] = "";
     values_[SettingKey::kGameServicesInstalled] = true;
     values_[SettingKey::kGameServicesReachable] = true;
@@ -196,6 +198,41 @@ bool Settings::GetBool(std::string_view key, bool def) const {
     if (v->is_boolean()) return v->get<bool>();
     Log::Warning("Setting " + std::string(key) + " is not true or false; using its default");
     return def;
+}
+
+bool Settings::SetAndKeep(const std::string& userFile, std::string_view key, nlohmann::json value) {
+    Set(key, value);
+    nlohmann::json file = nlohmann::json::object();
+    std::error_code ec;
+    if (fs::exists(userFile, ec)) {
+        std::ifstream in(userFile, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        file = nlohmann::json::parse(text.str(), nullptr, false);
+        if (file.is_discarded() || !file.is_object()) {
+            Log::Warning("Settings file " + userFile + " is not a JSON object; the choice of " + std::string(key) +
+                         " holds for this run only");
+            return false;
+        }
+    }
+    file[std::string(key)] = std::move(value);
+    const std::string temp = userFile + ".part";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << file.dump(2) << '\n';
+        if (!out.flush()) {
+            Log::Warning("Cannot write " + temp + "; the choice of " + std::string(key) + " holds for this run only");
+            fs::remove(temp, ec);
+            return false;
+        }
+    }
+    fs::rename(temp, userFile, ec);
+    if (ec) {
+        Log::Warning("Cannot replace " + userFile + " (" + ec.message() + ")");
+        fs::remove(temp, ec);
+        return false;
+    }
+    return true;
 }
 
 Settings Settings::LoadLayers(const std::string& dataFolder, const std::vector<std::string>& overrides) {

@@ -28,6 +28,7 @@ inline constexpr const char* kPushServiceId = "pushServiceId";
 inline constexpr const char* kSignUpMethod = "signUpMethod";
 inline constexpr const char* kLatestVersion = "latestVersion";  // the store's newest version text
 inline constexpr const char* kWebPagesHost = "webPagesHost";
+inline constexpr const char* kShareText = "shareText";
 inline constexpr const char* kLeaderboardId = "leaderboardId";
 inline constexpr const char* kTestMode = "testMode";
 inline constexpr const char* kRobots = "robots";  // who plays the robot seats: "standard" or "expert"
@@ -69,6 +70,12 @@ public:
     void Set(std::string_view key, nlohmann::json value);
 
     const nlohmann::json& values() const { return values_; }
+
+    // A choice the player made in the game: set for this run and written into the user's
+    // settings file (the middle layer, so --set still wins). The file is replaced whole
+    // through a temporary file; one that is not a JSON object is left alone (logged) and
+    // false is returned.
+    bool SetAndKeep(const std::string& userFile, std::string_view key, nlohmann::json value);
 
     // The three layers in order: assets/settings.json, <dataFolder>/settings.json, overrides.
     static Settings LoadLayers(const std::string& dataFolder, const std::vector<std::string>& overrides);

@@ -4,13 +4,17 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 #include <thread>
 
+#include "app/engine/FramePacing.h"
 #include "app/render/Letterbox.h"
 #include "app/render/RenderContext.h"
 #include "app/render/SdlMedia.h"
@@ -30,6 +34,26 @@ bool ParseSeconds(const std::string& text, double& out) {
     if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v) || v < 0) return false;
     out = v;
     return true;
+}
+
+// The OpenGL renderer's GL_RENDERER when it names a rasteriser that runs on the CPU
+// (Mesa's llvmpipe, softpipe, swrast); empty otherwise.
+std::string SoftwareRasteriser(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return {};
+    if (std::string_view(info.name).rfind("opengl", 0) != 0) return {};
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return {};
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const unsigned char* raw = getString(kGlRenderer);
+    if (!raw) return {};
+    const std::string name(reinterpret_cast<const char*>(raw));
+    std::string lower = name;
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "lavapipe"})
+        if (lower.find(cpu) != std::string::npos) return name;
+    return {};
 }
 
 bool ParseSeed(const std::string& text, uint64_t& out) {
@@ -58,6 +82,8 @@ std::string ShellUsage() {
            "  --report-first-frame  print \"first-frame\" on standard output once the first frame is shown\n"
            "  --draw-frames         with --virtual-time: draw every frame anyway, as a window would\n"
            "  --report-caches       at quit, print the renderer's cache sizes on standard output\n"
+           "  --frame-log FILE      write one line per frame: game time (s), drawing and the whole\n"
+           "                        frame's work (ms; input, game step, drawing, present - not the wait)\n"
            "  --help                print this text\n"
            "  F11 toggles full screen; Escape is the back key.\n";
 }
@@ -137,6 +163,13 @@ bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& out, std
                 return false;
             }
             out.seed = seed;
+        } else if (arg == "--frame-log") {
+            if (!value(v)) return false;
+            if (v.empty()) {
+                error = "--frame-log needs a file name";
+                return false;
+            }
+            out.frameLog = v;
         } else if (arg == "--quit-at") {
             if (!value(v)) return false;
             double s = 0;
@@ -174,9 +207,14 @@ public:
     explicit Sink(AppShell& shell) : shell_(shell) {}
     bool draw = true;
 
+    Micros drawMicros = 0;  // of the last frame
+
     void Draw(const Node& root) override {
+        drawMicros = 0;
         if (!draw) return;
+        const Micros t0 = clock_.Now();
         shell_.render_->DrawFrame(root);
+        drawMicros = clock_.Now() - t0;
         const Micros now = shell_.engine_->RealClock().Now();
         auto& shots = shell_.options_.screenshots;
         while (shell_.nextShot_ < shots.size() && SecondsToMicros(shots[shell_.nextShot_].at) <= now) {
@@ -189,6 +227,7 @@ public:
 
 private:
     AppShell& shell_;
+    SteadyClock clock_;
 };
 
 AppShell::AppShell(ShellOptions options)
@@ -196,15 +235,18 @@ AppShell::AppShell(ShellOptions options)
       engine_(std::make_unique<Engine>()),
       sound_(std::make_unique<SdlSoundPlayer>()),
       clipboard_(std::make_unique<SdlClipboard>()),
-      vibrator_(std::make_unique<SdlVibrator>()) {}
+      vibrator_(std::make_unique<SdlVibrator>()),
+      rumble_(std::make_unique<SdlControllerRumble>(!options_.headless)) {}
 
 AppShell::~AppShell() {
+    if (frameLog_) std::fclose(frameLog_);
     // Scenes go first: their objects hold the services below.
     engine_.reset();
     images_.reset();
     sink_.reset();
     render_.reset();
     if (window_) SDL_DestroyWindow(window_);
+    rumble_.reset();
     vibrator_.reset();
     sound_.reset();
     if (started_) {
@@ -215,6 +257,7 @@ AppShell::~AppShell() {
 
 SoundPlayer& AppShell::Sound() { return *sound_; }
 Vibrator& AppShell::GetVibrator() { return *vibrator_; }
+Rumble& AppShell::GetRumble() { return *rumble_; }
 Clipboard& AppShell::GetClipboard() { return *clipboard_; }
 ImageFiles& AppShell::Images() { return *images_; }
 SpriteStore& AppShell::Sprites() { return render_->Sprites(); }
@@ -253,6 +296,18 @@ bool AppShell::Init() {
         }
         SDL_SetWindowMinimumSize(window_, int(kCanvasWidth / 2), int(kCanvasHeight / 2));
         SDL_Renderer* renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+        if (renderer && !(asked && *asked)) {
+            if (const std::string rasteriser = SoftwareRasteriser(renderer); !rasteriser.empty()) {
+                // No GPU: OpenGL on a CPU rasteriser costs several times SDL's own
+                // software renderer for the same frames. SDL_RENDER_DRIVER overrides.
+                Log::Message("OpenGL runs on " + rasteriser + ", a CPU rasteriser: drawing in software instead");
+                SDL_DestroyRenderer(renderer);
+                // Otherwise SDL presents the software frame through that same rasteriser.
+                SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+                renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+            }
+        }
         if (!renderer) {
             Log::Warning(std::string("no accelerated renderer (") + SDL_GetError() + "), drawing in software");
             renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -286,6 +341,13 @@ void AppShell::UpdateTextScale() {
 void AppShell::RequestQuit(int exitCode) {
     if (!quit_) exitCode_ = exitCode;
     quit_ = true;
+}
+
+bool SdlWindowEvents::Dropped(const std::string& path) const {
+    if (!drop_) return false;
+    const auto fn = drop_;  // the handler may replace itself
+    fn(path);
+    return true;
 }
 
 void AppShell::HandleEvent(const SDL_Event& e) {
@@ -380,7 +442,7 @@ void AppShell::HandleEvent(const SDL_Event& e) {
             if (e.drop.file) {
                 const std::string path = e.drop.file;
                 SDL_free(e.drop.file);
-                if (onDropFile) onDropFile(path);
+                if (!window_events_.Dropped(path) && onDropFile) onDropFile(path);
             }
             break;
         default: break;
@@ -402,16 +464,68 @@ void AppShell::AfterFirstFrame() {
     sound_->OpenDevice();
 }
 
+bool AppShell::OpenFrameLog() {
+    if (!options_.frameLog) return true;
+    frameLog_ = std::fopen(options_.frameLog->c_str(), "w");
+    if (!frameLog_) {
+        Log::Error("cannot write the frame log " + *options_.frameLog + ": " + std::strerror(errno));
+        return false;
+    }
+    std::fputs("# game_s draw_ms frame_ms\n", frameLog_);
+    return true;
+}
+
+// The next real-time frame's wait: to the deadline while anything moves, otherwise a
+// rest until the next scheduled work (the shell's own screenshots and quit included).
+PaceDecision AppShell::Pace(Micros frameStart, Micros now, bool warming) const {
+    PaceInput in;
+    in.frameStart = frameStart;
+    in.now = now;
+    in.vsyncClaimed = vsync_;
+    const NextWork next = engine_->Next();
+    in.busy = next.busy || warming || static_cast<bool>(onFrame);
+    std::optional<Micros> at = next.at;
+    auto also = [&at](Micros when) {
+        if (!at || when < *at) at = when;
+    };
+    const auto& shots = options_.screenshots;
+    if (nextShot_ < shots.size()) also(SecondsToMicros(shots[nextShot_].at));
+    if (options_.quitAt) also(SecondsToMicros(*options_.quitAt));
+    // Engine real-clock times to wall times: the engine's clock stands at this frame's end.
+    if (at) in.nextWork = now + (*at - engine_->RealClock().Now());
+    return PaceFrame(in);
+}
+
+void AppShell::Rest(Micros wait) {
+    if (window_) {
+        SDL_WaitEventTimeout(nullptr, int(std::max<Micros>(1, (wait + 999) / 1000)));
+        return;
+    }
+    // The dummy video driver has no event wait of its own (SDL would poll every
+    // millisecond): sleep in short pieces and look for a quit between them.
+    SteadyClock wall;
+    const Micros end = wall.Now() + wait;
+    for (Micros left = wait; left > 0; left = end - wall.Now()) {
+        std::this_thread::sleep_for(std::chrono::microseconds(std::min<Micros>(left, 50'000)));
+        SDL_PumpEvents();
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+    }
+}
+
 int AppShell::Run() {
     if (!render_) {
         Log::Error("the shell was not started");
         return 1;
     }
+    if (!OpenFrameLog()) return 1;
     SteadyClock wall;
     const Micros step = std::max<Micros>(1, SecondsToMicros(options_.frameStep));
     Micros last = wall.Now();
     bool warming = !options_.headless || options_.drawFrames;
+    bool rested = false;
+    if (!options_.virtualTime) engine_->TrackLook(true);
     while (!quit_) {
+        const Micros frameStart = wall.Now();
         SDL_Event e;
         while (SDL_PollEvent(&e)) HandleEvent(e);
         if (quit_) break;
@@ -424,7 +538,9 @@ int AppShell::Run() {
         Micros dt = step;
         if (!options_.virtualTime) {
             const Micros now = wall.Now();
-            dt = std::clamp<Micros>(now - last, 0, kLongestFrame);
+            // After a rest nothing moved, so the whole wait counts (timers fall due on
+            // time); after a busy frame a stall is cut short rather than replayed.
+            dt = rested ? std::max<Micros>(0, now - last) : std::clamp<Micros>(now - last, 0, kLongestFrame);
             last = now;
         }
         const Micros after = engine_->RealClock().Now() + dt;
@@ -439,16 +555,22 @@ int AppShell::Run() {
         ++frames_;
         if (onFrame) onFrame();
         if (!firstShown_) AfterFirstFrame();
+        if (frameLog_)
+            std::fprintf(frameLog_, "%.3f %.3f %.3f\n", MicrosToSeconds(engine_->GameClock().Now()),
+                         double(sink_->drawMicros) / 1000.0, double(wall.Now() - frameStart) / 1000.0);
         if (options_.quitAt && engine_->RealClock().Now() >= SecondsToMicros(*options_.quitAt)) RequestQuit(0);
         // A window draws the catalogue ahead of need; --draw-frames does the same, so its
         // caches hold what a window's would.
-        if (warming && (!options_.virtualTime || options_.drawFrames))
+        if (options_.virtualTime && !quit_ && warming && options_.drawFrames)
             warming = render_->Sprites().Prewarm(kPrewarmBudget);
-        if (options_.virtualTime) continue;
-        if (!vsync_) {
-            // No vsync to pace us: hold 60 frames a second.
-            const Micros spent = wall.Now() - last;
-            if (spent < kFrameMicros) std::this_thread::sleep_for(std::chrono::microseconds(kFrameMicros - spent));
+        if (options_.virtualTime || quit_) continue;
+        if (warming) warming = render_->Sprites().Prewarm(kPrewarmBudget);
+        const PaceDecision pace = Pace(frameStart, wall.Now(), warming);
+        rested = pace.rest;
+        if (pace.rest) {
+            Rest(pace.wait);
+        } else if (pace.wait > 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(pace.wait));
         }
     }
     if (nextShot_ < options_.screenshots.size())

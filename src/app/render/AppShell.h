@@ -11,6 +11,7 @@
 //   shell.GetEngine().Scenes().Register(...); shell.GetEngine().Scenes().LoadImmediately("Splash");
 //   return shell.Run();
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,7 +19,9 @@
 #include <vector>
 
 #include "app/engine/Engine.h"
+#include "app/engine/FramePacing.h"
 #include "app/platform/Media.h"
+#include "app/platform/PictureSources.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -31,6 +34,7 @@ class SdlSoundPlayer;
 class SdlClipboard;
 class SdlImageFiles;
 class SdlVibrator;
+class SdlControllerRumble;
 class SpriteStore;
 
 struct ScreenshotRequest {
@@ -50,6 +54,7 @@ struct ShellOptions {
     bool reportFirstFrame = false;  // prints "first-frame" on stdout once shown
     bool drawFrames = false;        // with virtualTime: draw every frame anyway, as a window would
     bool reportCaches = false;      // prints the renderer's cache sizes on stdout at quit
+    std::optional<std::string> frameLog;  // one line per frame: game s, draw ms, frame ms
     bool help = false;
     // Options the shell does not know, in order, for the game to read (--table, ...).
     std::vector<std::string> extra;
@@ -58,6 +63,17 @@ struct ShellOptions {
 // False with a one-line message for a malformed shell option (missing or bad value).
 bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& out, std::string& error);
 std::string ShellUsage();
+
+// Files dropped onto the window, from SDL's events.
+class SdlWindowEvents final : public WindowEvents {
+public:
+    void SetDropHandler(std::function<void(const std::string& path)> onDrop) override { drop_ = std::move(onDrop); }
+    // From the shell's event loop; false when nobody took the drop.
+    bool Dropped(const std::string& path) const;
+
+private:
+    std::function<void(const std::string&)> drop_;
+};
 
 class AppShell {
 public:
@@ -74,8 +90,10 @@ public:
     const ShellOptions& Options() const { return options_; }
     SoundPlayer& Sound();
     Vibrator& GetVibrator();
+    Rumble& GetRumble();
     Clipboard& GetClipboard();
     ImageFiles& Images();
+    WindowEvents& Window() { return window_events_; }
     SpriteStore& Sprites();
     RenderContext& Render() { return *render_; }
 
@@ -98,8 +116,10 @@ public:
 private:
     class Sink;
     void HandleEvent(const SDL_Event& e);
-    void Frame(Micros dt, bool draw);
     void AfterFirstFrame();
+    bool OpenFrameLog();
+    PaceDecision Pace(Micros frameStart, Micros now, bool warming) const;
+    void Rest(Micros wait);
     void UpdateTextScale();
 
     ShellOptions options_;
@@ -111,6 +131,8 @@ private:
     std::unique_ptr<SdlClipboard> clipboard_;
     std::unique_ptr<SdlImageFiles> images_;
     std::unique_ptr<SdlVibrator> vibrator_;
+    std::unique_ptr<SdlControllerRumble> rumble_;
+    SdlWindowEvents window_events_;
     bool started_ = false;
     bool quit_ = false;
     int exitCode_ = 0;
@@ -121,6 +143,7 @@ private:
     size_t nextShot_ = 0;
     size_t nextBack_ = 0;
     int64_t frames_ = 0;
+    std::FILE* frameLog_ = nullptr;
 };
 
 }  // namespace spades

@@ -6,7 +6,9 @@
 #include <array>
 #include <cmath>
 
+#include "app/engine/Backdrop.h"
 #include "app/engine/Image.h"
+#include "app/engine/Look.h"
 #include "app/engine/ParticleBurst.h"
 #include "app/engine/Text.h"
 #include "app/render/Letterbox.h"
@@ -18,6 +20,7 @@ namespace spades {
 namespace {
 constexpr float kRadToDeg = 57.2957795f;
 constexpr float kPi = 3.14159265358979f;
+constexpr int64_t kBackdropKeepFrames = 120;  // a backdrop not drawn this long gives its picture back
 
 uint8_t Byte(float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 uint32_t Rgb(const Color& c) { return (uint32_t(Byte(c.r)) << 16) | (uint32_t(Byte(c.g)) << 8) | Byte(c.b); }
@@ -38,11 +41,155 @@ NodeRenderer::Tint NodeRenderer::MakeTint(const Color& c, float alpha) {
 void NodeRenderer::Draw(const Node& root) {
     stats_ = {};
     clips_.clear();
+    ++frame_;
     SDL_RenderSetClipRect(renderer_, nullptr);
+    PlanFrozenPart(root);
     DrawNode(root, 1.0f);
+    if (skipping_ || (coverMode_ == CoverMode::Compose && target_ == coverTexture_)) {
+        // The frozen part's end was never reached (it cannot be, as the walk follows the
+        // drawing): show what there is and start afresh.
+        if (target_ == coverTexture_) FinishCover();
+        skipping_ = false;
+        frozenNode_ = nullptr;
+    }
     SDL_RenderSetClipRect(renderer_, nullptr);
     texts_.EndFrame();
     copies_.EndFrame();
+    for (auto it = sliced_.begin(); it != sliced_.end();) {
+        if (frame_ - it->second.lastUsed > TransformCache::kKeepFrames) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = sliced_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = colours_.begin(); it != colours_.end();) {
+        if (frame_ - it->second.lastUsed > TransformCache::kKeepFrames) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = colours_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::erase_if(backdrops_, [this](const ComposedBackdrop& b) {
+        if (frame_ - b.lastFrame <= kBackdropKeepFrames) return false;
+        SDL_DestroyTexture(b.texture);
+        return true;
+    });
+}
+
+void NodeRenderer::SetTarget(SDL_Texture* texture) {
+    target_ = texture;
+    SDL_SetRenderTarget(renderer_, texture);
+    if (clips_.empty() || clips_.back().w == 0 || clips_.back().h == 0) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    } else {
+        const SDL_Rect sr{clips_.back().x, clips_.back().y, clips_.back().w, clips_.back().h};
+        SDL_RenderSetClipRect(renderer_, &sr);
+    }
+}
+
+void NodeRenderer::WalkOrder(const Node& node, float alpha, bool eligible, uint64_t& look) {
+    // The same visits as DrawNode, in the same order.
+    if (!node.IsActive() || node.scale.x == 0 || node.scale.y == 0 || node.IsDestroyQueued()) return;
+    alpha *= node.opacity;
+    if (alpha <= 0.002f) return;
+    look = NodeLook(node, look);
+    if (const auto* image = dynamic_cast<const Image*>(&node))
+        look = look * 0x100000001b3ull ^ sprites_.Get(image->sprite.empty() ? std::string_view("solid")
+                                                                           : std::string_view(image->sprite)).id;
+    const bool backdrop = dynamic_cast<const Backdrop*>(&node) != nullptr;
+    if (backdrop) look = look * 0x100000001b3ull ^ LookSignature(node);
+    order_.push_back({&node, look, eligible && !backdrop});
+    if (backdrop) return;
+    // Under a clip a node may not be visited at all (an empty clip): never a stop there.
+    const bool inner = eligible && !node.clipChildren;
+    for (const auto& child : node.Children()) WalkOrder(*child, alpha, inner, look);
+}
+
+void NodeRenderer::PlanFrozenPart(const Node& root) {
+    coverMode_ = CoverMode::None;
+    cover_ = nullptr;
+    order_.clear();
+    // Kept at canvas resolution: in a scaled window texts would lose their sharpness.
+    if (!keepStill_ || !software_ || textScale_ != 1.0f || !SDL_RenderTargetSupported(renderer_)) {
+        lastOrder_.clear();
+        return;
+    }
+    uint64_t look = 0xcbf29ce484222325ull;
+    WalkOrder(root, 1.0f, true, look);
+    if (coverTexture_ && frozenNode_) {
+        for (const Visited& v : order_)
+            if (v.node == frozenNode_) {
+                if (v.eligible && v.look == frozenLook_) coverMode_ = CoverMode::Reuse;
+                break;
+            }
+    }
+    if (coverMode_ == CoverMode::None) {
+        // The longest run from the start that is the same as last frame's: still for two
+        // frames, so worth keeping.
+        size_t same = 0;
+        while (same < order_.size() && same < lastOrder_.size() && order_[same].node == lastOrder_[same].node &&
+               order_[same].look == lastOrder_[same].look)
+            ++same;
+        size_t k = same;
+        while (k > 0 && !order_[k - 1].eligible) --k;
+        if (k >= kFewestFrozen) {
+            if (!coverTexture_)
+                coverTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                                  int(kCanvasWidth), int(kCanvasHeight));
+            if (coverTexture_) {
+                coverMode_ = CoverMode::Compose;
+                frozenNode_ = order_[k - 1].node;
+                frozenLook_ = order_[k - 1].look;
+            }
+        }
+    }
+    lastOrder_.swap(order_);
+    if (coverMode_ == CoverMode::None) return;
+    cover_ = frozenNode_;
+    coverAncestors_.clear();
+    for (const Node* n = cover_->Parent(); n; n = n->Parent()) coverAncestors_.push_back(n);
+    if (coverMode_ == CoverMode::Reuse) {
+        SDL_SetTextureBlendMode(coverTexture_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureAlphaMod(coverTexture_, 255);
+        const SDL_Rect dst{0, 0, int(kCanvasWidth), int(kCanvasHeight)};
+        ++stats_.quads;
+        stats_.coverReused = true;
+        SDL_RenderCopy(renderer_, coverTexture_, nullptr, &dst);
+        skipping_ = true;
+    } else {
+        SetTarget(coverTexture_);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+}
+
+void NodeRenderer::FinishCover() {
+    // Everything under the cover, and the cover, are in its picture: show it and go on.
+    SetTarget(nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetTextureBlendMode(coverTexture_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(coverTexture_, 255);
+    const SDL_Rect dst{0, 0, int(kCanvasWidth), int(kCanvasHeight)};
+    ++stats_.quads;
+    SDL_RenderCopy(renderer_, coverTexture_, nullptr, &dst);
+    SetTarget(nullptr);  // the clip again
+}
+
+void NodeRenderer::ClearCopies() {
+    if (coverTexture_) SDL_DestroyTexture(coverTexture_);
+    coverTexture_ = nullptr;
+    copies_.Clear();
+    for (auto& [key, e] : sliced_)
+        if (e.texture) SDL_DestroyTexture(e.texture);
+    sliced_.clear();
+    for (auto& [rgb, e] : colours_)
+        if (e.texture) SDL_DestroyTexture(e.texture);
+    colours_.clear();
+    for (const ComposedBackdrop& b : backdrops_) SDL_DestroyTexture(b.texture);
+    backdrops_.clear();
 }
 
 void NodeRenderer::DrawNode(const Node& node, float alpha) {
@@ -51,6 +198,20 @@ void NodeRenderer::DrawNode(const Node& node, float alpha) {
     if (alpha <= 0.002f) return;
     const Affine m = node.DrawMatrix();
     ++stats_.nodes;
+    if (skipping_) {
+        // Drawn before the cover: its picture already holds it.
+        if (&node == cover_) {
+            skipping_ = false;
+            DrawChildren(node, m, alpha);
+        } else if (std::find(coverAncestors_.begin(), coverAncestors_.end(), &node) != coverAncestors_.end()) {
+            DrawChildren(node, m, alpha);
+        }
+        return;
+    }
+    if (!composing_ && dynamic_cast<const Backdrop*>(&node)) {
+        DrawBackdrop(node, m, alpha);
+        return;
+    }
     if (const auto* image = dynamic_cast<const Image*>(&node)) {
         DrawImage(*image, m, alpha);
     } else if (const auto* text = dynamic_cast<const Text*>(&node)) {
@@ -58,6 +219,11 @@ void NodeRenderer::DrawNode(const Node& node, float alpha) {
     } else if (const auto* burst = dynamic_cast<const ParticleBurst*>(&node)) {
         DrawParticles(*burst, m, alpha);
     }
+    if (&node == cover_ && coverMode_ == CoverMode::Compose && target_ == coverTexture_) FinishCover();
+    DrawChildren(node, m, alpha);
+}
+
+void NodeRenderer::DrawChildren(const Node& node, const Affine& m, float alpha) {
     if (node.ChildCount() == 0) return;
     const bool clip = node.clipChildren;
     if (clip && !PushClip(node.LocalRect(), m)) {
@@ -66,6 +232,93 @@ void NodeRenderer::DrawNode(const Node& node, float alpha) {
     }
     for (const auto& child : node.Children()) DrawNode(*child, alpha);
     if (clip) PopClip();
+}
+
+void NodeRenderer::DrawBackdrop(const Node& node, const Affine& m, float alpha) {
+    const uint64_t look = LookSignature(node);
+    auto it = std::find_if(backdrops_.begin(), backdrops_.end(),
+                           [&](const ComposedBackdrop& b) { return b.node == &node; });
+    if (it == backdrops_.end()) {
+        SDL_Texture* texture = SDL_RenderTargetSupported(renderer_)
+                                   ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                                       int(kCanvasWidth), int(kCanvasHeight))
+                                   : nullptr;
+        if (!texture) {
+            // No picture to compose into: draw the layer as it is.
+            DrawChildren(node, m, alpha);
+            return;
+        }
+        backdrops_.push_back({&node, ~look, texture, frame_});
+        it = backdrops_.end() - 1;
+    }
+    it->lastFrame = frame_;
+    if (it->look != look) {
+        // Composed at full strength; the layer's opacity is applied when the picture is drawn.
+        const std::vector<ClipRect> outer = std::move(clips_);
+        clips_.clear();
+        composing_ = true;
+        SDL_Texture* const into = target_;
+        SetTarget(it->texture);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        DrawChildren(node, m, 1.0f);
+        composing_ = false;
+        clips_ = outer;
+        SetTarget(into);
+        it->look = look;
+        ++stats_.backdropsComposed;
+    }
+    const uint8_t a = Byte(alpha);
+    SDL_SetTextureBlendMode(it->texture, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(it->texture, a);
+    const SDL_Rect dst{0, 0, int(kCanvasWidth), int(kCanvasHeight)};
+    ++stats_.quads;
+    SDL_RenderCopy(renderer_, it->texture, nullptr, &dst);
+}
+
+SDL_Texture* NodeRenderer::PlainColour(uint32_t rgb) {
+    auto [it, added] = colours_.try_emplace(rgb);
+    it->second.lastUsed = frame_;
+    if (!added) return it->second.texture;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC,
+                                       int(kCanvasWidth), int(kCanvasHeight));
+    if (t) {
+        const std::vector<uint32_t> px(size_t(kCanvasWidth) * size_t(kCanvasHeight), 0xFF000000u | rgb);
+        SDL_UpdateTexture(t, nullptr, px.data(), int(kCanvasWidth) * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    }
+    it->second.texture = t;
+    return t;
+}
+
+bool NodeRenderer::FillPlain(const Rect& own, const Affine& m, Tint tint) {
+    if (!AxisAligned(m)) return false;
+    if (tint.a == 0) return true;
+    // The same edge snapping as a picture's, so a plain rectangle lands where its image would.
+    const Vec2 lo = CanvasToLogical(m.Apply({own.x, own.y + own.h}));
+    const Vec2 hi = CanvasToLogical(m.Apply({own.x + own.w, own.y}));
+    const int x0 = int(std::lround(lo.x)), y0 = int(std::lround(lo.y));
+    const int x1 = int(std::lround(hi.x)), y1 = int(std::lround(hi.y));
+    if (x1 <= x0 || y1 <= y0) return true;
+    const SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
+    if (software_ && tint.a < 255) {
+        // SDL's software blend of a colour runs per pixel through its generic loop; a
+        // picture without alpha at a fixed opacity takes its fast path (two to four
+        // times quicker).
+        if (SDL_Texture* colour = PlainColour(Rgb24(tint))) {
+            const SDL_Rect src{0, 0, std::min(dst.w, int(kCanvasWidth)), std::min(dst.h, int(kCanvasHeight))};
+            SDL_SetTextureAlphaMod(colour, tint.a);
+            ++stats_.rects;
+            SDL_RenderCopy(renderer_, colour, &src, &dst);
+            return true;
+        }
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, tint.r, tint.g, tint.b, tint.a);
+    ++stats_.rects;
+    SDL_RenderFillRect(renderer_, &dst);
+    return true;
 }
 
 void NodeRenderer::Quad(SDL_Texture* texture, const SDL_Rect* src, const Rect& own, const Affine& m, Tint tint,
@@ -81,7 +334,7 @@ void NodeRenderer::Quad(SDL_Texture* texture, const SDL_Rect* src, const Rect& o
     const bool scaled = std::fabs(w - srcW) > 0.5f || std::fabs(h - srcH) > 0.5f;
     // SDL's software renderer turns, scales and tints through scratch surfaces on
     // every draw; a picture that stays put is drawn from a copy made once instead.
-    if (software_ && pixels && (!aligned || tinted || scaled)) {
+    if (software_ && pixels && (!aligned || tinted || scaled || tint.a < 255)) {
         TransformJob job;
         if (src) {
             job.srcX = src->x;
@@ -99,11 +352,11 @@ void NodeRenderer::Quad(SDL_Texture* texture, const SDL_Rect* src, const Rect& o
         job.r = tint.r;
         job.g = tint.g;
         job.b = tint.b;
+        job.a = tint.a;
         if (const TransformCache::Copy* copy = copies_.Get(id, pixels, job)) {
             const Vec2 c = CanvasToLogical(m.Apply(own.Centre()));
             const SDL_Rect dst{int(std::lround(c.x - copy->width / 2.0f)), int(std::lround(c.y - copy->height / 2.0f)),
                                copy->width, copy->height};
-            SDL_SetTextureAlphaMod(copy->texture, tint.a);
             ++stats_.quads;
             ++stats_.cachedCopies;
             SDL_RenderCopy(renderer_, copy->texture, nullptr, &dst);
@@ -148,6 +401,25 @@ void NodeRenderer::DrawImage(const Image& image, const Affine& m, float alpha) {
     const float amount = std::clamp(image.fillAmount, 0.0f, 1.0f);
     const bool filled = image.fillMethod != FillMethod::None && amount < 1;
     if (filled && amount <= 0) return;
+    // The plain white picture is a colour: a filled rectangle, not a stretched, tinted copy
+    // (a full-screen dim costs a fraction of the picture's blend).
+    const bool plain = image.sprite.empty() || image.sprite == "solid";
+    if (plain && !(filled && image.fillMethod == FillMethod::Radial)) {
+        Rect part = rect;
+        if (filled) {
+            const bool horizontal = image.fillMethod == FillMethod::Horizontal;
+            const bool fromEnd =
+                horizontal ? image.fillOrigin == FillOrigin::Right : image.fillOrigin == FillOrigin::Top;
+            if (horizontal) {
+                part.w = rect.w * amount;
+                if (fromEnd) part.x = rect.x + rect.w - part.w;
+            } else {
+                part.h = rect.h * amount;
+                if (fromEnd) part.y = rect.y + rect.h - part.h;
+            }
+        }
+        if (FillPlain(part, m, tint)) return;
+    }
 
     if (filled && image.fillMethod == FillMethod::Radial) {
         DrawRadial(sprite, image, rect, m, tint);
@@ -240,6 +512,25 @@ void NodeRenderer::DrawSliced(const Sprite& sprite, const Image& image, const Re
         sx[i] = int(std::lround(CanvasToLogical(m.Apply({xs[i], 0})).x));
         sy[i] = int(std::lround(CanvasToLogical(m.Apply({0, ys[i]})).y));
     }
+    const int w = sx[3] - sx[0], h = sy[0] - sy[3];
+    if (w <= 0 || h <= 0) return;
+    if (software_ && !composing_ && sprite.pixels) {
+        // SDL's software path stretches and tints the nine pieces through its slowest
+        // blend loop on every draw: a panel lying still is drawn from one copy made once.
+        const SlicedKey key{int64_t(sprite.id), w, h, sx[1] - sx[0], sx[2] - sx[0], sy[2] - sy[3], sy[1] - sy[3],
+                            us[1], us[2], vs[1], vs[2], int64_t(Rgb24(tint))};
+        if (SDL_Texture* copy = SlicedCopy(key, sprite, us, vs)) {
+            SDL_SetTextureAlphaMod(copy, tint.a);
+            const SDL_Rect dst{sx[0], sy[3], w, h};
+            ++stats_.quads;
+            ++stats_.cachedCopies;
+            SDL_RenderCopy(renderer_, copy, nullptr, &dst);
+            return;
+        }
+    }
+    SDL_SetTextureColorMod(sprite.texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(sprite.texture, tint.a);
+    SDL_SetTextureBlendMode(sprite.texture, sprite.opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     for (size_t j = 0; j < 3; ++j)
         for (size_t i = 0; i < 3; ++i) {
             const SDL_Rect src{us[i], vs[j + 1], us[i + 1] - us[i], vs[j] - vs[j + 1]};
@@ -248,6 +539,43 @@ void NodeRenderer::DrawSliced(const Sprite& sprite, const Image& image, const Re
             ++stats_.quads;
             SDL_RenderCopy(renderer_, sprite.texture, &src, &dst);
         }
+}
+
+SDL_Texture* NodeRenderer::SlicedCopy(const SlicedKey& key, const Sprite& sprite, const std::array<int, 4>& us,
+                                      const std::array<int, 4>& vs) {
+    auto [it, added] = sliced_.try_emplace(key);
+    SlicedEntry& e = it->second;
+    const bool stillSinceLastFrame = !added && e.lastUsed == frame_ - 1;
+    e.lastUsed = frame_;
+    if (e.texture || !stillSinceLastFrame) return e.texture;
+    // The same pieces at the same pixel edges as the direct draw, moved to the origin.
+    const int w = int(key[1]), h = int(key[2]);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    const std::array<int, 4> dx = {0, int(key[3]), int(key[4]), w};
+    const std::array<int, 4> dy = {h, int(key[6]), int(key[5]), 0};  // bottom up, like vs
+    const uint32_t rgb = uint32_t(key[11]);
+    SDL_Surface* px = sprite.pixels;
+    SDL_SetSurfaceColorMod(px, uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb));
+    SDL_SetSurfaceAlphaMod(px, 255);
+    SDL_SetSurfaceBlendMode(px, SDL_BLENDMODE_NONE);
+    for (size_t j = 0; j < 3; ++j)
+        for (size_t i = 0; i < 3; ++i) {
+            SDL_Rect src{us[i], vs[j + 1], us[i + 1] - us[i], vs[j] - vs[j + 1]};
+            SDL_Rect dst{dx[i], dy[j + 1], dx[i + 1] - dx[i], dy[j] - dy[j + 1]};
+            if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) continue;
+            if (src.w == dst.w && src.h == dst.h) {
+                SDL_BlitSurface(px, &src, out, &dst);
+            } else {
+                SDL_BlitScaled(px, &src, out, &dst);
+            }
+        }
+    SDL_SetSurfaceColorMod(px, 255, 255, 255);
+    SDL_SetSurfaceBlendMode(px, SDL_BLENDMODE_BLEND);
+    e.texture = SDL_CreateTextureFromSurface(renderer_, out);
+    SDL_FreeSurface(out);
+    if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+    return e.texture;
 }
 
 void NodeRenderer::DrawRadial(const Sprite& sprite, const Image& image, const Rect& rect, const Affine& m, Tint tint) {

@@ -4,7 +4,9 @@
 // negative scale), opacity multiplied down the subtree, inactive / zero-scale /
 // destroyed nodes skipped with everything under them, child clipping, images (tint,
 // fills, 9-slice, aspect), texts and particles.
+#include <array>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "app/engine/Engine.h"
@@ -38,14 +40,20 @@ public:
     // Output pixels per canvas unit; texts are rasterised at this scale so they stay
     // sharp in a big window.
     void SetTextScale(float scale) { textScale_ = scale > 0 ? scale : 1; }
-    // Drops the cached copies (before the renderer goes).
-    void ClearCopies() { copies_.Clear(); }
+    // Software only: keep the frame's still start as one picture (on by default). Off,
+    // every frame is drawn in full (benchmarks of the whole cost).
+    void KeepStillPart(bool on) { keepStill_ = on; }
+    // Drops the cached copies and composed backdrops (before the renderer goes).
+    void ClearCopies();
     size_t CachedCopies() const { return copies_.Size(); }
 
     struct Stats {
         int nodes = 0;     // nodes drawn
         int quads = 0;     // texture copies issued
         int cachedCopies = 0;  // of them, drawn from a ready turned / tinted copy
+        int rects = 0;         // plain colour rectangles filled
+        int backdropsComposed = 0;  // backdrops drawn afresh into their picture this frame
+        bool coverReused = false;   // the frame's still start came from its kept picture
     };
     const Stats& LastStats() const { return stats_; }
 
@@ -55,6 +63,10 @@ private:
     };
 
     void DrawNode(const Node& node, float alpha);
+    void DrawChildren(const Node& node, const Affine& m, float alpha);
+    void DrawBackdrop(const Node& node, const Affine& m, float alpha);
+    // A plain colour over an axis-aligned rectangle; false when the transform turns it.
+    bool FillPlain(const Rect& own, const Affine& m, Tint tint);
     void DrawImage(const Image& image, const Affine& m, float alpha);
     void DrawSliced(const Sprite& sprite, const Image& image, const Rect& rect, const Affine& m, Tint tint);
     void DrawRadial(const Sprite& sprite, const Image& image, const Rect& rect, const Affine& m, Tint tint);
@@ -69,6 +81,21 @@ private:
     void PopClip();
 
     static Tint MakeTint(const Color& c, float alpha);
+    static uint32_t Rgb24(Tint t) { return uint32_t(t.r) << 16 | uint32_t(t.g) << 8 | t.b; }
+
+    // A still 9-slice panel at one size and tint, composed once (software renderer).
+    // Key: sprite id, size, the inner edges on screen and in the picture, the tint.
+    using SlicedKey = std::array<int64_t, 12>;
+    struct SlicedEntry {
+        SDL_Texture* texture = nullptr;
+        int64_t lastUsed = 0;
+    };
+    SDL_Texture* SlicedCopy(const SlicedKey& key, const Sprite& sprite, const std::array<int, 4>& us,
+                            const std::array<int, 4>& vs);
+    std::map<SlicedKey, SlicedEntry> sliced_;
+    // One canvas-sized picture per translucent plain colour in use (software renderer).
+    SDL_Texture* PlainColour(uint32_t rgb);
+    std::map<uint32_t, SlicedEntry> colours_;
 
     SDL_Renderer* renderer_;
     SpriteStore& sprites_;
@@ -81,6 +108,41 @@ private:
         int x, y, w, h;
     };
     std::vector<ClipRect> clips_;
+    // One composed picture per backdrop node, dropped when not drawn for a while.
+    struct ComposedBackdrop {
+        const Node* node = nullptr;
+        uint64_t look = 0;
+        SDL_Texture* texture = nullptr;
+        int64_t lastFrame = 0;
+    };
+    std::vector<ComposedBackdrop> backdrops_;
+    SDL_Texture* target_ = nullptr;  // where drawing goes now (null: the screen)
+    void SetTarget(SDL_Texture* texture);
+
+    // The frozen part: in software, the longest run of the frame from the start that
+    // stayed the same is kept as one picture and drawn as one copy while it stays so
+    // (a dimmed table under the scorecard, a lobby whose timer alone ticks).
+    struct Visited {
+        const Node* node;
+        uint64_t look;  // of everything drawn up to and including this node's own part
+        bool eligible;  // a place the frozen part may end
+    };
+    static constexpr size_t kFewestFrozen = 8;
+    void WalkOrder(const Node& node, float alpha, bool eligible, uint64_t& look);
+    void PlanFrozenPart(const Node& root);
+    void FinishCover();
+    enum class CoverMode { None, Reuse, Compose };
+    CoverMode coverMode_ = CoverMode::None;
+    std::vector<Visited> order_, lastOrder_;
+    const Node* cover_ = nullptr;  // the frozen part's last node this frame
+    const Node* frozenNode_ = nullptr;
+    uint64_t frozenLook_ = 0;
+    std::vector<const Node*> coverAncestors_;
+    bool skipping_ = false;
+    bool keepStill_ = true;
+    SDL_Texture* coverTexture_ = nullptr;
+    int64_t frame_ = 0;
+    bool composing_ = false;
 };
 
 }  // namespace spades

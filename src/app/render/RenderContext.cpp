@@ -1,11 +1,11 @@
 #include "app/render/RenderContext.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cmath>
 
 #include "app/render/Letterbox.h"
+#include "app/render/PngFile.h"
 #include "core/Log.h"
 
 namespace spades {
@@ -64,17 +64,14 @@ SDL_Surface* RenderContext::ReadPixels() {
 bool RenderContext::WritePng(const std::string& path) {
     SDL_Surface* s = ReadPixels();
     if (!s) return false;
-    // The renderer's alpha is meaningless in a screenshot: save it opaque.
-    SDL_LockSurface(s);
-    for (int y = 0; y < s->h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch);
-        for (int x = 0; x < s->w; ++x) row[x] |= 0xFF000000u;
-    }
-    SDL_UnlockSurface(s);
-    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    if (!ok) Log::Warning("cannot write screenshot " + path + ": " + IMG_GetError());
+    // The renderer's alpha is meaningless in a screenshot: saved opaque.
+    const std::vector<uint8_t> png = EncodePng(s, true);
     SDL_FreeSurface(s);
-    return ok;
+    if (png.empty()) {
+        Log::Warning("cannot write screenshot " + path + ": the picture could not be encoded");
+        return false;
+    }
+    return WriteFileAtomically(path, png, false);
 }
 
 OffscreenSurface::OffscreenSurface()

@@ -7,6 +7,7 @@
 #include "app/platform/Media.h"
 
 typedef struct _SDL_Haptic SDL_Haptic;
+typedef struct _SDL_GameController SDL_GameController;
 struct SDL_Surface;
 
 namespace spades {
@@ -31,6 +32,9 @@ public:
     bool WritePng(std::string_view spriteKey, const std::string& path) override;
     std::optional<std::string> LoadImage(const std::string& path) override;
     bool Exists(const std::string& path) const override;
+    std::optional<std::pair<int, int>> PictureSize(std::string_view spriteKey) override;
+    bool WriteRoundCrop(std::string_view spriteKey, int x, int y, int side, int outSide,
+                        const std::string& path) override;
 
 private:
     SpriteStore& sprites_;
@@ -45,6 +49,22 @@ public:
 private:
     bool tried_ = false;
     SDL_Haptic* haptic_ = nullptr;
+};
+
+// The rumble of the first connected game controller that has one. The controller is looked
+// for when asked (so one plugged in mid-game is found) and let go when it is unplugged.
+class SdlControllerRumble final : public Rumble {
+public:
+    // Disabled (headless runs), it never opens the controller subsystem.
+    explicit SdlControllerRumble(bool enabled = true) : enabled_(enabled) {}
+    ~SdlControllerRumble() override;
+    bool Present() override;
+    void Play(float strength, int millis) override;
+
+private:
+    bool enabled_;
+    bool initialised_ = false;
+    SDL_GameController* controller_ = nullptr;
 };
 
 }  // namespace spades

@@ -1,5 +1,7 @@
 #include "app/render/Sprites.h"
 
+#include "app/platform/ImageCheck.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -90,6 +92,11 @@ const Sprite& SpriteStore::Missing(const std::string& key) {
 }
 
 SDL_Surface* SpriteStore::LoadSurface(const std::string& path) {
+    // Refused before decoding: no picture, cut short, too large, or misnamed.
+    if (const std::string why = CheckPictureFile(path); !why.empty()) {
+        SDL_SetError("the file %s", why.c_str());
+        return nullptr;
+    }
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) return nullptr;
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);

@@ -88,6 +88,7 @@ SDL_Surface* TransformSurface(SDL_Surface* source, const TransformJob& job) {
     const float tx0 = area.w / 2.0f + 1 - 0.5f, ty0 = area.h / 2.0f + 1 - 0.5f;
     const float limitX = float(tex.w - 1), limitY = float(tex.h - 1);
     const uint32_t tr = job.r + 1u, tg = job.g + 1u, tb = job.b + 1u;
+    const uint32_t opacity = job.a;
     const float step = 1.0f / ss;
 
     SDL_LockSurface(out);
@@ -113,12 +114,14 @@ SDL_Surface* TransformSurface(SDL_Surface* source, const TransformJob& job) {
             const int n = ss * ss;
             const uint32_t a = accA / uint32_t(n);
             if (a == 0) continue;
+            const uint32_t shown = (std::min(a, 255u) * opacity + 127u) / 255u;
+            if (shown == 0) continue;
             // Back to straight alpha, tinted.
             auto chan = [&](uint32_t acc, uint32_t tint) {
                 const uint32_t v = (acc / uint32_t(n)) * 255u / a;
                 return std::min((v * tint) >> 8, 255u);
             };
-            row[x] = (std::min(a, 255u) << 24) | (chan(accR, tr) << 16) | (chan(accG, tg) << 8) | chan(accB, tb);
+            row[x] = (shown << 24) | (chan(accR, tr) << 16) | (chan(accG, tg) << 8) | chan(accB, tb);
         }
     }
     SDL_UnlockSurface(out);
@@ -127,7 +130,7 @@ SDL_Surface* TransformSurface(SDL_Surface* source, const TransformJob& job) {
 
 size_t TransformCache::KeyHash::operator()(const Key& k) const {
     size_t h = std::hash<uint64_t>()(k.source);
-    for (int v : {k.srcX, k.srcY, k.srcW, k.srcH, k.w, k.h, k.angle, int(k.flip), int(k.rgb)})
+    for (int v : {k.srcX, k.srcY, k.srcW, k.srcH, k.w, k.h, k.angle, int(k.flip), int(k.argb)})
         h = h * 1000003u ^ std::hash<int>()(v);
     return h;
 }
@@ -157,7 +160,7 @@ const TransformCache::Copy* TransformCache::Get(uint64_t sourceId, SDL_Surface* 
                   int(std::lround(job.height * 4)),
                   int(std::lround(std::fmod(job.angle + 720.0f, 360.0f) * 8)),
                   job.flipVertical,
-                  (uint32_t(job.r) << 16) | (uint32_t(job.g) << 8) | job.b};
+                  (uint32_t(job.a) << 24) | (uint32_t(job.r) << 16) | (uint32_t(job.g) << 8) | job.b};
     auto [it, fresh] = entries_.try_emplace(key);
     Entry& e = it->second;
     const bool stillSincePrevious = !fresh && e.lastUsed == frame_ - 1;

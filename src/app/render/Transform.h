@@ -1,8 +1,8 @@
 #pragma once
 // Turned, scaled and tinted copies of pictures, and a cache of them for the software
 // renderer: SDL's own software rotation builds scratch surfaces on every draw, and its
-// colour-modulated blits are several times slower than plain ones, so a card lying
-// still at an angle is drawn from a copy made once.
+// colour- and alpha-modulated blits are several times slower than plain ones, so a card
+// lying still at an angle, or a glow at a fixed opacity, is drawn from a copy made once.
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -20,6 +20,7 @@ struct TransformJob {
     float angle = 0;                             // clockwise degrees on screen
     bool flipVertical = false;
     uint8_t r = 255, g = 255, b = 255;           // tint
+    uint8_t a = 255;                             // opacity, baked into the copy's alpha
 };
 
 // A new ARGB surface (straight alpha) holding the part turned about its centre, its
@@ -54,7 +55,7 @@ private:
         uint64_t source;
         int srcX, srcY, srcW, srcH, w, h, angle;
         bool flip;
-        uint32_t rgb;
+        uint32_t argb;
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {

@@ -2,6 +2,7 @@
 
 #include "app/engine/Tween.h"
 #include "player/GS.h"
+#include "player/SettingUI.h"
 #include "table/screens/SpadesAlertUI.h"
 #include "table/screens/SpadesPlayUI.h"
 #include "table/screens/TableScene.h"
@@ -31,14 +32,15 @@ void SpadesBackToLobby::Build() {
     dim.fillParent = true;
     dim.raycastTarget = true;
 
-    Image& panel = Panel(*root, "popup", "panel/dark", {0, -10}, {460, 300}, 40);
+    Image& panel = Panel(*root, "popup", "panel/dark", {0, -10}, {460, 396}, 40);
     popup = &panel;
-    Image& ribbon = Panel(panel, "ribbon", "panel/ribbon", {0, 150}, {380, 80}, 0);
+    Image& ribbon = Panel(panel, "ribbon", "panel/ribbon", {0, 198}, {380, 80}, 0);
     Label(ribbon, "title", "MENU", {0, 6}, 30, kInk, {.bold = true}).shadow.enabled = false;
     auto act = [this](const std::string& a) { onPlayingScreenButtonclick(a); };
-    IconButton(panel, "close", "icon/close", "close", {196, 116}, 56, act);
-    TextButton(panel, "changeTable", "button/blue", "changeTable", "CHANGE TABLE", {0, 22}, {320, 76}, kButtonFont, act);
-    TextButton(panel, "back", "button/red", "back", "LEAVE TABLE", {0, -82}, {320, 76}, kButtonFont, act);
+    IconButton(panel, "close", "icon/close", "close", {196, 164}, 56, act);
+    TextButton(panel, "settings", "button/gold", "settings", "SETTINGS", {0, 74}, {320, 76}, kButtonFont, act);
+    TextButton(panel, "changeTable", "button/blue", "changeTable", "CHANGE TABLE", {0, -22}, {320, 76}, kButtonFont, act);
+    TextButton(panel, "back", "button/red", "back", "LEAVE TABLE", {0, -118}, {320, 76}, kButtonFont, act);
     root->SetActive(false);
 }
 
@@ -54,7 +56,10 @@ void SpadesBackToLobby::Show(bool isShow) {
 
 void SpadesBackToLobby::onPlayingScreenButtonclick(const std::string& str) {
     scene_.gs.PlaySFX(SoundClip::kClick);
-    if (str == "changeTable") {
+    if (str == "settings") {
+        // Over the menu, which stays open beneath it.
+        if (!SettingUI::Inst) SettingUI::Open(scene_.gs, scene_.popups);
+    } else if (str == "changeTable") {
         ChangeTable();
     } else if (str == "back") {
         // The menu gives way to the question: "Stay" returns to the table, not to the menu.

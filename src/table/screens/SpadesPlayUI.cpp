@@ -1,11 +1,14 @@
 #include "table/screens/SpadesPlayUI.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/engine/Tween.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "player/GS.h"
+#include "player/SettingUI.h"
+#include "table/rules/CardSet.h"
 #include "table/screens/SpadesAlertUI.h"
 #include "table/screens/SpadesBackToLobby.h"
 #include "table/screens/SpadesDistributUI.h"
@@ -36,6 +39,7 @@ SpadesPlayUI::SpadesPlayUI(TableScene& scene) : PlayersData(scene.inPlay.Seats()
     betCoinRef = TableLayout::betCoinRef;
     player2PosRef = TableLayout::player2PosRef;
     Build();
+    scene_.gs.onVibrate = [this] { ShakeUserSeat(); };
     scene.gs.engine.Modals().SetBase(*root_, [this] { return OnBackKey(); });
 }
 
@@ -58,7 +62,27 @@ bool SpadesPlayUI::OnBackKey() {
 }
 
 SpadesPlayUI::~SpadesPlayUI() {
+    scene_.gs.onVibrate = nullptr;
     if (Inst == this) Inst = nullptr;
+}
+
+void SpadesPlayUI::ShakeUserSeat() {
+    Node* seat = seatPanel[0];
+    if (!seat) return;
+    const Vec2 home = TableLayout::seatPanel[0];
+    NodeRef<Node> ref(seat);
+    Tween::Value(*seat, 0.0f, 1.0f, TableLayout::kSeatShakeSeconds,
+                 [ref, home](float t) {
+                     if (Node* n = ref.Get())
+                         n->position = {home.x + TableLayout::kSeatShakeAmplitude * (1 - t) *
+                                                     std::sin(t * TableLayout::kSeatShakeTurns * 2 * 3.14159265f),
+                                        home.y};
+                 })
+        .Key("shake")
+        .Ease(Ease::Linear)
+        .OnComplete([ref, home] {
+            if (Node* n = ref.Get()) n->position = home;
+        });
 }
 
 Button& SpadesPlayUI::MakeIconButton(Node& parent, const char* name, const char* icon, Vec2 at) {
@@ -101,6 +125,18 @@ void SpadesPlayUI::Build() {
 
         Picture(panel, "ring", "glow/ring", {-56, 0}, {92, 92}, WithAlpha(kWhite, 0.5f));
         player_profile[i] = &Picture(panel, "picture", "profile/default", {-56, 0}, {74, 74});
+        if (s == 0) {
+            // The user's picture opens the avatar store over the table.
+            Button& pick = panel.Add<Button>("avatarBtn", "", "avatars");
+            pick.position = {-56, 0};
+            pick.size = {92, 92};
+            pick.color = Color{0, 0, 0, 0};
+            pick.disabledTint = Color{0, 0, 0, 0};
+            pick.onAction = [this](const std::string& a) {
+                scene_.gs.PlaySFX(SoundClip::kClick);
+                scene_.gs.openers.Open(a);
+            };
+        }
         // Kept inside the panel's border, clear of the dealer badge: a long name shrinks.
         player_name[i] = &Label(panel, "name", "", {34, 25}, 20, kCream,
                                 {.bold = true, .align = TextAlign::Left, .box = {100, 26}, .shrinkToFit = true});
@@ -139,6 +175,7 @@ void SpadesPlayUI::Build() {
     btnScore = &MakeIconButton(*root_, "score", "icon/score", TableLayout::scoreButton);
     btnInfo = &MakeIconButton(*root_, "info", "icon/info", TableLayout::infoButton);
     btnInfo->SetActive(false);
+    btnSettings = &MakeIconButton(*root_, "settings", "icon/settings", TableLayout::settingsButton);
 
     Image& banner = Panel(*root_, "gameStart", "panel/ribbon", TableLayout::gameStartLabel, {460, 84}, 96);
     banner.scale = {0, 0};
@@ -174,6 +211,7 @@ void SpadesPlayUI::Start() {
     const bool quick = variant == Varient::Quick;
     TablePointvalue->Parent()->SetActive(!quick);
     btnInfo->SetActive(quick);
+    btnSettings->position = quick ? TableLayout::settingsButtonBesideInfo : TableLayout::settingsButton;
     spadesLBL->SetActive(quick);
     btnScore->SetActive(SpadesScoreUI::Inst != nullptr);
     btnMenu->SetActive(SpadesBackToLobby::Inst != nullptr);
@@ -287,6 +325,9 @@ void SpadesPlayUI::onPlayingScreenButtonclick(const std::string& name) {
     } else if (name == "menu") {
         gs.PlaySFX(SoundClip::kClick);
         if (SpadesBackToLobby::Inst) SpadesBackToLobby::Inst->Show(true);
+    } else if (name == "settings") {
+        gs.PlaySFX(SoundClip::kClick);
+        if (!SettingUI::Inst) SettingUI::Open(gs, scene_.popups);
     } else if (name == "info") {
         gs.PlaySFX(SoundClip::kClick);
         if (SpadesInfoPopup::Inst) SpadesInfoPopup::Inst->Show(true);

@@ -84,6 +84,9 @@ public:
     Image* TableImage = nullptr;
     Button* btnBack = nullptr;
     Button* btnMenu = nullptr;  // opens the table menu
+    Button* btnSettings = nullptr;
+    // The desktop's vibration: the user's seat panel gives a short shake.
+    void ShakeUserSeat();
     Button* btnScore = nullptr;
     std::vector<TableUserData>& PlayersData;  // the table's hand holds them
     std::vector<TableUserData> tmp_PlayersData;

@@ -53,6 +53,13 @@ inline constexpr Vec2 backButton{-604, 318};
 inline constexpr Vec2 menuButton{600, 312};
 inline constexpr Vec2 scoreButton{510, 312};
 inline constexpr Vec2 infoButton{420, 312};
+// The settings gear: beside the score button, or beside the info button when that shows.
+inline constexpr Vec2 settingsButton{420, 312};
+inline constexpr Vec2 settingsButtonBesideInfo{330, 312};
+// The user's seat panel shakes for the turn's vibration: this far, this long.
+inline constexpr float kSeatShakeAmplitude = 9;
+inline constexpr double kSeatShakeSeconds = 0.35;
+inline constexpr float kSeatShakeTurns = 4;
 
 // Robots' dealt cards shrink to this at their seat; played cards settle at 0.9.
 inline constexpr float kDealtRobotScale = 0.7f;

@@ -1,0 +1,110 @@
+#include "player/Profile.h"
+
+#include <charconv>
+
+#include "core/Log.h"
+#include "player/GS.h"
+#include "player/LevelManager.h"
+
+namespace spades {
+namespace {
+
+// Bytes in the UTF-8 sequence that starts with `lead` (1 for a stray byte).
+size_t SequenceLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if ((lead & 0xE0) == 0xC0) return 2;
+    if ((lead & 0xF0) == 0xE0) return 3;
+    if ((lead & 0xF8) == 0xF0) return 4;
+    return 1;
+}
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+int64_t ReadCount(std::string_view text) {
+    int64_t v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size()) return 0;
+    return v;
+}
+
+}  // namespace
+
+std::string FilterUserName(std::string_view typed) {
+    std::string out;
+    for (const char c : typed) {
+        const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
+                          c == '-';
+        if (keep) out += c;
+    }
+    return out;
+}
+
+std::string CutUtf8(std::string_view text, size_t maxChars) {
+    size_t at = 0, chars = 0;
+    while (at < text.size() && chars < maxChars) {
+        const size_t len = SequenceLength(static_cast<unsigned char>(text[at]));
+        if (at + len > text.size()) break;  // a truncated sequence at the end goes
+        at += len;
+        ++chars;
+    }
+    return std::string(text.substr(0, at));
+}
+
+std::optional<std::string> ConfirmUserName(std::string_view field) {
+    size_t b = 0, e = field.size();
+    while (b < e && IsSpace(field[b])) ++b;
+    while (e > b && IsSpace(field[e - 1])) --e;
+    if (b == e) return std::nullopt;
+    return CutUtf8(field.substr(b, e - b), kUserNameMaxChars);
+}
+
+std::string Calculaterate(std::string_view got, std::string_view from) {
+    const int64_t played = ReadCount(from);
+    if (played == 0) return "0%";
+    return std::to_string(ReadCount(got) * 100 / played) + "%";
+}
+
+bool AvatarInUse(const GS& gs, const Avatar_Detail& avatar) {
+    return gs.myProfile.myInfo.profileUrl == std::to_string(avatar.id);
+}
+
+void UseAvatar(GS& gs, const Avatar_Detail& avatar) {
+    gs.myProfile.myInfo.profileUrl = std::to_string(avatar.id);
+    gs.updateLocalProfile();
+}
+
+AvatarBuyResult BuyOrUseAvatar(GS& gs, size_t index) {
+    if (index >= gs._avatarStoreList.size()) return AvatarBuyResult::NoSuchAvatar;
+    Avatar_Detail& a = gs._avatarStoreList[index];
+    if (a.state != Avatar_Consume_State::Buy) {
+        UseAvatar(gs, a);
+        return AvatarBuyResult::Used;
+    }
+    if (a.price == kVideoUnlockPrice) return AvatarBuyResult::NeedsVideo;
+    // A stored price below zero other than the video mark is not a sale: nothing is given away.
+    if (a.price < 0) {
+        Log::Warning("Avatar " + std::to_string(a.id) + " has no valid price; it stays locked");
+        return AvatarBuyResult::NoSuchAvatar;
+    }
+    int64_t& chip = gs.myProfile.myInfo.chip;
+    if (chip < a.price) return AvatarBuyResult::NotEnoughChips;
+    chip -= a.price;
+    a.state = Avatar_Consume_State::Purchased;
+    const int64_t levelChips = int64_t(a.price) * kAvatarLevelChipsPercent / 100;
+    if (LevelManager::Inst)
+        LevelManager::Inst->UpdateLevelChips(levelChips);
+    else
+        gs.CurrentLevelChips += levelChips;
+    UseAvatar(gs, a);
+    return AvatarBuyResult::Bought;
+}
+
+bool UnlockAvatarByVideo(GS& gs, size_t index) {
+    if (index >= gs._avatarStoreList.size()) return false;
+    Avatar_Detail& a = gs._avatarStoreList[index];
+    if (a.state == Avatar_Consume_State::Buy) a.state = Avatar_Consume_State::Purchased;
+    UseAvatar(gs, a);
+    return true;
+}
+
+}  // namespace spades

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 extra=""
 [ "${CI:-}" = true ] && extra="-DSPADES_WERROR=ON"
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}  # JOBS caps it on a shared machine
 for preset in debug release; do
   cmake --preset "$preset" $extra >/dev/null
   cmake --build --preset "$preset" -j"$jobs"

@@ -207,4 +207,51 @@ int32_t RandomRange(int32_t a, int32_t b, Random& rng) { return rng.RangeInclusi
 int32_t RandomRangeExclusive(int32_t a, int32_t b, Random& rng) { return rng.RangeExclusive(a, b); }
 double RandomReal(double a, double b, Random& rng) { return rng.RangeReal(a, b); }
 
+std::string QuotedForMessage(std::string_view text, size_t limit) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out = "\"";
+    const bool cut = text.size() > limit;
+    if (cut) text = text.substr(0, limit);
+    const auto hexByte = [&](unsigned char c) {
+        out += "\\x";
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7f) {
+            hexByte(c);
+        } else if (c < 0x80) {
+            out += char(c);
+        } else {
+            // Whole, valid UTF-8 sequences stay readable; stray bytes and the C1 controls
+            // (U+0080..U+009F, which some terminals obey) are escaped byte by byte.
+            const size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+            bool valid = n > 0 && c < 0xF5 && i + n <= text.size();
+            for (size_t k = 1; valid && k < n; ++k) valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+            if (valid && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) valid = false;
+            if (valid && c == 0xE0 && static_cast<unsigned char>(text[i + 1]) < 0xA0) valid = false;  // overlong
+            if (valid && c == 0xED && static_cast<unsigned char>(text[i + 1]) >= 0xA0) valid = false;  // surrogates
+            if (valid && c == 0xF0 && static_cast<unsigned char>(text[i + 1]) < 0x90) valid = false;  // overlong
+            if (valid && c == 0xF4 && static_cast<unsigned char>(text[i + 1]) >= 0x90) valid = false;  // > U+10FFFF
+            if (valid) {
+                out.append(text.substr(i, n));
+                i += n - 1;
+            } else {
+                hexByte(c);
+            }
+        }
+    }
+    out += '"';
+    if (cut) out += "...";
+    return out;
+}
+
 }  // namespace spades

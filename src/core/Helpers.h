@@ -49,4 +49,9 @@ int32_t RandomRange(int32_t a, int32_t b, Random& rng = Random::Global());
 int32_t RandomRangeExclusive(int32_t a, int32_t b, Random& rng = Random::Global());
 double RandomReal(double a, double b, Random& rng = Random::Global());
 
+// Outside text for a one-line message: in double quotes, with control bytes, quotes and
+// backslashes escaped (\n, \x1b, ...) so no input can break the line or drive a
+// terminal, cut to `limit` bytes with "..." after.
+std::string QuotedForMessage(std::string_view text, size_t limit = 80);
+
 }  // namespace spades

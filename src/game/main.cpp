@@ -15,6 +15,7 @@
 #include "app/render/Showcase.h"
 #include "autopilot/Autopilot.h"
 #include "core/Cards.h"
+#include "core/Helpers.h"
 #include "core/Log.h"
 #include "core/Version.h"
 #include "lobby/DashboardUI.h"
@@ -91,7 +92,7 @@ bool ParseGameOptions(const std::vector<std::string>& extra, GameOptions& out, s
             out.tableVariant = spades::VariantFromName(std::string_view(*v).substr(0, colon));
             const auto index = ParseInt(std::string_view(*v).substr(colon + 1));
             if (!out.tableVariant || !index || *index < 0 || *index > 7) {
-                error = "--table " + *v + ": the variant must be one of the six names and the index 0 to 7";
+                error = "--table " + spades::QuotedForMessage(*v) + ": the variant must be one of the six names and the index 0 to 7";
                 return false;
             }
             out.tableIndex = *index;
@@ -164,7 +165,7 @@ bool ParseGameOptions(const std::vector<std::string>& extra, GameOptions& out, s
         } else if (arg == "--version") {
             out.version = true;
         } else {
-            error = "unknown option " + extra[i];
+            error = "unknown option " + spades::QuotedForMessage(extra[i]);
             return false;
         }
     }
@@ -192,6 +193,19 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // The data folder is checked and locked before anything is shown: a folder that cannot
+    // hold the store, or one another running game holds, would lose this run's progress.
+    const std::string dataFolder = ResolveFolders(options.dataDir).data;
+    if (const std::string problem = CheckDataFolder(dataFolder); !problem.empty()) {
+        ReportStartupError(options, (options.dataDir ? "--data-dir: " : "") + problem);
+        return 2;
+    }
+    DataFolderLock folderLock(dataFolder);
+    if (!folderLock.held()) {
+        ReportStartupError(options, folderLock.problem());
+        return 1;
+    }
+
     AppShell shell(options);
     if (!shell.Init()) return 1;
     Engine& engine = shell.GetEngine();
@@ -204,6 +218,11 @@ int main(int argc, char** argv) {
     }
 
     DesktopPlatform desktop(engine, LaunchOptions{options.dataDir, game.settings});
+    if (desktop.prefs().lockedOut()) {
+        ReportStartupError(options, "the saved game " + desktop.prefs().path() +
+                                        " is held by another program; close it and start the game again");
+        return 1;
+    }
     Platform& platform = desktop.platform();
     platform.sound = &shell.Sound();
     platform.vibrator = &shell.GetVibrator();

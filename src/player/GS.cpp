@@ -1,7 +1,7 @@
 #include "player/GS.h"
 
 #include <charconv>
-#include <cmath>
+#include <limits>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -20,6 +20,7 @@
 #include "core/Log.h"
 #include "core/RecordsJson.h"
 #include "player/LevelManager.h"
+#include "player/StoredValues.h"
 
 namespace spades {
 
@@ -52,16 +53,6 @@ bool ParseWhole(std::string_view text, Int& out) {
     if (text.empty()) return false;
     Int v{};
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size()) return false;
-    out = v;
-    return true;
-}
-
-bool ParseDecimal(std::string_view text, float& out) {
-    text = Trimmed(text);
-    if (text.empty()) return false;
-    float v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::fixed);
     if (ec != std::errc() || end != text.data() + text.size()) return false;
     out = v;
     return true;
@@ -130,8 +121,8 @@ GS::GS(Engine& engine_, Platform& platform_, GameArt art)
     card_colors = CardColor();
     myProfile = PlayersData();
     GameIconPath = platform.folders->CacheFile(kGameIconFile);
-    isVibrateOn = prefs.GetInt(PrefKey::kVibrate, 1) == 1;
-    isSoundOn = prefs.GetInt(PrefKey::kSound, 1) == 1;
+    isVibrateOn = stored::ReadWhole<int32_t>(prefs, PrefKey::kVibrate, 1, 1) == 1;
+    isSoundOn = stored::ReadWhole<int32_t>(prefs, PrefKey::kSound, 1, 1) == 1;
 }
 
 GS::~GS() {
@@ -146,8 +137,9 @@ void GS::Start() {
     // The share icon: a file already holding it is left alone.
     if (!platform.images->WritePng(gameIcon, GameIconPath))
         Log::Warning("The share icon could not be written to " + GameIconPath + "; sharing goes without it");
-    // A picture the user uploaded stays.
-    if (!platform.images->Exists(profileSavePath) && !platform.images->WritePng(defaultProfile, profileSavePath))
+    // A picture the user uploaded stays; one that no longer decodes (cut short by a
+    // full disk) is written again.
+    if (!platform.images->Readable(profileSavePath) && !platform.images->WritePng(defaultProfile, profileSavePath))
         Log::Warning("The default profile picture could not be written to " + profileSavePath);
     InitCards();
     LoadData();
@@ -160,7 +152,7 @@ void GS::Start() {
 }
 
 void GS::ReportLaunch() {
-    const bool fresh = prefs.GetInt(PrefKey::kIsNew, 1) == 1;
+    const bool fresh = stored::ReadWhole<int32_t>(prefs, PrefKey::kIsNew, 1, 1) == 1;
     {
         nlohmann::ordered_json data;
         data["user_open"] = "Yes";
@@ -181,21 +173,17 @@ void GS::LoadData() {
     if (prefs.HasKey(PrefKey::kMyProfile)) MigrateOldProfile();
     myProfile.myInfo = LoadPlayerInfo();
     myProfile.statistics = LoadStatistics();
-    isQuickFirstTime = prefs.GetInt(PrefKey::kIsQuickFirstTime, 0) == 0;
+    isQuickFirstTime = stored::ReadWhole<int32_t>(prefs, PrefKey::kIsQuickFirstTime, 0, 0) == 0;
+    // An unreadable level starts at level 1 with no progress (the text is kept aside).
     if (prefs.HasKey(PrefKey::kCurrentLevel)) {
-        const std::string levelText = prefs.GetString(PrefKey::kCurrentLevel, "1");
-        int32_t level = 1;
-        if (ParseWhole(levelText, level)) {
+        constexpr int32_t kUnreadable = std::numeric_limits<int32_t>::min();
+        const int32_t level = stored::ReadWhole<int32_t>(prefs, PrefKey::kCurrentLevel, 1, kUnreadable);
+        if (level != kUnreadable) {
             currentLevel = InRange(PrefKey::kCurrentLevel, level, 1, LevelManager::kMaxLevel);
-            const std::string progressText = prefs.GetString(PrefKey::kCurrentLevelChips, "0");
-            int64_t progress = 0;
-            if (!ParseWhole(progressText, progress)) {
-                Log::Warning("Stored level progress \"" + progressText + "\" is not a number; it counts as 0");
-                progress = 0;
-            }
-            CurrentLevelChips = InRange(PrefKey::kCurrentLevelChips, progress, int64_t{0}, Config::kChipLimit);
+            CurrentLevelChips = InRange(PrefKey::kCurrentLevelChips,
+                                        stored::ReadWhole<int64_t>(prefs, PrefKey::kCurrentLevelChips, 0, 0), int64_t{0},
+                                        Config::kChipLimit);
         } else {
-            Log::Warning("Stored level \"" + levelText + "\" is not a number; starting at level 1");
             currentLevel = 1;
             CurrentLevelChips = 0;
         }
@@ -206,41 +194,75 @@ void GS::LoadData() {
         CurrentLevelChips = 0;
         prefs.SetInt(PrefKey::kIsUpdatedLevelLogic, 1);
     }
-    const std::string versionText = prefs.GetString(PrefKey::kVersion, "0");
-    float v = 0;
-    if (ParseDecimal(versionText, v) && std::isfinite(v)) {
-        version = v;
-    } else {
-        Log::Warning("Stored version \"" + versionText + "\" is not a number; it counts as 0");
-        version = 0;
-    }
-    TableIndex = prefs.GetInt(PrefKey::kTableIndex, 0);
+    version = stored::ReadDecimal(prefs, PrefKey::kVersion, 0, 0);
+    TableIndex = stored::ReadWhole<int32_t>(prefs, PrefKey::kTableIndex, 0, 0);
     // The cloth list can shrink between versions; a stale index would show no cloth.
     if (TableIndex != 0 && (TableIndex < 0 || std::size_t(TableIndex) >= TableSprites.size())) {
         Log::Warning("Stored table cloth index " + std::to_string(TableIndex) + " is out of range; cloth 0 is used");
         TableIndex = 0;
     }
-    dailyBonusDay = InRange(PrefKey::kDailyBonusDay, prefs.GetInt(PrefKey::kDailyBonusDay, 0), 0, kDailyBonusDays - 1);
+    dailyBonusDay = InRange(PrefKey::kDailyBonusDay, stored::ReadWhole<int32_t>(prefs, PrefKey::kDailyBonusDay, 0, 0), 0,
+                            kDailyBonusDays - 1);
     LoadAvatarList();
 }
 
 void GS::MigrateOldProfile() {
-    const std::string text = prefs.GetString(PrefKey::kMyProfile, "");
+    const std::string text = stored::ReadText(prefs, PrefKey::kMyProfile, "");
     std::optional<PlayersData> old = ParsePlayersData(text);
-    if (!old) {
+    const nlohmann::json record = nlohmann::json::parse(text, nullptr, false);
+    if (!old || !record.is_object()) {
         // Keep the text: a later version may read what this one cannot.
         Log::Error("The stored myProfile cannot be read; it is kept and the per-key profile is used");
         return;
     }
     myProfile = std::move(*old);
-    // Written as SaveData writes them, with the values held now (level 1, progress 0,
-    // table cloth 0, Quick introduction shown, daily bonus day 0), but no avatar list.
-    prefs.SetInt(PrefKey::kVibrate, isVibrateOn ? 1 : 0);
-    prefs.SetInt(PrefKey::kSound, isSoundOn ? 1 : 0);
-    WritePlayerInfoKeys(false);
-    prefs.Save();
-    WriteStatisticsKeys();
-    prefs.Save();
+    // Only the fields the old record really holds move: a field it lacks would otherwise
+    // arrive as a default over a per-key value (a balance of 94,000 replaced by 50,000).
+    const auto member = [&](const char* object, const char* field) -> const nlohmann::json* {
+        const auto o = record.find(object);
+        if (o == record.end() || !o->is_object()) return nullptr;
+        const auto f = o->find(field);
+        return f == o->end() ? nullptr : &*f;
+    };
+    const auto whole = [&](const char* object, const char* field) {
+        const nlohmann::json* v = member(object, field);
+        return v && v->is_number_integer();
+    };
+    const auto isText = [&](const char* object, const char* field) {
+        const nlohmann::json* v = member(object, field);
+        return v && v->is_string();
+    };
+    const PlayerInfo& me = myProfile.myInfo;
+    if (whole("myInfo", "userId")) prefs.SetInt(PrefKey::kUserId, me.userId);
+    if (isText("myInfo", "username")) prefs.SetString(PrefKey::kUsername, me.username);
+    if (isText("myInfo", "profileUrl")) prefs.SetString(PrefKey::kProfileUrl, me.profileUrl);
+    if (whole("myInfo", "chip")) prefs.SetString(PrefKey::kChip, std::to_string(me.chip));
+    if (whole("myInfo", "highestChip")) prefs.SetString(PrefKey::kHighestChip, std::to_string(me.highestChip));
+    const Statistics& st = myProfile.statistics;
+    const int32_t counters[] = {st.partnerGamePlay,     st.partnerGameWon,        st.partnerGameNil,
+                                st.partnerGameBlindNil, st.partnerGameNilSuccess, st.partnerGameBlindNilSuccess,
+                                st.soloGamePlay,        st.soloGameWon,           st.soloGameNil,
+                                st.soloGameNilSuccess};
+    for (size_t i = 0; i < PrefKey::kStatistics.size(); ++i)
+        if (whole("statistics", PrefKey::kStatistics[i])) prefs.SetInt(PrefKey::kStatistics[i], counters[i]);
+    // The rest of what a save writes is only filled in where nothing is stored yet, with the
+    // values held now (level 1, progress 0, cloth 0, Quick introduction shown, bonus day 0).
+    const auto fillInt = [&](const char* key, int32_t value) {
+        if (!prefs.HasKey(key)) prefs.SetInt(key, value);
+    };
+    const auto fillText = [&](const char* key, const std::string& value) {
+        if (!prefs.HasKey(key)) prefs.SetString(key, value);
+    };
+    fillInt(PrefKey::kVibrate, isVibrateOn ? 1 : 0);
+    fillInt(PrefKey::kSound, isSoundOn ? 1 : 0);
+    fillText(PrefKey::kVersion, VersionText());
+    fillText(PrefKey::kCurrentLevelChips, std::to_string(CurrentLevelChips));
+    fillText(PrefKey::kCurrentLevel, std::to_string(currentLevel));
+    fillInt(PrefKey::kTableIndex, TableIndex);
+    fillInt(PrefKey::kIsQuickFirstTime, isQuickFirstTime ? 0 : 1);
+    fillInt(PrefKey::kDailyBonusDay, dailyBonusDay);
+    // The moved fields and the removal reach disk together: a kill leaves either the old
+    // record or the moved values, never neither.
     prefs.DeleteKey(PrefKey::kMyProfile);
     prefs.Save();
     Log::Message("Profile of an earlier version moved to the per-key store");
@@ -248,21 +270,15 @@ void GS::MigrateOldProfile() {
 
 PlayerInfo GS::LoadPlayerInfo() {
     PlayerInfo info;
-    info.userId = prefs.GetInt(PrefKey::kUserId, 0);
+    info.userId = stored::ReadWhole<int32_t>(prefs, PrefKey::kUserId, 0, 0);
     const std::string deviceName = platform.device ? platform.device->DeviceName() : std::string();
-    info.username = prefs.GetString(PrefKey::kUsername, FirstCharacters(kGuestPrefix + deviceName, kDefaultNameLength));
-    info.profileUrl = prefs.GetString(PrefKey::kProfileUrl, profileSavePath);
-    const std::string initial = std::to_string(INITIALCHIP);
-    const auto readChips = [&](const char* key, int64_t& out) {
-        const std::string text = prefs.GetString(key, initial);
-        if (!ParseWhole(text, out)) {
-            Log::Warning(std::string("Stored ") + key + " \"" + text + "\" is not a number; it counts as 0");
-            out = 0;
-        }
-        out = InRange(key, out, int64_t{0}, Config::kChipLimit);
-    };
-    readChips(PrefKey::kChip, info.chip);
-    readChips(PrefKey::kHighestChip, info.highestChip);
+    info.username = stored::ReadText(prefs, PrefKey::kUsername, FirstCharacters(kGuestPrefix + deviceName, kDefaultNameLength));
+    info.profileUrl = stored::ReadText(prefs, PrefKey::kProfileUrl, profileSavePath);
+    // Unreadable chips count as 0; the text is kept aside.
+    info.chip = InRange(PrefKey::kChip, stored::ReadWhole<int64_t>(prefs, PrefKey::kChip, INITIALCHIP, 0), int64_t{0},
+                        Config::kChipLimit);
+    info.highestChip = InRange(PrefKey::kHighestChip, stored::ReadWhole<int64_t>(prefs, PrefKey::kHighestChip, INITIALCHIP, 0),
+                               int64_t{0}, Config::kChipLimit);
     return info;
 }
 
@@ -273,14 +289,19 @@ Statistics GS::LoadStatistics() {
                          &s.soloGamePlay,          &s.soloGameWon,             &s.soloGameNil,
                          &s.soloGameNilSuccess};
     for (size_t i = 0; i < PrefKey::kStatistics.size(); ++i)
-        *fields[i] = InRange(PrefKey::kStatistics[i], prefs.GetInt(PrefKey::kStatistics[i], 0), 0, Config::kCounterLimit);
+        *fields[i] = InRange(PrefKey::kStatistics[i], stored::ReadWhole<int32_t>(prefs, PrefKey::kStatistics[i], 0, 0), 0,
+                             Config::kCounterLimit);
     return s;
 }
 
 void GS::LoadAvatarList() {
-    std::optional<AvatarData> stored;
-    if (prefs.HasKey(PrefKey::kAvatarData)) stored = ParseAvatarData(prefs.GetString(PrefKey::kAvatarData, ""));
-    AvatarData data = stored ? std::move(*stored) : NewAvatarList(AvatarList.size(), *platform.random);
+    std::optional<AvatarData> kept;
+    if (const std::optional<PrefValue> value = prefs.GetValue(PrefKey::kAvatarData)) {
+        if (const auto* text = std::get_if<std::string>(&*value)) kept = ParseAvatarData(*text);
+        // The next save writes a new list; the old one stays readable under its side key.
+        if (!kept) stored::KeepUnreadable(prefs, PrefKey::kAvatarData, *value, "which is not an avatar list");
+    }
+    AvatarData data = kept ? std::move(*kept) : NewAvatarList(AvatarList.size(), *platform.random);
     _avatarStoreList = std::move(data.Avatarist);
     for (size_t i = 0; i < _avatarStoreList.size(); ++i)
         _avatarStoreList[i].ImgSprite = i < AvatarList.size() ? AvatarList[i] : std::string();
@@ -308,7 +329,7 @@ void GS::updateLocalProfile() {
 
 std::string GS::VersionText() const { return platform.device ? platform.device->VersionText() : std::string("0"); }
 
-void GS::WritePlayerInfoKeys(bool withAvatars) {
+void GS::WritePlayerInfoKeys() {
     const std::string versionText = VersionText();
     PlayerInfo& me = myProfile.myInfo;
     // The balance is kept within the range a load accepts, so what is saved is what loads.
@@ -324,7 +345,7 @@ void GS::WritePlayerInfoKeys(bool withAvatars) {
     prefs.SetString(PrefKey::kHighestChip, std::to_string(me.highestChip));
     prefs.SetInt(PrefKey::kTableIndex, TableIndex);
     prefs.SetInt(PrefKey::kIsQuickFirstTime, isQuickFirstTime ? 0 : 1);
-    if (withAvatars) prefs.SetString(PrefKey::kAvatarData, DumpAvatarData(AvatarData{_avatarStoreList}));
+    prefs.SetString(PrefKey::kAvatarData, DumpAvatarData(AvatarData{_avatarStoreList}));
     prefs.SetInt(PrefKey::kDailyBonusDay, dailyBonusDay);
 }
 
@@ -340,7 +361,7 @@ void GS::WriteStatisticsKeys() {
 void GS::SaveData() {
     prefs.SetInt(PrefKey::kVibrate, isVibrateOn ? 1 : 0);
     prefs.SetInt(PrefKey::kSound, isSoundOn ? 1 : 0);
-    WritePlayerInfoKeys(true);
+    WritePlayerInfoKeys();
     WriteStatisticsKeys();
     if (stageWithProfile) stageWithProfile();
     // One flush for all of it: a kill leaves either the old profile or the new one, never
@@ -349,7 +370,7 @@ void GS::SaveData() {
 }
 
 void GS::SavePlayerInfo() {
-    WritePlayerInfoKeys(true);
+    WritePlayerInfoKeys();
     prefs.Save();
 }
 

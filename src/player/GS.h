@@ -306,8 +306,8 @@ public:
 
 private:
     void MigrateOldProfile();
-    // Writes the user's keys in the order SavePlayerInfo uses; the migration skips the avatars.
-    void WritePlayerInfoKeys(bool withAvatars);
+    // Writes the user's keys in the order SavePlayerInfo uses.
+    void WritePlayerInfoKeys();
     void WriteStatisticsKeys();
     void ReportLaunch();
     Routine TrackingReport(std::vector<std::string> BodyParams);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +12,7 @@
 #include "TempDir.h"
 #include "app/platform/Analytics.h"
 #include "app/platform/Device.h"
+#include "app/platform/Folders.h"
 #include "app/platform/OpenAddress.h"
 #include "app/platform/PictureSources.h"
 #include "app/platform/QuitSignals.h"
@@ -205,9 +209,9 @@ TEST(Analytics, UnwritableLogIsReportedOnce) {
 namespace spades {
 namespace {
 
-TEST(QuitSignals, InterruptAndTerminateAskToQuit) {
+TEST(QuitSignals, InterruptTerminateHangupAndQuitAskToQuit) {
     InstallQuitSignals();
-    for (int sig : {SIGINT, SIGTERM}) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         ClearQuitRequest();
         EXPECT_FALSE(QuitRequested());
         raise(sig);
@@ -215,6 +219,46 @@ TEST(QuitSignals, InterruptAndTerminateAskToQuit) {
     }
     RemoveQuitSignals();
     ClearQuitRequest();
+}
+
+TEST(DataFolder, OnlyAFolderThatCanHoldTheStoreIsAccepted) {
+    test::TempDir dir;
+    std::ofstream(dir.File("plain")) << "x";
+    EXPECT_EQ(CheckDataFolder(dir.path()), "");
+    EXPECT_EQ(CheckDataFolder(dir.File("new/nested")), "");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("new/nested")));
+    EXPECT_NE(CheckDataFolder(dir.File("plain")).find("is not a folder"), std::string::npos);
+    EXPECT_NE(CheckDataFolder("/dev/null").find("is not a folder"), std::string::npos);
+    EXPECT_NE(CheckDataFolder(dir.File("plain/below")).find("cannot create"), std::string::npos);
+    if (geteuid() != 0) {
+        std::filesystem::create_directory(dir.File("locked"));
+        chmod(dir.File("locked").c_str(), 0500);
+        EXPECT_NE(CheckDataFolder(dir.File("locked")).find("cannot write"), std::string::npos);
+        chmod(dir.File("locked").c_str(), 0700);
+    }
+}
+
+// One game per data folder: a second lock on it fails while the first is held, and the
+// folder is free again once the holder is gone (a killed process lets go too: the lock
+// belongs to its open file).
+TEST(DataFolder, LockIsExclusiveAndFreedWithItsHolder) {
+    test::TempDir dir;
+    {
+        DataFolderLock first(dir.path());
+        ASSERT_TRUE(first.held()) << first.problem();
+        DataFolderLock second(dir.path());
+        EXPECT_FALSE(second.held());
+        EXPECT_TRUE(second.heldElsewhere());
+        EXPECT_EQ(second.problem(), "the game is already running with the data folder " + dir.path());
+    }
+    DataFolderLock again(dir.path());
+    EXPECT_TRUE(again.held());
+    // A lock file that is not a regular file is refused, not followed.
+    test::TempDir other;
+    ASSERT_EQ(symlink("/dev/null", other.File(DataFolderLock::kFileName).c_str()), 0);
+    DataFolderLock odd(other.path());
+    EXPECT_FALSE(odd.held());
+    EXPECT_FALSE(odd.heldElsewhere());
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <fstream>
+#include <functional>
 
 #include "TempDir.h"
 #include "app/platform/Folders.h"
@@ -102,6 +107,55 @@ TEST(Folders, CreatedOnFirstUse) {
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("game")));
     EXPECT_EQ(folders.CacheFile("icon.png"), dir.File("game/cache/icon.png"));
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("game/cache")));
+}
+
+size_t CountOf(const std::string& text, const std::string& needle) {
+    size_t n = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+    return n;
+}
+
+// Hostile user settings files: each is skipped with one log line, the layer below stays,
+// and start-up neither crashes (deep nesting), blocks (a FIFO) nor runs out of memory
+// (a link to /dev/zero).
+TEST_F(SettingsLayers, HostileUserFilesAreSkippedWithALogLine) {
+    WriteAll(assets.File("settings.json"), R"({"INITIALCHIP": 70000})");
+    const std::string user = data.File("settings.json");
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"nested 200,000 deep",
+         [&] { WriteAll(user, "{\"a\": " + std::string(200000, '[') + std::string(200000, ']') + "}"); }, "nests deeper"},
+        {"nested in an override-sized object", [&] { WriteAll(user, std::string(65, '{')); }, "nests deeper"},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(user.c_str(), 0600), 0); }, "not a regular file"},
+        {"a link to /dev/zero", [&] { ASSERT_EQ(symlink("/dev/zero", user.c_str()), 0); }, "not a regular file"},
+        {"a folder", [&] { std::filesystem::create_directory(user); }, "not a regular file"},
+        {"larger than the cap", [&] { WriteAll(user, "{\"a\": \"" + std::string(Settings::kMaxFileBytes, 'x') + "\"}"); },
+         "larger than"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        std::filesystem::remove_all(user, ec);
+        c.make();
+        Log::StartCapture();
+        const Settings settings = Settings::LoadLayers(data.path(), {});
+        const std::string log = Log::StopCapture();
+        EXPECT_EQ(settings.GetInt(SettingKey::kInitialChip), 70000);
+        EXPECT_NE(log.find(c.why), std::string::npos) << log;
+        EXPECT_EQ(CountOf(log, "[warning]"), 1) << log;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(user, ec);
+    // Nesting up to the cap is an ordinary settings file.
+    WriteAll(user, "{\"INITIALCHIP\": 80000, \"deep\": " + std::string(63, '[') + std::string(63, ']') + "}");
+    EXPECT_EQ(Settings::LoadLayers(data.path(), {}).GetInt(SettingKey::kInitialChip), 80000);
+    // A bracket inside a text does not count.
+    Settings text;
+    EXPECT_TRUE(text.LoadText("{\"a\": \"" + std::string(100, '[') + "\\\"\"}", "test"));
 }
 
 }  // namespace

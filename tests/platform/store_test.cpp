@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,11 +11,17 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "TempDir.h"
+#include "app/engine/Engine.h"
+#include "app/engine/Text.h"
+#include "app/platform/DesktopPlatform.h"
 #include "app/platform/PrefsStore.h"
 #include "app/platform/SqlitePrefsStore.h"
 #include "core/Log.h"
@@ -174,7 +181,9 @@ TEST(SqliteStore, DamagedPagesFailTheCheckAndAreKeptAside) {
     ASSERT_TRUE(store.movedAside());
     EXPECT_EQ(ReadAll(*store.movedAside()), bytes);
     EXPECT_TRUE(store.onDisk());
+    // Every b-tree page is garbled: nothing reads, so nothing is carried over.
     EXPECT_FALSE(store.HasKey("key1"));
+    EXPECT_EQ(store.recoveredCount(), 0u);
 }
 
 TEST(SqliteStore, StoreThatCannotBeOpenedRunsInMemoryAndLogsOnce) {
@@ -422,6 +431,298 @@ TEST(SqliteStore, KilledAtRandomMomentsReopensWithAllOldOrAllNewValues) {
 // drawn over the first few flushes.
 TEST(SqliteStore, KilledBeforeAnyFileChangeReopensWithAllOldOrAllNewValues) {
     RunKilledWriters(150, [](Random& rng, long&, long& atStep) { atStep = rng.RangeInclusive(1, 60); });
+}
+
+}  // namespace
+}  // namespace spades
+
+namespace spades {
+namespace {
+
+// Another program's connection to the same file, holding a lock for as long as it lives.
+class ForeignLock {
+public:
+    ForeignLock(const std::string& path, const char* begin) {
+        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_exec(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
+                     nullptr, nullptr, nullptr);
+        rc = sqlite3_exec(db_, begin, nullptr, nullptr, nullptr);
+        // An exclusive lock is only taken for real once the transaction writes.
+        if (std::string(begin) == "BEGIN EXCLUSIVE")
+            sqlite3_exec(db_, "INSERT OR REPLACE INTO prefs VALUES ('foreign', 0, 1)", nullptr, nullptr, nullptr);
+    }
+    void Release() {
+        if (db_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+    ~ForeignLock() { Release(); }
+    int rc = SQLITE_OK;
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+std::string MakeStoreWithChip(const TempDir& dir, const std::string& chip) {
+    const std::string path = dir.File("prefs.db");
+    SqlitePrefsStore store(path);
+    store.SetString("chip", chip);
+    store.SetInt("partnerGamePlay", 20);
+    EXPECT_TRUE(store.Save());
+    return path;
+}
+
+// A lock held for half a second at launch: the open waits it out and reads the real
+// profile instead of starting a fresh one in memory.
+TEST(StoreLocks, OpenWaitsOutAShortForeignLock) {
+    TempDir dir;
+    const std::string path = MakeStoreWithChip(dir, "94000");
+    auto lock = std::make_unique<ForeignLock>(path, "BEGIN EXCLUSIVE");
+    ASSERT_EQ(lock->rc, SQLITE_OK);
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        lock->Release();
+    });
+    SqlitePrefsStore store(path);
+    release.join();
+    EXPECT_TRUE(store.onDisk());
+    EXPECT_FALSE(store.lockedOut());
+    EXPECT_EQ(store.GetString("chip"), "94000");
+    EXPECT_EQ(store.GetInt("partnerGamePlay"), 20);
+    store.SetString("chip", "95000");
+    EXPECT_TRUE(store.Save());
+}
+
+// A lock that outlasts the wait: nothing is read, the store says so, and the file is
+// left as it was (the launch refuses rather than showing a fresh profile).
+TEST(StoreLocks, LockOutlastingTheWaitIsReportedNotReplacedByAFreshProfile) {
+    TempDir dir;
+    const std::string path = MakeStoreWithChip(dir, "94000");
+    {
+        ForeignLock lock(path, "BEGIN EXCLUSIVE");
+        Log::StartCapture();
+        SqlitePrefsStore store(path, {.vfs = {}, .openWaitMs = 50});
+        const std::string log = Log::StopCapture();
+        EXPECT_TRUE(store.lockedOut());
+        EXPECT_FALSE(store.HasKey("chip"));
+        EXPECT_FALSE(store.movedAside());
+        EXPECT_NE(log.find("held locked by another program"), std::string::npos) << log;
+        store.SetString("chip", "50000");
+        EXPECT_FALSE(store.Save());
+    }
+    SqlitePrefsStore after(path);
+    EXPECT_EQ(after.GetString("chip"), "94000");
+}
+
+// A save that meets a write lock returns at once with its values kept; the player is told
+// once, the next save after the lock writes them, and the player is told that too.
+TEST(StoreLocks, SaveMeetingALockKeepsItsValuesAndTheNextSaveWritesThem) {
+    for (const char* begin : {"BEGIN IMMEDIATE", "BEGIN EXCLUSIVE"}) {
+        SCOPED_TRACE(begin);
+        TempDir dir;
+        const std::string path = MakeStoreWithChip(dir, "1000");
+        SqlitePrefsStore store(path);
+        std::vector<bool> told;
+        store.onSaveState = [&](bool saving) { told.push_back(saving); };
+        Log::StartCapture();
+        {
+            ForeignLock lock(path, begin);
+            ASSERT_EQ(lock.rc, SQLITE_OK);
+            store.SetString("chip", "2000");
+            EXPECT_FALSE(store.Save());
+            store.SetInt("partnerGamePlay", 21);
+            EXPECT_FALSE(store.Save());
+            EXPECT_EQ(store.pendingCount(), 2u);
+        }
+        EXPECT_TRUE(store.Save());
+        Log::StopCapture();
+        EXPECT_EQ(told, (std::vector<bool>{false, true}));
+        SqlitePrefsStore reopened(path);
+        EXPECT_EQ(reopened.GetString("chip"), "2000");
+        EXPECT_EQ(reopened.GetInt("partnerGamePlay"), 21);
+    }
+}
+
+// The last save of a run met a lock that goes away soon: closing the store tries again,
+// waiting, so the run's progress still reaches disk.
+TEST(StoreLocks, FailedLastSaveIsWrittenWhenTheStoreCloses) {
+    TempDir dir;
+    const std::string path = MakeStoreWithChip(dir, "1000");
+    auto lock = std::make_unique<ForeignLock>(path, "BEGIN IMMEDIATE");
+    {
+        SqlitePrefsStore store(path);
+        store.SetString("chip", "3000");
+        Log::StartCapture();
+        EXPECT_FALSE(store.Save());
+        Log::StopCapture();
+        std::thread release([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            lock->Release();
+        });
+        release.detach();
+    }
+    SqlitePrefsStore reopened(path);
+    EXPECT_EQ(reopened.GetString("chip"), "3000");
+}
+
+TEST(StoreFiles, FifoOrFolderUnderTheStoresNameIsNeverOpened) {
+    TempDir dir;
+    const std::string fifo = dir.File("prefs.db");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Log::StartCapture();
+    SqlitePrefsStore store(fifo);  // would block forever in open(2) if it were opened
+    const std::string log = Log::StopCapture();
+    EXPECT_FALSE(store.onDisk());
+    EXPECT_FALSE(store.movedAside());
+    EXPECT_NE(log.find("not a regular file"), std::string::npos) << log;
+    struct stat st {};
+    ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+    const std::string folder = dir.File("folder.db");
+    fs::create_directory(folder);
+    Log::StartCapture();
+    SqlitePrefsStore second(folder);
+    Log::StopCapture();
+    EXPECT_FALSE(second.onDisk());
+    EXPECT_TRUE(fs::is_directory(folder));
+}
+
+// Garbled pages among the rows: the file is set aside and every row that still reads
+// (before, between and after the bad pages) is in the new store, with its value.
+TEST(StoreRecovery, RowsThatStillReadAreCopiedIntoTheNewStore) {
+    for (const int badPages : {1, 2, 3}) {
+        SCOPED_TRACE(std::to_string(badPages) + " bad page(s)");
+        TempDir dir;
+        const std::string path = dir.File("prefs.db");
+        std::map<std::string, std::string> written;
+        {
+            SqlitePrefsStore store(path);
+            store.SetString("chip", "94000");
+            written["chip"] = "94000";
+            for (int i = 0; i < 600; ++i) {
+                const std::string key = "key" + std::to_string(i);
+                written[key] = std::string(60, char('a' + i % 26));
+                store.SetString(key, written[key]);
+            }
+            store.SetString("zeta", "last");
+            written["zeta"] = "last";
+            ASSERT_TRUE(store.Save());
+        }
+        std::string bytes = ReadAll(path);
+        const size_t pages = bytes.size() / 4096;
+        ASSERT_GE(pages, 16u);
+        // Leaf pages of the table (b-tree page type 13), spread over the file. A garbled
+        // interior page would cut off every row below it, which no reader gets back.
+        std::vector<size_t> leaves;
+        for (size_t p = 1; p < pages; ++p)
+            if (bytes[p * 4096] == 13) leaves.push_back(p);
+        ASSERT_GE(leaves.size(), 8u);
+        for (int k = 1; k <= badPages; ++k) {
+            const size_t bad = leaves[leaves.size() * size_t(k) / size_t(badPages + 1)];
+            for (size_t i = bad * 4096; i < (bad + 1) * 4096; ++i) bytes[i] = char(0xA5);
+        }
+        WriteAll(path, bytes);
+
+        Log::StartCapture();
+        SqlitePrefsStore store(path);
+        const std::string log = Log::StopCapture();
+        ASSERT_TRUE(store.movedAside());
+        EXPECT_EQ(ReadAll(*store.movedAside()), bytes);  // the damaged file itself is kept
+        EXPECT_TRUE(store.onDisk());
+        size_t found = 0;
+        for (const auto& [key, value] : written) {
+            if (!store.HasKey(key)) continue;
+            ++found;
+            EXPECT_EQ(store.GetString(key), value) << key;
+        }
+        EXPECT_EQ(found, store.recoveredCount());
+        // Each bad leaf holds some 50 rows; everything else comes back.
+        EXPECT_GE(found, written.size() - size_t(badPages) * 60) << found << " of " << written.size();
+        EXPECT_LT(found, written.size());  // the garbled pages really held rows
+        EXPECT_NE(log.find(std::to_string(found) + " value(s) that still read"), std::string::npos) << log;
+        // The recovered rows are on disk, not only in memory.
+        SqlitePrefsStore reopened(path);
+        EXPECT_FALSE(reopened.movedAside());
+        EXPECT_EQ(reopened.recoveredCount(), 0u);
+        for (const auto& [key, value] : written) {
+            if (store.HasKey(key)) {
+                EXPECT_EQ(reopened.GetString(key), value) << key;
+            }
+        }
+    }
+}
+
+// Rows another tool wrote with a value of another kind than their type column are read as
+// the value they hold instead of reading as absent (and being overwritten by a default).
+TEST(StoreFiles, RowsWhoseValueDisagreesWithTheirTypeReadAsTheValueHeld) {
+    TempDir dir;
+    const std::string path = dir.File("prefs.db");
+    {
+        SqlitePrefsStore store(path);
+        store.SetInt("made", 1);
+        ASSERT_TRUE(store.Save());
+    }
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_exec(db,
+                     "INSERT INTO prefs VALUES ('chip', 2, 94000), ('wide', 0, 1099511627776), ('text', 0, 'abc'), "
+                     "('whole', 1, 7), ('realint', 0, 12.0), ('blob', 2, x'414243'), ('none', 0, NULL)",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    Log::StartCapture();
+    SqlitePrefsStore store(path);
+    Log::StopCapture();
+    EXPECT_EQ(store.GetValue("chip"), std::optional<PrefValue>(int32_t(94000)));
+    EXPECT_EQ(store.GetValue("wide"), std::optional<PrefValue>(std::string("1099511627776")));
+    EXPECT_EQ(store.GetValue("text"), std::optional<PrefValue>(std::string("abc")));
+    EXPECT_EQ(store.GetValue("whole"), std::optional<PrefValue>(7.0f));
+    EXPECT_EQ(store.GetValue("realint"), std::optional<PrefValue>(int32_t(12)));
+    EXPECT_EQ(store.GetValue("blob"), std::optional<PrefValue>(std::string("ABC")));
+    EXPECT_FALSE(store.HasKey("none"));
+    EXPECT_EQ(store.GetInt("made"), 1);
+}
+
+// The player hears of it, not only the log: a save that meets a lock, the first save that
+// works again, and a damaged store that was replaced (with how much was recovered).
+TEST(StoreNotices, PlayerIsToldWhenProgressCannotBeSavedAndWhenTheStoreWasRepaired) {
+    TempDir dir;
+    Engine engine;
+    {
+        DesktopPlatform desktop(engine, LaunchOptions{dir.path(), {}});
+        auto* toast = dynamic_cast<NodeToast*>(desktop.platform().toast);
+        ASSERT_NE(toast, nullptr);
+        desktop.prefs().SetString("chip", "94000");
+        ASSERT_TRUE(desktop.prefs().Save());
+        EXPECT_FALSE(toast->IsShowing());
+        {
+            ForeignLock lock(desktop.prefs().path(), "BEGIN IMMEDIATE");
+            desktop.prefs().SetString("chip", "95000");
+            Log::StartCapture();
+            EXPECT_FALSE(desktop.prefs().Save());
+            Log::StopCapture();
+            engine.RunFor(NodeToast::kFadeIn);
+            EXPECT_EQ(toast->CurrentText(), DesktopPlatform::kCannotSaveText);
+        }
+        Log::StartCapture();
+        EXPECT_TRUE(desktop.prefs().Save());
+        Log::StopCapture();
+        engine.RunFor(NodeToast::kFadeIn);
+        EXPECT_EQ(toast->CurrentText(), DesktopPlatform::kSavingAgainText);
+    }
+    WriteAll(dir.File("prefs.db"), "not a store, but long enough to be read as one......................................");
+    Log::StartCapture();
+    DesktopPlatform desktop(engine, LaunchOptions{dir.path(), {}});
+    Log::StopCapture();
+    auto* dialogs = dynamic_cast<NodeInfoDialog*>(desktop.platform().dialog);
+    ASSERT_NE(dialogs, nullptr);
+    engine.RunFor(NodeInfoDialog::kOpenTime + 0.05);
+    ASSERT_EQ(dialogs->Open().size(), 1u);
+    Node& dialog = *dialogs->Open()[0];
+    EXPECT_EQ(dialog.FindAs<Text>("panel/title")->text, DesktopPlatform::kRepairedTitle);
+    EXPECT_NE(dialog.FindAs<Text>("panel/message")->text.find("prefs.db.corrupt-1"), std::string::npos);
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ public:
         inner.SetFloat(k, v);
     }
     bool HasKey(std::string_view k) const override { return inner.HasKey(k); }
+    std::optional<PrefValue> GetValue(std::string_view k) const override { return inner.GetValue(k); }
     void DeleteKey(std::string_view k) override {
         log.push_back("delete " + std::string(k));
         inner.DeleteKey(k);
@@ -527,6 +528,26 @@ TEST_F(GSTest, PopupMovements) {
     engine.RunFor(0.3);
     EXPECT_TRUE(removed);
     EXPECT_FALSE(ref);
+}
+
+// A profile picture cut short (by a full disk, in an older version) no longer decodes:
+// the start writes the default picture again instead of keeping the broken file for good.
+TEST_F(GSTest, UnreadableProfilePictureIsWrittenAgain) {
+    Launch();
+    const std::string path = gs->profileSavePath;
+    tp.images.files[path] = "profile/default";
+    tp.images.unreadable.insert(path);
+    tp.images.writes.clear();
+    Launch();
+    ASSERT_EQ(tp.images.writes.size(), 2u);  // the share icon, then the picture
+    EXPECT_EQ(tp.images.writes[1], std::make_pair(std::string("profile/default"), path));
+    // A readable one (the user's upload) stays.
+    tp.images.unreadable.clear();
+    tp.images.files[path] = "uploaded";
+    tp.images.writes.clear();
+    Launch();
+    EXPECT_EQ(tp.images.writes.size(), 1u);
+    EXPECT_EQ(tp.images.files[path], "uploaded");
 }
 
 }  // namespace

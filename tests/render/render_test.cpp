@@ -4,6 +4,9 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -520,7 +523,7 @@ TEST_F(RenderTest, PictureFilesRoundTripAndBadOnesFallBack) {
     SdlImageFiles files(out.Sprites());
     const std::string png = dir.File("coin.png");
     ASSERT_TRUE(files.WritePng("coin", png));
-    EXPECT_TRUE(files.Exists(png));
+    EXPECT_TRUE(files.Readable(png));
     const auto key = files.LoadImage(png);
     ASSERT_TRUE(key.has_value());
     EXPECT_EQ(*key, "file:" + SpriteStore::AbsolutePath(png));
@@ -537,6 +540,62 @@ TEST_F(RenderTest, PictureFilesRoundTripAndBadOnesFallBack) {
     const Sprite& fallback = out.Sprites().Get("file:" + junk);
     EXPECT_FALSE(fallback.missing);
     EXPECT_EQ(fallback.width, 128);
+}
+
+// A full disk: the process may not grow any file past `bytes` (SIGXFSZ ignored makes
+// writes fail with EFBIG, as ENOSPC would).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    sighandler_t oldHandler_;
+};
+
+// The encoder reports success on a full disk; the picture must still never be replaced
+// by an empty or cut file, and a cut file left by an older version is not "there".
+TEST_F(RenderTest, FullDiskNeverReplacesAPictureWithACutOne) {
+    TempDir dir;
+    SdlImageFiles files(out.Sprites());
+    const std::string png = dir.File("profilepic.png");
+    ASSERT_TRUE(files.WritePng("coin", png));
+    const auto good = std::filesystem::file_size(png);
+    for (rlim_t room : {rlim_t(0), rlim_t(100)}) {
+        SCOPED_TRACE(room);
+        Log::StartCapture();
+        bool written = true;
+        {
+            FileSizeLimit full(room);
+            written = files.WritePng("avatar/3", png);
+        }
+        const std::string log = Log::StopCapture();
+        EXPECT_FALSE(written);
+        EXPECT_NE(log.find("cannot write " + png), std::string::npos) << log;
+        EXPECT_EQ(std::filesystem::file_size(png), good);
+        EXPECT_TRUE(files.Readable(png));
+        EXPECT_FALSE(std::filesystem::exists(png + ".part"));
+    }
+    // What an older version left behind: empty and cut pictures do not count as there.
+    const std::string cut = dir.File("cut.png");
+    std::ofstream(cut, std::ios::binary);
+    EXPECT_FALSE(files.Readable(cut));
+    std::string bytes(good, '\0');
+    std::ifstream(png, std::ios::binary).read(bytes.data(), std::streamsize(good));
+    std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    EXPECT_FALSE(files.Readable(cut));
+    ASSERT_TRUE(files.WritePng("coin", cut));
+    EXPECT_TRUE(files.Readable(cut));
 }
 
 // Hostile picture files are refused before decoding; a real one crops to a round PNG.

@@ -70,13 +70,35 @@ TEST(ShellOptionsTest, RejectsMalformedValuesWithAMessage) {
         {"--at", "2"},
         {"--screenshot", "a.png", "--at", "1", "--screenshot", "b.png"},
         {"--data-dir", ""},
+        // Values that once slipped through: a time whose microseconds overflow, a seed
+        // strtoull reads as 2^64-1, blanks, signs, hex and infinities.
+        {"--quit-at", "1e300"},
+        {"--quit-at", "31536001"},
+        {"--quit-at", "inf"},
+        {"--quit-at", " 5"},
+        {"--quit-at", "0x10"},
+        {"--at", "1e300"},
+        {"--seed", " -1"},
+        {"--seed", "-1"},
+        {"--seed", "+5"},
+        {"--seed", " 5"},
+        {"--seed", ""},
+        {"--seed", "18446744073709551616"},
     };
     for (const auto& args : bad) {
         ShellOptions o;
         std::string error;
         EXPECT_FALSE(Parse(args, o, error)) << args[0];
         EXPECT_FALSE(error.empty()) << args[0];
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
+    ShellOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({"--seed", "18446744073709551615", "--quit-at", "31536000"}, o, error)) << error;
+    EXPECT_EQ(*o.seed, 18446744073709551615ull);
+    EXPECT_EQ(*o.quitAt, 31536000.0);
+    ASSERT_FALSE(Parse({"--seed", "1\x1b[31m"}, o, error));
+    EXPECT_EQ(error.find('\x1b'), std::string::npos) << error;
 }
 
 TEST(SoundTest, EveryClipIsShortAudibleAndFreeOfClicks) {

@@ -180,6 +180,16 @@ TEST(SimCli, BadInputGetsOneLineAndExitCode2) {
         {"score", Replace(score, "[4, 3, 3, 3]", "[4, -1, 3, 3]"), "\"bids\" of seat 1 is -1"},
         {"score", Replace(score, "Classic", "Hearts"), "unknown variant \"Hearts\""},
         {"score", Replace(score, "}", R"(, "blindNil": [true, false, false, false]})"), "bid blind nil, so its bid must be 0"},
+        // Numbers of 2^63 and more once wrapped to negatives: 2^64-1 read as -1.
+        {"score", Replace(score, "}", R"(, "totalPoints": [18446744073709551615, 0, 18446744073709551615, 0]})"),
+         "is 18446744073709551615, not within"},
+        {"score", Replace(score, "}", R"(, "totalBags": [9223372036854775808, 0, 9223372036854775808, 0]})"),
+         "is 9223372036854775808, not within"},
+        {"robot-card", Replace(kRobotCard, "\"seat\": 1", "\"seat\": 18446744073709551615"), "is 18446744073709551615"},
+        {"evaluate", R"({"hand": ["L-2"], "seed": -1})", "holds 1 cards"},
+        // Input text is quoted: no newline or terminal escape of its own reaches the message.
+        {"score", Replace(score, "Classic", "Classic\\n[error] \\u001b[2J"), R"(unknown variant "Classic\n[error] \x1b[2J")"},
+        {"robot-card", Replace(kRobotCard, "\"F-3\"", "\"F-3\\r\\u0007\\u009b\""), R"(unknown card name "F-3\x0d\x07\xc2\x9b")"},
     };
     for (const BadInput& c : cases) {
         const SimRun r = Sim({c.command}, c.input);
@@ -187,6 +197,8 @@ TEST(SimCli, BadInputGetsOneLineAndExitCode2) {
         EXPECT_EQ(r.out, "") << c.words;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_NE(r.err.find(c.words), std::string::npos) << "expected \"" << c.words << "\", got: " << r.err;
+        for (size_t i = 0; i + 1 < r.err.size(); ++i)
+            EXPECT_TRUE(static_cast<unsigned char>(r.err[i]) >= 0x20 && r.err[i] != 0x7f) << r.err;
     }
 }
 
@@ -208,11 +220,17 @@ TEST(SimCli, BadCommandLines) {
         {"play", "--games", "5", "--robots", "expert"},
         {"play", "--games", "5", "--record"},
         {"robot-card", "extra"},
+        {"play", "--games", "9223372036854775808"},
+        {"play", "--games", "5", "--seed", "18446744073709551616"},
+        {"play", "--games", "5", "--variant", "Classic\n\x1b[2J"},
+        {"deal\x1b]0;title\x07"},
     };
     for (const auto& args : cases) {
         const SimRun r = Sim(args);
         EXPECT_EQ(r.code, 2) << (args.empty() ? "" : args[0]) << " " << r.err;
         EXPECT_NE(r.err, "");
+        EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\x07'), std::string::npos) << r.err;
     }
 }
 

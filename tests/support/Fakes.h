@@ -109,6 +109,10 @@ public:
     void SetFloat(std::string_view key, float value) override { map_.Set(key, value); }
     bool HasKey(std::string_view key) const override { return map_.Has(key); }
     void DeleteKey(std::string_view key) override { map_.Erase(key); }
+    std::optional<PrefValue> GetValue(std::string_view key) const override {
+        const PrefValue* v = map_.Find(key);
+        return v ? std::optional<PrefValue>(*v) : std::nullopt;
+    }
     bool Save() override {
         ++saveCount_;
         return true;
@@ -188,7 +192,7 @@ public:
         if (!files.count(path) && !(readDisk && IsPngOnDisk(path))) return std::nullopt;
         return "file:" + path;
     }
-    bool Exists(const std::string& path) const override { return files.count(path) > 0; }
+    bool Readable(const std::string& path) const override { return files.count(path) > 0 && !unreadable.count(path); }
     std::optional<std::pair<int, int>> PictureSize(std::string_view) override { return pictureSize; }
     bool WriteRoundCrop(std::string_view spriteKey, int x, int y, int side, int outSide,
                         const std::string& path) override {

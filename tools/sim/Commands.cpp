@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/Helpers.h"
 #include "core/RecordsJson.h"
 #include "core/SaveGame.h"
 #include "core/Random.h"
@@ -34,7 +35,7 @@ json ParseObject(std::string_view input) {
 
 const json& Required(const json& o, const char* key) {
     const auto it = o.find(key);
-    if (it == o.end()) throw InputError(std::string("missing \"") + key + "\"");
+    if (it == o.end()) throw InputError(std::string("missing \"") + key + "\"");  // our own key names
     return *it;
 }
 
@@ -45,8 +46,11 @@ const json* Optional(const json& o, const char* key) {
 }
 
 int GetInt(const json& v, const std::string& what, int lo, int hi) {
-    if (!v.is_number_integer() || (v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(INT64_MAX)))
-        throw InputError(what + " must be a whole number");
+    if (!v.is_number_integer()) throw InputError(what + " must be a whole number");
+    // An unsigned JSON number of 2^63 or more would wrap to a negative int64.
+    if (v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(hi))
+        throw InputError(what + " is " + std::to_string(v.get<uint64_t>()) + ", not within " + std::to_string(lo) + ".." +
+                         std::to_string(hi));
     const int64_t x = v.get<int64_t>();
     if (x < lo || x > hi)
         throw InputError(what + " is " + std::to_string(x) + ", not within " + std::to_string(lo) + ".." + std::to_string(hi));
@@ -68,7 +72,7 @@ Varient GetVariant(const json& o) {
     const json& v = Required(o, "variant");
     if (!v.is_string()) throw InputError("\"variant\" must be a name");
     const std::optional<Varient> variant = VariantFromName(v.get<std::string>());
-    if (!variant) throw InputError("unknown variant \"" + v.get<std::string>() + "\"");
+    if (!variant) throw InputError("unknown variant " + QuotedForMessage(v.get<std::string>()));
     return *variant;
 }
 
@@ -84,7 +88,7 @@ Card TakeCard(const json& v, const std::string& where, CardMask& seen) {
     if (!v.is_string()) throw InputError(where + " holds something that is not a card name");
     const std::string name = v.get<std::string>();
     const std::optional<Card> c = ParseCardName(name);
-    if (!c) throw InputError("unknown card name \"" + name + "\" in " + where);
+    if (!c) throw InputError("unknown card name " + QuotedForMessage(name) + " in " + where);
     if (seen & CardBit(*c)) throw InputError("card " + name + " is in two places");
     seen |= CardBit(*c);
     return *c;
@@ -141,7 +145,7 @@ int Guarded(const char* command, std::ostream& err, F&& body) {
         err << "spades-sim " << command << ": " << e.what() << "\n";
         return kExitBadInput;
     } catch (const json::exception& e) {
-        err << "spades-sim " << command << ": unreadable input (" << e.what() << ")\n";
+        err << "spades-sim " << command << ": unreadable input (" << QuotedForMessage(e.what(), 200) << ")\n";
         return kExitBadInput;
     }
 }

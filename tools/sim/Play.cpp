@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Config.h"
+#include "core/Helpers.h"
 #include "core/Random.h"
 #include "sim/Commands.h"
 #include "sim/GameChecker.h"
@@ -337,7 +338,7 @@ std::optional<PlayOptions> ParsePlayOptions(std::span<const std::string_view> ar
             const auto v = value();
             if (!v) return std::nullopt;
             if (!ParseNumber(*v, o.games) || o.games < 1) {
-                error = "--games needs a whole number of 1 or more, not \"" + std::string(*v) + "\"";
+                error = "--games needs a whole number of 1 or more, not " + QuotedForMessage(*v);
                 return std::nullopt;
             }
             haveGames = true;
@@ -349,14 +350,14 @@ std::optional<PlayOptions> ParsePlayOptions(std::span<const std::string_view> ar
             } else if (auto variant = VariantFromName(*v)) {
                 o.variant = *variant;
             } else {
-                error = "unknown variant \"" + std::string(*v) + "\" (Classic, Solo, Suicide, Whiz, Mirror, Quick or all)";
+                error = "unknown variant " + QuotedForMessage(*v) + " (Classic, Solo, Suicide, Whiz, Mirror, Quick or all)";
                 return std::nullopt;
             }
         } else if (a == "--table") {
             const auto v = value();
             if (!v) return std::nullopt;
             if (!ParseNumber(*v, o.table) || o.table < 0 || o.table >= Config::kTableCount) {
-                error = "--table needs a stake index from 0 to 7, not \"" + std::string(*v) + "\"";
+                error = "--table needs a stake index from 0 to 7, not " + QuotedForMessage(*v);
                 return std::nullopt;
             }
         } else if (a == "--record") {
@@ -371,7 +372,7 @@ std::optional<PlayOptions> ParsePlayOptions(std::span<const std::string_view> ar
             const auto v = value();
             if (!v) return std::nullopt;
             if (!ParseNumber(*v, o.seed)) {
-                error = "--seed needs a whole number of 0 or more, not \"" + std::string(*v) + "\"";
+                error = "--seed needs a whole number of 0 or more, not " + QuotedForMessage(*v);
                 return std::nullopt;
             }
         } else if (a == "--robots") {
@@ -388,7 +389,7 @@ std::optional<PlayOptions> ParsePlayOptions(std::span<const std::string_view> ar
                 return std::nullopt;
             }
         } else {
-            error = "unknown option \"" + std::string(a) + "\"";
+            error = "unknown option " + QuotedForMessage(a);
             return std::nullopt;
         }
     }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Helpers.h"
 #include "core/SaveGame.h"
 #include "core/Version.h"
 #include "sim/Commands.h"
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
         }
         std::ifstream file(argv[2], std::ios::binary);
         if (!file) {
-            std::cerr << "spades-sim save-decode: cannot open " << argv[2] << "\n";
+            std::cerr << "spades-sim save-decode: cannot open " << spades::QuotedForMessage(argv[2]) << "\n";
             return kExitBadInput;
         }
         // Read one byte past the limit so an oversized file is refused without reading it all.
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
         return RunSaveDecode(bytes, std::cout, std::cerr);
     }
     if (argc > 2) {
-        std::cerr << "spades-sim " << command << ": takes no arguments; the question comes on standard input\n";
+        std::cerr << "spades-sim " << spades::QuotedForMessage(command) << ": takes no arguments; the question comes on standard input\n";
         return kExitBadInput;
     }
     if (command == "robot-card") return RunRobotCard(ReadAll(std::cin), std::cout, std::cerr);
@@ -80,6 +81,6 @@ int main(int argc, char** argv) {
     if (command == "evaluate") return RunEvaluate(ReadAll(std::cin), std::cout, std::cerr);
     if (command == "score") return RunScore(ReadAll(std::cin), std::cout, std::cerr);
     if (command == "save-encode") return RunSaveEncode(ReadAll(std::cin), std::cout, std::cerr);
-    std::cerr << "spades-sim: unknown command \"" << command << "\"\n" << kUsage;
+    std::cerr << "spades-sim: unknown command " << spades::QuotedForMessage(command) << "\n" << kUsage;
     return kExitBadInput;
 }

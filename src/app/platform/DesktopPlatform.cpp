@@ -29,6 +29,7 @@ DesktopPlatform::DesktopPlatform(Engine& engine, const LaunchOptions& options)
     dialog_ = std::make_unique<NodeInfoDialog>(engine.PersistentLayer());
     gameServices_ = std::make_unique<LocalGameServices>(engine, settings_, folders_, engine.PersistentLayer());
     toast_ = std::make_unique<NodeToast>(engine.PersistentLayer());
+    TellAboutTheStore();
 
     platform_.prefs = prefs_.get();
     platform_.folders = &folders_;
@@ -56,9 +57,27 @@ DesktopPlatform::DesktopPlatform(Engine& engine, const LaunchOptions& options)
 }
 
 DesktopPlatform::~DesktopPlatform() {
+    prefs_->onSaveState = nullptr;
     webPoller_.Cancel();
     web_.AbandonAll();
     Log::SetFile({});
+}
+
+void DesktopPlatform::TellAboutTheStore() {
+    // The player hears of a store that loses progress, not only the log.
+    NodeToast* toast = toast_.get();
+    prefs_->onSaveState = [toast](bool saving) {
+        toast->ShowToast(saving ? kSavingAgainText : kCannotSaveText, 3);
+    };
+    if (!prefs_->onDisk() && !prefs_->lockedOut()) toast->ShowToast(kNoStoreText, 3);
+    if (prefs_->movedAside()) {
+        const size_t n = prefs_->recoveredCount();
+        std::string message = "The saved game was damaged. ";
+        message += n == 0 ? std::string("Nothing in it could be read, so the game starts afresh.")
+                          : std::to_string(n) + (n == 1 ? " value was" : " values were") + " recovered into a new one.";
+        message += " The damaged file is kept as " + *prefs_->movedAside() + ".";
+        dialog_->ShowInfo(kRepairedTitle, message, "OK", {});
+    }
 }
 
 }  // namespace spades

@@ -35,6 +35,10 @@ public:
     static constexpr const char* kLogFile = "spades.log";
     static constexpr const char* kAnalyticsFile = "analytics.jsonl";
     static constexpr const char* kReviewsFile = "reviews.jsonl";
+    static constexpr const char* kCannotSaveText = "Your progress cannot be saved right now. The game keeps trying.";
+    static constexpr const char* kSavingAgainText = "Your progress is saved again.";
+    static constexpr const char* kNoStoreText = "Your progress cannot be saved: the saved-game file cannot be opened.";
+    static constexpr const char* kRepairedTitle = "Saved game repaired";
 
     DesktopPlatform(Engine& engine, const LaunchOptions& options);
     ~DesktopPlatform();
@@ -49,6 +53,8 @@ public:
     CurlWebClient& web() { return web_; }
 
 private:
+    void TellAboutTheStore();
+
     AppFolders folders_;
     Settings settings_;
     std::unique_ptr<SqlitePrefsStore> prefs_;

@@ -1,7 +1,13 @@
 #include "app/platform/Folders.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cstdlib>
 #include <filesystem>
@@ -49,6 +55,44 @@ FolderPaths ResolveFolders(const std::optional<std::string>& dataDir, const EnvL
 
 FolderPaths ResolveFolders(const std::optional<std::string>& dataDir) {
     return ResolveFolders(dataDir, [](const char* name) { return std::getenv(name); });
+}
+
+std::string CheckDataFolder(const std::string& folder) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(folder, ec);
+    if (fs::exists(status) && !fs::is_directory(status)) return folder + " is not a folder";
+    if (!fs::exists(status)) {
+        fs::create_directories(folder, ec);
+        if (ec) return "cannot create the folder " + folder + ": " + ec.message();
+    }
+    if (access(folder.c_str(), W_OK | X_OK) != 0) return "cannot write into the folder " + folder + ": " + std::strerror(errno);
+    return {};
+}
+
+DataFolderLock::DataFolderLock(const std::string& folder) {
+    const std::string path = AppFolders::Join(folder, kFileName);
+    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (fd_ < 0) {
+        problem_ = "cannot open " + path + ": " + std::strerror(errno);
+        return;
+    }
+    struct stat st {};
+    if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        problem_ = path + " is not a regular file";
+    } else if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        heldElsewhere_ = errno == EWOULDBLOCK;
+        problem_ = heldElsewhere_ ? "the game is already running with the data folder " + folder
+                                  : "cannot lock " + path + ": " + std::strerror(errno);
+    } else {
+        return;
+    }
+    close(fd_);
+    fd_ = -1;
+}
+
+DataFolderLock::~DataFolderLock() {
+    // Closing the file gives the lock up.
+    if (fd_ >= 0) close(fd_);
 }
 
 std::string AppFolders::Join(std::string_view folder, std::string_view name) {

@@ -17,6 +17,32 @@ using EnvLookup = std::function<const char*(const char*)>;
 FolderPaths ResolveFolders(const std::optional<std::string>& dataDir, const EnvLookup& getenv);
 FolderPaths ResolveFolders(const std::optional<std::string>& dataDir);
 
+// Empty when `folder` is a folder (made when missing) that this process can write into;
+// otherwise why not, for a message. A file, a device or an unwritable place is refused
+// before the game starts, so a run never plays on and saves nothing.
+std::string CheckDataFolder(const std::string& folder);
+
+// An exclusive lock on the data folder, held while the object lives: two games on one
+// folder would each save over the other's progress.
+class DataFolderLock {
+public:
+    explicit DataFolderLock(const std::string& folder);
+    ~DataFolderLock();
+    DataFolderLock(const DataFolderLock&) = delete;
+    DataFolderLock& operator=(const DataFolderLock&) = delete;
+
+    static constexpr const char* kFileName = "spades.lock";
+    bool held() const { return fd_ >= 0; }
+    // Another process holds the lock (as opposed to the lock file failing).
+    bool heldElsewhere() const { return heldElsewhere_; }
+    const std::string& problem() const { return problem_; }
+
+private:
+    int fd_ = -1;
+    bool heldElsewhere_ = false;
+    std::string problem_;
+};
+
 class AppFolders {
 public:
     explicit AppFolders(FolderPaths paths) : paths_(std::move(paths)) {}

@@ -62,7 +62,8 @@ public:
     virtual bool WritePng(std::string_view spriteKey, const std::string& path) = 0;
     // Decodes the file; nullopt when it is missing or not a picture.
     virtual std::optional<std::string> LoadImage(const std::string& path) = 0;
-    virtual bool Exists(const std::string& path) const = 0;
+    // The file is there and decodes as a picture (an empty or cut file does not).
+    virtual bool Readable(const std::string& path) const = 0;
     // Width and height in pixels of a sprite; nullopt when unknown.
     virtual std::optional<std::pair<int, int>> PictureSize(std::string_view spriteKey) = 0;
     // Writes the square at (x, y) (pixels, from the top left) of `side` pixels, scaled to

@@ -3,11 +3,15 @@
 // visible at once; Save() makes everything written so far durable in one step.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
 namespace spades {
+
+// One stored value with its type.
+using PrefValue = std::variant<int32_t, float, std::string>;
 
 class PrefsStore {
 public:
@@ -25,12 +29,12 @@ public:
     virtual bool HasKey(std::string_view key) const = 0;
     virtual void DeleteKey(std::string_view key) = 0;
 
+    // The stored value with its own type, for loaders that read across types.
+    virtual std::optional<PrefValue> GetValue(std::string_view key) const = 0;
+
     // Flush. Returns false when the values could not reach disk; they stay in memory.
     virtual bool Save() = 0;
 };
-
-// One stored value with its type.
-using PrefValue = std::variant<int32_t, float, std::string>;
 
 // The values every implementation keeps in memory; the getters' type rules live here.
 class PrefsMap {

@@ -20,16 +20,18 @@ void SetHandler(int sig, void (*handler)(int)) {
     sigaction(sig, &action, nullptr);
 }
 
+// SIGHUP comes when the terminal closes, SIGQUIT from Ctrl-\: both end the run like
+// SIGTERM, with the profile saved, rather than dropping the session.
+constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
 }  // namespace
 
 void InstallQuitSignals() {
-    SetHandler(SIGINT, OnQuitSignal);
-    SetHandler(SIGTERM, OnQuitSignal);
+    for (int sig : kQuitSignals) SetHandler(sig, OnQuitSignal);
 }
 
 void RemoveQuitSignals() {
-    SetHandler(SIGINT, SIG_DFL);
-    SetHandler(SIGTERM, SIG_DFL);
+    for (int sig : kQuitSignals) SetHandler(sig, SIG_DFL);
 }
 
 bool QuitRequested() { return gQuit.load(); }

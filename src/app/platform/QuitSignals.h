@@ -1,5 +1,5 @@
 #pragma once
-// SIGINT and SIGTERM ask the game to quit like closing the window does, so the frame
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT ask the game to quit like closing the window does, so the frame
 // loop can end the run in order (the profile saved) instead of dying mid-frame.
 namespace spades {
 

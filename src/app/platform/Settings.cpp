@@ -1,11 +1,16 @@
 #include "app/platform/Settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "core/Log.h"
@@ -105,22 +110,89 @@ Settings::Settings() {
     values_[SettingKey::kSaveGameName] = "SpadeTarvelin";
 }
 
+namespace {
+
+// How deep brackets nest, counted outside strings; stops counting past `cap`.
+int NestingDepth(std::string_view text, int cap) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > cap) return deepest;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+// The whole file, or nullopt with `problem` set: only a regular file, and only up to the
+// cap (a FIFO would block, /dev/zero would never end).
+std::optional<std::string> ReadSettingsFile(const std::string& path, std::string& problem, bool& missing) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        missing = errno == ENOENT;
+        problem = std::strerror(errno);
+        return std::nullopt;
+    }
+    std::string text;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        problem = "it is not a regular file";
+    } else if (st.st_size > off_t(Settings::kMaxFileBytes)) {
+        problem = "it is larger than " + std::to_string(Settings::kMaxFileBytes) + " bytes";
+    } else {
+        char buffer[16384];
+        ssize_t n = 0;
+        while ((n = read(fd, buffer, sizeof buffer)) > 0 && text.size() <= Settings::kMaxFileBytes)
+            text.append(buffer, size_t(n));
+        if (n < 0) problem = std::strerror(errno);
+        if (text.size() > Settings::kMaxFileBytes) problem = "it grew past " + std::to_string(Settings::kMaxFileBytes) + " bytes";
+    }
+    close(fd);
+    if (!problem.empty()) return std::nullopt;
+    return text;
+}
+
+}  // namespace
+
 bool Settings::LoadFile(const std::string& path, bool optional) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (!optional) Log::Warning("Settings file " + path + " is missing; using the built-in settings");
+    std::string problem;
+    bool missing = false;
+    const std::optional<std::string> text = ReadSettingsFile(path, problem, missing);
+    if (!text) {
+        if (missing && optional) return false;
+        if (missing)
+            Log::Warning("Settings file " + path + " is missing; using the built-in settings");
+        else
+            Log::Warning("Settings file " + path + " cannot be read (" + problem + "); ignoring it");
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    const nlohmann::json parsed = nlohmann::json::parse(text.str(), nullptr, false);
+    return LoadText(*text, "Settings file " + path);
+}
+
+bool Settings::LoadText(std::string_view text, const std::string& origin) {
+    if (NestingDepth(text, kMaxDepth) > kMaxDepth) {
+        Log::Warning(origin + " nests deeper than " + std::to_string(kMaxDepth) + " levels; ignoring it");
+        return false;
+    }
+    nlohmann::json parsed = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) {
-        Log::Warning("Settings file " + path + " is not a JSON object; ignoring it");
+        Log::Warning(origin + " is not a JSON object; ignoring it");
         return false;
     }
-    for (const auto& [key, value] : parsed.items()) values_[key] = value;
+    for (auto& [key, value] : parsed.items()) values_[key] = std::move(value);
     // Says where the shipped files were found, which differs between a build tree and an install.
-    Log::Message("Settings file " + path + " read");
+    Log::Message(origin + " read");
     return true;
 }
 
@@ -136,6 +208,10 @@ bool Settings::ApplyOverride(std::string_view line) {
     if (current && current->is_string()) {
         values_[key] = text;
         return true;
+    }
+    if (NestingDepth(text, kMaxDepth) > kMaxDepth) {
+        Log::Warning("Setting override " + key + " nests deeper than " + std::to_string(kMaxDepth) + " levels; ignoring it");
+        return false;
     }
     nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
     if (parsed.is_discarded()) {

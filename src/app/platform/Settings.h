@@ -54,7 +54,12 @@ public:
 
     // Loads one layer; a missing file is skipped quietly when optional, a garbled one
     // is skipped with a log line. Returns whether the layer was applied.
+    // Only a regular file of at most kMaxFileBytes, nested at most kMaxDepth deep, is read.
     bool LoadFile(const std::string& path, bool optional);
+    // One layer from text; `origin` names it in log lines.
+    bool LoadText(std::string_view text, const std::string& origin);
+    static constexpr size_t kMaxFileBytes = 1 << 20;
+    static constexpr int kMaxDepth = 64;
     // "key=value": the value takes the type of the setting it replaces (text stays text),
     // a new key is read as JSON when it parses, else as text. Returns false for a line
     // without '=' or an empty key (logged).

@@ -1,9 +1,14 @@
 #include "app/platform/SqlitePrefsStore.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <system_error>
 
 #include "core/Log.h"
@@ -17,13 +22,14 @@ constexpr int kTypeInt = 0;
 constexpr int kTypeFloat = 1;
 constexpr int kTypeString = 2;
 
-// How long a second game instance holding the file may delay us; short, as the
-// frame loop waits for it.
-constexpr int kBusyTimeoutMs = 200;
-
 bool IsCorruption(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+bool IsBusy(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 std::string ErrorText(sqlite3* db, int rc) {
@@ -38,6 +44,53 @@ std::string ErrorText(sqlite3* db, int rc) {
 // Runs a statement without results. Returns the SQLite code.
 int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
+// A FIFO or a device under the store's name would block the open or read forever.
+bool NotARegularFile(const std::string& path, std::string& problem) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return false;  // absent: a new store is made
+    if (S_ISREG(st.st_mode)) return false;
+    problem = "it is not a regular file";
+    return true;
+}
+
+// One row as a value. The type column says what was written; where it disagrees with
+// what SQLite holds (a store written by another tool), the held value is read as it is
+// rather than dropped, so a loader can still convert it.
+std::optional<std::pair<std::string, PrefValue>> ReadRow(sqlite3_stmt* row) {
+    const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+    if (!keyText) return std::nullopt;
+    std::string key(keyText, size_t(sqlite3_column_bytes(row, 0)));
+    const int type = sqlite3_column_int(row, 1);
+    switch (sqlite3_column_type(row, 2)) {
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 v = sqlite3_column_int64(row, 2);
+            if (type == kTypeFloat) return std::pair{std::move(key), PrefValue(float(v))};
+            if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
+                return std::pair{std::move(key), PrefValue(int32_t(v))};
+            // Too wide for a whole-number value: its exact digits as text.
+            return std::pair{std::move(key), PrefValue(std::to_string(v))};
+        }
+        case SQLITE_FLOAT: {
+            const double v = sqlite3_column_double(row, 2);
+            if (type == kTypeInt && std::trunc(v) == v && v >= std::numeric_limits<int32_t>::min() &&
+                v <= std::numeric_limits<int32_t>::max())
+                return std::pair{std::move(key), PrefValue(int32_t(v))};
+            return std::pair{std::move(key), PrefValue(float(v))};
+        }
+        case SQLITE_TEXT: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
+            return std::pair{std::move(key), PrefValue(std::string(text, size_t(sqlite3_column_bytes(row, 2))))};
+        }
+        case SQLITE_BLOB: {
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row, 2));
+            const size_t n = size_t(sqlite3_column_bytes(row, 2));
+            return std::pair{std::move(key), PrefValue(bytes ? std::string(bytes, n) : std::string())};
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
 }  // namespace
 
 SqlitePrefsStore::SqlitePrefsStore(std::string path) : SqlitePrefsStore(std::move(path), Options{}) {}
@@ -45,14 +98,16 @@ SqlitePrefsStore::SqlitePrefsStore(std::string path) : SqlitePrefsStore(std::mov
 SqlitePrefsStore::SqlitePrefsStore(std::string path, Options options)
     : path_(std::move(path)), options_(std::move(options)) {
     std::string problem;
-    OpenResult result = OpenFile(problem);
+    OpenResult result = NotARegularFile(path_, problem) ? OpenResult::Unavailable : OpenFile(problem);
     if (result == OpenResult::Corrupt) {
         CloseFile();
         if (MoveAside()) {
-            Log::Warning("Preferences store " + path_ + " was unreadable (" + problem + "); kept it as " +
-                         *movedAside_ + " and started a new one");
             map_ = PrefsMap();
             result = OpenFile(problem);
+            if (result == OpenResult::Ok) RecoverRows(*movedAside_);
+            Log::Warning("Preferences store " + path_ + " was unreadable (" + problem + "); kept it as " +
+                         *movedAside_ + " and started a new one with the " + std::to_string(recovered_) +
+                         " value(s) that still read");
         } else {
             result = OpenResult::Unavailable;
         }
@@ -60,13 +115,31 @@ SqlitePrefsStore::SqlitePrefsStore(std::string path, Options options)
     if (result != OpenResult::Ok) {
         CloseFile();
         map_ = PrefsMap();
-        Log::Error("Preferences store " + path_ + " cannot be opened (" + problem +
-                   "); this run keeps its settings in memory only");
+        if (lockedOut_)
+            Log::Error("Preferences store " + path_ + " is held locked by another program (" + problem + ")");
+        else
+            Log::Error("Preferences store " + path_ + " cannot be opened (" + problem +
+                       "); this run keeps its settings in memory only");
         writeFailing_ = true;  // already reported
+        return;
     }
+    // From here on a lock never makes the frame loop wait: a save that meets one keeps
+    // its values for the next save.
+    sqlite3_busy_timeout(db_, 0);
 }
 
-SqlitePrefsStore::~SqlitePrefsStore() { CloseFile(); }
+SqlitePrefsStore::~SqlitePrefsStore() {
+    if (db_ && upsert_ && retryAtClose_ && !dirty_.empty()) {
+        // A save that met a lock is tried once more, and may wait now: the game is closing,
+        // and this is the progress of the run.
+        sqlite3_busy_timeout(db_, kCloseWaitMs);
+        onSaveState = nullptr;  // whoever listened may be gone already
+        if (!Save())
+            Log::Error("Preferences store " + path_ + ": " + std::to_string(dirty_.size()) +
+                       " value(s) could not be written before closing");
+    }
+    CloseFile();
+}
 
 void SqlitePrefsStore::CloseFile() {
     sqlite3_finalize(upsert_);
@@ -89,7 +162,7 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::OpenFile(std::string& problem) {
             return IsCorruption(rc) ? OpenResult::Corrupt : OpenResult::Unavailable;
         }
     }
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db_, options_.openWaitMs);
 
     // The journal mode query is the first read of the file: a file that is not a
     // database fails here with SQLITE_NOTADB.
@@ -97,6 +170,7 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::OpenFile(std::string& problem) {
     if (rc == SQLITE_OK) rc = Exec(db_, "PRAGMA synchronous=FULL");
     if (rc != SQLITE_OK) {
         problem = ErrorText(db_, rc);
+        lockedOut_ = IsBusy(rc);
         return IsCorruption(rc) ? OpenResult::Corrupt : OpenResult::Unavailable;
     }
 
@@ -122,6 +196,7 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::OpenFile(std::string& problem) {
     }
     if (rc != SQLITE_OK) {
         problem = ErrorText(db_, rc);
+        lockedOut_ = IsBusy(rc);
         return IsCorruption(rc) ? OpenResult::Corrupt : OpenResult::Unavailable;
     }
 
@@ -129,9 +204,13 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::OpenFile(std::string& problem) {
     // A read-only store that already has the table is fine; one without it is empty.
     if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_READONLY) {
         problem = ErrorText(db_, rc);
+        lockedOut_ = IsBusy(rc);
         return IsCorruption(rc) ? OpenResult::Corrupt : OpenResult::Unavailable;
     }
-    if (!LoadRows(problem)) return IsCorruption(sqlite3_errcode(db_)) ? OpenResult::Corrupt : OpenResult::Unavailable;
+    if (!LoadRows(problem)) {
+        lockedOut_ = IsBusy(sqlite3_errcode(db_));
+        return IsCorruption(sqlite3_errcode(db_)) ? OpenResult::Corrupt : OpenResult::Unavailable;
+    }
 
     rc = sqlite3_prepare_v2(db_,
                             "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
@@ -160,26 +239,10 @@ bool SqlitePrefsStore::LoadRows(std::string& problem) {
         return false;
     }
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-        const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
-        if (!keyText) continue;
-        const std::string key = keyText;
-        const int type = sqlite3_column_int(select, 1);
-        const int storage = sqlite3_column_type(select, 2);
-        if (type == kTypeInt && storage == SQLITE_INTEGER) {
-            const sqlite3_int64 v = sqlite3_column_int64(select, 2);
-            if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()) {
-                map_.Set(key, int32_t(v));
-                continue;
-            }
-        } else if (type == kTypeFloat && (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
-            map_.Set(key, float(sqlite3_column_double(select, 2)));
-            continue;
-        } else if (type == kTypeString && storage == SQLITE_TEXT) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 2));
-            map_.Set(key, std::string(text, size_t(sqlite3_column_bytes(select, 2))));
-            continue;
-        }
-        Log::Warning("Preferences key \"" + key + "\" holds a value of an unknown kind; it reads as absent");
+        if (auto row = ReadRow(select))
+            map_.Set(row->first, std::move(row->second));
+        else
+            Log::Warning("Preferences store " + path_ + " holds a row without a key or value; it is skipped");
     }
     sqlite3_finalize(select);
     if (rc != SQLITE_DONE) {
@@ -209,12 +272,91 @@ bool SqlitePrefsStore::MoveAside() {
     return false;
 }
 
+namespace {
+
+using RowMap = std::map<std::string, PrefValue, std::less<>>;
+
+struct Scan {
+    bool reachedEnd = false;
+    size_t count = 0;
+    sqlite3_int64 last = 0;  // rowid of the last row read
+};
+
+// Rows from rowid `from` on (forward) or below it (backward) until the end or a page that
+// does not read.
+Scan ScanRows(sqlite3* db, bool forward, sqlite3_int64 from, RowMap& rows) {
+    Scan scan;
+    sqlite3_stmt* select = nullptr;
+    const char* sql = forward ? "SELECT key, type, value, rowid FROM prefs WHERE rowid >= ?1 ORDER BY rowid"
+                              : "SELECT key, type, value, rowid FROM prefs WHERE rowid < ?1 ORDER BY rowid DESC";
+    if (sqlite3_prepare_v2(db, sql, -1, &select, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(select);
+        return scan;
+    }
+    sqlite3_bind_int64(select, 1, from);
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        ++scan.count;
+        scan.last = sqlite3_column_int64(select, 3);
+        // A row already recovered stays as first read.
+        if (auto row = ReadRow(select)) rows.emplace(std::move(row->first), std::move(row->second));
+    }
+    scan.reachedEnd = rc == SQLITE_DONE;
+    sqlite3_finalize(select);
+    return scan;
+}
+
+}  // namespace
+
+void SqlitePrefsStore::RecoverRows(const std::string& from) {
+    // A damaged file usually still reads around its bad pages: scan the rows in rowid
+    // order, and at a page that does not read seek past it (one rowid further, then
+    // twice as far, ...), reading back down to the gap from each landing point.
+    sqlite3* old = nullptr;
+    const char* vfs = options_.vfs.empty() ? nullptr : options_.vfs.c_str();
+    if (sqlite3_open_v2(from.c_str(), &old, SQLITE_OPEN_READONLY, vfs) != SQLITE_OK) {
+        sqlite3_close_v2(old);
+        return;
+    }
+    constexpr sqlite3_int64 kFirst = std::numeric_limits<sqlite3_int64>::min();
+    constexpr sqlite3_int64 kLast = std::numeric_limits<sqlite3_int64>::max();
+    constexpr int kMostSeeks = 4096;
+    RowMap rows;
+    sqlite3_int64 start = kFirst, base = kFirst, skip = 1;
+    for (int seeks = 0; seeks < kMostSeeks; ++seeks) {
+        const Scan scan = ScanRows(old, true, start, rows);
+        if (scan.count > 0 && start != kFirst) ScanRows(old, false, start, rows);
+        if (scan.reachedEnd) break;
+        if (scan.count > 0) {
+            base = scan.last;
+            skip = 1;
+        } else {
+            if (skip > kLast / 2) break;
+            skip *= 2;
+        }
+        if (base > kLast - skip) break;
+        start = base + skip;
+    }
+    ScanRows(old, false, kLast, rows);  // and down from the end
+    sqlite3_close_v2(old);
+    for (auto& [key, value] : rows) {
+        map_.Set(key, std::move(value));
+        MarkDirty(key);
+    }
+    recovered_ = rows.size();
+    if (!rows.empty() && !Save()) Log::Error("Preferences store " + path_ + ": the recovered values stay in memory");
+}
+
 std::string SqlitePrefsStore::GetString(std::string_view key, std::string_view def) const {
     return map_.GetString(key, def);
 }
 int32_t SqlitePrefsStore::GetInt(std::string_view key, int32_t def) const { return map_.GetInt(key, def); }
 float SqlitePrefsStore::GetFloat(std::string_view key, float def) const { return map_.GetFloat(key, def); }
 bool SqlitePrefsStore::HasKey(std::string_view key) const { return map_.Has(key); }
+std::optional<PrefValue> SqlitePrefsStore::GetValue(std::string_view key) const {
+    const PrefValue* v = map_.Find(key);
+    return v ? std::optional<PrefValue>(*v) : std::nullopt;
+}
 
 void SqlitePrefsStore::MarkDirty(std::string_view key) {
     if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
@@ -268,8 +410,10 @@ bool SqlitePrefsStore::WriteDirty(std::string& problem) {
 }
 
 void SqlitePrefsStore::ReportWriteFailure(const std::string& problem) {
+    retryAtClose_ = true;
     if (writeFailing_) return;
     writeFailing_ = true;
+    if (onSaveState) onSaveState(false);
     Log::Error("Preferences store " + path_ + " cannot be written (" + problem +
                "); the game keeps running with the values in memory");
 }
@@ -300,9 +444,11 @@ bool SqlitePrefsStore::Save() {
         return false;
     }
     dirty_.clear();
+    retryAtClose_ = false;
     if (writeFailing_) {
         writeFailing_ = false;
         Log::Message("Preferences store " + path_ + " is written again");
+        if (onSaveState) onSaveState(true);
     }
     return true;
 }

@@ -2,6 +2,7 @@
 // The preferences store on disk: one SQLite file, read whole at open and kept in memory;
 // Save() writes the changed keys as one transaction (journal DELETE, synchronous FULL),
 // so a process killed mid-flush leaves either the old or the new values.
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -18,10 +19,14 @@ public:
     struct Options {
         // SQLite VFS to open the file with; empty is the default one (tests wrap it).
         std::string vfs;
+        // How long the open waits for another program's lock (tests shorten it).
+        int openWaitMs = 3000;
     };
 
-    // Never throws: a file that is not a store is moved aside and a new one made; a file
-    // that cannot be opened at all leaves the store working in memory only.
+    // Never throws: a file that is not a store is moved aside, every row that still reads
+    // is copied into a new one; a file that cannot be opened at all (or is not a regular
+    // file) leaves the store working in memory only. A store another program holds locked
+    // is waited for a few seconds, then reported as lockedOut() with no values.
     explicit SqlitePrefsStore(std::string path);
     SqlitePrefsStore(std::string path, Options options);
     ~SqlitePrefsStore() override;
@@ -36,6 +41,7 @@ public:
     void SetFloat(std::string_view key, float value) override;
     bool HasKey(std::string_view key) const override;
     void DeleteKey(std::string_view key) override;
+    std::optional<PrefValue> GetValue(std::string_view key) const override;
     bool Save() override;
 
     const std::string& path() const { return path_; }
@@ -45,12 +51,25 @@ public:
     const std::optional<std::string>& movedAside() const { return movedAside_; }
     // Keys written or deleted since the last successful Save().
     size_t pendingCount() const { return dirty_.size(); }
+    // Rows copied from the moved-aside file into the new store.
+    size_t recoveredCount() const { return recovered_; }
+    // Another program held the file locked for the whole open wait: nothing was read, and
+    // running on would show a fresh profile over the real one.
+    bool lockedOut() const { return lockedOut_; }
+    // Called when saving starts failing (false) and when it works again (true).
+    std::function<void(bool saving)> onSaveState;
+
+    // How long the open waits for a lock another program holds. Saves never wait: a lock
+    // met there keeps the values for the next save, and a failed last save is tried once
+    // more, waiting, when the store closes.
+    static constexpr int kCloseWaitMs = 3000;
 
 private:
     enum class OpenResult { Ok, Corrupt, Unavailable };
     OpenResult OpenFile(std::string& problem);
     bool LoadRows(std::string& problem);
     bool MoveAside();
+    void RecoverRows(const std::string& from);
     void CloseFile();
     void MarkDirty(std::string_view key);
     bool WriteDirty(std::string& problem);
@@ -64,6 +83,9 @@ private:
     PrefsMap map_;
     std::set<std::string, std::less<>> dirty_;
     std::optional<std::string> movedAside_;
+    size_t recovered_ = 0;
+    bool lockedOut_ = false;
+    bool retryAtClose_ = false;  // the last save failed; closing tries it again
     bool writeFailing_ = false;  // the failure is logged once, until a save succeeds again
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -15,10 +16,12 @@
 #include <thread>
 
 #include "app/engine/FramePacing.h"
+#include "app/platform/QuitSignals.h"
 #include "app/render/Letterbox.h"
 #include "app/render/RenderContext.h"
 #include "app/render/SdlMedia.h"
 #include "app/render/Sound.h"
+#include "core/Helpers.h"
 #include "core/Log.h"
 #include "core/Random.h"
 
@@ -28,10 +31,17 @@ namespace {
 constexpr Micros kLongestFrame = 100'000;  // a stall (window dragged, debugger) is not replayed
 constexpr int64_t kPrewarmBudget = 3'000;   // microseconds of art per frame after start-up
 
+// Beyond this a time no longer fits the clock's microseconds once converted (and no
+// run lasts a year).
+constexpr double kLongestSeconds = 365.0 * 24 * 3600;
+
 bool ParseSeconds(const std::string& text, double& out) {
+    // strtod alone would take leading blanks, hex and "inf".
+    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '.')) return false;
+    if (text.find_first_of("xXpP") != std::string::npos) return false;
     char* end = nullptr;
     const double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v) || v < 0) return false;
+    if (end != text.c_str() + text.size() || !std::isfinite(v) || v < 0 || v > kLongestSeconds) return false;
     out = v;
     return true;
 }
@@ -57,12 +67,11 @@ std::string SoftwareRasteriser(SDL_Renderer* renderer) {
 }
 
 bool ParseSeed(const std::string& text, uint64_t& out) {
-    if (text.empty() || text[0] == '-') return false;
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
-    if (errno != 0 || end != text.c_str() + text.size()) return false;
-    out = uint64_t(v);
+    // Digits only: strtoull would take " -1" as 2^64-1.
+    uint64_t v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return false;
+    out = v;
     return true;
 }
 }  // namespace
@@ -129,7 +138,7 @@ bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& out, std
             if (!value(v)) return false;
             double s = 0;
             if (!ParseSeconds(v, s) || s <= 0 || s > 10) {
-                error = "--frame-step needs a number of seconds above 0, not \"" + v + "\"";
+                error = "--frame-step needs a number of seconds above 0, not " + QuotedForMessage(v);
                 return false;
             }
             out.frameStep = s;
@@ -144,7 +153,7 @@ bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& out, std
             if (!value(v)) return false;
             double s = 0;
             if (!ParseSeconds(v, s)) {
-                error = "--at needs a number of seconds, not \"" + v + "\"";
+                error = "--at needs a number of seconds from 0 to 31536000, not " + QuotedForMessage(v);
                 return false;
             }
             shotTimes.push_back(s);
@@ -159,7 +168,7 @@ bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& out, std
             if (!value(v)) return false;
             uint64_t seed = 0;
             if (!ParseSeed(v, seed)) {
-                error = "--seed needs a whole number from 0 up, not \"" + v + "\"";
+                error = "--seed needs a whole number from 0 to 18446744073709551615, not " + QuotedForMessage(v);
                 return false;
             }
             out.seed = seed;
@@ -174,7 +183,7 @@ bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& out, std
             if (!value(v)) return false;
             double s = 0;
             if (!ParseSeconds(v, s)) {
-                error = "--quit-at needs a number of seconds, not \"" + v + "\"";
+                error = "--quit-at needs a number of seconds from 0 to 31536000, not " + QuotedForMessage(v);
                 return false;
             }
             out.quitAt = s;
@@ -199,6 +208,12 @@ bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& out, std
     std::stable_sort(out.screenshots.begin(), out.screenshots.end(),
                      [](const ScreenshotRequest& a, const ScreenshotRequest& b) { return a.at < b.at; });
     return true;
+}
+
+void ReportStartupError(const ShellOptions& options, const std::string& message) {
+    std::fprintf(stderr, "spades: %s\n", message.c_str());
+    // Callable before SDL_Init; without a display it fails quietly, the line above stays.
+    if (!options.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Spades", message.c_str(), nullptr);
 }
 
 // Draws only the frames the loop asks for, then writes the screenshots that are due.
@@ -276,10 +291,13 @@ bool AppShell::Init() {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
+    // Our own handlers, so SIGHUP and SIGQUIT end the run in order as SIGINT and SIGTERM do.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("cannot start SDL video: ") + SDL_GetError());
         return false;
     }
+    InstallQuitSignals();
     started_ = true;
     if (options_.headless) {
         render_ = std::make_unique<OffscreenRenderer>();
@@ -528,6 +546,7 @@ int AppShell::Run() {
         const Micros frameStart = wall.Now();
         SDL_Event e;
         while (SDL_PollEvent(&e)) HandleEvent(e);
+        if (QuitRequested()) RequestQuit(0);
         if (quit_) break;
         if (paused_) {
             // Minimised: like a phone app in the background, the game does not run.

@@ -63,6 +63,9 @@ struct ShellOptions {
 // False with a one-line message for a malformed shell option (missing or bad value).
 bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& out, std::string& error);
 std::string ShellUsage();
+// A reason the game cannot start: "spades: <message>" on stderr and, with a desktop (not
+// headless), in a message box, since a game started from a menu has no terminal.
+void ReportStartupError(const ShellOptions& options, const std::string& message);
 
 // Files dropped onto the window, from SDL's events.
 class SdlWindowEvents final : public WindowEvents {

@@ -1,5 +1,9 @@
 #include "app/render/PngFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <SDL.h>
 #include <png.h>
 
@@ -94,6 +98,18 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
             std::filesystem::remove(temp, ec);
             return false;
         }
+    }
+    // A full disk can still show up only at the sync; and a short file never replaces a
+    // good one.
+    const int fd = open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    const bool synced = fd >= 0 && fsync(fd) == 0 && fstat(fd, &st) == 0 && size_t(st.st_size) == bytes.size();
+    const int syncError = errno;
+    if (fd >= 0) close(fd);
+    if (!synced) {
+        Log::Warning("cannot write " + path + ": " + (syncError ? std::strerror(syncError) : "the file came out short"));
+        std::filesystem::remove(temp, ec);
+        return false;
     }
     std::filesystem::rename(temp, path, ec);
     if (ec) {

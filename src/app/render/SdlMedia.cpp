@@ -1,10 +1,14 @@
 #include "app/render/SdlMedia.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
+
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 
 #include "app/render/PngFile.h"
@@ -25,6 +29,19 @@ std::string SdlClipboard::GetText() const {
     SDL_free(text);
     return out;
 }
+
+namespace {
+
+// Whether the file decodes to a picture of the given size (any size when w is 0).
+bool DecodesAs(const std::string& path, int w, int h) {
+    SDL_Surface* back = IMG_Load(path.c_str());
+    if (!back) return false;
+    const bool ok = w == 0 || (back->w == w && back->h == h);
+    SDL_FreeSurface(back);
+    return ok;
+}
+
+}  // namespace
 
 bool WritePngFile(SDL_Surface* surface, const std::string& path) {
     const std::vector<uint8_t> png = EncodePng(surface, false);
@@ -53,9 +70,9 @@ bool SdlImageFiles::WritePng(std::string_view spriteKey, const std::string& path
 
 std::optional<std::string> SdlImageFiles::LoadImage(const std::string& path) { return sprites_.LoadFile(path); }
 
-bool SdlImageFiles::Exists(const std::string& path) const {
+bool SdlImageFiles::Readable(const std::string& path) const {
     std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
+    return std::filesystem::is_regular_file(path, ec) && DecodesAs(path, 0, 0);
 }
 
 SdlVibrator::~SdlVibrator() {

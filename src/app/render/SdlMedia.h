@@ -31,7 +31,7 @@ public:
     explicit SdlImageFiles(SpriteStore& sprites) : sprites_(sprites) {}
     bool WritePng(std::string_view spriteKey, const std::string& path) override;
     std::optional<std::string> LoadImage(const std::string& path) override;
-    bool Exists(const std::string& path) const override;
+    bool Readable(const std::string& path) const override;
     std::optional<std::pair<int, int>> PictureSize(std::string_view spriteKey) override;
     bool WriteRoundCrop(std::string_view spriteKey, int x, int y, int side, int outSide,
                         const std::string& path) override;

@@ -18,7 +18,6 @@ BidOptions Forced(int bid) {
 }
 
 constexpr CardMask kAceMask = kRankColumn << (kAceValue - 2);
-constexpr CardMask kKingMask = kRankColumn << (kKingValue - 2);
 constexpr CardMask kQueenMask = kRankColumn << (kQueenValue - 2);
 constexpr CardMask kLowRankMask = kRankColumn * ((1u << (kQueenValue - 2)) - 1);  // 2 to jack
 

@@ -70,7 +70,7 @@ bool SpadesRobotMove::CheckHighCardGone(const TableState& state, int seat, CardT
 
 bool SpadesRobotMove::isHighNormalFirst(const TableState& state, int seat) {
     // Plain & rather than &&: all three are cheap and the branches would be unpredictable.
-    return !state.IsNil(seat) & !state.IntactNil(SeatAfter(seat)) & !state.IntactNil(SeatAfter(seat, 3));
+    return (int(!state.IsNil(seat)) & int(!state.IntactNil(SeatAfter(seat))) & int(!state.IntactNil(SeatAfter(seat, 3)))) != 0;
 }
 
 bool SpadesRobotMove::isThrowHighcardSolo(const TableState& state) { return !state.IntactNil(0); }

@@ -1,0 +1,406 @@
+// The real game as a process in a hostile environment: a second instance, signals, a
+// store another program holds locked, files that are not what their names say, and
+// SIGKILL at random moments. Each run has its own data folder.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/platform/Folders.h"
+#include "app/platform/SqlitePrefsStore.h"
+#include "core/Log.h"
+#include "core/Random.h"
+
+extern char** environ;
+
+namespace spades {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = ::testing::TempDir() + "spades-e2e-XXXXXX";
+        if (char* made = mkdtemp(pattern.data())) path_ = made;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// One run of the game: argument list (no shell), output to files in `dir`.
+class Game {
+public:
+    Game(const std::string& dir, const std::string& dataDir, std::vector<std::string> args) {
+        static int counter = 0;
+        const std::string base = dir + "/run" + std::to_string(counter++);
+        out_ = base + ".out";
+        err_ = base + ".err";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<std::string> all = {SPADES_BIN, "--data-dir", dataDir};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, SPADES_BIN, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Game() {
+        if (pid_ > 0 && !done_) {
+            kill(pid_, SIGKILL);
+            Wait(std::chrono::seconds(10));
+        }
+    }
+
+    // The exit code, -signal when killed, nullopt while still running after `limit`.
+    std::optional<int> Wait(Clock::duration limit) {
+        const auto until = Clock::now() + limit;
+        while (!done_) {
+            int status = 0;
+            const pid_t r = waitpid(pid_, &status, WNOHANG);
+            if (r == pid_) {
+                done_ = true;
+                code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+                break;
+            }
+            if (Clock::now() >= until) return std::nullopt;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return code_;
+    }
+    void Signal(int sig) const { kill(pid_, sig); }
+    bool started() const { return pid_ > 0; }
+    std::string out() const { return Slurp(out_); }
+    std::string err() const { return Slurp(err_); }
+
+private:
+    pid_t pid_ = -1;
+    bool done_ = false;
+    int code_ = 0;
+    std::string out_, err_;
+};
+
+constexpr auto kRunLimit = std::chrono::seconds(120);
+
+// The store's rows, read without any lock-taking writer and without moving anything
+// aside: what a second look from outside sees.
+std::map<std::string, std::string> Rows(const std::string& path) {
+    std::map<std::string, std::string> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 2000);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &st, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+                const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+                if (k) rows[k] = v ? v : "";
+            }
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close_v2(db);
+    return rows;
+}
+
+// Waits until the running game has made its first save (the first-launch marker).
+bool WaitForFirstSave(const std::string& store, Game& game) {
+    const auto until = Clock::now() + kRunLimit;
+    while (Clock::now() < until) {
+        if (Rows(store).count("isNew")) return true;
+        if (game.Wait(std::chrono::milliseconds(20))) return false;
+    }
+    return false;
+}
+
+int64_t Number(const std::map<std::string, std::string>& rows, const std::string& key, int64_t def = 0) {
+    const auto it = rows.find(key);
+    return it == rows.end() ? def : std::stoll(it->second);
+}
+
+const std::vector<std::string> kGameArgs = {"--headless", "--virtual-time"};
+
+std::vector<std::string> With(std::vector<std::string> extra) {
+    std::vector<std::string> args = kGameArgs;
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+}
+
+TEST(GameProcess, SecondInstanceOnOneDataFolderSaysSoAndExits) {
+    TempFolder dir;
+    const std::string data = dir.File("data");
+    Game first(dir.File(""), data, With({"--autoplay", "100000"}));
+    ASSERT_TRUE(WaitForFirstSave(data + "/prefs.db", first));
+    Game second(dir.File(""), data, With({"--autoplay", "1"}));
+    const auto code = second.Wait(kRunLimit);
+    ASSERT_TRUE(code);
+    EXPECT_EQ(*code, 1);
+    EXPECT_NE(second.err().find("the game is already running with the data folder " + data), std::string::npos)
+        << second.err();
+    EXPECT_FALSE(fs::exists(data + "/profilepic.png.part"));
+    // The first plays on, and quits in order when asked.
+    EXPECT_FALSE(first.Wait(std::chrono::milliseconds(0)));
+    first.Signal(SIGTERM);
+    EXPECT_EQ(first.Wait(kRunLimit), 0);
+    // Once it is gone the folder is free again.
+    DataFolderLock lock(data);
+    EXPECT_TRUE(lock.held()) << lock.problem();
+}
+
+// Closing the terminal (SIGHUP) or Ctrl-\ (SIGQUIT) ends the run like SIGTERM: the
+// session's chips and statistics are saved.
+TEST(GameProcess, HangupAndQuitSignalsSaveTheSessionLikeTerminate) {
+    for (int sig : {SIGHUP, SIGQUIT, SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(sig));
+        TempFolder dir;
+        const std::string data = dir.File("data");
+        Game game(dir.File(""), data, With({"--autoplay", "100000"}));
+        ASSERT_TRUE(WaitForFirstSave(data + "/prefs.db", game));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        game.Signal(sig);
+        EXPECT_EQ(game.Wait(kRunLimit), 0) << game.err();
+        const auto rows = Rows(data + "/prefs.db");
+        EXPECT_TRUE(rows.count("chip")) << "the quit's save is missing";
+        EXPECT_TRUE(rows.count("partnerGamePlay"));
+    }
+}
+
+TEST(GameProcess, DataFolderThatCannotHoldTheStoreIsRefusedWithExit2) {
+    TempFolder dir;
+    std::ofstream(dir.File("plain")) << "x";
+    const std::string cases[] = {dir.File("plain"), "/dev/null", dir.File("plain/below"), "/proc/self/none"};
+    for (const std::string& folder : cases) {
+        SCOPED_TRACE(folder);
+        Game game(dir.File(""), folder, With({"--autoplay", "1"}));
+        EXPECT_EQ(game.Wait(kRunLimit), 2);
+        const std::string err = game.err();
+        EXPECT_NE(err.find("spades: --data-dir: "), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(game.out(), "");
+    }
+}
+
+TEST(GameProcess, OutOfRangeOptionsGetExit2AndAMessage) {
+    TempFolder dir;
+    const std::vector<std::vector<std::string>> cases = {
+        {"--quit-at", "1e300"}, {"--seed", " -1"}, {"--seed", "-1"}, {"--at", "1e300", "--screenshot", "x.png"}};
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        Game game(dir.File(""), dir.File("data"), With(args));
+        EXPECT_EQ(game.Wait(kRunLimit), 2);
+        EXPECT_NE(game.err().find("spades: " + args[0]), std::string::npos) << game.err();
+    }
+}
+
+// A FIFO where the store belongs once blocked the launch in open(2), deaf to SIGTERM.
+TEST(GameProcess, StoreThatIsAFifoNeitherBlocksNorIgnoresSignals) {
+    TempFolder dir;
+    const std::string data = dir.File("data");
+    fs::create_directories(data);
+    ASSERT_EQ(mkfifo((data + "/prefs.db").c_str(), 0600), 0);
+    Game game(dir.File(""), data, With({"--autoplay", "100000"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(std::chrono::seconds(30)), 0);
+    EXPECT_NE(game.err().find("not a regular file"), std::string::npos) << game.err();
+    struct stat st {};
+    ASSERT_EQ(stat((data + "/prefs.db").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// Another program holding the store for half a second at launch: the game waits it out
+// and plays on the real profile. One that holds it past the wait: the game says so and
+// exits without touching it, never showing a fresh profile.
+TEST(GameProcess, StoreLockedAtLaunchIsWaitedForOrRefused) {
+    struct Case {
+        int holdMs;
+        int exitCode;
+    };
+    for (const Case c : {Case{500, 0}, Case{5000, 1}}) {
+        SCOPED_TRACE(c.holdMs);
+        TempFolder dir;
+        const std::string data = dir.File("data");
+        fs::create_directories(data);
+        const std::string store = data + "/prefs.db";
+        {
+            Log::SetQuiet(true);
+            SqlitePrefsStore seed(store);
+            seed.SetInt("isNew", 0);
+            seed.SetInt("isUpdatedLevelLogic", 1);
+            seed.SetString("chip", "94000");
+            seed.SetInt("partnerGamePlay", 20);
+            ASSERT_TRUE(seed.Save());
+            Log::SetQuiet(false);
+        }
+        sqlite3* holder = nullptr;
+        ASSERT_EQ(sqlite3_open(store.c_str(), &holder), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE; UPDATE prefs SET value = value WHERE key = 'isNew'", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+        Game game(dir.File(""), data, With({"--seed", "3", "--autoplay", "1"}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.holdMs));
+        sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(holder);
+        EXPECT_EQ(game.Wait(kRunLimit), c.exitCode) << game.err();
+        const auto rows = Rows(store);
+        if (c.exitCode == 0) {
+            EXPECT_NE(game.out().find("seat 0 chips 94,000 -> "), std::string::npos) << game.out();
+            EXPECT_EQ(Number(rows, "partnerGamePlay") + Number(rows, "soloGamePlay"), 21);
+        } else {
+            EXPECT_NE(game.err().find("held by another program"), std::string::npos) << game.err();
+            EXPECT_EQ(rows.at("chip"), "94000");
+            EXPECT_EQ(Number(rows, "partnerGamePlay"), 20);
+            EXPECT_FALSE(rows.count("soloGamePlay"));
+        }
+    }
+}
+
+// What the stored profile says, for comparing one kill with the next.
+struct Snapshot {
+    int64_t chip = 0;
+    int64_t played = 0, partnerPlayed = 0, partnerWon = 0, soloPlayed = 0, soloWon = 0;
+    int64_t questGames = 0;  // games counted by the milestone "play" quests
+    std::map<std::string, int64_t> questProgress;
+    int64_t claimed = 0;
+
+    static Snapshot Of(const std::map<std::string, std::string>& rows, int64_t initialChips) {
+        Snapshot s;
+        s.chip = Number(rows, "chip", initialChips);
+        s.partnerPlayed = Number(rows, "partnerGamePlay");
+        s.partnerWon = Number(rows, "partnerGameWon");
+        s.soloPlayed = Number(rows, "soloGamePlay");
+        s.soloWon = Number(rows, "soloGameWon");
+        s.played = s.partnerPlayed + s.soloPlayed;
+        if (const auto it = rows.find("Quest"); it != rows.end()) {
+            const nlohmann::json quests = nlohmann::json::parse(it->second, nullptr, false);
+            for (const char* list : {"DailyQuest", "MilestoneQuest"}) {
+                if (!quests.is_object() || !quests.contains(list) || !quests[list].is_array()) continue;
+                for (const auto& q : quests[list]) {
+                    const std::string name = std::string(list) + "/" + q.value("Name", std::string());
+                    s.questProgress[name] = q.value("AchievedValue", int64_t(0));
+                    if (q.value("isCompleted", false)) ++s.claimed;
+                    if (std::string(list) == "MilestoneQuest" && q.value("questType", 0) == 1)
+                        s.questGames += q.value("AchievedValue", int64_t(0));
+                }
+            }
+        }
+        return s;
+    }
+};
+
+// SIGKILL at random moments of an autoplayed session, many times over one data folder:
+// every restart opens the store as it was (never set aside, every value readable), no
+// count goes back, no win without its game, no chips without a game result, and a last
+// clean session adds exactly its games and its chips.
+TEST(GameProcess, KilledAtRandomMomentsTheStoreAlwaysOpensAndStaysConsistent) {
+    TempFolder dir;
+    const std::string data = dir.File("data");
+    const std::string store = data + "/prefs.db";
+    Random rng(20261225);
+    constexpr int kMaxTrials = 40;
+    constexpr auto kBudget = std::chrono::seconds(40);  // the sanitizer build gets fewer trials
+    const auto start = Clock::now();
+    Snapshot before = Snapshot::Of({}, 50000);
+    int trials = 0, midGameKills = 0;
+    while (trials < kMaxTrials && (trials < 8 || Clock::now() - start < kBudget)) {
+        ++trials;
+        SCOPED_TRACE("trial " + std::to_string(trials));
+        Game game(dir.File(""), data, With({"--seed", std::to_string(trials), "--autoplay", "100000"}));
+        ASSERT_TRUE(game.started());
+        // Some kills land during start-up, most during play.
+        std::this_thread::sleep_for(std::chrono::milliseconds(rng.RangeInclusive(5, 900)));
+        game.Signal(SIGKILL);
+        ASSERT_EQ(game.Wait(kRunLimit), -SIGKILL) << game.err();
+
+        // The store opens as the game opens it: nothing moved aside, nothing lost.
+        std::map<std::string, std::string> rows;
+        {
+            Log::StartCapture();
+            SqlitePrefsStore opened(store);
+            const std::string log = Log::StopCapture();
+            ASSERT_FALSE(opened.movedAside()) << log;
+            ASSERT_TRUE(fs::exists(store) ? opened.onDisk() : true) << log;
+            rows = Rows(store);
+        }
+        for (const auto& [key, value] : rows) ASSERT_EQ(key.find(".unreadable"), std::string::npos) << key << " = " << value;
+        const Snapshot now = Snapshot::Of(rows, 50000);
+        if (now.played > before.played) ++midGameKills;
+        ASSERT_GE(now.partnerPlayed, before.partnerPlayed);
+        ASSERT_GE(now.soloPlayed, before.soloPlayed);
+        ASSERT_LE(now.partnerWon, now.partnerPlayed);
+        ASSERT_LE(now.soloWon, now.soloPlayed);
+        for (const auto& [quest, progress] : before.questProgress) {
+            // Daily lists start over on a new day; milestones never go back.
+            if (quest.rfind("MilestoneQuest/", 0) == 0 && now.questProgress.count(quest)) {
+                ASSERT_GE(now.questProgress.at(quest), progress) << quest;
+            }
+        }
+        // No chips from nowhere: the balance moves only with a saved game result (the
+        // autopilot collects no bonus on its way).
+        if (now.played == before.played) {
+            ASSERT_EQ(now.chip, before.chip);
+        }
+        // No claim without its bonus (autoplay never claims, so none may appear).
+        ASSERT_EQ(now.claimed, before.claimed);
+        // Quest progress is saved with the game that made it: never ahead of the statistics.
+        ASSERT_LE(now.questGames, now.played);
+        before = now;
+    }
+
+    // A last session that is not killed keeps everything it played.
+    Game last(dir.File(""), data, With({"--seed", "99", "--autoplay", "3"}));
+    ASSERT_EQ(last.Wait(kRunLimit), 0) << last.err();
+    const Snapshot after = Snapshot::Of(Rows(store), 50000);
+    EXPECT_EQ(after.played, before.played + 3);
+    const std::string summary = last.out();
+    const size_t arrow = summary.find(" -> ");
+    ASSERT_NE(arrow, std::string::npos) << summary;
+    std::string shown = summary.substr(arrow + 4);
+    std::erase(shown, ',');
+    EXPECT_EQ(after.chip, std::stoll(shown)) << summary;
+
+    std::cout << "[ info ] " << trials << " kill trials, " << midGameKills << " of them after more games were saved, "
+              << before.played << " games kept in all\n";
+}
+
+}  // namespace
+}  // namespace spades

@@ -52,6 +52,8 @@ struct ShellOptions {
     std::optional<double> quitAt;
     std::vector<double> backAt;  // --back-at S: the back key pressed at these times, in order
     bool reportFirstFrame = false;  // prints "first-frame" on stdout once shown
+    bool drawFrames = false;        // with virtualTime: draw every frame anyway, as a window would
+    bool reportCaches = false;      // prints the renderer's cache sizes on stdout at quit
     std::optional<std::string> frameLog;  // one line per frame: game s, draw ms, frame ms
     bool help = false;
     // Options the shell does not know, in order, for the game to read (--table, ...).

@@ -5,6 +5,7 @@
 // save followed by a second start loads the same profile again.
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -20,8 +21,11 @@ namespace {
 
 using spades::PrefValue;
 
-void Require(bool ok) {
-    if (!ok) std::abort();
+// Names the broken contract before the fuzzer records the input.
+void Require(bool ok, const char* what) {
+    if (ok) return;
+    std::fprintf(stderr, "stored_values: contract broken: %s\n", what);
+    std::abort();
 }
 
 std::map<std::string, PrefValue, std::less<>> Decode(std::string_view input) {
@@ -98,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const auto& [key, value] : values) {
             // The start itself rewrites these two (first-launch marker, moved old profile).
             if (key == spades::PrefKey::kIsNew || key == spades::PrefKey::kMyProfile || !Comparable(value)) continue;
-            Require(KeptSomewhere(tp.prefs, key, value));
+            Require(KeptSomewhere(tp.prefs, key, value), key.c_str());
         }
         gs.SaveData();
         first = gs.myProfile;
@@ -107,10 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     spades::GS again(engine, tp.platform());
     again.Start();
-    Require(again.myProfile.myInfo == first.myInfo);
-    Require(again.myProfile.statistics == first.statistics);
-    Require(again.currentLevel == level);
-    Require(again.CurrentLevelChips == levelChips);
+    Require(again.myProfile.myInfo == first.myInfo, "the player record loads again as saved");
+    Require(again.myProfile.statistics == first.statistics, "the statistics load again as saved");
+    Require(again.currentLevel == level, "the level loads again as saved");
+    Require(again.CurrentLevelChips == levelChips, "the level progress loads again as saved");
     engine.Step(0);  // the frame's end removes what the two starts left in the node tree
     return 0;
 }

@@ -60,7 +60,7 @@ inline constexpr Vec2 kMoreGameButton{570, -296};
 inline constexpr float kTitleY = 212;
 inline constexpr float kRowY = -48, kRowHeight = 420;
 inline constexpr Vec2 kPlayButtonSize{214, 318};
-inline constexpr float kCellGap = 94, kRowPad = 24;
+inline constexpr float kCellGap = 12, kRowPad = 24;  // between the buttons as drawn
 }  // namespace LobbyLayout
 
 namespace {
@@ -314,16 +314,19 @@ Button& DashboardUI::BuildPlayButton(Node& cell, Varient v) {
 void DashboardUI::LayoutPlayRow() {
     using namespace LobbyLayout;
     float x = kRowPad;
+    bool first = true;
     for (size_t i = 0; i < cells_.size(); ++i) {
         Node* cell = cells_[i]->_cell.Get();
         if (!cell) continue;
-        if (i > 0) x += kCellGap;
-        cell->position = {x + cell->size.x * 0.5f, 0};
-        x += cell->size.x;
-        if (Node* b = cells_[i]->button.Get()) {
-            const float share = (cell->size.x - (PlayBtnCell::kCentreWidth - PlayBtnCell::kShrink)) / PlayBtnCell::kShrink;
-            b->SetScale(cells_[i]->m_BorderScale + (cells_[i]->m_CenterScale - cells_[i]->m_BorderScale) * share);
-        }
+        // The cell's width sets the button's size; the buttons as drawn are spaced evenly.
+        const float share = (cell->size.x - (PlayBtnCell::kCentreWidth - PlayBtnCell::kShrink)) / PlayBtnCell::kShrink;
+        const float scale = cells_[i]->m_BorderScale + (cells_[i]->m_CenterScale - cells_[i]->m_BorderScale) * share;
+        const float drawn = kPlayButtonSize.x * scale;
+        if (!first) x += kCellGap;
+        first = false;
+        cell->position = {x + drawn * 0.5f, 0};
+        x += drawn;
+        if (Node* b = cells_[i]->button.Get()) b->SetScale(scale);
     }
     x += kRowPad;
     const float view = playRow->LayoutSize().x;

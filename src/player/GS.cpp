@@ -232,19 +232,28 @@ void GS::MigrateOldProfile() {
         const nlohmann::json* v = member(object, field);
         return v && v->is_string();
     };
+    // A per-key value the old record replaces is kept aside, never lost.
+    const auto setInt = [&](const char* key, int32_t v) {
+        stored::KeepBeforeReplacing(prefs, key, PrefValue(v), "by the profile of an earlier version");
+        prefs.SetInt(key, v);
+    };
+    const auto setText = [&](const char* key, const std::string& v) {
+        stored::KeepBeforeReplacing(prefs, key, PrefValue(v), "by the profile of an earlier version");
+        prefs.SetString(key, v);
+    };
     const PlayerInfo& me = myProfile.myInfo;
-    if (whole("myInfo", "userId")) prefs.SetInt(PrefKey::kUserId, me.userId);
-    if (isText("myInfo", "username")) prefs.SetString(PrefKey::kUsername, me.username);
-    if (isText("myInfo", "profileUrl")) prefs.SetString(PrefKey::kProfileUrl, me.profileUrl);
-    if (whole("myInfo", "chip")) prefs.SetString(PrefKey::kChip, std::to_string(me.chip));
-    if (whole("myInfo", "highestChip")) prefs.SetString(PrefKey::kHighestChip, std::to_string(me.highestChip));
+    if (whole("myInfo", "userId")) setInt(PrefKey::kUserId, me.userId);
+    if (isText("myInfo", "username")) setText(PrefKey::kUsername, me.username);
+    if (isText("myInfo", "profileUrl")) setText(PrefKey::kProfileUrl, me.profileUrl);
+    if (whole("myInfo", "chip")) setText(PrefKey::kChip, std::to_string(me.chip));
+    if (whole("myInfo", "highestChip")) setText(PrefKey::kHighestChip, std::to_string(me.highestChip));
     const Statistics& st = myProfile.statistics;
     const int32_t counters[] = {st.partnerGamePlay,     st.partnerGameWon,        st.partnerGameNil,
                                 st.partnerGameBlindNil, st.partnerGameNilSuccess, st.partnerGameBlindNilSuccess,
                                 st.soloGamePlay,        st.soloGameWon,           st.soloGameNil,
                                 st.soloGameNilSuccess};
     for (size_t i = 0; i < PrefKey::kStatistics.size(); ++i)
-        if (whole("statistics", PrefKey::kStatistics[i])) prefs.SetInt(PrefKey::kStatistics[i], counters[i]);
+        if (whole("statistics", PrefKey::kStatistics[i])) setInt(PrefKey::kStatistics[i], counters[i]);
     // The rest of what a save writes is only filled in where nothing is stored yet, with the
     // values held now (level 1, progress 0, cloth 0, Quick introduction shown, bonus day 0).
     const auto fillInt = [&](const char* key, int32_t value) {

@@ -82,6 +82,15 @@ std::string KeepUnreadable(PrefsStore& prefs, std::string_view key, const PrefVa
     return side;
 }
 
+void KeepBeforeReplacing(PrefsStore& prefs, std::string_view key, const PrefValue& replacement, std::string_view why) {
+    const std::optional<PrefValue> held = prefs.GetValue(key);
+    if (!held || *held == replacement) return;
+    const std::string side = SideKeyFor(prefs, key, *held);
+    Put(prefs, side, *held);
+    Log::Warning("Stored " + std::string(key) + " held " + Describe(*held) + ", replaced " + std::string(why) +
+                 "; the old value is kept as " + side);
+}
+
 template <class Int>
 Int ReadWhole(PrefsStore& prefs, std::string_view key, Int absent, Int unreadable) {
     const std::optional<PrefValue> value = prefs.GetValue(key);

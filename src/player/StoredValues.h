@@ -20,6 +20,9 @@ inline constexpr const char* kSideSuffix = ".unreadable";
 std::string SideKeyFor(const PrefsStore& prefs, std::string_view key, const PrefValue& value);
 // Copies the value under its side key and logs one warning naming both; returns the side key.
 std::string KeepUnreadable(PrefsStore& prefs, std::string_view key, const PrefValue& value, std::string_view why);
+// Before `replacement` goes under key: a different value held there now is kept under a side
+// key with a log line, so nothing stored is lost.
+void KeepBeforeReplacing(PrefsStore& prefs, std::string_view key, const PrefValue& replacement, std::string_view why);
 
 // A whole number: an int, whole-number text (blanks around allowed) or a float holding a
 // whole number, within the range of Int. `absent` when there is no value, `unreadable`

@@ -79,6 +79,53 @@ TEST_P(UserPanel, OffersTheVariantsBids) {
 INSTANTIATE_TEST_SUITE_P(Variants, UserPanel, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The rule that decided is said where the user looks: on the panel, or in a note when no
+// panel opens.
+struct ReasonCase {
+    const char* name;
+    Varient variant;
+    std::array<std::string, 4> hands;
+    std::optional<int> partnerBid;
+    const char* reason;
+};
+
+class BidReason : public BiddingTest, public ::testing::WithParamInterface<ReasonCase> {};
+
+TEST_P(BidReason, SaysWhy) {
+    const ReasonCase& c = GetParam();
+    Deal(c.hands);
+    if (c.partnerBid) PresetBid(2, *c.partnerBid);
+    StartBidding(c.variant, 0);
+    if (bid->_rectTrans->scale.x == 0) {  // forced: no panel
+        EXPECT_EQ(bid->noteText->text, c.reason);
+        ASSERT_TRUE(RunUntil([&] { return bid->Bid_Note->scale.x == 1; }, 1));
+        EXPECT_TRUE(bid->Bid_Note->IsShown());
+        // It leaves on its own once read.
+        ASSERT_TRUE(RunUntil([&] { return bid->Bid_Note->scale.x == 0; }, BidTiming::kNoteShown + 1));
+    } else {
+        ASSERT_TRUE(RunUntil([&] { return SelectionReady(); }, 2));
+        EXPECT_EQ(bid->selectionHint->text, c.reason);
+        EXPECT_EQ(bid->Bid_Note->scale.x, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variants, BidReason,
+    ::testing::Values(
+        ReasonCase{"WhizAce", Varient::Whiz, {"K-14 K-3 K-4 L-2", "", "", ""}, std::nullopt,
+                   "Whiz: you hold the A\u2660, so you bid your 3 spades"},
+        ReasonCase{"Mirror", Varient::Mirror, {"K-2 K-3 K-4 K-5 K-6 L-2", "", "", "K-14"}, std::nullopt,
+                   "Mirror: you bid your 5 spades"},
+        ReasonCase{"SuicidePartnerSix", Varient::Suicide, {"L-2", "", "", "K-14"}, 6,
+                   "Suicide: your partner bid 6, so you bid Nil"},
+        ReasonCase{"SuicidePartnerAce", Varient::Suicide, {"L-2", "", "K-14", ""}, std::nullopt,
+                   "Suicide: your partner bids, you bid Nil"},
+        ReasonCase{"SoloAce", Varient::Solo, {"K-14 L-2", "", "", ""}, std::nullopt,
+                   "Nil is not allowed while you hold the A\u2660"},
+        ReasonCase{"WhizChoice", Varient::Whiz, {"K-2 K-3 K-4 K-5 L-2", "", "", "K-14"}, std::nullopt,
+                   "Whiz: bid Nil or your 4 spades"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(BiddingTest, PanelSlidesInAfterItsDelayAndBidButtonsAreLabelled) {
     Deal({"K-14", "", "", ""});
     StartBidding(Varient::Solo, 0);

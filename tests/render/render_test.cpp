@@ -178,6 +178,25 @@ TEST_F(RenderTest, TextCacheReusesAnUnchangedTextAndDropsUnusedOnes) {
     EXPECT_EQ(cache.Size(), 1u);  // only the text still on screen
 }
 
+// A counter that shows a new value every frame, as chips counting up do: the cache holds
+// at most its bound, and the frame just drawn keeps every text it showed.
+TEST_F(RenderTest, TextCacheStaysBoundedByTextsThatNeverRepeat) {
+    Text& counter = layer.Add<Text>("counter", "", 20);
+    std::vector<Text*> onScreen;
+    for (int k = 0; k < 8; ++k) onScreen.push_back(&layer.Add<Text>("row" + std::to_string(k), "row " + std::to_string(k), 20));
+    TextCache& cache = out.Texts();
+    size_t most = 0;
+    for (int i = 0; i < 3 * int(TextCache::kMaxEntries); ++i) {
+        counter.text = std::to_string(1'000'000 + i * 7919);
+        Draw();
+        most = std::max(most, cache.Size());
+    }
+    EXPECT_LE(most, TextCache::kMaxEntries);
+    const int64_t renders = cache.RenderCount();
+    Draw();  // the rows and the counter's last value are still there
+    EXPECT_EQ(cache.RenderCount(), renders);
+}
+
 TEST_F(RenderTest, TextIsDrawnInItsColour) {
     Text& t = layer.Add<Text>("t", "\u2588\u2588\u2588", 40);  // full blocks: solid ink
     t.color = {0, 0, 1, 1};

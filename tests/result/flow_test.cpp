@@ -47,6 +47,25 @@ TEST_P(GameFlowTest, GameEndPaysOutOnTheResultAndChipsAreConserved) {
 INSTANTIATE_TEST_SUITE_P(Result, GameFlowTest, ::testing::Values(Varient::Quick, Varient::Classic, Varient::Solo),
                          [](const auto& info) { return std::string(VariantName(info.param)); });
 
+// Every seat shows its net change the same way; what was paid out is labelled beside it.
+TEST_F(ResultTest, ResultPanelsShowTheNetChangeOfEverySeat) {
+    Node& parent = engine.SceneLayer().Add<Node>("panels");
+    SpadesSoloWinCell solo(parent);
+    solo.AddSoloWinCell(ComputePayout(Varient::Solo, 8000, {90, 150, 60, -10}));  // the user second
+    const char* soloNet[] = {"0", "+16,000", "-8,000", "-8,000"};
+    const char* soloGross[] = {"payout 8,000", "payout 24,000", "", ""};
+    for (size_t s = 0; s < 4; ++s) {
+        EXPECT_EQ(solo.chips[s]->text, soloNet[s]) << s;
+        EXPECT_EQ(solo.gross[s]->text, soloGross[s]) << s;
+    }
+    SpadesNormalWinCell pairs(parent);
+    pairs.AddNormalWinCell(ComputePayout(Varient::Classic, 8000, {130, 80, 130, 80}));
+    EXPECT_EQ(pairs.chips[0]->text, "+8,000");
+    EXPECT_EQ(pairs.gross[0]->text, "payout 16,000");
+    EXPECT_EQ(pairs.chips[1]->text, "-8,000");
+    EXPECT_EQ(pairs.gross[1]->text, "");
+}
+
 TEST_F(ResultTest, AutopilotPlaysAgainAtTheSameTableWhenAsked) {
     pilot.emplace(engine, gs, 3, true);
     Open(Varient::Quick);
@@ -106,7 +125,13 @@ TEST_F(ResultTest, TableMenuChangesTheClothAndAsksBeforeLeaving) {
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->alertMsg->text, kMenuLeaveMessage);
     pointer.Tap(*alert->ButtonObjs[kAlertSlotStay]);
-    RunFor(0.5);
+    RunFor(0.6);
+    // "Stay" goes back to the table, not to the menu.
+    EXPECT_EQ(SpadesAlertUI::Newest(), nullptr);
+    EXPECT_FALSE(menu->root->ActiveInHierarchy());
+
+    menu->Show(true);
+    RunFor(0.6);
     pointer.Tap(*menu->popup->FindChild("close"));
     RunFor(0.6);
     EXPECT_FALSE(menu->root->ActiveInHierarchy());

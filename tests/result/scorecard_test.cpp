@@ -117,6 +117,21 @@ TEST_F(ScorecardTest, QuickHidesThePageLabel) {
     EXPECT_FALSE(score->handCounter->ActiveInHierarchy());
 }
 
+TEST_F(ScorecardTest, AtAHandsEndOnlyContinueShows) {
+    Open(Varient::Classic);
+    ASSERT_TRUE(RunUntil([&] { return score->HandCount() == 1; }, 2));
+    score->ScoreUpdate();
+    RunFor(0.5);
+    EXPECT_FALSE(score->_closeBtn->IsShown());
+    EXPECT_TRUE(score->continueBtns[1]->IsShown());
+    // Opened again during play, it has its close back.
+    score->CloseScorecard();
+    RunFor(0.5);
+    play->onPlayingScreenButtonclick("score");
+    RunFor(0.5);
+    EXPECT_TRUE(score->_closeBtn->IsShown());
+}
+
 TEST_F(ScorecardTest, CloseDuringPlayFadesItOut) {
     OpenWithPages(1);
     pointer.Tap(*score->_closeBtn);

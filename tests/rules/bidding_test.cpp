@@ -167,6 +167,35 @@ TEST(AllowedBids, ByVariant) {
     }
 }
 
+TEST(BidRuleNote, NamesTheRuleThatDecided) {
+    using V = Varient;
+    struct NoteCase {
+        BidContext ctx;
+        const char* note;
+    };
+    const NoteCase cases[] = {
+        {{V::Classic, true, 3, std::nullopt, false}, "Nil is not allowed while you hold the A\u2660"},
+        {{V::Classic, false, 3, std::nullopt, false}, "You may bid 13 only with the A\u2660"},
+        {{V::Quick, false, 3, 5, false}, "Your partner bid 5: bid 8 or less"},
+        {{V::Classic, true, 3, 4, false}, "Your partner bid 4: bid 9 or less; no Nil with the A\u2660"},
+        {{V::Classic, true, 1, 13, false}, "Your partner bid 13: only Nil is left"},
+        {{V::Classic, false, 3, 0, false}, "You may bid 13 only with the A\u2660"},
+        {{V::Solo, true, 4, 12, false}, "Nil is not allowed while you hold the A\u2660"},
+        {{V::Suicide, true, 2, 6, false}, "Suicide: your partner bid 6, so you bid Nil"},
+        {{V::Suicide, false, 2, 0, true}, "Suicide: your partner bid Nil, so you bid 4 or more"},
+        {{V::Suicide, true, 2, std::nullopt, false}, "Suicide: you hold the A\u2660, so you bid 4 or more"},
+        {{V::Suicide, false, 2, std::nullopt, true}, "Suicide: your partner bids, you bid Nil"},
+        {{V::Suicide, false, 2, std::nullopt, false}, "Suicide: bid Nil, or 4 or more"},
+        {{V::Whiz, true, 4, std::nullopt, false}, "Whiz: you hold the A\u2660, so you bid your 4 spades"},
+        {{V::Whiz, true, 1, std::nullopt, false}, "Whiz: you hold the A\u2660, so you bid your 1 spade"},
+        {{V::Whiz, false, 0, std::nullopt, false}, "Whiz: you hold no spades, so you bid Nil"},
+        {{V::Whiz, false, 4, std::nullopt, false}, "Whiz: bid Nil or your 4 spades"},
+        {{V::Mirror, false, 0, std::nullopt, false}, "Mirror: you hold no spades, so you bid Nil"},
+        {{V::Mirror, true, 5, 2, false}, "Mirror: you bid your 5 spades"},
+    };
+    for (const NoteCase& c : cases) EXPECT_EQ(BidRuleNote(c.ctx), c.note) << c.note;
+}
+
 TEST(AllowedBids, FromATableState) {
     TableState st = test::Table(Varient::Classic, {"L-2 K-3 K-9", "", "L-3", ""}, {0, 0, 0, 0});
     st.bidDecided = {};

@@ -62,11 +62,12 @@ TEST_F(GestureTest, UnplayableCardLiftsButNeverPlays) {
     ToTurnWithUnplayable();
     SpadesCardCell* card = FindView(false);
     const size_t trick = TrickSize();
-    // Touch-down lifts it, the click (refused) leaves it up.
+    // Touch-down lifts it, the click (refused) lowers it again.
     pointer.Press(VisiblePoint(*card));
     EXPECT_TRUE(card->isCardUp);
     pointer.Release();
-    pointer.Tap(VisiblePoint(*card));  // second touch lowers it; no double tap play
+    EXPECT_FALSE(card->isCardUp);
+    pointer.Tap(VisiblePoint(*card));  // a second touch is refused the same way; no double tap play
     engine.RunFor(0.2);
     EXPECT_FALSE(card->isCardUp);
     EXPECT_TRUE(UsersTurn());
@@ -88,20 +89,39 @@ TEST_F(GestureTest, SwipeFromAPlayableCardPlaysThatCard) {
     EXPECT_EQ(dist->FourDeckCardList.back(), card->_card);
 }
 
-TEST_F(GestureTest, SingleTapLiftsAtTouchDownAndLowersAtTheClick) {
+TEST_F(GestureTest, SingleClickLeavesTheCardLiftedAndASecondPlaysIt) {
     ToTurnWithUnplayable();
+    // The turn opened with its prompt above the hand.
+    EXPECT_EQ(play->handNoticeText->text, kYourTurnText);
+    engine.RunFor(0.2);
+    EXPECT_FLOAT_EQ(play->handNotice->scale.x, 1);
     SpadesCardCell* card = FindView(true);
     const float rest = card->cardinitY;
-    pointer.Press(VisiblePoint(*card));
-    engine.RunFor(0.2);
+    const size_t hand = dist->UserCards.size();
+    pointer.Tap(VisiblePoint(*card));
+    engine.RunFor(1.0);  // well past a double tap
     EXPECT_TRUE(card->isCardUp);
     EXPECT_FLOAT_EQ(card->position.y, rest + card->cardUpFactor);
-    pointer.Release();
-    engine.RunFor(0.2);
+    EXPECT_TRUE(SameColor(card->color, HexToColor(gs.card_colors.Selected)));
+    EXPECT_TRUE(UsersTurn());
+    EXPECT_EQ(dist->UserCards.size(), hand);
+    pointer.Tap(VisiblePoint(*card));
+    EXPECT_FALSE(UsersTurn());
+    EXPECT_EQ(dist->UserCards.size(), hand - 1);
+    EXPECT_EQ(dist->FourDeckCardList.back(), card->_card);
+}
+
+TEST_F(GestureTest, ClickOnAnUnplayableCardSaysWhyAndLowersIt) {
+    ToTurnWithUnplayable();
+    SpadesCardCell* card = FindView(false);
+    const TableState state = table->inPlay.StateFor(0);
+    pointer.Tap(VisiblePoint(*card));
+    engine.RunFor(0.3);
     EXPECT_FALSE(card->isCardUp);
-    EXPECT_FLOAT_EQ(card->position.y, rest);
-    const bool spade = card->_card->isSpade();
-    EXPECT_TRUE(SameColor(card->color, HexToColor(spade ? gs.card_colors.Trump : gs.card_colors.Normal)));
+    EXPECT_EQ(play->handNoticeText->text, WhyNotPlayable(state, 0, CardOf(*card->_card)));
+    EXPECT_EQ(play->handNoticeText->text, state.trickCount > 0 ? "Follow suit" : "Spades are not broken yet");
+    EXPECT_FLOAT_EQ(play->handNotice->scale.x, 1);
+    EXPECT_TRUE(UsersTurn());
 }
 
 // A card of the led suit lifted while the robots play is playable when the turn comes, and
@@ -193,6 +213,9 @@ TEST_F(GestureTest, PlayHintCounters) {
     for (int i = 0; i < 400; ++i)
         card->OnPointerClick(PointerEvent{PointerKind::Click, {}, {}, {}, 0, 200.0 + i, 0, false});
     EXPECT_EQ(gs.prefs.GetInt("showCount", 0), 5);
+    // Shown above the hand, not over the cards.
+    EXPECT_EQ(play->handNoticeText->text, kPlayHintText);
+    EXPECT_GT(play->handNotice->WorldCentre().y, dist->UserCards.front()->WorldCentre().y);
     card->ThrowCard();
     EXPECT_EQ(gs._Count, 0);
 }

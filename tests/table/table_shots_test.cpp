@@ -33,5 +33,26 @@ TEST_F(TableTest, ScreenshotQuickIntroduction) {
     EXPECT_TRUE(MatchesGolden(out, engine.Root(), "table-quick"));
 }
 
+// Tables opened one after another, each drawn for a while: the renderer's caches reach their
+// size in the first loads and hold no more after a hundred.
+TEST_F(TableTest, AHundredTableLoadsLeaveTheCachesBounded) {
+    OffscreenRenderer out;
+    const Varient variants[] = {Varient::Classic, Varient::Solo, Varient::Suicide,
+                                Varient::Whiz, Varient::Mirror, Varient::Quick};
+    size_t fontsAfterTen = 0;
+    for (int load = 1; load <= 100; ++load) {
+        Open(variants[load % 6]);
+        for (int k = 0; k < 4; ++k) {
+            engine.RunFor(0.5);
+            out.Render(engine.Root());
+        }
+        ASSERT_LE(out.Texts().Size(), TextCache::kMaxEntries) << "load " << load;
+        // Only the catalogue's own art and the profile picture: nothing keyed by a table.
+        ASSERT_LE(out.Sprites().Size(), ArtLibrary::Catalogue().size() + 1) << "load " << load;
+        if (load == 10) fontsAfterTen = out.Fonts().Size();
+    }
+    EXPECT_EQ(out.Fonts().Size(), fontsAfterTen);
+}
+
 }  // namespace
 }  // namespace spades::test

@@ -317,7 +317,8 @@ const PointerHandler& HandlerFor(const Node& n, PointerKind kind) {
         case PointerKind::EndDrag: return n.onEndDrag;
         case PointerKind::Scroll: return n.onScroll;
     }
-    return n.onClick;
+    static const PointerHandler kNone;
+    return kNone;
 }
 }  // namespace
 

@@ -11,6 +11,7 @@ namespace {
 constexpr const char* kAutoOffCall = "DisablePreloader";
 constexpr float kDim = 0.55f;
 constexpr float kSpinnerSize = 84;
+constexpr Vec2 kSpinnerAt{0, -245};
 }  // namespace
 
 Preloader::Preloader(Node& sceneRoot) {
@@ -28,6 +29,8 @@ Preloader::Preloader(Node& sceneRoot) {
     Image& spinner = overlay.Add<Image>("spinner", PlatformArt::kSpinner);
     spinner.size = {kSpinnerSize, kSpinnerSize};
     spinner.color = {1, 0.9f, 0.6f, 1};
+    // Low in the middle: clear of the splash emblem and of the lobby's row of tables.
+    glow.position = spinner.position = kSpinnerAt;
     overlay.SetScale(0);
     overlay.SetActive(false);
     overlay_ = &overlay;

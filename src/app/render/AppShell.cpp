@@ -92,6 +92,8 @@ std::string ShellUsage() {
            "  --key-at S:KEY        press a game key at time S (a letter or digit, left, right, up,\n"
            "                        enter, space, ctrl+LETTER); repeatable\n"
            "  --report-first-frame  print \"first-frame\" on standard output once the first frame is shown\n"
+           "  --draw-frames         with --virtual-time: draw every frame anyway, as a window would\n"
+           "  --report-caches       at quit, print the renderer's cache sizes on standard output\n"
            "  --frame-log FILE      write one line per frame: game time (s), drawing and the whole\n"
            "                        frame's work (ms; input, game step, drawing, present - not the wait)\n"
            "  --help                print this text\n"
@@ -131,6 +133,10 @@ bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& out, std
             out.help = true;
         } else if (arg == "--report-first-frame") {
             out.reportFirstFrame = true;
+        } else if (arg == "--draw-frames") {
+            out.drawFrames = true;
+        } else if (arg == "--report-caches") {
+            out.reportCaches = true;
         } else if (arg == "--frame-step") {
             if (!value(v)) return false;
             double s = 0;
@@ -590,7 +596,7 @@ int AppShell::Run() {
     SteadyClock wall;
     const Micros step = std::max<Micros>(1, SecondsToMicros(options_.frameStep));
     Micros last = wall.Now();
-    bool warming = !options_.headless;
+    bool warming = !options_.headless || options_.drawFrames;
     bool rested = false;
     if (!options_.virtualTime) engine_->TrackLook(true);
     while (!quit_) {
@@ -616,7 +622,7 @@ int AppShell::Run() {
         const Micros after = engine_->RealClock().Now() + dt;
         const auto& shots = options_.screenshots;
         const bool shotDue = nextShot_ < shots.size() && SecondsToMicros(shots[nextShot_].at) <= after;
-        sink_->draw = !options_.virtualTime || !firstShown_ || shotDue;
+        sink_->draw = !options_.virtualTime || options_.drawFrames || !firstShown_ || shotDue;
         while (nextBack_ < options_.backAt.size() && SecondsToMicros(options_.backAt[nextBack_]) <= after) {
             engine_->Input().Back();
             ++nextBack_;
@@ -631,6 +637,10 @@ int AppShell::Run() {
             std::fprintf(frameLog_, "%.3f %.3f %.3f\n", MicrosToSeconds(engine_->GameClock().Now()),
                          double(sink_->drawMicros) / 1000.0, double(wall.Now() - frameStart) / 1000.0);
         if (options_.quitAt && engine_->RealClock().Now() >= SecondsToMicros(*options_.quitAt)) RequestQuit(0);
+        // A window draws the catalogue ahead of need; --draw-frames does the same, so its
+        // caches hold what a window's would.
+        if (options_.virtualTime && !quit_ && warming && options_.drawFrames)
+            warming = render_->Sprites().Prewarm(kPrewarmBudget);
         if (options_.virtualTime || quit_) continue;
         if (warming) warming = render_->Sprites().Prewarm(kPrewarmBudget);
         const PaceDecision pace = Pace(frameStart, wall.Now(), warming);
@@ -645,6 +655,12 @@ int AppShell::Run() {
         Log::Warning("quit before " + std::to_string(options_.screenshots.size() - nextShot_) +
                      " screenshot(s) were due; the first was " + options_.screenshots[nextShot_].path);
     if (onQuit) onQuit();
+    if (options_.reportCaches) {
+        RenderContext& r = *render_;
+        std::printf("caches: texts %zu, sprites %zu, turned copies %zu, fonts %zu\n", r.Texts().Size(),
+                    r.Sprites().Size(), r.Nodes().CachedCopies(), r.Fonts().Size());
+        std::fflush(stdout);
+    }
     return exitCode_;
 }
 

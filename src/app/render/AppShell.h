@@ -58,6 +58,8 @@ struct ShellOptions {
     // --key-at S:KEY: a game key pressed at this time, in order of time.
     std::vector<std::pair<double, KeyPress>> keyAt;
     bool reportFirstFrame = false;  // prints "first-frame" on stdout once shown
+    bool drawFrames = false;        // with virtualTime: draw every frame anyway, as a window would
+    bool reportCaches = false;      // prints the renderer's cache sizes on stdout at quit
     std::optional<std::string> frameLog;  // one line per frame: game s, draw ms, frame ms
     bool help = false;
     // Options the shell does not know, in order, for the game to read (--table, ...).

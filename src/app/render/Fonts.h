@@ -20,6 +20,7 @@ public:
     // nullptr when the font file cannot be opened (logged once per face).
     // outline > 0 gives a separate face that draws glyph outlines of that many pixels.
     TTF_Font* Get(int pixelSize, FontFace face = FontFace::Sans, int outline = 0);
+    size_t Size() const { return fonts_.size(); }
     TTF_Font* Get(int pixelSize, bool bold, int outline = 0) {
         return Get(pixelSize, bold ? FontFace::SansBold : FontFace::Sans, outline);
     }

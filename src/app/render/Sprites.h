@@ -44,6 +44,7 @@ public:
     bool Has(std::string_view key) const;
     // Drops every texture (before the renderer goes).
     void Clear();
+    size_t Size() const { return sprites_.size(); }
 
     // A fresh surface with the sprite's pixels (caller frees); null for an unknown key
     // or an unreadable file.

@@ -1,5 +1,7 @@
 #include "app/render/TextCache.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -69,15 +71,31 @@ const TextImage* TextCache::Get(const std::string& text, const TextStyle& style)
 }
 
 void TextCache::EndFrame() {
+    const int64_t drawn = frame_;
     ++frame_;
+    auto drop = [](Entry& e) {
+        SDL_DestroyTexture(e.image.texture);
+        if (e.image.pixels) SDL_FreeSurface(e.image.pixels);
+    };
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (frame_ - it->second.lastUsed > kKeepFrames) {
-            SDL_DestroyTexture(it->second.image.texture);
-            if (it->second.image.pixels) SDL_FreeSurface(it->second.image.pixels);
+            drop(it->second);
             it = entries_.erase(it);
         } else {
             ++it;
         }
+    }
+    if (entries_.size() <= kMaxEntries) return;
+    // The oldest go first; those of the frame just drawn stay.
+    std::vector<std::pair<int64_t, std::unordered_map<std::string, Entry>::iterator>> old;
+    for (auto it = entries_.begin(); it != entries_.end(); ++it)
+        if (it->second.lastUsed < drawn) old.emplace_back(it->second.lastUsed, it);
+    const size_t excess = std::min(old.size(), entries_.size() - kMaxEntries);
+    std::nth_element(old.begin(), old.begin() + std::ptrdiff_t(excess), old.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t k = 0; k < excess; ++k) {
+        drop(old[k].second->second);
+        entries_.erase(old[k].second);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -36,6 +37,10 @@ class TextCache {
 public:
     // Texts not drawn for this many frames are evicted.
     static constexpr int64_t kKeepFrames = 120;
+    // And never more than this many: counting chips and fresh names make texts that never
+    // come back, so a long run holds no more than a short one. Texts of the frame just
+    // drawn are kept whatever the count.
+    static constexpr size_t kMaxEntries = 384;
 
     TextCache(SDL_Renderer* renderer, FontSet& fonts, bool keepPixels = false);
     ~TextCache();
@@ -44,7 +49,8 @@ public:
 
     // Null for an empty text or when no font opens.
     const TextImage* Get(const std::string& text, const TextStyle& style);
-    // Counts a frame and drops texts unused for kKeepFrames frames.
+    // Counts a frame and drops texts unused for kKeepFrames frames, then the least
+    // recently drawn beyond kMaxEntries.
     void EndFrame();
     void Clear();
 

@@ -65,6 +65,50 @@ BidOptions AllowedBids(const BidContext& ctx) {
     return o;
 }
 
+namespace {
+const std::string kAceOfSpades = "A\u2660";
+
+std::string Spades(int n) { return std::to_string(n) + (n == 1 ? " spade" : " spades"); }
+}  // namespace
+
+std::string BidRuleNote(const BidContext& ctx) {
+    const std::string noNil = "Nil is not allowed while you hold the " + kAceOfSpades;
+    const std::string max = std::to_string(kMaxBid);
+    switch (ctx.variant) {
+        case Varient::Classic:
+        case Varient::Quick: {
+            const int b = ctx.partnerBid.value_or(0);
+            if (b >= kMaxBid) return "Your partner bid " + max + ": only Nil is left";
+            if (b > 0)
+                return "Your partner bid " + std::to_string(b) + ": bid " + std::to_string(kMaxBid - b) + " or less" +
+                       (ctx.holdsAceOfSpades ? "; no Nil with the " + kAceOfSpades : "");
+            return ctx.holdsAceOfSpades ? noNil : "You may bid " + max + " only with the " + kAceOfSpades;
+        }
+        case Varient::Solo:
+            return ctx.holdsAceOfSpades ? noNil : "You may bid " + max + " only with the " + kAceOfSpades;
+        case Varient::Suicide: {
+            const std::string least = std::to_string(kSuicideMinBid);
+            if (ctx.partnerBid) {
+                if (*ctx.partnerBid != 0)
+                    return "Suicide: your partner bid " + std::to_string(*ctx.partnerBid) + ", so you bid Nil";
+                return "Suicide: your partner bid Nil, so you bid " + least + " or more";
+            }
+            if (ctx.holdsAceOfSpades) return "Suicide: you hold the " + kAceOfSpades + ", so you bid " + least + " or more";
+            if (ctx.partnerHoldsAceOfSpades) return "Suicide: your partner bids, you bid Nil";
+            return "Suicide: bid Nil, or " + least + " or more";
+        }
+        case Varient::Whiz:
+            if (ctx.holdsAceOfSpades)
+                return "Whiz: you hold the " + kAceOfSpades + ", so you bid your " + Spades(ctx.spadeCount);
+            if (ctx.spadeCount == 0) return "Whiz: you hold no spades, so you bid Nil";
+            return "Whiz: bid Nil or your " + Spades(ctx.spadeCount);
+        case Varient::Mirror:
+            if (ctx.spadeCount == 0) return "Mirror: you hold no spades, so you bid Nil";
+            return "Mirror: you bid your " + Spades(ctx.spadeCount);
+    }
+    return {};
+}
+
 BidOptions AllowedBids(const TableState& state, int seat) {
     const int partner = Partner(seat);
     BidContext ctx;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "core/Random.h"
 #include "table/rules/TableState.h"
@@ -33,7 +34,11 @@ struct BidContext {
     bool partnerHoldsAceOfSpades = false;
 };
 
+
 BidOptions AllowedBids(const BidContext& context);
+// The rule that decided the options, in one line for the bid panel ("Whiz: you bid your 4
+// spades"), so a greyed or forced bid is never left unexplained.
+std::string BidRuleNote(const BidContext& context);
 // The same for `seat` of a table state (its hand, its partner's bid and hand).
 BidOptions AllowedBids(const TableState& state, int seat);
 

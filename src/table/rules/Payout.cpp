@@ -88,7 +88,11 @@ GamePayout ComputePayout(Varient variant, int64_t boot, const std::array<int32_t
     p.variant = variant;
     p.boot = boot;
     p.totalPoints = totalPoints;
-    return variant == Varient::Solo ? SoloPayout(std::move(p)) : PartnershipPayout(std::move(p));
+    p = variant == Varient::Solo ? SoloPayout(std::move(p)) : PartnershipPayout(std::move(p));
+    // Every seat put its boot in: each panel shows what the game changed, the same way for
+    // winners and losers (a stake only paid back is no gain).
+    for (int s = 0; s < kSeatCount; ++s) p.shown[std::size_t(s)] = p.paid[std::size_t(s)] - boot;
+    return p;
 }
 
 void MoveRobotToRosterEnd(RobotRoster& roster, const PlayerInfo* robot) {

@@ -20,7 +20,7 @@ struct GamePayout {
     int64_t boot = 0;
     std::array<int32_t, kSeatCount> totalPoints{};
     std::array<int64_t, kSeatCount> paid{};   // chips added to each seat's balance
-    std::array<int64_t, kSeatCount> shown{};  // chip change written on each seat's panel
+    std::array<int64_t, kSeatCount> shown{};  // each seat's net change: paid less its boot
     std::array<bool, kSeatCount> bold{};      // shown in bold (a winner's amount)
     std::array<bool, kSeatCount> trophy{};    // Solo: first place
     PartnerVerdict verdict = PartnerVerdict::Draw;  // partnership games only

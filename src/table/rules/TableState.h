@@ -85,6 +85,12 @@ inline bool IsLegalPlay(const TableState& state, int seat, Card c) {
     return Holds(PlayableCards(state, seat), c);
 }
 
+// Why the seat may not play `c` now, in the table's words; nullptr when it may.
+inline const char* WhyNotPlayable(const TableState& state, int seat, Card c) {
+    if (IsLegalPlay(state, seat, c)) return nullptr;
+    return state.trickCount > 0 ? "Follow suit" : "Spades are not broken yet";
+}
+
 // Adds `c`, played by `seat`, to the trick (not full): the led suit, the winning card and
 // its seat follow it.
 inline void AddToTrick(TableState& state, Card c, int seat) {

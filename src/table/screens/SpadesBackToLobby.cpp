@@ -28,7 +28,7 @@ void SpadesBackToLobby::Build() {
     root = &scene_.popups.Add<Node>("tableMenu");
     root->fillParent = true;
     Image& dim = Panel(*root, "dim", "solid", {0, 0}, kCanvasSize, 0, Color{0.02f, 0.03f, 0.06f, 1});
-    dim.opacity = 0.55f;
+    dim.opacity = 0.7f;  // the bid panel's text must not read through
     dim.fillParent = true;
     dim.raycastTarget = true;
 
@@ -62,6 +62,8 @@ void SpadesBackToLobby::onPlayingScreenButtonclick(const std::string& str) {
     } else if (str == "changeTable") {
         ChangeTable();
     } else if (str == "back") {
+        // The menu gives way to the question: "Stay" returns to the table, not to the menu.
+        Show(false);
         SpadesAlertUI::OpenLeaveConfirmation(scene_.gs, scene_.popups, kMenuLeaveMessage);
     } else if (str == "close") {
         Show(false);

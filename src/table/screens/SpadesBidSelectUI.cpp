@@ -23,7 +23,7 @@ namespace {
 using namespace kit;
 using namespace kit::Palette;
 
-constexpr float kSelectionWidth = 420;
+constexpr float kSelectionWidth = 500;  // room for the rule line in one row
 constexpr float kSelectionHeight = 244;
 constexpr float kBidButtonSize = 50;
 constexpr float kBidButtonGap = 6;
@@ -34,6 +34,7 @@ constexpr float kOptionHeight = 228;
 constexpr Vec2 kOptionButtonSize{200, 72};
 
 constexpr Vec2 kBubbleSize{132, 72};
+constexpr Vec2 kNoteSize{600, 56};  // the forced bid's reason
 // Above and to the right of each seat's panel, the tail (bottom left) on the panel; the
 // top seat has no room above, so its bubble sits beside it.
 constexpr std::array<Vec2, kSeatCount> kBubbleOffset = {Vec2{40, 96}, Vec2{125, 95}, Vec2{175, 0},
@@ -49,6 +50,7 @@ SpadesBidSelectUI::SpadesBidSelectUI(TableScene& scene) : scene_(scene) {
     root_->fillParent = true;
     BuildPanels();
     BuildBubbles();
+    BuildNote();
 }
 
 SpadesBidSelectUI::~SpadesBidSelectUI() {
@@ -99,7 +101,7 @@ void SpadesBidSelectUI::BuildPanels() {
     Bid_Selection = &selection;
 
     selectionTitle = &Label(selection, "title", "Choose your bid", {0, 102}, 28, kGold, {.bold = true});
-    selectionHint = &Label(selection, "hint", "How many tricks will you take?", {0, 70}, 17, kMuted, {.shadow = false});
+    selectionHint = &Label(selection, "hint", "How many tricks will you take?", {0, 70}, 16, kCream, {.shadow = false});
     selectionHint->wrapWidth = kSelectionWidth - 40;
 
     for (int v = 0; v < kBidButtonCount; ++v) BuildBidButton(selection, v);
@@ -121,6 +123,27 @@ Node& SpadesBidSelectUI::BuildBidButton(Node& parent, int value) {
     b.onAction = [this, value](const std::string&) { onBidSelectionClick(value); };
     bidButtons[std::size_t(value)] = &b;
     return b;
+}
+
+void SpadesBidSelectUI::BuildNote() {
+    // Beside the bubbles, not under the panels: it is shown while no panel is.
+    auto& note = Panel(*bubbleLayer_, "Bid_Note", "panel/dark", {0, BidLayout::kPanelY}, kNoteSize);
+    note.SetScale(0);
+    Bid_Note = &note;
+    noteText = &Label(note, "text", "", {0, 0}, 20, kGold, {.bold = true});
+    noteText->wrapWidth = kNoteSize.x - 30;
+}
+
+void SpadesBidSelectUI::ShowBidNote(const std::string& text) {
+    noteText->text = text;
+    Bid_Note->StopScheduled();
+    Tween::Scale(*Bid_Note, 1.0f, BidTiming::kBubbleGrow).Ease(Ease::OutBack);
+    Bid_Note->StartRoutine(HideBidNote());
+}
+
+Routine SpadesBidSelectUI::HideBidNote() {
+    co_await WaitSecondsRealtime(BidTiming::kNoteShown);
+    Tween::Scale(*Bid_Note, 0.0f, BidTiming::kBubbleGrow).Ease(Ease::InQuad);
 }
 
 void SpadesBidSelectUI::BuildBubbles() {
@@ -243,8 +266,10 @@ void SpadesBidSelectUI::UserChooseBid() {
     if (partner.bid_decide) ctx.partnerBid = partner.handDetail.Bid;
     ctx.partnerHoldsAceOfSpades = partner.playerHaveK_1;
     const BidOptions options = AllowedBids(ctx);
+    const std::string note = BidRuleNote(ctx);
 
     if (options.forced) {
+        ShowBidNote(note);
         // No choice to make (Mirror, Whiz with the ace of spades, Suicide's forced nil).
         scene_.inPlay.SetBid(0, options.forcedBid);
         if (options.forcedBid == 0) TableLedger::CountNilBid(ctx.variant, false, scene_.gs.myProfile.statistics);
@@ -257,36 +282,8 @@ void SpadesBidSelectUI::UserChooseBid() {
     const bool isList = ctx.variant == Varient::Whiz;
     for (int v = 0; v < kBidButtonCount; ++v)
         if (options.IsEnabled(v) == isList) tmpBtnList.push_back(v);
-    UpdateSelectionTexts();
+    selectionHint->text = note;
     ListBidButtonHideShow(isList);
-}
-
-void SpadesBidSelectUI::UpdateSelectionTexts() {
-    const auto& seats = Seats();
-    const TableUserData& partner = seats[std::size_t(GetOpponentIndex(0))];
-    std::string hint;
-    switch (CurrentVariant()) {
-        case Varient::Classic:
-        case Varient::Quick:
-            if (!partner.bid_decide) {
-                hint = "How many tricks will you take?";
-            } else if (partner.handDetail.Bid == 0) {
-                hint = "Your partner bid nil.";
-            } else if (partner.handDetail.Bid >= kMaxBid) {
-                hint = "Your partner bid " + std::to_string(kMaxBid) + ": only nil is left.";
-            } else {
-                hint = "Your partner bid " + std::to_string(partner.handDetail.Bid) + ": bid " +
-                       std::to_string(kMaxBid - partner.handDetail.Bid) + " or less.";
-            }
-            break;
-        case Varient::Solo: hint = "How many tricks will you take on your own?"; break;
-        case Varient::Suicide:
-            hint = "One partner bids nil, the other " + std::to_string(kSuicideMinBid) + " or more.";
-            break;
-        case Varient::Whiz: hint = "Bid nil or the number of spades you hold."; break;
-        case Varient::Mirror: hint = "Your bid is the number of spades you hold."; break;
-    }
-    selectionHint->text = hint;
 }
 
 void SpadesBidSelectUI::ListBidButtonHideShow(bool isList) {

@@ -27,6 +27,7 @@ inline constexpr Paced kPanelInDelay{0.3};   // the panel waits before it slides
 inline constexpr Paced kPanelMove{0.3};      // slide in or out
 inline constexpr Paced kBubbleGrow{0.2};     // the announcement bubble opens / closes
 inline constexpr Paced kBubbleShown{1.0};    // real time the bubble stays open
+inline constexpr double kNoteShown = 3.0;      // real time a forced bid's reason stays up (read, not animated)
 inline constexpr Paced kRobotThinkMin{1.0};  // real time a robot "thinks", drawn uniformly
 inline constexpr Paced kRobotThinkMax{2.0};
 }  // namespace BidTiming
@@ -101,7 +102,9 @@ public:
     std::array<Node*, kSeatCount> BidLabel{};
     std::array<Text*, kSeatCount> BidText{};
     Text* selectionTitle = nullptr;  // what the bid panel asks, and why buttons are off
-    Text* selectionHint = nullptr;
+    Text* selectionHint = nullptr;   // the rule that decided which bids are on
+    Node* Bid_Note = nullptr;        // a forced bid's reason, shown without a panel
+    Text* noteText = nullptr;
     std::vector<int32_t> tmpBtnList;
     int32_t BidSelectProcedureCount = 0;
 
@@ -118,7 +121,9 @@ private:
     // True once this seat may bid now: guards every entry against out-of-turn bids.
     bool IsUsersTurnOpen() const;
     Ease RandomBubbleEase();
-    void UpdateSelectionTexts();
+    void BuildNote();
+    void ShowBidNote(const std::string& text);
+    Routine HideBidNote();
     Varient CurrentVariant() const;
     std::vector<TableUserData>& Seats() const;
 

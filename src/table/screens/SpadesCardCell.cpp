@@ -124,24 +124,39 @@ void SpadesCardCell::onCompleteCardAnim() {
         SetTint(colors.Trump);
 }
 
+static bool UsersTurn() { return SpadesPlayUI::Inst && SpadesPlayUI::Inst->isMyTurn; }
+
 void SpadesCardCell::OnPointerEnter(const PointerEvent&) {
     if (!isAbleToclick) return;
     if (SpadesDistributUI::Inst && SpadesDistributUI::Inst->isDistribution) return;
+    liftedAtPress_ = isCardUp;
+    // In the user's turn a lifted card that may be played stays up: this press's click plays it.
+    if (isCardUp && interactable && UsersTurn()) return;
     scene_.gs.CardTap(_card ? _card->card_name : std::string());
 }
 
-static bool UsersTurn() { return SpadesPlayUI::Inst && SpadesPlayUI::Inst->isMyTurn; }
-
 void SpadesCardCell::OnPointerClick(const PointerEvent& e) {
-    if (!isAbleToclick || !interactable || !UsersTurn()) return;
-    if (e.pressTime - lastTimeClick < CardCellTiming::kDoubleTap) {
+    if (!isAbleToclick || !UsersTurn()) return;
+    if (!interactable) {
+        RefuseCard();
+        return;
+    }
+    if (liftedAtPress_ || e.pressTime - lastTimeClick < CardCellTiming::kDoubleTap) {
         ThrowCard();
     } else {
-        scene_.gs.CardTap(_card ? _card->card_name : std::string());
+        // The press lifted it, and it stays lifted so the player sees the choice.
         ShowPlayHint();
         ++scene_.gs._Count;
     }
     lastTimeClick = e.pressTime;
+}
+
+void SpadesCardCell::RefuseCard() {
+    // Lowered again, with the rule that keeps it in the hand.
+    scene_.gs.CardTap(std::string());
+    if (!_card || !SpadesPlayUI::Inst) return;
+    const TableState state = scene_.inPlay.StateFor(0);
+    if (const char* why = WhyNotPlayable(state, 0, CardOf(*_card))) SpadesPlayUI::Inst->ShowHandNotice(why);
 }
 
 void SpadesCardCell::ShowPlayHint() {
@@ -151,13 +166,18 @@ void SpadesCardCell::ShowPlayHint() {
     if (draw <= CardCellTiming::kHintChance && shown <= CardCellTiming::kHintMaxShown &&
         scene_.gs._Count >= CardCellTiming::kHintMinTaps) {
         prefs.SetInt(kShowCountKey, shown + 1);
-        scene_.gs.ShowToastMsg(kPlayHintText, ToastDuration::kShort);
+        // Above the hand, where the eyes are, rather than a toast over the cards.
+        if (SpadesPlayUI::Inst) SpadesPlayUI::Inst->ShowHandNotice(kPlayHintText, true);
         prefs.Save();
     }
 }
 
 void SpadesCardCell::OnEndDrag(const PointerEvent&) {
-    if (!isAbleToclick || !interactable || !UsersTurn()) return;
+    if (!isAbleToclick || !UsersTurn()) return;
+    if (!interactable) {
+        RefuseCard();
+        return;
+    }
     ThrowCard();
 }
 

@@ -26,6 +26,7 @@ inline constexpr int kHintMinTaps = 4;       // single taps since the last playe
 }  // namespace CardCellTiming
 
 inline constexpr const char* kPlayHintText = "Double tap or Swipe to throw card.";
+inline constexpr const char* kYourTurnText = "Your turn";
 inline constexpr const char* kShowCountKey = "showCount";
 inline constexpr const char* kHighCardTint = "FFFFAAFF";
 
@@ -84,8 +85,11 @@ private:
     void Subscribe();
     void Unsubscribe();
     void ShowPlayHint();
+    // A card that may not be played now: lowered, with the reason above the hand.
+    void RefuseCard();
 
     TableScene& scene_;
+    bool liftedAtPress_ = false;  // the card was up before the press that is under way
     CardTapEvent::Subscription subscription_;
 };
 

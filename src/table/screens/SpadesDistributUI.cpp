@@ -290,7 +290,10 @@ Routine SpadesDistributUI::NextCardThrow(int seat, bool isWait) {
     scene_.gs.PlaySFX(SoundClip::kUserTurn);
     scene_.gs.Vibrate();
     SpadesPlayUI::Inst->isMyTurn = true;
-    if (UserCards.size() == 1) UserCards.front()->ThrowCard();
+    if (UserCards.size() == 1)
+        UserCards.front()->ThrowCard();
+    else
+        SpadesPlayUI::Inst->ShowHandNotice(kYourTurnText);
 }
 
 void SpadesDistributUI::UpdateUserCards(bool isReset) {

@@ -27,6 +27,11 @@ using namespace kit::Palette;
 
 namespace {
 constexpr float kIconButtonSize = 64;
+constexpr Vec2 kHandNoticeAt{0, -124};
+constexpr Vec2 kHandNoticeSize{200, 44};  // the least size
+constexpr double kHandNoticeGrow = 0.15;
+constexpr double kHandNoticeShown = 1.6;  // real time
+constexpr double kHandHintShown = 2.5;    // the play hint is longer to read
 }  // namespace
 
 SpadesPlayUI::SpadesPlayUI(TableScene& scene) : PlayersData(scene.inPlay.Seats()), scene_(scene) {
@@ -132,8 +137,9 @@ void SpadesPlayUI::Build() {
                 scene_.gs.openers.Open(a);
             };
         }
-        player_name[i] = &Label(panel, "name", "", {40, 25}, 20, kCream,
-                                {.bold = true, .align = TextAlign::Left, .box = {112, 26}, .shrinkToFit = true});
+        // Kept inside the panel's border, clear of the dealer badge: a long name shrinks.
+        player_name[i] = &Label(panel, "name", "", {34, 25}, 20, kCream,
+                                {.bold = true, .align = TextAlign::Left, .box = {100, 26}, .shrinkToFit = true});
         Picture(panel, "coin", "coin", {-12, -2}, {22, 22});
         player_chip[i] = &Label(panel, "chips", "", {52, -2}, 18, kGold,
                                 {.bold = true, .align = TextAlign::Left, .box = {108, 24}});
@@ -142,7 +148,7 @@ void SpadesPlayUI::Build() {
         player_bid[i]->bold = false;
 
         // The user's panel sits in the screen's corner: its marker goes on the inner side.
-        Image& dealerTag = Picture(panel, "dealer", "badge/dealer", s == 0 ? Vec2{96, 40} : Vec2{-96, 40}, {40, 40});
+        Image& dealerTag = Picture(panel, "dealer", "badge/dealer", s == 0 ? Vec2{104, 44} : Vec2{-104, 44}, {40, 40});
         dealerTag.scale = {0, 0};
         DealerTag[i] = &dealerTag;
     }
@@ -175,6 +181,23 @@ void SpadesPlayUI::Build() {
     banner.scale = {0, 0};
     GameStartLabel = &banner;
     GameStartTime = &Label(banner, "text", "", {0, 4}, 26, kInk, {.bold = true, .shadow = false});
+
+    // Just above the fanned hand, clear of the trick in the middle.
+    Image& notice = Panel(*root_, "handNotice", "panel/dark", kHandNoticeAt, kHandNoticeSize, 20);
+    notice.SetScale(0);
+    handNotice = &notice;
+    handNoticeText = &Label(notice, "text", "", {0, 1}, 22, kGold, {.bold = true});
+}
+
+void SpadesPlayUI::ShowHandNotice(const std::string& text, bool longer) {
+    handNoticeText->text = text;
+    // The pill fits its word: the bold face runs about 0.6 of its size per character.
+    handNotice->size.x = std::max(kHandNoticeSize.x, float(text.size()) * 22 * 0.6f + 48);
+    handNotice->CancelInvoke("hide");
+    Tween::Scale(*handNotice, 1.0f, kHandNoticeGrow).From(0.6f).Ease(Ease::OutBack);
+    handNotice->Invoke("hide", longer ? kHandHintShown : kHandNoticeShown, [this] {
+        Tween::Scale(*handNotice, 0.0f, kHandNoticeGrow).Ease(Ease::InQuad);
+    }, true);
 }
 
 int SpadesPlayUI::HandNumber() const {

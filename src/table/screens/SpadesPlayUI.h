@@ -73,6 +73,10 @@ public:
     std::array<Node*, kSeatCount> seatPanel{};
     Text* TableBootvalue = nullptr;
     Text* TablePointvalue = nullptr;
+    // A short word above the user's hand ("Your turn", "Follow suit"); it leaves on its own.
+    void ShowHandNotice(const std::string& text, bool longer = false);
+    Node* handNotice = nullptr;
+    Text* handNoticeText = nullptr;
     Node* GameStartLabel = nullptr;
     Text* GameStartTime = nullptr;
     Text* Mode = nullptr;

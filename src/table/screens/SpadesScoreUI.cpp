@@ -496,7 +496,8 @@ void SpadesScoreUI::ScoreUpdate() {
 
     CheckCurrentRoundWithUpdate();
     ShowScorecard();
-    _closeBtn->interactable = false;
+    // At a hand's end only the continue button moves on: a close that did nothing would look live.
+    _closeBtn->SetActive(false);
     continueBtns[IsSolo() ? 0 : 1]->SetActive(true);
 }
 

@@ -30,15 +30,20 @@ constexpr float kPanelWidth = 1000, kPanelHeight = 610;
 constexpr float kButtonsY = -kPanelHeight * 0.5f + 58;
 
 Color ChangeColor(int64_t shown, bool draw) {
-    if (draw) return kCream;
-    return shown >= 0 ? kGain : kLoss;
+    if (draw || shown == 0) return kCream;
+    return shown > 0 ? kGain : kLoss;
 }
+
+// The net change with its sign, so a gain and a loss read the same way.
+std::string NetText(int64_t net) { return (net > 0 ? "+" : "") + FormatNumber(net); }
+std::string GrossText(int64_t paid) { return paid > 0 ? "payout " + FormatNumber(paid) : std::string(); }
 
 // A seat on a result panel: ring, picture, name, and the chip change in a pill.
 struct SeatView {
     Image* picture;
     Text* name;
     Text* chips;
+    Text* gross;
 };
 SeatView MakeSeat(Node& parent, Vec2 at, Color ring, bool user) {
     Node& seat = parent.Add<Node>("seat");
@@ -50,7 +55,8 @@ SeatView MakeSeat(Node& parent, Vec2 at, Color ring, bool user) {
     Image& coin = Picture(seat, "coin", "coin", {-62, -78}, {30, 30});
     (void)coin;
     Text& chips = Label(seat, "chips", "", {12, -78}, 22, kCream, {.box = {130, 40}});
-    return {&pic, &name, &chips};
+    Text& gross = Label(seat, "gross", "", {0, -112}, 16, kMuted, {.box = {180, 22}});
+    return {&pic, &name, &chips, &gross};
 }
 
 std::string SeatName(const std::vector<TablePlayerUIInfo>& seats, size_t s) {
@@ -99,6 +105,7 @@ SpadesNormalWinCell::SpadesNormalWinCell(Node& parent) {
             profileImgs[seat] = v.picture;
             userNames[seat] = v.name;
             chips[seat] = v.chips;
+            gross[seat] = v.gross;
         }
         Label(card, "pointsTitle", "TOTAL POINTS", {0, -142}, 16, kMuted);
         totalPoint[size_t(side)] = &Label(card, "points", "", {0, -172}, 34, kGold, {.bold = true});
@@ -118,9 +125,10 @@ void SpadesNormalWinCell::PlayWinner(Node& glow) {
 void SpadesNormalWinCell::AddNormalWinCell(const GamePayout& payout) {
     const bool draw = payout.verdict == PartnerVerdict::Draw;
     for (size_t s = 0; s < kSeatCount; ++s) {
-        chips[s]->text = FormatNumber(payout.shown[s]);
+        chips[s]->text = NetText(payout.shown[s]);
         chips[s]->bold = payout.bold[s];
         chips[s]->color = ChangeColor(payout.shown[s], draw);
+        gross[s]->text = GrossText(payout.paid[s]);
     }
     switch (payout.verdict) {
         case PartnerVerdict::Draw:
@@ -165,6 +173,7 @@ SpadesSoloWinCell::SpadesSoloWinCell(Node& parent) {
         profileImgs[s] = v.picture;
         userNames[s] = v.name;
         chips[s] = v.chips;
+        gross[s] = v.gross;
         Label(card, "pointsTitle", "POINTS", {0, -112}, 16, kMuted);
         totalPoint[s] = &Label(card, "points", "", {0, -146}, 34, kGold, {.bold = true});
     }
@@ -173,9 +182,10 @@ SpadesSoloWinCell::SpadesSoloWinCell(Node& parent) {
 void SpadesSoloWinCell::AddSoloWinCell(const GamePayout& payout) {
     for (size_t s = 0; s < kSeatCount; ++s) {
         totalPoint[s]->text = std::to_string(payout.totalPoints[s]);
-        chips[s]->text = FormatNumber(payout.shown[s]);
+        chips[s]->text = NetText(payout.shown[s]);
         chips[s]->bold = payout.bold[s];
         chips[s]->color = ChangeColor(payout.shown[s], false);
+        gross[s]->text = GrossText(payout.paid[s]);
         if (payout.trophy[s]) Tween::Scale(*WinTrophy[s], 1.0f, WinTiming::kPanelIn).Ease(Ease::OutBack).Delay(0.3);
     }
     isWin = payout.userPaid;

@@ -48,7 +48,8 @@ public:
     Node* rightHalo = nullptr;
     std::array<Text*, kSeatCount> userNames{};
     std::array<Image*, kSeatCount> profileImgs{};
-    std::array<Text*, kSeatCount> chips{};
+    std::array<Text*, kSeatCount> chips{};  // the net change
+    std::array<Text*, kSeatCount> gross{};  // what the game paid out, labelled; empty when nothing
     std::array<Text*, 2> totalPoint{};  // user's side, other side
 };
 
@@ -63,7 +64,8 @@ public:
     std::array<Node*, kSeatCount> WinTrophy{};
     std::array<Text*, kSeatCount> userNames{};
     std::array<Image*, kSeatCount> profileImgs{};
-    std::array<Text*, kSeatCount> chips{};
+    std::array<Text*, kSeatCount> chips{};  // the net change
+    std::array<Text*, kSeatCount> gross{};  // what the game paid out, labelled; empty when nothing
     std::array<Text*, kSeatCount> totalPoint{};
     bool isWin = false;
 };

@@ -30,9 +30,10 @@ inline constexpr Vec2 kPanelSize{200, 96};
 inline constexpr std::array<Vec2, kSeatCount> deckCardRef = {Vec2{0, -24}, Vec2{-128, 46}, Vec2{0, 116},
                                                              Vec2{128, 46}};
 
-// 0: the deck pile; seat + 1: the seat's own spot (deal target, won tricks).
-inline constexpr std::array<Vec2, 5> backCardRef = {Vec2{0, 28}, seatPanel[0], seatPanel[1], seatPanel[2],
-                                                    seatPanel[3]};
+// 0: the deck pile; seat + 1: the seat's own spot (deal target, won tricks). A robot's spot
+// is beside its panel, on the table's side, so its cards never cover its name and chips.
+inline constexpr std::array<Vec2, 5> backCardRef = {Vec2{0, 28}, seatPanel[0], Vec2{-355, 70}, Vec2{165, 282},
+                                                    Vec2{355, 70}};
 // The three piles that picture the undealt deck, slightly offset.
 inline constexpr std::array<Vec2, 3> deckPile = {Vec2{-6, 22}, Vec2{-3, 25}, Vec2{0, 28}};
 

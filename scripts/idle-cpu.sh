@@ -4,7 +4,7 @@
 #   scripts/idle-cpu.sh [BIN] [SECONDS]     (needs xvfb: apt-get install xvfb)
 # SDL_RENDER_DRIVER=software|opengl in the environment picks SDL's renderer.
 set -eu
-bin=${1:-build/release/src/app/spades}
+bin=${1:-build/release/src/game/spades}
 span=${2:-20}
 settle=10
 command -v Xvfb >/dev/null || { echo "idle-cpu: Xvfb is not installed (apt-get install xvfb)" >&2; exit 2; }

@@ -43,12 +43,8 @@ CollectPopup& CollectPopup::Open(Node& parent) {
 void CollectPopup::Build() {
     using namespace kit;
     using namespace kit::Palette;
-    Node& bg = Add<Node>("BlurBG");
-    bg.fillParent = true;
+    Node& bg = PopupBackdrop(*this);  // the lobby behind takes no touch
     BlurBG = &bg;
-    Image& dim = Picture(bg, "dim", "solid", {}, {}, kShade);
-    dim.fillParent = true;
-    dim.raycastTarget = true;  // the lobby behind takes no touch
 
     Node& panel = bg.Add<Node>("popup");
     panel.size = {kPanelWidth, kPanelHeight};

@@ -44,13 +44,9 @@ FreeChips& FreeChips::Open(GS& gs, Node& parent) {
 
 void FreeChips::Build() {
     using namespace kit;
-using namespace kit::Palette;
-    Node& bg = Add<Node>("BlurBG");
-    bg.fillParent = true;
+    using namespace kit::Palette;
+    Node& bg = PopupBackdrop(*this);
     BlurBG = &bg;
-    Image& dim = Picture(bg, "dim", "solid", {}, {}, kShade);
-    dim.fillParent = true;
-    dim.raycastTarget = true;
 
     Node& panel = bg.Add<Node>("popup");
     panel.size = {kPanelWidth, kPanelHeight};

@@ -71,4 +71,13 @@ Text& Badge(Node& parent, std::string name, std::string text, Vec2 at, Vec2 size
     return Label(pill, "label", std::move(text), {0, 0}, fontSize, color, {.bold = true});
 }
 
+Node& PopupBackdrop(Node& popup) {
+    Node& bg = popup.Add<Node>("BlurBG");
+    bg.fillParent = true;
+    Image& dim = Picture(bg, "dim", "solid", {}, {}, Palette::kShade);
+    dim.fillParent = true;
+    dim.raycastTarget = true;
+    return bg;
+}
+
 }  // namespace spades::kit

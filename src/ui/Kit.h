@@ -83,6 +83,9 @@ Button& TextButton(Node& parent, std::string name, std::string sprite, std::stri
 // A round button with an icon (child "icon"); no icon leaves the face empty for a glyph.
 Button& IconButton(Node& parent, std::string name, std::string icon, std::string action, Vec2 at, float size,
                    ActionHandler onAction = {});
+// A popup's full-canvas background "BlurBG" under `popup`: a dim ("dim") that takes every
+// touch, so nothing behind the popup can be pressed. Fade the returned node in and out.
+Node& PopupBackdrop(Node& popup);
 // A small value on a pill (a bid, a count, the pot): the pill is `name`, the text its child
 // "label", which is returned.
 Text& Badge(Node& parent, std::string name, std::string text, Vec2 at, Vec2 size, float fontSize,

@@ -109,6 +109,9 @@ Settings::Settings() {
     values_[SettingKey::kGameServicesPlayerName] = "";
     values_[SettingKey::kSaveGameName] = "SpadeTarvelin";
     values_[SettingKey::kAnimationSpeed] = "normal";
+    values_[SettingKey::kDeckStyle] = "standard";
+    values_[SettingKey::kLargeIndex] = false;
+    values_[SettingKey::kShowBags] = false;
 }
 
 namespace {

@@ -39,8 +39,11 @@ inline constexpr const char* kGameServicesReachable = "gameServicesReachable";
 inline constexpr const char* kGameServicesCancelSignIn = "gameServicesCancelSignIn";
 inline constexpr const char* kGameServicesPlayerName = "gameServicesPlayerName";
 inline constexpr const char* kSaveGameName = "saveGameName";
-// The table's animation speed; the settings screen keeps it in the user's file.
+// The player's comforts at the table; the settings screen keeps them in the user's file.
 inline constexpr const char* kAnimationSpeed = "animationSpeed";  // "normal", "fast", "fastest"
+inline constexpr const char* kDeckStyle = "deckStyle";            // "standard", "fourColour"
+inline constexpr const char* kLargeIndex = "largeIndex";
+inline constexpr const char* kShowBags = "showBags";
 }  // namespace SettingKey
 
 // The folder holding the shipped assets: SetAssetDir(), else $SPADES_ASSET_DIR, else

@@ -66,8 +66,7 @@ inline constexpr float kCellGap = 12, kRowPad = 24;  // between the buttons as d
 namespace {
 
 // The card that fronts each variant's button, in Varient order.
-constexpr const char* kFrontCards[kVariantCount] = {"card/K-14", "card/L-14", "card/F-14",
-                                                    "card/S-14", "card/K-13", "card/K-12"};
+constexpr const char* kFrontCards[kVariantCount] = {"K-14", "L-14", "F-14", "S-14", "K-13", "K-12"};
 
 // The point a share t of the way along a polyline, by the number of its points (the
 // curve's samples are even in t already).
@@ -303,7 +302,7 @@ Button& DashboardUI::BuildPlayButton(Node& cell, Varient v) {
     backL.rotation = 14;
     Image& backR = Picture(b, "backR", "card/back", {36, 50}, {80, 112});
     backR.rotation = -14;
-    Picture(b, "front", kFrontCards[id], {0, 60}, {90, 126});
+    Picture(b, "front", CardSprite(kFrontCards[id]), {0, 60}, {90, 126});
     Text& name = Label(b, "name", VariantLabel(v), {0, -58}, 34, kWhite, {.bold = true, .shadow = false});
     Outlined(name, Color{0, 0, 0, 0.55f}, 3);
     Image& play = Panel(b, "playPill", "panel/pill", {0, -114}, {124, 42}, 21);

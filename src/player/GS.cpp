@@ -21,6 +21,7 @@
 #include "core/RecordsJson.h"
 #include "player/LevelManager.h"
 #include "player/StoredValues.h"
+#include "ui/DeckLook.h"
 
 namespace spades {
 
@@ -110,6 +111,8 @@ GS::GS(Engine& engine_, Platform& platform_, GameArt art)
         moreGameClickServerURL = platform.settings->GetString(SettingKey::kMoreGamesClickUrl);
         developerPageURL = platform.settings->GetString(SettingKey::kDeveloperPageUrl);
     }
+    // Every card face from here on is drawn in the player's deck look.
+    kit::SetDeckLook(kit::DeckLookFromSettings(platform.settings));
 
     // One touch at a time; the screen stays awake.
     if (platform.device) {

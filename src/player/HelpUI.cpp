@@ -33,7 +33,7 @@ void BuildPage(Node& parent, const HelpPage& help, int index) {
     Image& well = Panel(p, "well", "panel/dark", {0, 0}, {kPageWidth - 40, kPageHeight}, 30);
     well.color = Color{0.16f, 0.24f, 0.36f, 0.95f};
     Picture(well, "glow", "glow", {-330, 0}, {300, 300}, Color{1.0f, 0.85f, 0.4f, 0.35f});
-    Image& art = Picture(well, "icon", help.icon, {-330, 10}, {150, 150});
+    Image& art = Picture(well, "icon", WithDeckLook(help.icon), {-330, 10}, {150, 150});
     art.preserveAspect = true;
     Label(well, "step", std::to_string(index + 1) + " / " + std::to_string(kHelpPageCount), {-330, -130}, 20, kMuted,
           {.bold = true, .shadow = false});

@@ -54,11 +54,11 @@ void VideoAdScreen::Build(const std::string& network) {
     glow.EveryFrame([ref = NodeRef<Image>(&glow)](float dt) {
         if (Image* g = ref.Get()) g->rotation += 20 * dt;
     }, true);
-    const char* faces[] = {"card/F-14", "card/L-14", "card/S-14", "card/K-14"};
+    const char* faces[] = {"F-14", "L-14", "S-14", "K-14"};
     Node& fan = card.Add<Node>("fan");
     fan.position = {0, 60};
     for (int i = 0; i < 4; ++i) {
-        Image& c = Picture(fan, "card" + std::to_string(i), faces[i], {float(i - 1.5f) * 62, -std::abs(i - 1.5f) * 10}, {120, 168});
+        Image& c = Picture(fan, "card" + std::to_string(i), CardSprite(faces[i]), {float(i - 1.5f) * 62, -std::abs(i - 1.5f) * 10}, {120, 168});
         c.rotation = (1.5f - float(i)) * 9;
     }
     double t = 0;

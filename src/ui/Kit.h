@@ -12,6 +12,7 @@
 #include "app/platform/Media.h"       // SoundClip: the named sounds (GS::PlaySFX)
 #include "app/platform/PlatformUI.h"  // ToastDuration: the named toast durations
 #include "core/Color.h"
+#include "ui/DeckLook.h"  // CardSprite: the key of every card face
 
 namespace spades::kit {
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 #include "app/render/ArtDraw.h"
@@ -54,6 +55,43 @@ std::vector<ArtEntry> BuildCatalogue() {
     return v;
 }
 
+const std::unordered_map<std::string_view, const ArtEntry*>& Index() {
+    static const std::unordered_map<std::string_view, const ArtEntry*> index = [] {
+        std::unordered_map<std::string_view, const ArtEntry*> m;
+        for (const ArtEntry& e : ArtLibrary::Catalogue()) m.emplace(e.key, &e);
+        return m;
+    }();
+    return index;
+}
+
+const ArtEntry* FindPlain(std::string_view key) {
+    const auto it = Index().find(key);
+    return it == Index().end() ? nullptr : it->second;
+}
+
+// A card face in another look: the plain face's key and a tail naming the look,
+// "card/K-14/4" (four colours), "card/K-14/L" (large index) or "card/K-14/4L".
+struct StyledCard {
+    std::string_view plain;
+    render::CardStyle style;
+};
+
+std::optional<StyledCard> SplitCardStyle(std::string_view key) {
+    constexpr std::string_view prefix = "card/";
+    if (key.substr(0, prefix.size()) != prefix) return std::nullopt;
+    const size_t slash = key.rfind('/');
+    if (slash < prefix.size()) return std::nullopt;
+    const std::string_view plain = key.substr(0, slash), tail = key.substr(slash + 1);
+    // Only faces have looks: "card/X-N", never the back or the highlight.
+    if (plain.size() < prefix.size() + 3 || plain[prefix.size() + 1] != '-' || !FindPlain(plain)) return std::nullopt;
+    render::CardStyle style;
+    if (tail == "4") style.fourColour = true;
+    else if (tail == "L") style.largeIndex = true;
+    else if (tail == "4L") style = {true, true};
+    else return std::nullopt;
+    return StyledCard{plain, style};
+}
+
 }  // namespace
 
 const std::vector<ArtEntry>& ArtLibrary::Catalogue() {
@@ -62,19 +100,23 @@ const std::vector<ArtEntry>& ArtLibrary::Catalogue() {
 }
 
 const ArtEntry* ArtLibrary::Find(std::string_view key) {
-    static const std::unordered_map<std::string_view, const ArtEntry*> index = [] {
-        std::unordered_map<std::string_view, const ArtEntry*> m;
-        for (const ArtEntry& e : Catalogue()) m.emplace(e.key, &e);
-        return m;
-    }();
-    const auto it = index.find(key);
-    return it == index.end() ? nullptr : it->second;
+    if (const ArtEntry* e = FindPlain(key)) return e;
+    // A styled face has the plain face's size.
+    if (std::optional<StyledCard> styled = SplitCardStyle(key)) return FindPlain(styled->plain);
+    return nullptr;
 }
 
 SDL_Surface* ArtLibrary::Draw(std::string_view key) const {
     using namespace render;
-    const ArtEntry* e = Find(key);
-    if (!e) return nullptr;
+    CardStyle style;
+    const ArtEntry* e = FindPlain(key);
+    if (!e) {
+        const std::optional<StyledCard> styled = SplitCardStyle(key);
+        if (!styled) return nullptr;
+        key = styled->plain;
+        style = styled->style;
+        e = FindPlain(key);
+    }
     auto starts = [&](std::string_view prefix) { return key.substr(0, prefix.size()) == prefix; };
     auto rest = [&](std::string_view prefix) { return key.substr(prefix.size()); };
 
@@ -91,7 +133,7 @@ SDL_Surface* ArtLibrary::Draw(std::string_view key) const {
         if (r == "back") DrawCardBack(c, fonts_);
         else if (r == "face") DrawCardBlank(c);
         else if (r == "highlight") DrawCardHighlight(c);
-        else DrawCardFace(c, fonts_, r[0], std::stoi(std::string(r.substr(2))));
+        else DrawCardFace(c, fonts_, r[0], std::stoi(std::string(r.substr(2))), style);
     } else if (starts("suit/")) {
         DrawSuitIcon(c, fonts_, rest("suit/")[0]);
     } else if (starts("avatar/")) {

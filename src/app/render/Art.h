@@ -9,6 +9,9 @@
 // Cards (150x210, rounded, thin border, soft shadow inside the picture):
 //   card/<suit>-<value>  the face; suit L hearts, S diamonds (red text), F clubs,
 //                        K spades (dark text); value 2..14 (11 J, 12 Q, 13 K, 14 A)
+//   card/<suit>-<value>/4, /L, /4L  the same face in the four-colour deck (diamonds
+//                        blue, clubs green), with the large corner index, or both; these
+//                        are not in the catalogue, Find gives them the plain face's entry
 //   card/back            the back: blue lattice, gold spade emblem
 //   card/face            a blank face (ivory, border) for a face built from parts
 //   card/highlight       a soft gold outline for a card (170x230: a card plus 10 each side)
@@ -83,7 +86,8 @@ public:
 
     // Every generated key, in catalogue order.
     static const std::vector<ArtEntry>& Catalogue();
-    // The entry of a key, or nullptr for a key not in the catalogue.
+    // The entry of a key (a styled card face: its plain face's), or nullptr for a key not
+    // in the catalogue.
     static const ArtEntry* Find(std::string_view key);
 
     // Draws the picture of a catalogue key as a new ARGB surface (caller frees);

@@ -65,42 +65,73 @@ std::vector<Pip> PipLayout(int value) {
     }
 }
 
-void DrawIndex(Canvas& c, FontSet& fonts, char suit, int value) {
-    const Rgba ink = SuitInk(suit);
+// Where the parts of a face go. The large index takes more of each corner, so the pips,
+// the court frame and the ace draw narrower to stay clear of it.
+struct FaceLayout {
+    float indexX, rankY, rankHeight, rankWidth, suitY, suitHeight;
+    std::array<float, 3> pipColumns;
+    float pipHeight;
+    float courtHalfWidth, courtFigure, courtRank, courtSuit;
+    float aceHeight, aceSpadeHeight, aceRingInner, aceRingOuter;
+};
+
+constexpr FaceLayout kStandardFace{20, 23, 27, 27, 52, 21, {50, 75, 100}, 27, 37, 34, 44, 28, 62, 64, 44, 48};
+// The corner holds a rank 40 px tall over a 30 px suit, inside the 56 px strip a card of
+// the fanned hand shows under the next one.
+constexpr FaceLayout kLargeFace{26, 30, 40, 36, 71, 30, {61, 75, 89}, 22, 27, 28, 38, 24, 50, 52, 36, 40};
+
+const FaceLayout& LayoutOf(CardStyle style) { return style.largeIndex ? kLargeFace : kStandardFace; }
+
+void DrawIndex(Canvas& c, FontSet& fonts, char suit, int value, CardStyle style) {
+    const FaceLayout& l = LayoutOf(style);
+    const Rgba ink = SuitInk(suit, style.fourColour);
     const std::string rank = RankText(value);
-    TTF_Font* rankFont = fonts.Get(44, FontFace::SansBold);
-    TTF_Font* suitFont = fonts.Get(40, FontFace::Sans);
+    TTF_Font* rankFont = fonts.Get(style.largeIndex ? 64 : 44, FontFace::SansBold);
+    TTF_Font* suitFont = fonts.Get(style.largeIndex ? 56 : 40, FontFace::Sans);
     for (bool flip : {false, true}) {
         auto fx = [&](float x) { return flip ? kW - x : x; };
         auto fy = [&](float y) { return flip ? kH - 2 - y : y; };
-        c.GlyphFit(rankFont, rank, fx(20), fy(23), 27, ink, flip, rank.size() > 1 ? 27.0f : 0.0f);
-        c.GlyphFit(suitFont, SuitGlyph(suit), fx(20), fy(52), 21, ink, flip);
+        c.GlyphFit(rankFont, rank, fx(l.indexX), fy(l.rankY), l.rankHeight, ink, flip,
+                   rank.size() > 1 ? l.rankWidth : 0.0f);
+        c.GlyphFit(suitFont, SuitGlyph(suit), fx(l.indexX), fy(l.suitY), l.suitHeight, ink, flip);
     }
 }
 
-void DrawCourt(Canvas& c, FontSet& fonts, char suit, int value) {
-    const Rgba ink = SuitInk(suit);
-    const bool red = suit == 'L' || suit == 'S';
-    const Rgba wash = red ? Hex(0xFBE3E4) : Hex(0xE2E8F5);
-    const Rgba washDeep = red ? Hex(0xF4C4C8) : Hex(0xC4D0EA);
+// The wash behind a court figure, light and deeper, in the hue of the suit's ink.
+struct Wash {
+    Rgba light, deep;
+};
+
+Wash CourtWash(char suit, bool fourColour) {
+    if (fourColour && suit == 'S') return {Hex(0xDDE8FC), Hex(0xAFC6F2)};
+    if (fourColour && suit == 'F') return {Hex(0xE0F1E3), Hex(0xB9DFC1)};
+    if (suit == 'L' || suit == 'S') return {Hex(0xFBE3E4), Hex(0xF4C4C8)};
+    return {Hex(0xE2E8F5), Hex(0xC4D0EA)};
+}
+
+void DrawCourt(Canvas& c, FontSet& fonts, char suit, int value, CardStyle style) {
+    const FaceLayout& l = LayoutOf(style);
+    const Rgba ink = SuitInk(suit, style.fourColour);
+    const Wash wash = CourtWash(suit, style.fourColour);
     const Box all = c.Clip(0, 0, kW, kH);
-    auto frame = [](float x, float y) { return SdRoundRect(x, y, kCx, kCy - 1, 37, 78, 6); };
+    const float halfWidth = l.courtHalfWidth;
+    auto frame = [halfWidth](float x, float y) { return SdRoundRect(x, y, kCx, kCy - 1, halfWidth, 78, 6); };
     c.FillSolid(all, frame, pal::kGoldDark);
     c.Fill(all, [&](float x, float y) { return frame(x, y) + 1.5f; },
            [&](float x, float y) {
-               const float d = Len((x - kCx) / 40, (y - kCy) / 80);
-               return Mix(wash, washDeep, Clamp01(d));
+               const float d = Len((x - kCx) / (halfWidth + 3), (y - kCy) / 80);
+               return Mix(wash.light, wash.deep, Clamp01(d));
            });
     // A thin inner line for the engraved look.
     c.FillSolid(all, [&](float x, float y) { return std::fabs(frame(x, y) + 5) - 0.6f; },
                 WithAlpha(pal::kGoldDark, 0.7f));
     static const char* crowns[] = {"\u265E", "\u265B", "\u265A"};  // knight, queen, king
     TTF_Font* sym = fonts.Get(72, FontFace::Sans);
-    c.GlyphFit(sym, crowns[value - 11], kCx, 62, 34, WithAlpha(ink, 0.92f));
+    c.GlyphFit(sym, crowns[value - 11], kCx, 62, l.courtFigure, WithAlpha(ink, 0.92f));
     TTF_Font* big = fonts.Get(96, FontFace::SerifBold);
-    c.GlyphFit(big, RankText(value), kCx, 108, 44, ink);
+    c.GlyphFit(big, RankText(value), kCx, 108, l.courtRank, ink);
     TTF_Font* suitFont = fonts.Get(64, FontFace::Sans);
-    c.GlyphFit(suitFont, SuitGlyph(suit), kCx, 152, 28, ink);
+    c.GlyphFit(suitFont, SuitGlyph(suit), kCx, 152, l.courtSuit, ink);
 }
 
 }  // namespace
@@ -114,37 +145,45 @@ const char* SuitGlyph(char suit) {
     }
 }
 
-Rgba SuitInk(char suit) { return (suit == 'L' || suit == 'S') ? pal::kInkRed : pal::kInkDark; }
+Rgba SuitInk(char suit, bool fourColour) {
+    switch (suit) {
+        case 'L': return pal::kInkRed;
+        case 'S': return fourColour ? pal::kInkBlue : pal::kInkRed;
+        case 'F': return fourColour ? pal::kInkGreen : pal::kInkDark;
+        default: return pal::kInkDark;
+    }
+}
 
 void DrawCardBlank(Canvas& c) { DrawBody(c); }
 
-void DrawCardFace(Canvas& c, FontSet& fonts, char suit, int value) {
+void DrawCardFace(Canvas& c, FontSet& fonts, char suit, int value, CardStyle style) {
+    const FaceLayout& l = LayoutOf(style);
     DrawBody(c);
-    DrawIndex(c, fonts, suit, value);
-    const Rgba ink = SuitInk(suit);
+    DrawIndex(c, fonts, suit, value, style);
+    const Rgba ink = SuitInk(suit, style.fourColour);
     TTF_Font* suitFont = fonts.Get(72, FontFace::Sans);
     if (value >= 11 && value <= 13) {
-        DrawCourt(c, fonts, suit, value);
+        DrawCourt(c, fonts, suit, value, style);
     } else if (value == 14) {
         if (suit == 'K') {
             const Box all = c.Clip(0, 0, kW, kH);
             // The ace of spades gets its traditional flourish: a ringed, larger pip.
-            c.FillSolid(all, [](float x, float y) { return std::fabs(SdCircle(x, y, kCx, kCy, 44)) - 1.2f; },
+            const float inner = l.aceRingInner, outer = l.aceRingOuter;
+            c.FillSolid(all, [inner](float x, float y) { return std::fabs(SdCircle(x, y, kCx, kCy, inner)) - 1.2f; },
                         WithAlpha(pal::kGoldDark, 0.85f));
-            c.FillSolid(all, [](float x, float y) { return std::fabs(SdCircle(x, y, kCx, kCy, 48)) - 0.6f; },
+            c.FillSolid(all, [outer](float x, float y) { return std::fabs(SdCircle(x, y, kCx, kCy, outer)) - 0.6f; },
                         WithAlpha(pal::kGoldDark, 0.6f));
-            c.GlyphFit(fonts.Get(140, FontFace::Sans), SuitGlyph(suit), kCx, kCy, 64, ink);
+            c.GlyphFit(fonts.Get(140, FontFace::Sans), SuitGlyph(suit), kCx, kCy, l.aceSpadeHeight, ink);
         } else {
-            c.GlyphFit(fonts.Get(140, FontFace::Sans), SuitGlyph(suit), kCx, kCy, 62, ink);
+            c.GlyphFit(fonts.Get(140, FontFace::Sans), SuitGlyph(suit), kCx, kCy, l.aceHeight, ink);
         }
     } else {
-        const float colX[3] = {50, 75, 100};
         const float top = 36, bottom = 172;
         for (const Pip& p : PipLayout(value)) {
-            const float x = colX[int(p.col)];
+            const float x = l.pipColumns[size_t(p.col)];
             const float y = top + (bottom - top) * p.row;
             const bool flip = p.row > 0.51f;
-            c.GlyphFit(suitFont, SuitGlyph(suit), x, y, 27, ink, flip);
+            c.GlyphFit(suitFont, SuitGlyph(suit), x, y, l.pipHeight, ink, flip);
         }
     }
 }

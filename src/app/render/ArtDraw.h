@@ -14,6 +14,10 @@ namespace spades::render {
 namespace pal {
 inline const Rgba kInkDark = Hex(0x1B2030);
 inline const Rgba kInkRed = Hex(0xD3213A);
+// The four-colour deck's diamonds and clubs: as dark on the ivory as the red, and far
+// enough from it and from each other to tell apart at a glance.
+inline const Rgba kInkBlue = Hex(0x1957C8);
+inline const Rgba kInkGreen = Hex(0x14803A);
 inline const Rgba kIvoryTop = Hex(0xFFFFFF);
 inline const Rgba kIvoryBottom = Hex(0xF2EEE4);
 inline const Rgba kGoldLight = Hex(0xFFE07A);
@@ -22,11 +26,17 @@ inline const Rgba kGoldDark = Hex(0xA86A12);
 inline const Rgba kNavy = Hex(0x18233A);
 }  // namespace pal
 
+// How a card face is drawn: the tail of its key ("/4", "/L", "/4L"); none is the standard face.
+struct CardStyle {
+    bool fourColour = false;  // diamonds blue, clubs green
+    bool largeIndex = false;  // bigger corner rank and suit, the middle drawn narrower to make room
+};
+
 // suit letter L/S/F/K -> glyph and ink colour.
 const char* SuitGlyph(char suit);
-Rgba SuitInk(char suit);
+Rgba SuitInk(char suit, bool fourColour = false);
 
-void DrawCardFace(Canvas& c, FontSet& fonts, char suit, int value);
+void DrawCardFace(Canvas& c, FontSet& fonts, char suit, int value, CardStyle style = {});
 void DrawCardBlank(Canvas& c);
 void DrawCardBack(Canvas& c, FontSet& fonts);
 void DrawCardHighlight(Canvas& c);

@@ -71,7 +71,7 @@ void SpadesCardCell::OpenCard() {
         return;
     }
     // The face picture carries the suit and both rank corners in the suit's text colour.
-    sprite = "card/" + _card->card_name;
+    sprite = kit::CardSprite(_card->card_name);
     faceUp = true;
 }
 

@@ -223,7 +223,7 @@ bool TableKeys::ShowLastTrick() {
         auto* card = static_cast<Image*>(lastTrick_->Find("card" + std::to_string(s)));
         const SPADESCARD* c = last->bySeat[std::size_t(s)];
         card->SetActive(c != nullptr);
-        if (c) card->sprite = "card/" + c->card_name;
+        if (c) card->sprite = kit::CardSprite(c->card_name);
         // The taker's card stands out, as the trick's winning tint does.
         card->color = s == last->winner ? kit::Palette::kWhite : kit::WithAlpha(kit::Palette::kWhite, 0.75f);
     }

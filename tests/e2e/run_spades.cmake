@@ -1,6 +1,6 @@
 # Runs spades in a fresh data folder and checks its exit code and what it printed.
 #   BIN, DIR, ARGS (a list); optional EXIT (default 0), EXPECT (stdout contains),
-#   EXPECT_ERR (stderr contains), SHOT (a file name: every SHOT in ARGS becomes DIR/SHOT,
+#   EXPECT_ERR (stderr contains), REFUSE_ERR (stderr must not contain), SHOT (a file name: every SHOT in ARGS becomes DIR/SHOT,
 #   and the PNG must exist afterwards), RECORD and RECORD_LINES (a file name: every RECORD in
 #   ARGS becomes DIR/RECORD, which must hold that many lines, each a hand with its plays),
 #   LOG (likewise, a frame log that must hold at least LOG_LINES lines of three numbers
@@ -35,6 +35,12 @@ if(DEFINED EXPECT_ERR)
   string(FIND "${err}" "${EXPECT_ERR}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "stderr lacks '${EXPECT_ERR}':\n${err}")
+  endif()
+endif()
+if(DEFINED REFUSE_ERR)
+  string(FIND "${err}" "${REFUSE_ERR}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "stderr holds '${REFUSE_ERR}':\n${err}")
   endif()
 endif()
 if(DEFINED SHOT)

@@ -8,6 +8,7 @@
 #include "table/screens/SpadesWinUI.h"
 #include "table/screens/PlayScene.h"
 #include "table/screens/TableSetup.h"
+#include "ui/DeckLook.h"
 
 namespace spades::test {
 namespace {
@@ -34,7 +35,10 @@ protected:
     }
     int frames_ = 0;
 
-    void TearDown() override { TablePace::Set(AnimationSpeed::Normal); }
+    void TearDown() override {
+        TablePace::Set(AnimationSpeed::Normal);
+        kit::SetDeckLook({});
+    }
     // Game seconds from the table's opening to the end of its first hand, the autopilot playing.
     double FirstHandSeconds(const char* speed) {
         platform.settings.Set(SettingKey::kAnimationSpeed, speed);
@@ -162,6 +166,66 @@ TEST_F(ComfortsTest, TheLastTrickShowsForThreeSeconds) {
     const double at = Now();
     ASSERT_TRUE(RunUntil([&] { return !keys->LastTrickShown(); }, 5));
     EXPECT_NEAR(Now() - at, 3.0, 0.05);
+}
+
+// Every card face under a node, by its sprite key.
+std::vector<std::string> FaceKeys(const Node& node) {
+    std::vector<std::string> keys;
+    if (auto* image = dynamic_cast<const Image*>(&node); image && kit::CardNameOfSprite(image->sprite))
+        keys.push_back(image->sprite);
+    for (const auto& child : node.Children())
+        for (std::string& k : FaceKeys(*child)) keys.push_back(std::move(k));
+    return keys;
+}
+
+bool AllEndWith(const std::vector<std::string>& keys, std::string_view tail) {
+    for (const std::string& k : keys)
+        if (k.size() < tail.size() || k.compare(k.size() - tail.size(), tail.size(), tail) != 0) return false;
+    return true;
+}
+
+// A new look chosen at an open table: the hand and the trick on the felt take it at once,
+// and every card opened later, the robots' and the last trick's, comes in it.
+TEST_F(ComfortsTest, ANewDeckLookRestylesTheOpenTable) {
+    Open();
+    ASSERT_TRUE(RunToUserTurn([&] { return dist->FourDeckCardList.size() >= 1; }, 200));
+    const std::vector<std::string> before = FaceKeys(engine.Root());
+    ASSERT_GE(before.size(), 13u + 1);
+    EXPECT_TRUE(AllEndWith(before, "")) << "the standard look has no tail";
+    for (const std::string& k : before) EXPECT_EQ(k.find("/4"), std::string::npos) << k;
+
+    platform.settings.Set(SettingKey::kDeckStyle, "fourColour");
+    platform.settings.Set(SettingKey::kLargeIndex, true);
+    kit::ApplyDeckLook(&platform.settings, engine.Root());
+    const std::vector<std::string> after = FaceKeys(engine.Root());
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_TRUE(AllEndWith(after, "/4L"));
+    for (SpadesCardCell* v : dist->UserCards) EXPECT_EQ(v->sprite, kit::CardSprite(v->_card->card_name));
+
+    // Two tricks later: the robots' new cards and the last trick's panel are in the new look too.
+    const int tricks = dist->tricksPlayed;
+    ASSERT_TRUE(RunToUserTurn([&] { return dist->tricksPlayed >= tricks + 2 && dist->FourDeckCardList.size() >= 1; }, 400));
+    ASSERT_TRUE(keys->OnKey({Key::Char, 'l', true}));
+    const std::vector<std::string> later = FaceKeys(engine.Root());
+    EXPECT_EQ(dist->UserCards.size(), 11u);
+    EXPECT_GE(later.size(), 11u + 1 + 4);  // the hand, the new trick's first card, the last trick
+    EXPECT_TRUE(AllEndWith(later, "/4L"));
+}
+
+// The game starts in the player's look: the game's state reads it from the settings.
+TEST(DeckLookAtStart, TheGameStartsInTheSettingsLook) {
+    {
+        Engine engine;
+        TestPlatform platform{engine};
+        platform.settings.Set(SettingKey::kDeckStyle, "fourColour");
+        GS gs{engine, platform};
+        EXPECT_EQ(kit::CurrentDeckLook(), (kit::DeckLook{true, false}));
+        EXPECT_EQ(kit::CardSprite("F-3"), "card/F-3/4");
+    }
+    Engine engine;
+    TestPlatform platform{engine};
+    GS gs{engine, platform};
+    EXPECT_EQ(kit::CurrentDeckLook(), kit::DeckLook{});
 }
 
 // The animation speed is kept in the user's settings file, beside what was there;

@@ -13,6 +13,7 @@
 #include "app/platform/PictureSources.h"
 #include "app/render/AppShell.h"
 #include "app/render/Showcase.h"
+#include "app/render/Sprites.h"
 #include "autopilot/Autopilot.h"
 #include "core/Cards.h"
 #include "core/Helpers.h"
@@ -28,6 +29,7 @@
 #include "table/rules/HandRecord.h"
 #include "table/screens/PlayScene.h"
 #include "table/screens/TableSetup.h"
+#include "ui/DeckLook.h"
 
 namespace {
 
@@ -246,6 +248,14 @@ int main(int argc, char** argv) {
     }
 
     GS& gs = LaunchGame(engine, platform);
+    if (kit::CurrentDeckLook() != kit::DeckLook{}) {
+        // The player's look is drawn ahead of need too; the catalogue holds the standard faces.
+        Deck deck;
+        InitCards(deck);
+        std::vector<std::string> faces;
+        for (const SPADESCARD& card : deck) faces.push_back(kit::CardSprite(card.card_name));
+        shell.Sprites().PrewarmAlso(std::move(faces));
+    }
     LaunchServices(gs);
     LaunchLobby(gs);
     RegisterPlayScene(engine, gs, recorder ? &*recorder : nullptr);

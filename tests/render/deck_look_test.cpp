@@ -10,6 +10,7 @@
 
 #include "app/render/Art.h"
 #include "app/render/Fonts.h"
+#include "app/render/RenderContext.h"
 
 namespace spades {
 namespace {
@@ -145,6 +146,24 @@ TEST_F(DeckLookArt, StyledKeysHaveThePlainFacesSizeAndOtherTailsAreNoPicture) {
         EXPECT_EQ(ArtLibrary::Find(key), nullptr) << key;
         EXPECT_EQ(art.Draw(key), nullptr) << key;
     }
+}
+
+// The prewarm draws the catalogue (its standard faces), then the player's look.
+TEST(DeckLookPrewarm, TheLooksFacesAreDrawnAfterTheCatalogue) {
+    OffscreenRenderer out;
+    SpriteStore& sprites = out.Sprites();
+    sprites.PrewarmAlso({"card/K-14/4L", "card/S-2/4L"});
+    sprites.PrewarmAlso({"card/F-9/4L"});
+    int frames = 0;
+    while (sprites.Prewarm(2'000) && ++frames < 10'000) {
+    }
+    EXPECT_FALSE(sprites.Prewarm(2'000));
+    for (const char* key : {"card/K-14", "card/F-9", "card/K-14/4L", "card/S-2/4L", "card/F-9/4L"})
+        EXPECT_TRUE(sprites.Has(key)) << key;
+    EXPECT_FALSE(sprites.Has("card/F-9/L"));
+    EXPECT_FALSE(sprites.Has("felt/0"));  // big pictures wait for their first use
+    EXPECT_TRUE(sprites.UnknownKeys().empty());
+    EXPECT_EQ(sprites.Get("card/S-2/4L").width, 150);
 }
 
 }  // namespace

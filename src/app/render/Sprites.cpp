@@ -159,6 +159,9 @@ std::optional<std::string> SpriteStore::LoadFile(const std::string& path) {
 
 bool SpriteStore::Prewarm(int64_t budgetMicros) {
     const auto start = std::chrono::steady_clock::now();
+    auto spent = [&] {
+        return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+    };
     const auto& catalogue = ArtLibrary::Catalogue();
     while (prewarmNext_ < catalogue.size()) {
         const ArtEntry& entry = catalogue[prewarmNext_++];
@@ -166,10 +169,20 @@ bool SpriteStore::Prewarm(int64_t budgetMicros) {
         // shown one at a time: left to first use.
         if (entry.width * entry.height > 200'000) continue;
         if (!Has(entry.key)) Get(entry.key);
-        const auto spent = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-        if (spent.count() >= budgetMicros) break;
+        if (spent() >= budgetMicros) return prewarmNext_ < catalogue.size() || prewarmExtraNext_ < prewarmExtra_.size();
     }
-    return prewarmNext_ < catalogue.size();
+    while (prewarmExtraNext_ < prewarmExtra_.size()) {
+        const std::string& key = prewarmExtra_[prewarmExtraNext_++];
+        if (!Has(key)) Get(key);
+        if (spent() >= budgetMicros) break;
+    }
+    return prewarmExtraNext_ < prewarmExtra_.size();
+}
+
+void SpriteStore::PrewarmAlso(std::vector<std::string> keys) {
+    prewarmExtra_.erase(prewarmExtra_.begin(), prewarmExtra_.begin() + std::ptrdiff_t(prewarmExtraNext_));
+    prewarmExtraNext_ = 0;
+    for (std::string& k : keys) prewarmExtra_.push_back(std::move(k));
 }
 
 }  // namespace spades

@@ -57,6 +57,8 @@ public:
     // Draws not-yet-drawn catalogue art (big pictures excepted) until the budget is spent, so
     // a scene that opens later does not stall. Returns false once everything is drawn.
     bool Prewarm(int64_t budgetMicros);
+    // Keys outside the catalogue that the prewarm draws after it (the player's deck look).
+    void PrewarmAlso(std::vector<std::string> keys);
 
     // Keys logged as unknown so far (tests read it).
     const std::vector<std::string>& UnknownKeys() const { return unknown_; }
@@ -74,6 +76,8 @@ private:
     std::unordered_map<std::string, Sprite> sprites_;
     std::vector<std::string> unknown_;
     size_t prewarmNext_ = 0;
+    std::vector<std::string> prewarmExtra_;
+    size_t prewarmExtraNext_ = 0;
 };
 
 }  // namespace spades

@@ -33,7 +33,7 @@ constexpr Color kSwitchOff = Rgb(120, 128, 140);
 constexpr Color kRowTint{0.20f, 0.30f, 0.42f, 0.92f};
 
 constexpr const char* kPreviewCards[4] = {"K-14", "L-13", "S-12", "F-11"};
-std::string PreviewSprite(const char* card) { return std::string("card/") + card; }
+std::string PreviewSprite(const char* card) { return CardSprite(card); }
 
 float RowY(int i) { return kRow0Y - kRowGap * float(i); }
 
@@ -226,10 +226,13 @@ void SettingUI::OnSettingBtnClick(const std::string& str) {
         ComfortChanged();
     } else if (str == "standardDeck" || str == "fourColour") {
         Keep(SettingKey::kDeckStyle, str == "fourColour" ? "fourColour" : "standard");
+        // Every card face on screen, the table's and the lobby's, takes the new look now.
+        ApplyDeckLook(gs_.platform.settings, gs_.engine.Root());
         ComfortChanged();
     } else if (str == "largeIndex" || str == "showBags") {
         const char* key = str == "largeIndex" ? SettingKey::kLargeIndex : SettingKey::kShowBags;
         Keep(key, !(gs_.platform.settings && gs_.platform.settings->GetBool(key, false)));
+        if (str == "largeIndex") ApplyDeckLook(gs_.platform.settings, gs_.engine.Root());
         ComfortChanged();
     } else if (str == "standard" || str == "expert") {
         ChooseRobots(str == "expert" ? RobotKind::Expert : RobotKind::Standard);

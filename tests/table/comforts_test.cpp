@@ -3,6 +3,8 @@
 #include <iterator>
 
 #include "TableFixture.h"
+#include "app/engine/PointerScript.h"
+#include "player/SettingUI.h"
 #include "platform/TempDir.h"
 #include "table/rules/TableRecords.h"
 #include "table/screens/SpadesWinUI.h"
@@ -210,6 +212,38 @@ TEST_F(ComfortsTest, ANewDeckLookRestylesTheOpenTable) {
     EXPECT_EQ(dist->UserCards.size(), 11u);
     EXPECT_GE(later.size(), 11u + 1 + 4);  // the hand, the new trick's first card, the last trick
     EXPECT_TRUE(AllEndWith(later, "/4L"));
+}
+
+// The settings screen's deck rows, pressed over the table: the faces on screen, the
+// screen's own preview among them, take each choice at once.
+TEST_F(ComfortsTest, TheSettingsScreensDeckRowsRestyleTheTable) {
+    Open();
+    ASSERT_TRUE(RunToUserTurn([] { return true; }, 200));
+    PointerScript pointer(engine);
+    pointer.Tap(*play->btnSettings);
+    ASSERT_NE(SettingUI::Inst, nullptr);
+    engine.RunFor(0.5);
+    SettingUI& screen = *SettingUI::Inst;
+    struct Press {
+        Node* control;
+        const char* tail;
+    };
+    const Press presses[] = {{screen.deckChoice[1], "/4"},
+                             {screen.LargeIndexOnOff->Parent(), "/4L"},
+                             {screen.deckChoice[0], "/L"},
+                             {screen.LargeIndexOnOff->Parent(), ""}};
+    for (const Press& p : presses) {
+        pointer.Tap(*p.control);
+        const std::vector<std::string> faces = FaceKeys(engine.Root());
+        EXPECT_GE(faces.size(), 13u + 4) << p.tail;  // the hand and the preview at least
+        for (const std::string& k : faces) {
+            const std::string name = *kit::CardNameOfSprite(k);
+            EXPECT_EQ(k, "card/" + name + p.tail);
+        }
+        for (Image* card : screen.previewCards) EXPECT_TRUE(AllEndWith({card->sprite}, p.tail)) << card->sprite;
+    }
+    EXPECT_EQ(platform.settings.GetString(SettingKey::kDeckStyle), "standard");
+    EXPECT_FALSE(platform.settings.GetBool(SettingKey::kLargeIndex));
 }
 
 // The game starts in the player's look: the game's state reads it from the settings.

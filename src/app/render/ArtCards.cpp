@@ -68,17 +68,23 @@ std::vector<Pip> PipLayout(int value) {
 // Where the parts of a face go. The large index takes more of each corner, so the pips,
 // the court frame and the ace draw narrower to stay clear of it.
 struct FaceLayout {
-    float indexX, rankY, rankHeight, rankWidth, suitY, suitHeight;
+    float indexX, rankY, rankHeight, rankWidth, suitY, suitHeight;  // the corner; rankWidth squeezes "10"
     std::array<float, 3> pipColumns;
     float pipHeight;
-    float courtHalfWidth, courtFigure, courtRank, courtSuit;
+    float courtHalfWidth, courtFigure, courtRank, courtSuit;  // the framed middle of J, Q, K
     float aceHeight, aceSpadeHeight, aceRingInner, aceRingOuter;
 };
 
-constexpr FaceLayout kStandardFace{20, 23, 27, 27, 52, 21, {50, 75, 100}, 27, 37, 34, 44, 28, 62, 64, 44, 48};
+constexpr FaceLayout kStandardFace{.indexX = 20, .rankY = 23, .rankHeight = 27, .rankWidth = 27, .suitY = 52,
+                                   .suitHeight = 21, .pipColumns = {50, 75, 100}, .pipHeight = 27,
+                                   .courtHalfWidth = 37, .courtFigure = 34, .courtRank = 44, .courtSuit = 28,
+                                   .aceHeight = 62, .aceSpadeHeight = 64, .aceRingInner = 44, .aceRingOuter = 48};
 // The corner holds a rank 40 px tall over a 30 px suit, inside the 56 px strip a card of
 // the fanned hand shows under the next one.
-constexpr FaceLayout kLargeFace{26, 30, 40, 36, 71, 30, {61, 75, 89}, 22, 27, 28, 38, 24, 50, 52, 36, 40};
+constexpr FaceLayout kLargeFace{.indexX = 26, .rankY = 30, .rankHeight = 40, .rankWidth = 36, .suitY = 71,
+                                .suitHeight = 30, .pipColumns = {61, 75, 89}, .pipHeight = 22,
+                                .courtHalfWidth = 27, .courtFigure = 28, .courtRank = 38, .courtSuit = 24,
+                                .aceHeight = 50, .aceSpadeHeight = 52, .aceRingInner = 36, .aceRingOuter = 40};
 
 const FaceLayout& LayoutOf(CardStyle style) { return style.largeIndex ? kLargeFace : kStandardFace; }
 

@@ -70,10 +70,11 @@ TEST(WindowPlanTest, PlacesTheWindowOnTheDisplaysThereAreNow) {
         EXPECT_FALSE(plan.centred);
         EXPECT_EQ(plan.rect, c.expected) << plan.rect.x << "," << plan.rect.y << " " << plan.rect.w << "x"
                                          << plan.rect.h;
-        if (*c.note)
+        if (*c.note) {
             EXPECT_NE(plan.note.find(c.note), std::string::npos) << plan.note;
-        else
+        } else {
             EXPECT_EQ(plan.note, "");
+        }
     }
 }
 
@@ -148,10 +149,11 @@ TEST(WindowFileTest, ReadsWhatItCanAndSaysWhatItDropped) {
         EXPECT_EQ(r.width, c.width);
         EXPECT_EQ(r.width.has_value(), r.height.has_value());
         EXPECT_EQ(r.fullScreen, c.fullScreen);
-        if (*c.problem)
+        if (*c.problem) {
             EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
-        else
+        } else {
             EXPECT_EQ(problem, "");
+        }
     }
 }
 

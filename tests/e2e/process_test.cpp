@@ -505,6 +505,34 @@ TEST(GameWindow, OpensWhereItWasLeftAndKeepsItAtQuit) {
     }
 }
 
+// A window file that is no file: the start neither blocks on a FIFO nor stops at a folder.
+TEST(GameWindow, WindowFileThatIsNoFileNeitherBlocksNorStopsTheGame) {
+    VirtualDisplay display;
+    if (!display.ready()) GTEST_SKIP() << "no Xvfb to open a window on";
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "a folder");
+        TempFolder dir;
+        const std::string data = dir.File("data");
+        const std::string file = data + "/window.json";
+        fs::create_directories(data);
+        if (fifo)
+            ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        else
+            fs::create_directory(file);
+        Game game(dir.File(""), data, {"--quit-at", "1.5"});
+        ASSERT_EQ(game.Wait(kRunLimit), 0) << game.err();
+        EXPECT_NE(game.err().find("window.json cannot be read (it is not a regular file)"), std::string::npos)
+            << game.err();
+        if (fifo) {
+            // Written over with a real file at quit.
+            EXPECT_EQ(WindowFile(file), (Geometry{320, 180, 1280, 720, false}));
+        } else {
+            EXPECT_TRUE(fs::is_directory(file));
+            EXPECT_NE(game.err().find("cannot write " + file), std::string::npos) << game.err();
+        }
+    }
+}
+
 // A signal ends a windowed run in order, the window's file written like the rest.
 TEST(GameWindow, TerminatedTheWindowIsRememberedToo) {
     VirtualDisplay display;

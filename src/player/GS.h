@@ -142,6 +142,9 @@ public:
     // (onVibrate), and a game controller's rumble when one is connected, else the device's.
     void Vibrate();
     std::function<void()> onVibrate;
+    // The settings screen changed a comfort of the table (speed, bags on screen); the open
+    // table takes it at once.
+    std::function<void()> onTableComfortsChanged;
     static constexpr float kRumbleStrength = 0.6f;
     static constexpr int kRumbleMillis = 150;
     // The half-second input lock: touchEnable true means input is blocked.

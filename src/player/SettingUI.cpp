@@ -19,12 +19,23 @@ using namespace kit::Palette;
 SettingUI* SettingUI::Inst = nullptr;
 
 namespace {
-constexpr float kPanelWidth = 720, kPanelHeight = 700;
-constexpr float kSoundY = 186, kVibrateY = 110, kRobotsY = 34, kSpeedY = -42, kButtonsY = -130, kButtonGap = 80;
-constexpr float kRowLeft = -290, kSwitchX = 210;
+// Two columns: the player's own switches on the left, the table's look on the right.
+constexpr float kPanelWidth = 1140, kPanelHeight = 600;
+constexpr float kColumnX = 282, kRowWidth = 530, kRowHeight = 66;
+constexpr float kRow0Y = 180, kRowGap = 78;
+constexpr float kButtonsY = -146, kHintY = -208;
+constexpr float kRowLeft = -kRowWidth * 0.5f + 34, kControlX = 170;
 constexpr Vec2 kSwitchSize{150, 58};
+constexpr Vec2 kChoiceSize{122, 50};
+constexpr float kChoiceLeftX = 74, kChoiceRightX = 200;
+constexpr Vec2 kPreviewCard{42, 59};
 constexpr Color kSwitchOff = Rgb(120, 128, 140);
 constexpr Color kRowTint{0.20f, 0.30f, 0.42f, 0.92f};
+
+constexpr const char* kPreviewCards[4] = {"K-14", "L-13", "S-12", "F-11"};
+std::string PreviewSprite(const char* card) { return std::string("card/") + card; }
+
+float RowY(int i) { return kRow0Y - kRowGap * float(i); }
 
 // A switch: the pill sends `action`; its child "on" is the lit half, shown while on.
 Node& Switch(Node& parent, const std::string& name, const std::string& action, Vec2 at, const ActionHandler& act) {
@@ -41,6 +52,26 @@ Node& Switch(Node& parent, const std::string& name, const std::string& action, V
     Outlined(Label(on, "onLabel", "ON", {-22, 1}, 22, kWhite, {.bold = true, .shadow = false}), kButtonOutline, 2);
     Picture(on, "knob", "button/round", {kSwitchSize.x * 0.5f - 30, 0}, {48, 48});
     return on;
+}
+
+// One row's band, icon and label; its control is added by the caller at ControlAt().
+Image& Row(Node& panel, const char* name, const char* icon, const char* label, Vec2 at) {
+    Image& r = Panel(panel, name, "panel/dark", at, {kRowWidth, kRowHeight}, 30, kRowTint);
+    Picture(r, "icon", icon, {kRowLeft, 0}, {42, 42});
+    Label(r, "label", label, {kRowLeft + 40 + 115, 1}, 26, kCream,
+          {.bold = true, .align = TextAlign::Left, .box = {230, 36}, .shadow = false, .shrinkToFit = true});
+    return r;
+}
+
+// Marks the chosen one of a pair of choice buttons.
+void ShowChoice(const std::array<Button*, 2>& choice, bool second) {
+    for (size_t i = 0; i < choice.size(); ++i) {
+        Button* b = choice[i];
+        const bool on = (i == 1) == second;
+        b->sprite = on ? "button/gold" : "button/grey";
+        b->interactable = !on;
+        b->disabledTint = kWhite;  // the chosen one is not pressable but must not look disabled
+    }
 }
 }  // namespace
 
@@ -79,42 +110,49 @@ void SettingUI::Build() {
     const ActionHandler act = [this](const std::string& a) { OnSettingBtnClick(a); };
     closeButton = &IconButton(panel, "close", "icon/close", "close", {kPanelWidth * 0.5f - 30, kPanelHeight * 0.5f - 30}, 68, act);
 
-    struct Row {
-        const char* name;
-        const char* icon;
-        const char* label;
-        float y;
+    const auto left = [](int i) { return Vec2{-kColumnX, RowY(i)}; };
+    const auto right = [](int i) { return Vec2{kColumnX, RowY(i)}; };
+    const auto control = [](Vec2 row, float dx) { return Vec2{row.x + dx, row.y}; };
+    const auto choicePair = [&](Vec2 row, const char* a, const char* aLabel, const char* b, const char* bLabel) {
+        return std::array<Button*, 2>{
+            &TextButton(panel, a, "button/grey", a, aLabel, control(row, kChoiceLeftX), kChoiceSize, 17, act),
+            &TextButton(panel, b, "button/grey", b, bLabel, control(row, kChoiceRightX), kChoiceSize, 17, act)};
     };
-    for (const Row row : {Row{"soundRow", "icon/sound", "Sound", kSoundY}, Row{"vibrateRow", "icon/user", "Vibration", kVibrateY},
-                          Row{"speedRow", "icon/sound", "Animation speed", kSpeedY}}) {
-        Image& r = Panel(panel, row.name, "panel/dark", {0, row.y}, {kPanelWidth - 100, 70}, 30, kRowTint);
-        Picture(r, "icon", row.icon, {kRowLeft + 10, 0}, {44, 44});
-        Label(r, "label", row.label, {kRowLeft + 50 + 120, 1}, 28, kCream,
-              {.bold = true, .align = TextAlign::Left, .box = {240, 36}, .shadow = false});
-    }
-    {
-        Image& r = Panel(panel, "robotsRow", "panel/dark", {0, kRobotsY}, {kPanelWidth - 100, 70}, 30, kRowTint);
-        Picture(r, "icon", "icon/game", {kRowLeft + 10, 0}, {44, 44});
-        Label(r, "label", "Robots", {kRowLeft + 50 + 120, 1}, 28, kCream,
-              {.bold = true, .align = TextAlign::Left, .box = {240, 36}, .shadow = false});
-        robotChoice[0] = &TextButton(panel, "standard", "button/grey", "standard", "STANDARD", {118, kRobotsY}, {122, 50}, 17, act);
-        robotChoice[1] = &TextButton(panel, "expert", "button/grey", "expert", "EXPERT", {244, kRobotsY}, {122, 50}, 17, act);
-    }
-    SoundOnOff = &Switch(panel, "sound", "sound", {kSwitchX, kSoundY}, act);
-    VibrateOnOff = &Switch(panel, "vibrate", "vibrate", {kSwitchX, kVibrateY}, act);
-    speedButton = &TextButton(panel, "speed", "button/blue", "speed", SpeedLabel(SpeedSetting()), {kSwitchX, kSpeedY},
+
+    Row(panel, "soundRow", "icon/sound", "Sound", left(0));
+    SoundOnOff = &Switch(panel, "sound", "sound", control(left(0), kControlX), act);
+    Row(panel, "vibrateRow", "icon/user", "Vibration", left(1));
+    VibrateOnOff = &Switch(panel, "vibrate", "vibrate", control(left(1), kControlX), act);
+    Row(panel, "robotsRow", "icon/game", "Robots", left(2));
+    robotChoice = choicePair(left(2), "standard", "STANDARD", "expert", "EXPERT");
+    Row(panel, "speedRow", "icon/timer", "Animation speed", left(3));
+    speedButton = &TextButton(panel, "speed", "button/blue", "speed", SpeedLabel(SpeedSetting()), control(left(3), kControlX),
                               kSwitchSize, 22, act);
 
-    constexpr Vec2 kButton{260, 70};
-    TextButton(panel, "feedback", "button/blue", "feedback", "FEEDBACK", {-140, kButtonsY}, kButton, 24, act);
-    TextButton(panel, "rate", "button/green", "rate", "RATE US", {140, kButtonsY}, kButton, 24, act);
-    TextButton(panel, "privacy", "button/grey", "privacy", "PRIVACY POLICY", {-140, kButtonsY - kButtonGap}, kButton, 24, act);
-    TextButton(panel, "rules", "button/gold", "rules", "GAME RULES", {140, kButtonsY - kButtonGap}, kButton, 24, act);
+    Row(panel, "deckRow", "suit/L", "Deck", right(0));
+    deckChoice = choicePair(right(0), "standardDeck", "STANDARD", "fourColour", "4-COLOUR");
+    Row(panel, "indexRow", "icon/info", "Large index", right(1));
+    LargeIndexOnOff = &Switch(panel, "largeIndex", "largeIndex", control(right(1), kControlX), act);
+    Row(panel, "bagsRow", "icon/score", "Bags on table", right(2));
+    ShowBagsOnOff = &Switch(panel, "showBags", "showBags", control(right(2), kControlX), act);
+    // The four suits' aces as the chosen deck shows them.
+    Image& preview = Panel(panel, "previewRow", "panel/dark", right(3), {kRowWidth, kRowHeight}, 30, kRowTint);
+    Label(preview, "label", "Preview", {kRowLeft - 8 + 115, 1}, 22, kMuted,
+          {.align = TextAlign::Left, .box = {230, 30}, .shadow = false});
+    for (int i = 0; i < 4; ++i)
+        previewCards[size_t(i)] = &Picture(preview, "card" + std::to_string(i), PreviewSprite(kPreviewCards[i]),
+                                           {20 + 58 * float(i), 0}, kPreviewCard);
 
-    versionNumber = &Label(panel, "versionNumber", "Version " + gs_.VersionText(), {0, -kPanelHeight * 0.5f + 44}, 22,
+    constexpr Vec2 kButton{250, 66};
+    TextButton(panel, "feedback", "button/blue", "feedback", "FEEDBACK", {-405, kButtonsY}, kButton, 24, act);
+    TextButton(panel, "rate", "button/green", "rate", "RATE US", {-135, kButtonsY}, kButton, 24, act);
+    TextButton(panel, "privacy", "button/grey", "privacy", "PRIVACY POLICY", {135, kButtonsY}, kButton, 22, act);
+    TextButton(panel, "rules", "button/gold", "rules", "GAME RULES", {405, kButtonsY}, kButton, 24, act);
+
+    versionNumber = &Label(panel, "versionNumber", "Version " + gs_.VersionText(), {0, -kPanelHeight * 0.5f + 40}, 22,
                            kInk, {.bold = true, .shadow = false});
     Label(panel, "vibrateHint", "On a computer, vibration shakes your seat at the table and rumbles a game controller.",
-          {0, kButtonsY - kButtonGap - 62}, 18, WithAlpha(kInk, 0.75f), {.shadow = false, .shrinkToFit = true})
+          {0, kHintY}, 18, WithAlpha(kInk, 0.75f), {.shadow = false, .shrinkToFit = true})
         .size = {kPanelWidth - 80, 26};
 
     // Ticks of the back key while the screen is up.
@@ -137,6 +175,25 @@ void SettingUI::ShowSwitches() {
     VibrateOnOff->SetActive(gs_.isVibrateOn);
     ShowRobotChoice(robotChoice, gs_.RobotsSetting());
     if (Text* label = speedButton ? speedButton->FindAs<Text>("label") : nullptr) label->text = SpeedLabel(SpeedSetting());
+    const Settings* settings = gs_.platform.settings;
+    ShowChoice(deckChoice, settings && settings->GetString(SettingKey::kDeckStyle, "standard") == "fourColour");
+    LargeIndexOnOff->SetActive(settings && settings->GetBool(SettingKey::kLargeIndex, false));
+    ShowBagsOnOff->SetActive(settings && settings->GetBool(SettingKey::kShowBags, false));
+    for (size_t i = 0; i < previewCards.size(); ++i) previewCards[i]->sprite = PreviewSprite(kPreviewCards[i]);
+}
+
+void SettingUI::Keep(const char* key, nlohmann::json value) {
+    if (!gs_.platform.settings) return;
+    // Kept in the player's own settings file, so the next run starts with it.
+    if (gs_.platform.folders)
+        gs_.platform.settings->SetAndKeep(gs_.platform.folders->DataFile("settings.json"), key, std::move(value));
+    else
+        gs_.platform.settings->Set(key, std::move(value));
+}
+
+void SettingUI::ComfortChanged() {
+    if (gs_.onTableComfortsChanged) gs_.onTableComfortsChanged();
+    ShowSwitches();
 }
 
 std::string SettingUI::SpeedSetting() const {
@@ -165,9 +222,15 @@ void SettingUI::OnSettingBtnClick(const std::string& str) {
         // Normal, Fast, Fastest and round again; kept in the user's settings at once.
         const std::string now = SpeedSetting();
         const std::string next = now == "normal" ? "fast" : now == "fast" ? "fastest" : "normal";
-        if (gs_.platform.settings && gs_.platform.folders)
-            gs_.platform.settings->SetAndKeep(gs_.platform.folders->DataFile("settings.json"), SettingKey::kAnimationSpeed, next);
-        ShowSwitches();
+        Keep(SettingKey::kAnimationSpeed, next);
+        ComfortChanged();
+    } else if (str == "standardDeck" || str == "fourColour") {
+        Keep(SettingKey::kDeckStyle, str == "fourColour" ? "fourColour" : "standard");
+        ComfortChanged();
+    } else if (str == "largeIndex" || str == "showBags") {
+        const char* key = str == "largeIndex" ? SettingKey::kLargeIndex : SettingKey::kShowBags;
+        Keep(key, !(gs_.platform.settings && gs_.platform.settings->GetBool(key, false)));
+        ComfortChanged();
     } else if (str == "standard" || str == "expert") {
         ChooseRobots(str == "expert" ? RobotKind::Expert : RobotKind::Standard);
     } else if (str == "feedback") {
@@ -191,24 +254,10 @@ void SettingUI::OnSettingBtnClick(const std::string& str) {
     }
 }
 
-void ShowRobotChoice(const std::array<Button*, 2>& choice, RobotKind kind) {
-    for (size_t i = 0; i < choice.size(); ++i) {
-        Button* b = choice[i];
-        const bool on = (i == 1) == (kind == RobotKind::Expert);
-        b->sprite = on ? "button/gold" : "button/grey";
-        b->interactable = !on;
-        b->disabledTint = kWhite;  // the chosen one is not pressable but must not look disabled
-    }
-}
+void ShowRobotChoice(const std::array<Button*, 2>& choice, RobotKind kind) { ShowChoice(choice, kind == RobotKind::Expert); }
 
 void SettingUI::ChooseRobots(RobotKind kind) {
-    if (!gs_.platform.settings) return;
-    // Kept in the player's own settings file, so the next run plays the same robots.
-    if (gs_.platform.folders)
-        gs_.platform.settings->SetAndKeep(gs_.platform.folders->DataFile("settings.json"), SettingKey::kRobots,
-                                          std::string(RobotKindName(kind)));
-    else
-        gs_.platform.settings->Set(SettingKey::kRobots, std::string(RobotKindName(kind)));
+    Keep(SettingKey::kRobots, std::string(RobotKindName(kind)));
     ShowSwitches();
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // The settings screen: sound and vibration switches, the robots (standard or expert), the
-// table's animation speed, the
-// feedback mail, the rating screen, the privacy policy and the game rules, and the version
+// table's animation speed, the deck (two- or four-colour, large index) and the bags on the
+// table, the feedback mail, the rating screen, the privacy policy and the game rules, and the version
 // text. Opened over the lobby ("setting") or the table (its menu and its "settings"
 // command); the back key closes it.
 #include <array>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "app/engine/Node.h"
 #include "table/rules/ExpertRobot.h"
@@ -13,6 +15,7 @@
 namespace spades {
 
 class Button;
+class Image;
 class GS;
 class Text;
 
@@ -40,7 +43,8 @@ public:
     static SettingUI& Open(GS& gs, Node& parent);
 
     void Start();
-    // "sound", "vibrate", "speed", "standard", "expert" (the robots), "feedback", "privacy", "rules",
+    // "sound", "vibrate", "speed", "standard", "expert" (the robots), "standardDeck", "fourColour",
+    // "largeIndex", "showBags", "feedback", "privacy", "rules",
     // "rate", "close"; anything else does nothing.
     void OnSettingBtnClick(const std::string& str);
     void SendEmail();
@@ -59,9 +63,17 @@ public:
     Text* versionNumber = nullptr;
     Button* closeButton = nullptr;
     std::array<Button*, 2> robotChoice{};  // standard, expert
+    std::array<Button*, 2> deckChoice{};   // two-colour, four-colour
+    Node* LargeIndexOnOff = nullptr;       // the "on" marks of the large index and bags switches
+    Node* ShowBagsOnOff = nullptr;
+    std::array<Image*, 4> previewCards{};  // four cards in the chosen deck
 
 private:
     void ChooseRobots(RobotKind kind);
+    // Stores a setting in the player's settings file.
+    void Keep(const char* key, nlohmann::json value);
+    // A comfort of the table changed: the open table and this screen show it.
+    void ComfortChanged();
     void Build();
     void ShowSwitches();
     std::string SpeedSetting() const;

@@ -14,6 +14,7 @@
 #include "table/screens/TableKeys.h"
 #include "table/screens/TablePace.h"
 #include "table/screens/TableScene.h"
+#include "table/screens/TableStandings.h"
 #include "player/GS.h"
 
 namespace spades {
@@ -34,6 +35,12 @@ void RegisterPlayScene(Engine& engine, GS& gs, HandRecordWriter* recorder) {
         scene.Add<SpadesBackToLobby>(table);
         scene.Add<SpadesInfoPopup>(table);
         scene.Add<TableKeys>(table);
+        scene.Add<TableStandings>(table);
+        gs.onTableComfortsChanged = [&gs, root = NodeRef<>(&scene.Root())] {
+            if (!root.Get()) return;
+            TablePace::Set(TablePace::FromSettings(gs.platform.settings));
+            if (TableStandings::Inst) TableStandings::Inst->Refresh();
+        };
         scene.Add<Preloader>(table.overlay);
     });
 }

@@ -410,6 +410,7 @@ public:
     VirtualDisplay() {
         int fds[2];
         if (pipe(fds) != 0) return;
+        fcntl(fds[0], F_SETFD, FD_CLOEXEC);  // only the write end is Xvfb's
         const std::string fd = std::to_string(fds[1]);
         std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"};
         std::vector<char*> argv;
@@ -427,15 +428,19 @@ public:
         while (pid_ > 0 && poll(&p, 1, 10'000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
         close(fds[0]);
         if (number.empty()) return;
-        if (const char* was = std::getenv("DISPLAY")) oldDisplay_ = was;
-        setenv("DISPLAY", (":" + number).c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        oldDisplay_ = Replace("DISPLAY", ":" + number);
+        oldAudio_ = Replace("SDL_AUDIODRIVER", "dummy");
+        // The sanitizer build: full stacks, so the desktop libraries' own leaks are told apart.
+        oldLsan_ = Replace("LSAN_OPTIONS", "suppressions=" SPADES_SOURCE_DIR
+                                           "/tests/e2e/window-leaks.supp:print_suppressions=0:fast_unwind_on_malloc=0");
         ready_ = true;
     }
     ~VirtualDisplay() {
-        if (oldDisplay_) setenv("DISPLAY", oldDisplay_->c_str(), 1);
-        else unsetenv("DISPLAY");
-        unsetenv("SDL_AUDIODRIVER");
+        if (ready_) {
+            Restore("DISPLAY", oldDisplay_);
+            Restore("SDL_AUDIODRIVER", oldAudio_);
+            Restore("LSAN_OPTIONS", oldLsan_);
+        }
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
@@ -444,9 +449,22 @@ public:
     bool ready() const { return ready_; }
 
 private:
+    static std::optional<std::string> Replace(const char* name, const std::string& value) {
+        std::optional<std::string> was;
+        if (const char* v = std::getenv(name)) was = v;
+        setenv(name, value.c_str(), 1);
+        return was;
+    }
+    static void Restore(const char* name, const std::optional<std::string>& was) {
+        if (was)
+            setenv(name, was->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+
     pid_t pid_ = -1;
     bool ready_ = false;
-    std::optional<std::string> oldDisplay_;
+    std::optional<std::string> oldDisplay_, oldAudio_, oldLsan_;
 };
 
 struct Geometry {

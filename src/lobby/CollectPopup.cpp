@@ -68,6 +68,7 @@ void CollectPopup::Build() {
     msg.wrapWidth = kPanelWidth - 90;
     msgText = &msg;
     okButton = &TextButton(panel, "okButton", "button/green", "submit", "COLLECT", {0, -kPanelHeight * 0.5f + 62}, {230, 76}, 30);
+    okButton->keyDefault = true;
     okButton->onAction = [this](const std::string& a) { OnrateUsClick(a); };
 }
 

@@ -77,6 +77,7 @@ SpinWheel::SpinWheel(GS& gs) : Node("Spinner"), gs_(gs) {
     (void)pointer;
 
     spinBTN = &TextButton(*this, "spinBTN", "button/round", "spin", "", {}, {128, 128});
+    spinBTN->keyDefault = true;
     spinBTN->sliced = false;
     spinBTN->color = Color{1.0f, 0.55f, 0.35f, 1};
     spinBTN->onAction = [this](const std::string&) { OnSpinBtnClick(); };
@@ -214,6 +215,7 @@ void DailyBonusUI::Build() {
     adButton = &TextButton(panel, "adButton", "button/blue", "watchAd", "      VIDEO BONUS", {-150, -150}, {280, 76}, 24);
     Picture(*adButton, "icon", "icon/video", {-98, 2}, {36, 36});
     collectButton = &TextButton(panel, "collectButton", "button/green", "collect", "COLLECT", {150, -150}, {250, 76});
+    collectButton->keyDefault = true;
     for (Button* b : {adButton, collectButton})
         b->onAction = [this](const std::string& a) { OnDailyOptionsClick(a); };
 
@@ -237,6 +239,7 @@ void DailyBonusUI::Build() {
     Text& next = Label(closing, "message", "", {0, 20}, 24, kInk, {.shadow = false});
     next.wrapWidth = 480;
     skipButton = &TextButton(closing, "skipButton", "button/green", "skip", "CONTINUE", {0, -90}, {260, 76});
+    skipButton->keyDefault = true;
     skipButton->onAction = [this](const std::string& a) { OnDailyOptionsClick(a); };
 }
 

@@ -138,6 +138,7 @@ void DashboardUI::Build(Node& sceneRoot) {
     BuildPlayRow(root);
     BuildHeader(root);
     BuildEverydayButtons(root);
+    BuildKeys(root);
     BuildCurves(root);
     leaderboardBtn = &lobby_services::BuildLeaderboardButton(root, [this](const std::string& a) { OnDashboardBtnClick(a); });
     BuildServiceButtons(root);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/engine/Node.h"
+#include "app/engine/Pointer.h"
 #include "app/engine/Routine.h"
 #include "app/engine/Scene.h"
 #include "core/Cards.h"
@@ -125,6 +126,11 @@ public:
     int CoinsInFlight() const;
     Button* PlayButton(Varient v) const { return playButtons[size_t(v)]; }
     const std::vector<PlayBtnCell*>& Cells() const { return cells_; }
+    // The keyboard (DashboardKeys.cpp): Left/Right over the variants and the private table,
+    // Enter or Space presses the focused one; true when the key did something.
+    bool OnKey(const KeyPress& press);
+    std::vector<Button*> KeyTargets() const;
+    int KeyFocus() const { return focus_; }
 
     // Screen elements.
     Image* profilePic = nullptr;
@@ -170,6 +176,9 @@ private:
     void LaunchCoin(const std::vector<Vec2>& path);
     void ConnectProgression();
     bool started_ = false;
+    void BuildKeys(Node& root);
+    Image* keyFocus_ = nullptr;  // the bar under the focused button
+    int focus_ = -1;
 
     GS& gs_;
     Node* root_ = nullptr;

@@ -68,6 +68,7 @@ void FreeChips::Build() {
     msg.wrapWidth = kPanelWidth - 100;
 
     watchButton = &TextButton(panel, "watchButton", "button/green", "freechip", "   WATCH VIDEO", {0, -kPanelHeight * 0.5f + 70}, {300, 80}, 26);
+    watchButton->keyDefault = true;
     Picture(*watchButton, "icon", "icon/video", {-112, 2}, {40, 40});
     close = &TextButton(panel, "close", "button/round", "close", "", {kPanelWidth * 0.5f - 14, kPanelHeight * 0.5f - 14}, {76, 76});
     close->sliced = false;

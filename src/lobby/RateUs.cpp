@@ -70,6 +70,7 @@ void RateUs::Build() {
         star[size_t(i)] = &Picture(b, "star", "star", {0, 0}, {kStarSize, kStarSize}, _clr[0]);
     }
     submitButton = &TextButton(panel, "submit", "button/green", "submit", "SUBMIT", {0, -kPanelHeight * 0.5f + 70}, {240, 76}, 30, act);
+    submitButton->keyDefault = true;
     // The back key closes it like its close button.
     gs_.engine.Modals().Push(*this, [this] {
         if (!closing_) OnrateUsClick("close");

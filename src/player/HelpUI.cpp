@@ -125,6 +125,8 @@ void HelpUI::Build() {
     if (Node* icon = nextButton->FindChild("icon")) icon->scale.x = -1;
     playNowButton = &TextButton(bg, "playNow", "button/green", "playnow", "PLAY QUICK NOW", {0, kPanelY - kPanelHeight * 0.5f + 44},
                                 {300, 70}, 26, [this](const std::string&) { OnPlaynowBtnClick(); });
+    // Enter turns the page, and on the last one plays.
+    nextButton->keyDefault = playNowButton->keyDefault = true;
     ShowDots();
     EveryFrame([this](float) { Frame(); });
 }

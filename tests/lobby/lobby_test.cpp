@@ -37,6 +37,36 @@ TEST_F(LobbyTest, PlayButtonOpensTheTableChosenByBalance) {
     ASSERT_TRUE(RunUntil([&] { return tablesOpened == 1; }, 1.0));
 }
 
+// The keyboard alone: Right twice and Enter open the second variant's table; with an alert
+// up the arrows leave the lobby alone and Enter presses the alert's main button.
+TEST_F(LobbyTest, TheKeyboardChoosesAndOpensATable) {
+    DashboardUI& lobby = OpenLobby();
+    const auto key = [&](Key k) {
+        engine.Input().KeyDown(KeyPress{k});
+        RunFor(0.05);
+    };
+    Chips() = 1999;
+    key(Key::Right);
+    EXPECT_EQ(lobby.KeyFocus(), 0);
+    key(Key::Enter);  // too few chips: the alert
+    SpadesAlertUI* alert = SpadesAlertUI::Newest();
+    ASSERT_NE(alert, nullptr);
+    RunFor(0.6);
+    key(Key::Right);
+    EXPECT_EQ(lobby.KeyFocus(), 0);
+    key(Key::Enter);
+    RunFor(0.6);
+    EXPECT_EQ(SpadesAlertUI::Newest(), nullptr);
+
+    Chips() = 40001;
+    key(Key::Right);
+    EXPECT_EQ(lobby.KeyFocus(), 1);
+    key(Key::Enter);
+    EXPECT_EQ(lobby.KeyTargets()[1], lobby.PlayButton(Varient::Solo));
+    EXPECT_EQ(gs->_tableInfo._varient, Varient::Solo);
+    ASSERT_TRUE(RunUntil([&] { return tablesOpened == 1; }, 1.0));
+}
+
 TEST_F(LobbyTest, TooFewChipsShowsTheAlertAndStartsNothing) {
     DashboardUI& lobby = OpenLobby();
     Chips() = 1999;

@@ -26,6 +26,7 @@
 #include "table/screens/TableKeys.h"
 #include "table/screens/TablePace.h"
 #include "table/screens/TableScene.h"
+#include "table/screens/TableStandings.h"
 
 namespace spades::test {
 
@@ -49,6 +50,7 @@ protected:
             menu = &scene.Add<SpadesBackToLobby>(*table);
             info = &scene.Add<SpadesInfoPopup>(*table);
             keys = &scene.Add<TableKeys>(*table);
+            standings = &scene.Add<TableStandings>(*table);
             dist->onHandOver = [this] { handOver = true; };
         });
         engine.Scenes().LoadImmediately("Play");
@@ -123,6 +125,7 @@ protected:
     SpadesBackToLobby* menu = nullptr;
     SpadesInfoPopup* info = nullptr;
     TableKeys* keys = nullptr;
+    TableStandings* standings = nullptr;
     bool autoBid = true;  // off: the test bids itself
     bool handOver = false;
     std::optional<Autopilot> pilot;  // off unless a test starts it

@@ -4,6 +4,9 @@
 
 #include "TableFixture.h"
 #include "platform/TempDir.h"
+#include "table/rules/CardSet.h"
+#include "table/rules/ExpertRobot.h"
+#include "table/rules/Scoring.h"
 #include "table/rules/TableRecords.h"
 #include "table/screens/SpadesWinUI.h"
 #include "table/screens/PlayScene.h"
@@ -164,6 +167,124 @@ TEST_F(ComfortsTest, TheLastTrickShowsForThreeSeconds) {
     EXPECT_NEAR(Now() - at, 3.0, 0.05);
 }
 
+// Typed bids: a lone 1 waits for a second digit and then bids 1; 1 then 0 to 3 bids 10 to 13
+// when the table allows it, and nothing (never a wrong bid) when it does not.
+TEST_F(ComfortsTest, DigitsTypeBidsUpToThirteen) {
+    struct Case {
+        const char* typed;
+        double waitAfter;  // seconds after the last key
+        int bid;
+    };
+    int twoDigitBids = 0;
+    for (const Case c : {Case{"12", 0.1, 12}, Case{"10", 0.1, 10}, Case{"13", 0.1, 13}, Case{"11", 0.1, 11},
+                         Case{"1", 1.2, 1}, Case{"4", 0.1, 4}}) {
+        autoBid = false;
+        handOver = false;
+        Open();
+        const auto ready = [&](bool option) {
+            return !gs.touchEnable && (option ? bid->OptionPanelOpen() && bid->Bid_Option->position.x == 0
+                                              : bid->SelectionPanelOpen() && bid->Bid_Selection->position.x == 0);
+        };
+        ASSERT_TRUE(RunUntil([&] { return ready(true) || ready(false); }, 60)) << c.typed;
+        if (ready(true)) {
+            EXPECT_TRUE(keys->OnKey({Key::Char, 's'}));
+        }
+        ASSERT_TRUE(RunUntil([&] { return ready(false); }, 60)) << c.typed;
+        const bool allowed = bid->bidButtons[std::size_t(c.bid)]->interactable;
+        for (const char* k = c.typed; *k; ++k) keys->OnKey({Key::Char, *k});
+        if (c.bid == 1) {
+            // Still waiting for a second digit: nothing bid yet.
+            RunUntil([] { return false; }, 0.3);
+            EXPECT_TRUE(bid->SelectionPanelOpen()) << c.typed;
+        }
+        RunUntil([] { return false; }, c.waitAfter);
+        // The panel stays up until a bid is made.
+        EXPECT_EQ(!bid->SelectionPanelOpen(), allowed) << c.typed;
+        if (allowed) {
+            EXPECT_EQ(table->inPlay.Seats()[0].handDetail.Bid, c.bid) << c.typed;
+        }
+        twoDigitBids += allowed && c.bid >= 10;
+    }
+    EXPECT_GT(twoDigitBids, 0);
+}
+
+// L (with or without Control) shows the last trick and takes it away again; Escape closes it.
+TEST_F(ComfortsTest, LAndEscapeShowAndCloseTheLastTrick) {
+    Open();
+    ASSERT_TRUE(RunToUserTurn([&] { return table->inPlay.LastTrick().has_value(); }, 400));
+    EXPECT_TRUE(keys->OnKey({Key::Char, 'l'}));
+    EXPECT_TRUE(keys->LastTrickShown());
+    EXPECT_TRUE(keys->OnKey({Key::Char, 'l'}));
+    EXPECT_FALSE(keys->LastTrickShown());
+    EXPECT_TRUE(keys->OnKey({Key::Char, 'l', true}));
+    ASSERT_TRUE(keys->LastTrickShown());
+    EXPECT_TRUE(engine.Modals().Back());
+    EXPECT_FALSE(keys->LastTrickShown());
+    // The back key closed the trick only: no leave confirmation came up.
+    EXPECT_FALSE(engine.Modals().AnyUp());
+}
+
+// With expert robots at the table the hint is the expert's card for the user's seat, and the
+// robots' next decisions are as if it had never been asked.
+TEST_F(ComfortsTest, TheHintFollowsTheTablesExpertRobots) {
+    gs.tableRobots = RobotKind::Expert;
+    Open();
+    int turns = 0;
+    RunToUserTurn([&] {
+        ExpertRobot fresh;
+        ScoreContext score;
+        score.minTrick = gs._tableInfo.min_trick;
+        score.maxTrick = gs._tableInfo.max_trick;
+        Random copy = dist->Rng();
+        const Card want = fresh.ChooseCard(dist->CurrentState(0), 0, dist->History(), score, copy);
+        EXPECT_TRUE(keys->OnKey({Key::Char, 'h'}));
+        EXPECT_TRUE(keys->FocusedCard() && keys->FocusedCard()->_card->card_name == CardName(want)) << CardName(want);
+        return ++turns == 2;
+    }, 400);
+    EXPECT_EQ(turns, 2);
+}
+
+// The standings: one row a side (partners carry the side's totals alike), one a seat in Solo.
+TEST(TableStandingsRows, SidesOrSeats) {
+    std::vector<TableUserData> seats(4);
+    const std::array<int32_t, 4> points = {120, -40, 120, -40}, bags = {3, 9, 3, 9};
+    for (std::size_t s = 0; s < 4; ++s) {
+        seats[s].handDetail.TotalPoints = points[s];
+        seats[s].handDetail.TotalBags = bags[s];
+    }
+    const std::vector<StandingRow> sides = Standings(seats, Varient::Classic);
+    ASSERT_EQ(sides.size(), 2u);
+    EXPECT_EQ(sides[0].points, 120);
+    EXPECT_EQ(sides[1].bags, 9);
+    EXPECT_EQ(sides[1].bagLimit, kPartnerBagLimit);
+    seats[2].handDetail.TotalPoints = 75;
+    const std::vector<StandingRow> solo = Standings(seats, Varient::Solo);
+    ASSERT_EQ(solo.size(), 4u);
+    EXPECT_EQ(solo[2].points, 75);
+    EXPECT_EQ(solo[3].bagLimit, kSoloBagLimit);
+}
+
+// Off by default; switched on, the table shows each side's running total and bags, and they
+// follow the scored hand.
+TEST_F(ComfortsTest, BagsOnTheTableFollowEachHand) {
+    Open();
+    EXPECT_FALSE(standings->Shown());
+    platform.settings.Set(SettingKey::kShowBags, true);
+    standings->Refresh();
+    EXPECT_TRUE(standings->Shown());
+    RunUntil([] { return false; }, 0.1);
+    EXPECT_EQ(standings->RowTexts(0)[0], "US");
+    EXPECT_EQ(standings->RowTexts(1)[1], "0");
+    RunToUserTurn([] { return false; }, 400);
+    ASSERT_TRUE(handOver);
+    RunUntil([] { return false; }, 0.1);
+    for (std::size_t side = 0; side < 2; ++side) {
+        const HandData& h = table->inPlay.Seats()[side].handDetail;
+        EXPECT_EQ(standings->RowTexts(side)[1], std::to_string(h.TotalPoints)) << side;
+        EXPECT_EQ(standings->RowTexts(side)[2], std::to_string(h.TotalBags) + "/" + std::to_string(kPartnerBagLimit)) << side;
+    }
+}
+
 // The animation speed is kept in the user's settings file, beside what was there;
 // a garbled file is left alone.
 TEST(ComfortSettings, OptionsPersistAcrossARestart) {
@@ -180,6 +301,22 @@ TEST(ComfortSettings, OptionsPersistAcrossARestart) {
     EXPECT_EQ(again.GetString(SettingKey::kSupportMail), "me@example.org");
     // --set still wins for one run.
     EXPECT_EQ(Settings::LoadLayers(dir.path(), {"animationSpeed=fast"}).GetString(SettingKey::kAnimationSpeed), "fast");
+
+    // Every comfort is kept the same way, beside the others.
+    {
+        Settings s = Settings::LoadLayers(dir.path(), {});
+        EXPECT_EQ(s.GetString(SettingKey::kDeckStyle), "standard");
+        EXPECT_FALSE(s.GetBool(SettingKey::kLargeIndex, true));
+        EXPECT_FALSE(s.GetBool(SettingKey::kShowBags, true));
+        ASSERT_TRUE(s.SetAndKeep(dir.File("settings.json"), SettingKey::kDeckStyle, "fourColour"));
+        ASSERT_TRUE(s.SetAndKeep(dir.File("settings.json"), SettingKey::kLargeIndex, true));
+        ASSERT_TRUE(s.SetAndKeep(dir.File("settings.json"), SettingKey::kShowBags, true));
+    }
+    Settings third = Settings::LoadLayers(dir.path(), {});
+    EXPECT_EQ(third.GetString(SettingKey::kDeckStyle), "fourColour");
+    EXPECT_TRUE(third.GetBool(SettingKey::kLargeIndex));
+    EXPECT_TRUE(third.GetBool(SettingKey::kShowBags));
+    EXPECT_EQ(third.GetString(SettingKey::kAnimationSpeed), "fastest");
 
     std::ofstream(dir.File("settings.json"), std::ios::trunc) << "{not json";
     Settings garbled = Settings::LoadLayers(dir.path(), {});

@@ -59,6 +59,9 @@ void Engine::Step(Micros frameDelta) {
     scenes_->StartPending();
     input_.Deliver();
     if (input_.BackPressedThisFrame()) modals_.Back();
+    const auto& keys = input_.KeysThisFrame();
+    if (std::any_of(keys.begin(), keys.end(), [](const KeyPress& k) { return k.key == Key::Enter; }) && modals_.Enter())
+        input_.ConsumeKey(Key::Enter);
 
     realDelta_ = frameDelta;
     realClock_.Advance(frameDelta);

@@ -43,6 +43,9 @@ public:
     std::string action;
     std::function<void(const std::string& action)> onAction;
     float pressedScale = 0.95f;
+    // The Enter key presses it while the popup holding it is the topmost one (and it is
+    // shown and interactable): a popup's main button.
+    bool keyDefault = false;
     Color disabledTint{0.78f, 0.78f, 0.78f, 0.5f};  // multiplies the tint when not interactable
 
     bool IsPressed() const { return interactable && down_ && inside_; }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/engine/Image.h"
+
 namespace spades {
 
 namespace {
@@ -60,6 +62,26 @@ bool ModalStack::Back() {
         if (back && back()) return true;
     }
     return false;
+}
+
+namespace {
+Button* DefaultButton(Node& node) {
+    if (!node.IsShown()) return nullptr;
+    if (auto* b = dynamic_cast<Button*>(&node); b && b->keyDefault && b->interactable && b->onAction) return b;
+    for (const auto& child : node.Children())
+        if (Button* b = DefaultButton(*child)) return b;
+    return nullptr;
+}
+}  // namespace
+
+bool ModalStack::Enter() {
+    Prune();
+    Node* top = Top();
+    Button* b = top ? DefaultButton(*top) : nullptr;
+    if (!b) return false;
+    const auto act = b->onAction;  // the action may close the popup
+    act(b->action);
+    return true;
 }
 
 void ModalStack::Update() {

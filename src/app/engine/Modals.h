@@ -28,6 +28,9 @@ public:
 
     // The back key; false when nothing took it.
     bool Back();
+    // The Enter key: presses the topmost popup's shown, interactable keyDefault button;
+    // false when there is none.
+    bool Enter();
     // Once a frame: forgets popups that have gone and opens the next waiting one.
     void Update();
 

@@ -70,6 +70,10 @@ void PointerInput::Deliver() {
     }
 }
 
+void PointerInput::ConsumeKey(Key key) {
+    keys_.erase(std::remove_if(keys_.begin(), keys_.end(), [key](const KeyPress& k) { return k.key == key; }), keys_.end());
+}
+
 void PointerInput::DoWheel(Vec2 p, float notches) {
     wheelThisFrame_ += notches;  // for the screens that read it themselves
     // A wheel is not a touch: it moves no gesture, only the list under it.

@@ -67,6 +67,8 @@ public:
     float WheelThisFrame() const { return wheelThisFrame_; }
     const std::string& TypedThisFrame() const { return typed_; }
     const std::vector<KeyPress>& KeysThisFrame() const { return keys_; }
+    // Takes this frame's presses of `key` away once something has acted on them.
+    void ConsumeKey(Key key);
     Vec2 Position() const { return position_; }
     Vec2 PressPosition() const { return pressPosition_; }
     bool Dragging() const { return dragging_; }

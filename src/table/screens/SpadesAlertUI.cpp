@@ -120,6 +120,9 @@ void SpadesAlertUI::Build() {
         if (!kSlots[i].action) continue;
         Button& b = TextButton(*_rect, "slot" + std::to_string(i), kSlots[i].sprite, kSlots[i].action, kSlots[i].label, {0, kButtonsY}, {kButtonWidth, 72}, 24, [this](const std::string& a) { OnAlertBtnClick(a); });
         b.SetActive(false);
+        // Enter takes the way on, as MoveOnButton gives it; slot order is its order.
+        b.keyDefault = int(i) == kAlertSlotOk || int(i) == kAlertSlotStay || int(i) == kAlertSlotLater ||
+                       int(i) == kAlertSlotSignInCancel;
         ButtonObjs[i] = &b;
     }
 

@@ -192,6 +192,13 @@ int SpadesBidSelectUI::BidSelectionNormal(int id) {
     return spades::BidSelectionNormal(hand, scene_.rng);
 }
 
+int SpadesBidSelectUI::HintBid() const {
+    const auto& seat = Seats()[0];  // the user
+    const CardMask hand = MaskOf(std::span<SPADESCARD* const>(seat.player_cards));
+    Random draws = scene_.rng;
+    return spades::BidSelectionNormal(hand, draws);
+}
+
 void SpadesBidSelectUI::StartUserSeeCard() {
     if (seeCardsStarted_ || !SpadesDistributUI::Inst) return;
     seeCardsStarted_ = true;

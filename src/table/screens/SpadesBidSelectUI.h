@@ -91,6 +91,8 @@ public:
     void RobotBidSelectionCalculation(int id1, int id2, TableUserData& partner1, TableUserData& partner2);
     // The hand evaluation of a seat's cards.
     int BidSelectionNormal(int id);
+    // The bid the robots' evaluation gives the user now, from a copy of the table's draws.
+    int HintBid() const;
 
     // --- state (read by tests and from outside the screens)
     Node* _rectTrans = nullptr;     // root of the panels: scale 1 while the user bids

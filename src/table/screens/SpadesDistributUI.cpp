@@ -400,9 +400,21 @@ void SpadesDistributUI::ShowPlayedCard(SpadesCardCell& view, int seat, const Pla
 }
 
 SPADESCARD* SpadesDistributUI::ChooseRobotPlay(const TableState& state, int seat, const TableUserData& record) {
+    return RobotPlay(state, seat, record, scene_.rng, expert_);
+}
+
+SPADESCARD* SpadesDistributUI::HintCard() {
+    const auto& seats = scene_.inPlay.Seats();
+    if (seats.empty()) return nullptr;
+    Random draws = scene_.rng;
+    return RobotPlay(CurrentState(kUserSeat), kUserSeat, seats[std::size_t(kUserSeat)], draws, hintExpert_);
+}
+
+SPADESCARD* SpadesDistributUI::RobotPlay(const TableState& state, int seat, const TableUserData& record, Random& rng,
+                                         std::unique_ptr<ExpertRobot>& expert) {
     GS& gs = scene_.gs;
-    if (gs.tableRobots != RobotKind::Expert) return ChooseRobotCard(state, seat, record, scene_.rng);
-    if (!expert_) expert_ = std::make_unique<ExpertRobot>();
+    if (gs.tableRobots != RobotKind::Expert) return ChooseRobotCard(state, seat, record, rng);
+    if (!expert) expert = std::make_unique<ExpertRobot>();
     ScoreContext score;
     score.minTrick = gs._tableInfo.min_trick;
     score.maxTrick = gs._tableInfo.max_trick;
@@ -411,7 +423,7 @@ SPADESCARD* SpadesDistributUI::ChooseRobotPlay(const TableState& state, int seat
         score.totalBags[s] = seats[s].handDetail.TotalBags;
         score.totalPoints[s] = seats[s].handDetail.TotalPoints;
     }
-    const Card c = expert_->ChooseCard(state, seat, scene_.inPlay.History(), score, scene_.rng);
+    const Card c = expert->ChooseCard(state, seat, scene_.inPlay.History(), score, rng);
     return FindRecord(std::span<SPADESCARD* const>(record.player_cards), c);
 }
 

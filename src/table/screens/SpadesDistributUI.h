@@ -115,6 +115,10 @@ public:
     const PlayHistory& History() const;
     Node& Root() { return *root_; }
     Random& Rng();  // the table scene's draws
+    // The card the table's robots would play from the user's seat now: a hint. It draws
+    // from a copy of the table's draws and has its own expert, so the game runs on as if
+    // never asked.
+    SPADESCARD* HintCard();
 
     std::array<Vec2, 13> userCardRef{};
     std::array<Vec2, kSeatCount> deckCardRef{};
@@ -157,9 +161,12 @@ private:
     void ShowPlayedCard(SpadesCardCell& view, int seat, const PlayReport& report);
     // The card a robot seat plays now, by the table's robot kind.
     SPADESCARD* ChooseRobotPlay(const TableState& state, int seat, const TableUserData& record);
+    SPADESCARD* RobotPlay(const TableState& state, int seat, const TableUserData& record, Random& rng,
+                          std::unique_ptr<ExpertRobot>& expert);
 
     TableScene& scene_;
-    std::unique_ptr<ExpertRobot> expert_;  // made at the first expert decision
+    std::unique_ptr<ExpertRobot> expert_;      // made at the first expert decision
+    std::unique_ptr<ExpertRobot> hintExpert_;  // the hint's own, so its search table leaves the robots' alone
     Node* root_ = nullptr;
     int seatToPlay_ = -1;
 };

@@ -14,6 +14,7 @@
 #include "table/screens/SpadesDistributUI.h"
 #include "table/screens/SpadesInfoPopup.h"
 #include "table/screens/SpadesScoreUI.h"
+#include "table/screens/TableKeys.h"
 #include "table/screens/TableLayout.h"
 #include "table/screens/TableScene.h"
 #include "ui/Kit.h"
@@ -44,6 +45,10 @@ SpadesPlayUI::SpadesPlayUI(TableScene& scene) : PlayersData(scene.inPlay.Seats()
 }
 
 bool SpadesPlayUI::OnBackKey() {
+    if (TableKeys* keys = TableKeys::Inst; keys && keys->LastTrickShown()) {
+        keys->HideLastTrick();
+        return true;
+    }
     if (SpadesScoreUI* score = SpadesScoreUI::Inst; score && score->root->IsShown()) {
         // Only the scorecard opened during play has a close; at a hand's end it waits.
         if (score->_closeBtn->IsShown() && score->_closeBtn->interactable) onPlayingScreenButtonclick("scoreclose");

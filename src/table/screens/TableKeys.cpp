@@ -36,6 +36,8 @@ constexpr Vec2 kLastTrickCard{75, 105};   // half a card
 // Where each seat's card lies on the panel: the user below, then left, top, right.
 constexpr std::array<Vec2, kSeatCount> kLastTrickSpots = {Vec2{0, -70}, Vec2{-90, 0}, Vec2{0, 70}, Vec2{90, 0}};
 constexpr Vec2 kLastTrickButtonAt{585, -150}, kHintButtonAt{585, -225};
+// After a typed 1, how long a second digit may follow to make 10 to 13 (real time).
+constexpr double kSecondDigitSeconds = 0.9;
 
 std::vector<SpadesCardCell*> PlayableCards() {
     std::vector<SpadesCardCell*> out;
@@ -87,7 +89,7 @@ bool TableKeys::Press(Button* b) {
 }
 
 bool TableKeys::OnKey(const KeyPress& press) {
-    if (press.key == Key::Char && press.ch == 'l' && press.control) {
+    if (press.key == Key::Char && press.ch == 'l') {
         if (LastTrickShown()) {
             HideLastTrick();
             return true;
@@ -195,14 +197,48 @@ bool TableKeys::BidKey(const KeyPress& press) {
             if (focusBid_ < 0) return false;
             const int v = focusBid_;
             focusBid_ = -1;
+            pendingTen_ = false;
+            root_->CancelInvoke("secondDigit");
             return Press(bid->bidButtons[std::size_t(v)]);
         }
         case Key::Char:
-            if (press.ch >= '0' && press.ch <= '9') return Press(bid->bidButtons[std::size_t(press.ch - '0')]);
+            if (press.ch >= '0' && press.ch <= '9') return BidDigit(press.ch - '0');
             if (press.ch == 'n') return Press(bid->bidButtons[0]);
             return false;
         default: return false;
     }
+}
+
+bool TableKeys::BidDigit(int digit) {
+    SpadesBidSelectUI* bid = SpadesBidSelectUI::Inst;
+    auto enabled = [bid](int v) { return v >= 0 && v < kBidButtonCount && bid->bidButtons[std::size_t(v)]->interactable; };
+    if (pendingTen_) {
+        pendingTen_ = false;
+        root_->CancelInvoke("secondDigit");
+        if (digit <= kMaxBid - 10) {
+            // 10 to 13; one the table does not allow now bids nothing rather than a wrong bid.
+            focusBid_ = -1;
+            return enabled(10 + digit) && Press(bid->bidButtons[std::size_t(10 + digit)]);
+        }
+    }
+    // A 1 may begin 10 to 13: it waits, focused, for a second digit, then bids 1 on its own
+    // (Enter bids it at once). It always waits, so typing means the same on every hand.
+    if (digit == 1) {
+        focusBid_ = enabled(1) ? 1 : -1;
+        pendingTen_ = true;
+        root_->Invoke("secondDigit", kSecondDigitSeconds, [this] {
+            pendingTen_ = false;
+            SpadesBidSelectUI* b = SpadesBidSelectUI::Inst;
+            if (focusBid_ == 1 && b && b->SelectionPanelOpen()) {
+                focusBid_ = -1;
+                Press(b->bidButtons[1]);
+            }
+        }, true);
+        return true;
+    }
+    if (!enabled(digit)) return false;
+    focusBid_ = -1;
+    return Press(bid->bidButtons[std::size_t(digit)]);
 }
 
 void TableKeys::BuildLastTrick() {
@@ -243,7 +279,7 @@ void TableKeys::HideLastTrick() {
 bool TableKeys::Hint() {
     SpadesBidSelectUI* bid = SpadesBidSelectUI::Inst;
     if (bid && bid->SelectionPanelOpen()) {
-        const int want = bid->BidSelectionNormal(0);
+        const int want = bid->HintBid();
         int best = -1;
         for (int v = 0; v < kBidButtonCount; ++v)
             if (bid->bidButtons[std::size_t(v)]->interactable && (best < 0 || std::abs(v - want) < std::abs(best - want)))
@@ -254,9 +290,8 @@ bool TableKeys::Hint() {
     SpadesDistributUI* d = SpadesDistributUI::Inst;
     SpadesPlayUI* play = SpadesPlayUI::Inst;
     if (!d || !play || !play->isMyTurn || scene_.gs.touchEnable) return false;
-    // A copy of the table's draws: a hint leaves the seeded run as it was.
-    Random draws = d->Rng();
-    SPADESCARD* card = ChooseRobotCard(d->CurrentState(0), 0, play->PlayersData[0], draws);
+    // The table's own robots answer, standard or expert, without touching the game's draws.
+    SPADESCARD* card = d->HintCard();
     auto it = std::find_if(d->UserCards.begin(), d->UserCards.end(), [card](SpadesCardCell* v) { return v->_card == card; });
     if (!card || it == d->UserCards.end()) return false;
     focusCard_ = NodeRef<>(*it);

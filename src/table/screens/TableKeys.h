@@ -2,8 +2,9 @@
 // The keyboard at the table, for a player who never takes the mouse: Left and Right move a
 // visible focus over the user's playable cards (or the bid panel's enabled bids), Up lifts
 // the focused card, Enter or Space plays it (the double tap's path) or presses the focused
-// bid; Enter presses a dialog's main button; on the bid panels the digits, N (nil), B (blind nil) and S (see cards) press the
-// matching enabled button; H hints, Control+L shows the last trick. Escape stays the back key.
+// bid; Enter presses a dialog's main button; on the bid panels the digits (1 then 0 to 3 for
+// 10 to 13), N (nil), B (blind nil) and S (see cards) press the matching enabled button; H
+// hints, L shows the last trick. Escape stays the back key, and closes the last trick too.
 #include "app/engine/Node.h"
 #include "app/engine/Pointer.h"
 #include "app/engine/Scene.h"
@@ -30,7 +31,7 @@ public:
     // The bid under the focus on the bid panel, -1 for none.
     int FocusedBid() const { return focusBid_; }
 
-    // The last trick gathered this hand (Control+L or the table's button), for three
+    // The last trick gathered this hand (L or the table's button), for three
     // seconds or until asked again; nothing before the first trick of a hand.
     bool ShowLastTrick();
     void HideLastTrick();
@@ -48,6 +49,7 @@ private:
     bool DialogKey();
     bool HandKey(const KeyPress& press);
     bool BidKey(const KeyPress& press);
+    bool BidDigit(int digit);
     void MoveCardFocus(int step);
     void MoveBidFocus(int step);
     void ShowMarker();
@@ -59,6 +61,7 @@ private:
     Node* lastTrick_ = nullptr;  // the panel
     NodeRef<> focusCard_;
     int focusBid_ = -1;
+    bool pendingTen_ = false;  // a typed 1 waits for a second digit
 };
 
 }  // namespace spades

@@ -10,6 +10,7 @@
 #include "app/engine/Node.h"
 #include "app/engine/Scene.h"
 #include "app/platform/DesktopPlatform.h"
+#include "app/platform/Folders.h"
 #include "app/platform/PictureSources.h"
 #include "app/render/AppShell.h"
 #include "app/render/Showcase.h"
@@ -209,6 +210,7 @@ int main(int argc, char** argv) {
     }
 
     AppShell shell(options);
+    if (!options.headless) shell.RememberWindowIn(AppFolders::Join(dataFolder, kWindowFileName));
     if (!shell.Init()) return 1;
     Engine& engine = shell.GetEngine();
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
@@ -400,6 +401,189 @@ TEST(GameProcess, KilledAtRandomMomentsTheStoreAlwaysOpensAndStaysConsistent) {
 
     std::cout << "[ info ] " << trials << " kill trials, " << midGameKills << " of them after more games were saved, "
               << before.played << " games kept in all\n";
+}
+
+// An X server of its own for the window tests (Xvfb, no window manager), on a display
+// number it picks; the games started meanwhile open their windows there.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        fcntl(fds[0], F_SETFD, FD_CLOEXEC);  // only the write end is Xvfb's
+        const std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c = 0;
+        while (pid_ > 0 && poll(&p, 1, 10'000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (number.empty()) return;
+        oldDisplay_ = Replace("DISPLAY", ":" + number);
+        oldAudio_ = Replace("SDL_AUDIODRIVER", "dummy");
+        // The sanitizer build: full stacks, so the desktop libraries' own leaks are told apart.
+        oldLsan_ = Replace("LSAN_OPTIONS", "suppressions=" SPADES_SOURCE_DIR
+                                           "/tests/e2e/window-leaks.supp:print_suppressions=0:fast_unwind_on_malloc=0");
+        ready_ = true;
+    }
+    ~VirtualDisplay() {
+        if (ready_) {
+            Restore("DISPLAY", oldDisplay_);
+            Restore("SDL_AUDIODRIVER", oldAudio_);
+            Restore("LSAN_OPTIONS", oldLsan_);
+        }
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool ready() const { return ready_; }
+
+private:
+    static std::optional<std::string> Replace(const char* name, const std::string& value) {
+        std::optional<std::string> was;
+        if (const char* v = std::getenv(name)) was = v;
+        setenv(name, value.c_str(), 1);
+        return was;
+    }
+    static void Restore(const char* name, const std::optional<std::string>& was) {
+        if (was)
+            setenv(name, was->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+
+    pid_t pid_ = -1;
+    bool ready_ = false;
+    std::optional<std::string> oldDisplay_, oldAudio_, oldLsan_;
+};
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool fullScreen = false;
+    bool operator==(const Geometry&) const = default;
+};
+
+std::optional<Geometry> WindowFile(const std::string& path) {
+    const auto j = nlohmann::json::parse(Slurp(path), nullptr, false);
+    if (!j.is_object()) return std::nullopt;
+    return Geometry{j.value("x", -1), j.value("y", -1), j.value("width", -1), j.value("height", -1),
+                    j.value("fullScreen", false)};
+}
+
+std::ostream& operator<<(std::ostream& out, const Geometry& g) {
+    return out << g.x << "," << g.y << " " << g.width << "x" << g.height << (g.fullScreen ? " full screen" : "");
+}
+
+// The real window on a 1920x1080 X display: opened from window.json as it was left, and
+// the file rewritten at quit with what the window became.
+TEST(GameWindow, OpensWhereItWasLeftAndKeepsItAtQuit) {
+    VirtualDisplay display;
+    if (!display.ready()) GTEST_SKIP() << "no Xvfb to open a window on";
+    struct Case {
+        const char* name;
+        const char* file;  // nullptr: none
+        Geometry expected;
+        const char* log;   // a part of standard error; empty: none
+    };
+    const std::vector<Case> cases = {
+        {"first run", nullptr, {320, 180, 1280, 720, false}, ""},
+        {"as it was left", R"({"x":100,"y":50,"width":800,"height":450,"fullScreen":false})", {100, 50, 800, 450, false},
+         ""},
+        {"full screen, the windowed geometry kept",
+         R"({"x":100,"y":50,"width":800,"height":450,"fullScreen":true})", {100, 50, 800, 450, true}, ""},
+        {"on a display that is gone", R"({"x":4000,"y":50,"width":800,"height":450})", {560, 315, 800, 450, false},
+         "is on no display now; centred on the primary display"},
+        {"bigger than the display", R"({"x":0,"y":0,"width":99999,"height":99999})", {0, 0, 1920, 1080, false},
+         "does not suit the display's 1920x1080"},
+        {"garbled", "{\"x\":100,\"y\"", {320, 180, 1280, 720, false}, "window.json: not a JSON object"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        const std::string data = dir.File("data");
+        fs::create_directories(data);
+        if (c.file) std::ofstream(data + "/window.json") << c.file;
+        Game game(dir.File(""), data, {"--quit-at", "1.5"});
+        ASSERT_EQ(game.Wait(kRunLimit), 0) << game.err();
+        EXPECT_EQ(WindowFile(data + "/window.json"), c.expected) << Slurp(data + "/window.json");
+        if (*c.log) {
+            EXPECT_NE(game.err().find(c.log), std::string::npos) << game.err();
+        }
+        EXPECT_FALSE(fs::exists(data + "/window.json.part"));
+    }
+}
+
+// A window file that is no file: the start neither blocks on a FIFO nor stops at a folder.
+TEST(GameWindow, WindowFileThatIsNoFileNeitherBlocksNorStopsTheGame) {
+    VirtualDisplay display;
+    if (!display.ready()) GTEST_SKIP() << "no Xvfb to open a window on";
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "a folder");
+        TempFolder dir;
+        const std::string data = dir.File("data");
+        const std::string file = data + "/window.json";
+        fs::create_directories(data);
+        if (fifo)
+            ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        else
+            fs::create_directory(file);
+        Game game(dir.File(""), data, {"--quit-at", "1.5"});
+        ASSERT_EQ(game.Wait(kRunLimit), 0) << game.err();
+        EXPECT_NE(game.err().find("window.json cannot be read (it is not a regular file)"), std::string::npos)
+            << game.err();
+        if (fifo) {
+            // Written over with a real file at quit.
+            EXPECT_EQ(WindowFile(file), (Geometry{320, 180, 1280, 720, false}));
+        } else {
+            EXPECT_TRUE(fs::is_directory(file));
+            EXPECT_NE(game.err().find("cannot write " + file), std::string::npos) << game.err();
+        }
+    }
+}
+
+// A signal ends a windowed run in order, the window's file written like the rest.
+TEST(GameWindow, TerminatedTheWindowIsRememberedToo) {
+    VirtualDisplay display;
+    if (!display.ready()) GTEST_SKIP() << "no Xvfb to open a window on";
+    TempFolder dir;
+    const std::string data = dir.File("data");
+    fs::create_directories(data);
+    std::ofstream(data + "/window.json") << R"({"x":-90000,"y":50,"width":700,"height":400})";
+    Game game(dir.File(""), data, {"--report-first-frame"});
+    const auto until = Clock::now() + kRunLimit;
+    while (game.out().find("first-frame") == std::string::npos && Clock::now() < until && !game.Wait(std::chrono::milliseconds(10))) {
+    }
+    game.Signal(SIGTERM);
+    ASSERT_EQ(game.Wait(kRunLimit), 0) << game.err();
+    EXPECT_EQ(WindowFile(data + "/window.json"), (Geometry{610, 340, 700, 400, false})) << Slurp(data + "/window.json");
+}
+
+// Headless runs have no window to remember: the file is neither read nor written.
+TEST(GameWindow, HeadlessRunsLeaveTheFileAlone) {
+    for (const char* file : {static_cast<const char*>(nullptr), "{\"x\":4000,\"y\":"}) {
+        TempFolder dir;
+        const std::string data = dir.File("data");
+        fs::create_directories(data);
+        if (file) std::ofstream(data + "/window.json") << file;
+        Game game(dir.File(""), data, With({"--quit-at", "1"}));
+        ASSERT_EQ(game.Wait(kRunLimit), 0) << game.err();
+        EXPECT_EQ(game.err().find("window.json"), std::string::npos) << game.err();
+        if (file) {
+            EXPECT_EQ(Slurp(data + "/window.json"), file);
+        } else {
+            EXPECT_FALSE(fs::exists(data + "/window.json"));
+        }
+    }
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "core/Log.h"
@@ -108,6 +110,77 @@ void AppFolders::Ensure(const std::string& folder, bool& done) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) Log::Error("Cannot create folder " + folder + ": " + ec.message());
+}
+
+std::optional<std::string> ReadSmallFile(const std::string& path, size_t maxBytes, std::string& problem, bool& missing) {
+    missing = false;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        missing = errno == ENOENT;
+        problem = std::strerror(errno);
+        return std::nullopt;
+    }
+    std::string text;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        problem = "it is not a regular file";
+    } else if (st.st_size > off_t(maxBytes)) {
+        problem = "it is larger than " + std::to_string(maxBytes) + " bytes";
+    } else {
+        char buffer[16384];
+        ssize_t n = 0;
+        while ((n = read(fd, buffer, sizeof buffer)) > 0 && text.size() <= maxBytes) text.append(buffer, size_t(n));
+        if (n < 0) problem = std::strerror(errno);
+        if (text.size() > maxBytes) problem = "it grew past " + std::to_string(maxBytes) + " bytes";
+    }
+    close(fd);
+    if (!problem.empty()) return std::nullopt;
+    return text;
+}
+
+bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, bool onlyIfChanged) {
+    std::error_code ec;
+    if (onlyIfChanged && std::filesystem::file_size(path, ec) == bytes.size() && !ec) {
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<uint8_t> old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.good() || in.eof()) {
+            if (old == bytes) return true;
+        }
+    }
+    const std::string temp = path + ".part";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        out.close();
+        if (!out) {
+            Log::Warning("cannot write " + path + ": " + std::strerror(errno));
+            std::filesystem::remove(temp, ec);
+            return false;
+        }
+    }
+    // A full disk can still show up only at the sync; and a short file never replaces a
+    // good one.
+    const int fd = open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    const bool synced = fd >= 0 && fsync(fd) == 0 && fstat(fd, &st) == 0 && size_t(st.st_size) == bytes.size();
+    const int syncError = errno;
+    if (fd >= 0) close(fd);
+    if (!synced) {
+        Log::Warning("cannot write " + path + ": " + (syncError ? std::strerror(syncError) : "the file came out short"));
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        Log::Warning("cannot write " + path + ": " + ec.message());
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view text, bool onlyIfChanged) {
+    return WriteFileAtomically(path, std::vector<uint8_t>(text.begin(), text.end()), onlyIfChanged);
 }
 
 const std::string& AppFolders::DataFolder() {

@@ -1,9 +1,13 @@
 #pragma once
 // The persistent data folder and the temporary cache folder. XDG locations by default;
 // --data-dir DIR moves both (DIR and DIR/cache), which is how tests keep to a temp folder.
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace spades {
 
@@ -42,6 +46,16 @@ private:
     bool heldElsewhere_ = false;
     std::string problem_;
 };
+
+// The whole file, or nullopt with `problem` set (and `missing` when it does not exist):
+// only a regular file, and only up to maxBytes (a FIFO would block, /dev/zero would never end).
+std::optional<std::string> ReadSmallFile(const std::string& path, size_t maxBytes, std::string& problem, bool& missing);
+
+// Writes the bytes beside the path and renames them over it, so a crash never leaves
+// half a file. With onlyIfChanged a file already holding the same bytes is left alone.
+// False with a log line on failure.
+bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, bool onlyIfChanged);
+bool WriteFileAtomically(const std::string& path, std::string_view text, bool onlyIfChanged);
 
 class AppFolders {
 public:

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "app/platform/Folders.h"
 #include "core/Log.h"
 #include "core/Version.h"
 
@@ -139,40 +140,12 @@ int NestingDepth(std::string_view text, int cap) {
     return deepest;
 }
 
-// The whole file, or nullopt with `problem` set: only a regular file, and only up to the
-// cap (a FIFO would block, /dev/zero would never end).
-std::optional<std::string> ReadSettingsFile(const std::string& path, std::string& problem, bool& missing) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        missing = errno == ENOENT;
-        problem = std::strerror(errno);
-        return std::nullopt;
-    }
-    std::string text;
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        problem = "it is not a regular file";
-    } else if (st.st_size > off_t(Settings::kMaxFileBytes)) {
-        problem = "it is larger than " + std::to_string(Settings::kMaxFileBytes) + " bytes";
-    } else {
-        char buffer[16384];
-        ssize_t n = 0;
-        while ((n = read(fd, buffer, sizeof buffer)) > 0 && text.size() <= Settings::kMaxFileBytes)
-            text.append(buffer, size_t(n));
-        if (n < 0) problem = std::strerror(errno);
-        if (text.size() > Settings::kMaxFileBytes) problem = "it grew past " + std::to_string(Settings::kMaxFileBytes) + " bytes";
-    }
-    close(fd);
-    if (!problem.empty()) return std::nullopt;
-    return text;
-}
-
 }  // namespace
 
 bool Settings::LoadFile(const std::string& path, bool optional) {
     std::string problem;
     bool missing = false;
-    const std::optional<std::string> text = ReadSettingsFile(path, problem, missing);
+    const std::optional<std::string> text = ReadSmallFile(path, kMaxFileBytes, problem, missing);
     if (!text) {
         if (missing && optional) return false;
         if (missing)

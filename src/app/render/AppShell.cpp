@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "app/engine/FramePacing.h"
+#include "app/platform/Folders.h"
 #include "app/platform/QuitSignals.h"
 #include "app/render/Letterbox.h"
 #include "app/render/RenderContext.h"
@@ -31,6 +32,9 @@ namespace spades {
 namespace {
 constexpr Micros kLongestFrame = 100'000;  // a stall (window dragged, debugger) is not replayed
 constexpr int64_t kPrewarmBudget = 3'000;   // microseconds of art per frame after start-up
+// A drag or a maximise sends a burst of moves and resizes: the window is looked at (and
+// its file written) once they have stopped this long.
+constexpr Micros kWindowSettle = 500'000;
 
 // Beyond this a time no longer fits the clock's microseconds once converted (and no
 // run lasts a year).
@@ -321,13 +325,22 @@ bool AppShell::Init() {
             return false;
         }
     } else {
-        window_ = SDL_CreateWindow("Spades", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(kCanvasWidth),
-                                   int(kCanvasHeight), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        const WindowPlan plan = PlanRememberedWindow();
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        // Full screen from the start, on the display the windowed place is on; SDL keeps
+        // the windowed geometry for leaving it.
+        if (plan.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        if (plan.maximized) flags |= SDL_WINDOW_MAXIMIZED;
+        const int x = plan.centred ? int(SDL_WINDOWPOS_CENTERED) : plan.rect.x;
+        const int y = plan.centred ? int(SDL_WINDOWPOS_CENTERED) : plan.rect.y;
+        window_ = SDL_CreateWindow("Spades", x, y, plan.rect.w, plan.rect.h, flags);
         if (!window_) {
             Log::Error(std::string("cannot open the window: ") + SDL_GetError());
             return false;
         }
-        SDL_SetWindowMinimumSize(window_, int(kCanvasWidth / 2), int(kCanvasHeight / 2));
+        SDL_SetWindowMinimumSize(window_, kWindowMinWidth, kWindowMinHeight);
+        windowState_ = {plan.rect, plan.fullScreen, plan.maximized};
+        if (plan.centred) SDL_GetWindowPosition(window_, &windowState_.windowed.x, &windowState_.windowed.y);
         SDL_Renderer* renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
         if (renderer && !(asked && *asked)) {
@@ -361,6 +374,55 @@ bool AppShell::Init() {
     engine_->SetFrameSink(sink_.get());
     UpdateTextScale();
     return true;
+}
+
+WindowPlan AppShell::PlanRememberedWindow() {
+    RememberedWindow remembered;
+    if (!windowFile_.empty()) {
+        std::string problem;
+        bool missing = false;
+        if (const std::optional<std::string> text = ReadSmallFile(windowFile_, kWindowFileMaxBytes, problem, missing)) {
+            remembered = ParseWindowFile(*text, &problem);
+            windowWritten_ = *text;
+            if (!problem.empty())
+                Log::Warning("Window file " + windowFile_ + ": " + problem + "; the defaults stand in");
+        } else if (!missing) {
+            Log::Warning("Window file " + windowFile_ + " cannot be read (" + problem + "); the window opens as new");
+        }
+    }
+    std::vector<DisplayArea> displays;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        SDL_Rect b{}, u{};
+        DisplayArea& area = displays.emplace_back();  // kept in place when unreadable: [0] stays the primary
+        if (SDL_GetDisplayBounds(i, &b) != 0) continue;
+        if (SDL_GetDisplayUsableBounds(i, &u) != 0) u = b;
+        area.bounds = {b.x, b.y, b.w, b.h};
+        area.usable = {u.x, u.y, u.w, u.h};
+    }
+    WindowPlan plan = PlanWindow(remembered, displays);
+    if (!plan.note.empty()) Log::Message("Window: " + plan.note);
+    return plan;
+}
+
+void AppShell::WindowChanged() {
+    if (!window_ || windowFile_.empty()) return;
+    windowSettlesAt_ = engine_->RealClock().Now() + kWindowSettle;
+}
+
+void AppShell::SettleWindow() {
+    windowSettlesAt_.reset();
+    if (!window_ || windowFile_.empty()) return;
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    WindowObservation seen;
+    seen.fullScreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;  // the desktop kind includes this bit
+    seen.maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+    seen.minimized = (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+    SDL_GetWindowPosition(window_, &seen.rect.x, &seen.rect.y);
+    SDL_GetWindowSize(window_, &seen.rect.w, &seen.rect.h);
+    windowState_ = ObserveWindow(windowState_, seen);
+    const std::string text = FormatWindowFile(windowState_);
+    if (text == windowWritten_) return;
+    if (WriteFileAtomically(windowFile_, text, false)) windowWritten_ = text;
 }
 
 void AppShell::UpdateTextScale() {
@@ -457,6 +519,7 @@ void AppShell::HandleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_MAXIMIZED:
+                    if (e.window.event != SDL_WINDOWEVENT_SHOWN) WindowChanged();
                     if (paused_) {
                         paused_ = false;
                         sound_->SetPaused(false);
@@ -469,6 +532,14 @@ void AppShell::HandleEvent(const SDL_Event& e) {
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     UpdateTextScale();
+                    WindowChanged();
+                    break;
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                    // Onto a display of another pixel density: the output size can change alone.
+                    UpdateTextScale();
+                    break;
+                case SDL_WINDOWEVENT_MOVED:
+                    WindowChanged();
                     break;
                 default: break;
             }
@@ -478,6 +549,7 @@ void AppShell::HandleEvent(const SDL_Event& e) {
             if (e.key.keysym.sym == SDLK_F11 && window_) {
                 const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
                 SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                WindowChanged();
             } else if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
                 input.Back();
                 if (onBack) onBack();
@@ -489,10 +561,15 @@ void AppShell::HandleEvent(const SDL_Event& e) {
             }
             break;
         case SDL_MOUSEWHEEL: {
+            // The mouse state is in window points; SDL maps only motion and button events
+            // through the logical size, so a resized window maps this one here.
             int mx = 0, my = 0;
             SDL_GetMouseState(&mx, &my);
+            float lx = float(mx), ly = float(my);
+            if (render_ && render_->Renderer()) SDL_RenderWindowToLogical(render_->Renderer(), mx, my, &lx, &ly);
             const float notches = e.wheel.preciseY != 0 ? e.wheel.preciseY : float(e.wheel.y);
-            input.Wheel(EventToCanvas(mx, my), e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches);
+            input.Wheel(EventToCanvas(int(std::floor(lx)), int(std::floor(ly))),
+                        e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches);
             break;
         }
         case SDL_TEXTINPUT:
@@ -566,6 +643,7 @@ PaceDecision AppShell::Pace(Micros frameStart, Micros now, bool warming) const {
     const auto& shots = options_.screenshots;
     if (nextShot_ < shots.size()) also(SecondsToMicros(shots[nextShot_].at));
     if (options_.quitAt) also(SecondsToMicros(*options_.quitAt));
+    if (windowSettlesAt_) also(*windowSettlesAt_);
     // Engine real-clock times to wall times: the engine's clock stands at this frame's end.
     if (at) in.nextWork = now + (*at - engine_->RealClock().Now());
     return PaceFrame(in);
@@ -605,6 +683,7 @@ int AppShell::Run() {
         while (SDL_PollEvent(&e)) HandleEvent(e);
         if (QuitRequested()) RequestQuit(0);
         if (quit_) break;
+        if (windowSettlesAt_ && engine_->RealClock().Now() >= *windowSettlesAt_) SettleWindow();
         if (paused_) {
             // Minimised: like a phone app in the background, the game does not run.
             SDL_WaitEventTimeout(nullptr, 100);
@@ -654,6 +733,7 @@ int AppShell::Run() {
     if (nextShot_ < options_.screenshots.size())
         Log::Warning("quit before " + std::to_string(options_.screenshots.size() - nextShot_) +
                      " screenshot(s) were due; the first was " + options_.screenshots[nextShot_].path);
+    SettleWindow();
     if (onQuit) onQuit();
     if (options_.reportCaches) {
         RenderContext& r = *render_;

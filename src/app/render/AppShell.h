@@ -23,6 +23,7 @@
 #include "app/engine/FramePacing.h"
 #include "app/platform/Media.h"
 #include "app/platform/PictureSources.h"
+#include "app/render/WindowPlacement.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -91,6 +92,10 @@ public:
     AppShell(const AppShell&) = delete;
     AppShell& operator=(const AppShell&) = delete;
 
+    // Before Init: the window opens with the size, place and full-screen state kept in
+    // this file, and keeps them there as they change. Headless runs neither read nor write it.
+    void RememberWindowIn(std::string path) { windowFile_ = std::move(path); }
+
     // SDL, the window or offscreen canvas, fonts and art; seeds Random::Global() with
     // --seed. False (logged) when the video system cannot start.
     bool Init();
@@ -130,6 +135,10 @@ private:
     PaceDecision Pace(Micros frameStart, Micros now, bool warming) const;
     void Rest(Micros wait);
     void UpdateTextScale();
+    WindowPlan PlanRememberedWindow();
+    // A move, resize or toggle: looked at once the window has settled.
+    void WindowChanged();
+    void SettleWindow();
 
     ShellOptions options_;
     std::unique_ptr<Engine> engine_;
@@ -154,6 +163,10 @@ private:
     size_t nextKey_ = 0;
     int64_t frames_ = 0;
     std::FILE* frameLog_ = nullptr;
+    std::string windowFile_;
+    WindowState windowState_;
+    std::string windowWritten_;  // the file's text as last read or written
+    std::optional<Micros> windowSettlesAt_;  // real clock
 };
 
 }  // namespace spades

@@ -1,20 +1,10 @@
 #include "app/render/PngFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <SDL.h>
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
-#include "core/Log.h"
 
 namespace spades {
 
@@ -79,45 +69,5 @@ std::vector<uint8_t> EncodePng(SDL_Surface* surface, bool opaque, int level) {
     return out;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, bool onlyIfChanged) {
-    std::error_code ec;
-    if (onlyIfChanged && std::filesystem::file_size(path, ec) == bytes.size() && !ec) {
-        std::ifstream in(path, std::ios::binary);
-        const std::vector<uint8_t> old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.good() || in.eof()) {
-            if (old == bytes) return true;
-        }
-    }
-    const std::string temp = path + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        out.close();
-        if (!out) {
-            Log::Warning("cannot write " + path + ": " + std::strerror(errno));
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-    }
-    // A full disk can still show up only at the sync; and a short file never replaces a
-    // good one.
-    const int fd = open(temp.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    const bool synced = fd >= 0 && fsync(fd) == 0 && fstat(fd, &st) == 0 && size_t(st.st_size) == bytes.size();
-    const int syncError = errno;
-    if (fd >= 0) close(fd);
-    if (!synced) {
-        Log::Warning("cannot write " + path + ": " + (syncError ? std::strerror(syncError) : "the file came out short"));
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        Log::Warning("cannot write " + path + ": " + ec.message());
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
-}
 
 }  // namespace spades

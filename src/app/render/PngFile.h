@@ -15,9 +15,4 @@ inline constexpr int kFastPngLevel = 1;
 // The surface as PNG bytes (RGBA; opaque drops the alpha channel). Empty on failure.
 std::vector<uint8_t> EncodePng(SDL_Surface* surface, bool opaque, int level = kFastPngLevel);
 
-// Writes the bytes beside the path and renames them over it, so a crash never leaves
-// half a picture. With onlyIfChanged a file already holding the same bytes is left alone.
-// False with a log line on failure.
-bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, bool onlyIfChanged);
-
 }  // namespace spades

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/render/Letterbox.h"
+#include "app/platform/Folders.h"
 #include "app/render/PngFile.h"
 #include "core/Log.h"
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/platform/Folders.h"
 #include "app/render/PngFile.h"
 #include "app/render/Sprites.h"
 #include "core/Log.h"

@@ -37,6 +37,21 @@ TEST(Toast, ShowsForTheDurationOfItsCodeAndANewOneReplacesIt) {
     EXPECT_FALSE(toast.IsShowing());
 }
 
+TEST(Toast, TheButtonUnderItStillTakesThePress) {
+    Engine engine;
+    engine.Scenes().Register("A", [](Scene&) {});
+    engine.Scenes().LoadImmediately("A");
+    int pressed = 0;
+    Button& under = engine.Scenes().Current()->Root().Add<Button>("under", "button/blue", "x");
+    under.size = {1280, 720};
+    under.onAction = [&](const std::string&) { ++pressed; };
+    NodeToast toast(engine.PersistentLayer());
+    toast.ShowToast("over a button", 2);
+    engine.RunFor(NodeToast::kFadeIn + 0.05);
+    PointerScript(engine).Tap(toast.root()->WorldPosition());
+    EXPECT_EQ(pressed, 1);
+}
+
 TEST(Toast, SurvivesSceneSwitches) {
     Engine engine;
     engine.Scenes().Register("A", [](Scene&) {});

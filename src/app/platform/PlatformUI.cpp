@@ -38,6 +38,7 @@ NodeToast::NodeToast(Node& layer) {
     pill.sliceBorder = 22;
     pill.color = kToastPill;
     pill.size = {400, kToastHeight};
+    pill.raycastTarget = false;  // a notice: the button it covers still takes the press
     Text& label = pill.Add<Text>("text", "", kToastFontSize);
     label.color = kToastText;
     label.fillParent = true;

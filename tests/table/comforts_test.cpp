@@ -1,4 +1,7 @@
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -420,8 +423,17 @@ TEST(ComfortSettings, OptionsPersistAcrossARestart) {
     Settings garbled = Settings::LoadLayers(dir.path(), {});
     EXPECT_FALSE(garbled.SetAndKeep(dir.File("settings.json"), SettingKey::kAnimationSpeed, "fast"));
     EXPECT_EQ(garbled.GetString(SettingKey::kAnimationSpeed), "fast");  // for this run
-    std::ifstream in(dir.File("settings.json"));
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{not json");
+    {
+        std::ifstream in(dir.File("settings.json"));
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{not json");
+    }
+    // A FIFO in its place neither hangs the choice nor is replaced by it.
+    std::filesystem::remove(dir.File("settings.json"));
+    ASSERT_EQ(mkfifo(dir.File("settings.json").c_str(), 0600), 0);
+    Settings fifo = Settings::LoadLayers(dir.path(), {});
+    EXPECT_FALSE(fifo.SetAndKeep(dir.File("settings.json"), SettingKey::kShowBags, true));
+    EXPECT_TRUE(fifo.GetBool(SettingKey::kShowBags));
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.File("settings.json")));
 }
 
 }  // namespace

@@ -80,6 +80,12 @@ public:
     // Otherwise the time of the next delayed call or timed wait, on the real clock.
     NextWork Next() const;
 
+    // On when the loop's clock follows the wall clock (a window, or headless in real time):
+    // work done beside the loop is then looked for frame by frame. Off (tests, virtual time)
+    // a frame waits for it, so no clock reading ever depends on the machine's speed.
+    void SetWallClockPaced(bool on) { wallClockPaced_ = on; }
+    bool WallClockPaced() const { return wallClockPaced_; }
+
 private:
     ManualClock gameClock_;
     ManualClock realClock_;
@@ -98,6 +104,7 @@ private:
     int64_t frameCount_ = 0;
     bool inStep_ = false;
     bool trackLook_ = false;
+    bool wallClockPaced_ = false;
     bool lookChanged_ = true;
     uint64_t look_ = 0;
     Engine* previous_ = nullptr;

@@ -676,7 +676,10 @@ int AppShell::Run() {
     Micros last = wall.Now();
     bool warming = !options_.headless || options_.drawFrames;
     bool rested = false;
-    if (!options_.virtualTime) engine_->TrackLook(true);
+    if (!options_.virtualTime) {
+        engine_->TrackLook(true);
+        engine_->SetWallClockPaced(true);
+    }
     while (!quit_) {
         const Micros frameStart = wall.Now();
         SDL_Event e;

@@ -33,6 +33,8 @@ struct PlayHistory {
     // `seat` plays `c` into the trick of `before` (the table just before the card).
     void Note(const TableState& before, int seat, Card c);
     bool ShownVoid(int seat, CardType suit) const { return (voids[std::size_t(seat)] >> int(suit)) & 1; }
+
+    bool operator==(const PlayHistory&) const = default;
 };
 
 // The game around the hand: what each seat carries into it and the game's limits.
@@ -41,6 +43,8 @@ struct ScoreContext {
     std::array<int32_t, kSeatCount> totalPoints{};
     int32_t minTrick = -100000;
     int32_t maxTrick = 100000;
+
+    bool operator==(const ScoreContext&) const = default;
 };
 
 struct ExpertSettings {

@@ -46,6 +46,8 @@ struct TableState {
     int HighSeat() const { return highSeat; }
     // Every card is in at most one hand, so removing the seat's own leaves the others'.
     CardMask OthersHands(int seat) const { return (hands[0] | hands[1] | hands[2] | hands[3]) & ~hands[std::size_t(seat)]; }
+
+    bool operator==(const TableState&) const = default;
 };
 
 // Whether `played` takes the trick from `high`, the card winning it so far, when a card of

@@ -53,6 +53,11 @@ const PlayHistory& SpadesDistributUI::History() const { return scene_.inPlay.His
 
 SpadesDistributUI::~SpadesDistributUI() {
     if (Inst == this) Inst = nullptr;
+    // A decision still running is dropped with thinking_; the worker finishes it on its own copies.
+    if (expertDecisions > 0)
+        Log::Message("expert robots: " + std::to_string(expertDecisions) + " cards decided, " +
+                     std::to_string(expertNotReady) + " not ready when due (" + std::to_string(expertFramesLate) +
+                     " frames late)");
 }
 
 void SpadesDistributUI::Build() {
@@ -280,7 +285,19 @@ Routine SpadesDistributUI::NextCardThrow(int seat, bool isWait) {
     seat = NormaliseSeat(seat);
     if (seat != kUserSeat) {
         TurnIndicatorObj(seat);
-        co_await WaitSecondsRealtime(RandomReal(DealTiming::kRobotMin, DealTiming::kRobotMax, scene_.rng));
+        const double wait = RandomReal(DealTiming::kRobotMin, DealTiming::kRobotMax, scene_.rng);
+        // The expert thinks through the wait before its card, not in the frame the card flies.
+        if (ExpertTable()) BeginExpertDecision(seat);
+        co_await WaitSecondsRealtime(wait);
+        if (thinking_.Pending() && !thinking_.Ready()) {
+            ++expertNotReady;
+            // A slow machine: the card comes a little late rather than a frame stopping for it.
+            // Without a wall clock the frame waits instead, so the clock never shows the delay.
+            while (scene_.engine.WallClockPaced() && !thinking_.Ready()) {
+                ++expertFramesLate;
+                co_await NextFrame();
+            }
+        }
         RobotThrowCard(seat);
         co_return;
     }
@@ -399,8 +416,48 @@ void SpadesDistributUI::ShowPlayedCard(SpadesCardCell& view, int seat, const Pla
     StartNextCardThrow(seat + 1, isWait);
 }
 
+bool SpadesDistributUI::ExpertTable() const { return scene_.gs.tableRobots == RobotKind::Expert; }
+
+ScoreContext SpadesDistributUI::ScoreNow() const {
+    const GS& gs = scene_.gs;
+    ScoreContext score;
+    score.minTrick = gs._tableInfo.min_trick;
+    score.maxTrick = gs._tableInfo.max_trick;
+    const auto& seats = scene_.inPlay.Seats();
+    for (std::size_t s = 0; s < seats.size() && s < std::size_t(kSeatCount); ++s) {
+        score.totalBags[s] = seats[s].handDetail.TotalBags;
+        score.totalPoints[s] = seats[s].handDetail.TotalPoints;
+    }
+    return score;
+}
+
+ExpertQuestion SpadesDistributUI::ExpertQuestionFor(int seat) const {
+    seat = NormaliseSeat(seat);
+    return ExpertQuestion{CurrentState(seat), seat, History(), ScoreNow()};
+}
+
+void SpadesDistributUI::BeginExpertDecision(int seat) {
+    const ExpertQuestion question = ExpertQuestionFor(seat);
+    // One draw of the table's a decision, taken as the turn opens: the search's own draws
+    // then never depend on when it runs.
+    const uint64_t seed = scene_.rng.NextU64();
+    ++expertDecisions;
+    if (onExpertQuestion) onExpertQuestion(question, seed);
+    thinking_.Begin(question, seed);
+}
+
 SPADESCARD* SpadesDistributUI::ChooseRobotPlay(const TableState& state, int seat, const TableUserData& record) {
-    return RobotPlay(state, seat, record, scene_.rng, expert_);
+    if (!ExpertTable()) return ChooseRobotCard(state, seat, record, scene_.rng);
+    const ExpertQuestion question{state, seat, History(), ScoreNow()};
+    std::optional<Card> c = thinking_.Take(question);
+    if (!c) {
+        // No decision begun for this turn (or one for a table that has since changed).
+        const uint64_t seed = scene_.rng.NextU64();
+        ++expertDecisions;
+        if (onExpertQuestion) onExpertQuestion(question, seed);
+        c = thinking_.DecideNow(question, seed);
+    }
+    return FindRecord(std::span<SPADESCARD* const>(record.player_cards), *c);
 }
 
 SPADESCARD* SpadesDistributUI::HintCard() {
@@ -412,18 +469,9 @@ SPADESCARD* SpadesDistributUI::HintCard() {
 
 SPADESCARD* SpadesDistributUI::RobotPlay(const TableState& state, int seat, const TableUserData& record, Random& rng,
                                          std::unique_ptr<ExpertRobot>& expert) {
-    GS& gs = scene_.gs;
-    if (gs.tableRobots != RobotKind::Expert) return ChooseRobotCard(state, seat, record, rng);
+    if (!ExpertTable()) return ChooseRobotCard(state, seat, record, rng);
     if (!expert) expert = std::make_unique<ExpertRobot>();
-    ScoreContext score;
-    score.minTrick = gs._tableInfo.min_trick;
-    score.maxTrick = gs._tableInfo.max_trick;
-    const auto& seats = scene_.inPlay.Seats();
-    for (std::size_t s = 0; s < seats.size() && s < std::size_t(kSeatCount); ++s) {
-        score.totalBags[s] = seats[s].handDetail.TotalBags;
-        score.totalPoints[s] = seats[s].handDetail.TotalPoints;
-    }
-    const Card c = expert->ChooseCard(state, seat, scene_.inPlay.History(), score, rng);
+    const Card c = expert->ChooseCard(state, seat, scene_.inPlay.History(), ScoreNow(), rng);
     return FindRecord(std::span<SPADESCARD* const>(record.player_cards), c);
 }
 

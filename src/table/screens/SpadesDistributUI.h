@@ -19,6 +19,7 @@
 #include "table/rules/ExpertRobot.h"
 #include "table/rules/TableHand.h"
 #include "table/rules/TableState.h"
+#include "table/screens/ExpertThinking.h"
 #include "table/screens/TablePace.h"
 
 namespace spades {
@@ -146,8 +147,17 @@ public:
     // Counters of the table's run, read from outside (summaries, tests).
     int tricksPlayed = 0;
     int handsFinished = 0;
+    int expertDecisions = 0;    // expert robot cards decided
+    int expertNotReady = 0;     // of them, not worked out yet when the card was due
+    int expertFramesLate = 0;   // frames a card came late for its decision (wall-clock loops only)
     // Without a scorecard on the table the hand ends here (tests).
     std::function<void()> onHandOver;
+    // Each expert decision as it is begun, with the seed of its draws (tests).
+    std::function<void(const ExpertQuestion&, uint64_t seed)> onExpertQuestion;
+    // A decision is being worked out beside the frame loop.
+    bool ExpertThinkingNow() const { return thinking_.Pending(); }
+    // What an expert robot in `seat` decides from now.
+    ExpertQuestion ExpertQuestionFor(int seat) const;
 
 private:
     void Build();
@@ -163,9 +173,13 @@ private:
     SPADESCARD* ChooseRobotPlay(const TableState& state, int seat, const TableUserData& record);
     SPADESCARD* RobotPlay(const TableState& state, int seat, const TableUserData& record, Random& rng,
                           std::unique_ptr<ExpertRobot>& expert);
+    ScoreContext ScoreNow() const;
+    bool ExpertTable() const;
+    // An expert seat's turn opens: its decision starts on the worker with the turn's draws.
+    void BeginExpertDecision(int seat);
 
     TableScene& scene_;
-    std::unique_ptr<ExpertRobot> expert_;      // made at the first expert decision
+    ExpertThinking thinking_;                  // the expert robots' decisions, off the frame loop
     std::unique_ptr<ExpertRobot> hintExpert_;  // the hint's own, so its search table leaves the robots' alone
     Node* root_ = nullptr;
     int seatToPlay_ = -1;

@@ -1,0 +1,31 @@
+# Runs spades twice, each in a fresh data folder, and checks both runs wrote the same record
+# byte for byte: a seed repeats a game whatever the machine does meanwhile.
+#   BIN, DIR, ARGS (a list, with RECORD where the record file goes), ARGS_SECOND (more
+#   arguments for the second run only), RECORD_LINES (the hands each record must hold).
+file(REMOVE_RECURSE ${DIR})
+file(MAKE_DIRECTORY ${DIR})
+set(sums "")
+foreach(run first second)
+  set(args ${ARGS})
+  list(TRANSFORM args REPLACE "^RECORD$" "${DIR}/${run}.jsonl")
+  if(run STREQUAL "second")
+    list(APPEND args ${ARGS_SECOND})
+  endif()
+  execute_process(COMMAND ${BIN} --data-dir ${DIR}/${run}-data ${args}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 600)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${run} run: exit ${rc}\nstdout:\n${out}\nstderr (tail):\n${err}")
+  endif()
+  file(STRINGS ${DIR}/${run}.jsonl lines)
+  list(LENGTH lines count)
+  if(NOT count EQUAL RECORD_LINES)
+    message(FATAL_ERROR "${run} run: the record holds ${count} hands, wanted ${RECORD_LINES}")
+  endif()
+  file(SHA256 ${DIR}/${run}.jsonl sum)
+  list(APPEND sums ${sum})
+endforeach()
+list(GET sums 0 a)
+list(GET sums 1 b)
+if(NOT a STREQUAL b)
+  message(FATAL_ERROR "the two runs' records differ: ${DIR}/first.jsonl ${DIR}/second.jsonl")
+endif()

@@ -262,6 +262,7 @@ TEST_P(TableGoesAwayTest, MidDecisionTheAnswerIsDropped) {
         EXPECT_EQ(SpadesDistributUI::Inst, dist);
         EXPECT_FALSE(dist->ExpertThinkingNow());
     } else {
+        autoBid = false;  // the bid screen goes with the table
         PointerScript pointer(engine);
         pointer.Tap(*play->btnBack);
         SpadesAlertUI* alert = SpadesAlertUI::Newest();

@@ -13,6 +13,7 @@
 #include "table/rules/ExpertRobot.h"
 #include "table/rules/Scoring.h"
 #include "table/rules/TableRecords.h"
+#include "player/SettingUI.h"
 #include "table/screens/SpadesWinUI.h"
 #include "table/screens/PlayScene.h"
 #include "table/screens/TableSetup.h"
@@ -123,6 +124,25 @@ TEST_F(ComfortsTest, TheFocusSkipsUnplayableCards) {
         return true;
     }, 400));
     EXPECT_TRUE(checked);
+}
+
+// A popup over the table takes the keys as it takes the pointer: nothing is played,
+// focused or hinted beneath it.
+TEST_F(ComfortsTest, KeysDoNotReachTheTableUnderAPopup) {
+    Open();
+    ASSERT_TRUE(RunToUserTurn([&] { return true; }, 400));
+    const std::size_t cards = dist->UserCards.size();
+    SettingUI& settings = SettingUI::Open(gs, table->popups);
+    for (const KeyPress k : {KeyPress{Key::Right}, KeyPress{Key::Enter}, KeyPress{Key::Char, 'h'}, KeyPress{Key::Char, 'l'}})
+        EXPECT_FALSE(keys->OnKey(k));
+    EXPECT_EQ(keys->FocusedCard(), nullptr);
+    settings.Destroy();
+    RunUntil([] { return false; }, 0.1);
+    EXPECT_EQ(dist->UserCards.size(), cards);
+    EXPECT_TRUE(keys->OnKey({Key::Right}));
+    EXPECT_TRUE(keys->OnKey({Key::Enter}));
+    RunUntil([] { return false; }, 0.1);
+    EXPECT_EQ(dist->UserCards.size(), cards - 1);
 }
 
 // The whole game as the program builds it, with no pointer at all: the bid, every card,

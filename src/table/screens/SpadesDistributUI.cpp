@@ -436,27 +436,26 @@ ExpertQuestion SpadesDistributUI::ExpertQuestionFor(int seat) const {
     return ExpertQuestion{CurrentState(seat), seat, History(), ScoreNow()};
 }
 
-void SpadesDistributUI::BeginExpertDecision(int seat) {
-    const ExpertQuestion question = ExpertQuestionFor(seat);
-    // One draw of the table's a decision, taken as the turn opens: the search's own draws
-    // then never depend on when it runs.
+uint64_t SpadesDistributUI::DecisionSeed(const ExpertQuestion& question) {
+    // One draw from the table's stream per decision: the search's own draws then never
+    // depend on when it runs.
     const uint64_t seed = scene_.rng.NextU64();
     ++expertDecisions;
     if (onExpertQuestion) onExpertQuestion(question, seed);
-    thinking_.Begin(question, seed);
+    return seed;
+}
+
+void SpadesDistributUI::BeginExpertDecision(int seat) {
+    const ExpertQuestion question = ExpertQuestionFor(seat);
+    thinking_.Begin(question, DecisionSeed(question));
 }
 
 SPADESCARD* SpadesDistributUI::ChooseRobotPlay(const TableState& state, int seat, const TableUserData& record) {
     if (!ExpertTable()) return ChooseRobotCard(state, seat, record, scene_.rng);
     const ExpertQuestion question{state, seat, History(), ScoreNow()};
     std::optional<Card> c = thinking_.Take(question);
-    if (!c) {
-        // No decision begun for this turn (or one for a table that has since changed).
-        const uint64_t seed = scene_.rng.NextU64();
-        ++expertDecisions;
-        if (onExpertQuestion) onExpertQuestion(question, seed);
-        c = thinking_.DecideNow(question, seed);
-    }
+    // No decision begun for this turn (or one for a table that has since changed): here and now.
+    if (!c) c = thinking_.DecideNow(question, DecisionSeed(question));
     return FindRecord(std::span<SPADESCARD* const>(record.player_cards), *c);
 }
 

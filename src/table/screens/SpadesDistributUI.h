@@ -156,8 +156,6 @@ public:
     std::function<void(const ExpertQuestion&, uint64_t seed)> onExpertQuestion;
     // A decision is being worked out beside the frame loop.
     bool ExpertThinkingNow() const { return thinking_.Pending(); }
-    // What an expert robot in `seat` decides from now.
-    ExpertQuestion ExpertQuestionFor(int seat) const;
 
 private:
     void Build();
@@ -175,7 +173,11 @@ private:
                           std::unique_ptr<ExpertRobot>& expert);
     ScoreContext ScoreNow() const;
     bool ExpertTable() const;
-    // An expert seat's turn opens: its decision starts on the worker with the turn's draws.
+    // What an expert robot in `seat` decides from now.
+    ExpertQuestion ExpertQuestionFor(int seat) const;
+    // The seed of a decision's draws, taken from the table's as the decision begins.
+    uint64_t DecisionSeed(const ExpertQuestion& question);
+    // An expert seat's turn opens: its decision starts on the worker.
     void BeginExpertDecision(int seat);
 
     TableScene& scene_;

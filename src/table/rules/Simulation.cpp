@@ -78,22 +78,40 @@ bool TableSimulator::PlayHand(Random& rng, HandRecord* record) {
     return isResultDeclared(scores_, variant_, minTrick_, maxTrick_);
 }
 
-void TableSimulator::PlayTricks(Random& rng, HandRecord* record) {
-    TableState& st = state_;
+namespace {
+
+// One card of the trick: the robot's choice built in with its position known, recorded, played.
+template <int kPosition, bool kSolo>
+[[gnu::always_inline]] inline void PlayRobotCard(TableState& st, Random& rng, HandRecord* record, int t) {
+    const int seat = st.turn;
+    const Card c = SpadesRobotMove::ChooseCardAt(st, seat, kPosition, kSolo, rng);
+    if (record) {
+        const std::size_t i = std::size_t(kTrickSize * t + kPosition);
+        record->cards[i] = c;
+        record->seats[i] = int8_t(seat);
+    }
+    PlayCard(st, c);
+}
+
+// The thirteen tricks, each trick's four cards spelled out so every position gets its own
+// decision code (and its own branch history).
+template <bool kSolo>
+void PlayRobotTricks(TableState& st, Random& rng, HandRecord* record) {
     for (int t = 0; t < kTricksPerHand; ++t) {
-        for (int k = 0; k < kTrickSize; ++k) {
-            const int seat = st.turn;
-            const Card c = SpadesRobotMove::RobotChooseCard(st, seat, rng);
-            if (record) {
-                const std::size_t i = std::size_t(kTrickSize * t + k);
-                record->cards[i] = c;
-                record->seats[i] = int8_t(seat);
-            }
-            PlayCard(st, c);
-        }
+        PlayRobotCard<0, kSolo>(st, rng, record, t);
+        PlayRobotCard<1, kSolo>(st, rng, record, t);
+        PlayRobotCard<2, kSolo>(st, rng, record, t);
+        PlayRobotCard<3, kSolo>(st, rng, record, t);
         const int winner = CollectTrick(st);
         if (record) record->winners[std::size_t(t)] = int8_t(winner);
     }
+}
+
+}  // namespace
+
+void TableSimulator::PlayTricks(Random& rng, HandRecord* record) {
+    if (variant_ == Varient::Solo) PlayRobotTricks<true>(state_, rng, record);
+    else PlayRobotTricks<false>(state_, rng, record);
 }
 
 void TableSimulator::PlayTricksWithExperts(Random& rng, HandRecord* record) {

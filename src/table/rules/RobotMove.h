@@ -155,19 +155,24 @@ inline void SpadesRobotMove::SortByValue(std::span<Card> cards) {
 
 inline Card SpadesRobotMove::FirstChooseCard(const TableState& state, int seat) {
     const CardMask hand = state.hands[std::size_t(seat)];
-    // Plain kings and aces, in hand order.
-    constexpr CardMask kPlainHonours = kNonSpadeMask & (kRankColumn * 0x1800);  // kings and aces
-    std::array<Card, 6> candidates{};
-    std::size_t n = 0;
-    for (CardMask m = hand & kPlainHonours; m; m &= m - 1) candidates[n++] = LowestCard(m);
-    if (n > 0) {
-        SortByValue(std::span<Card>(candidates.data(), n));
-        if (ValueOf(candidates[n - 1]) == kAceValue) return candidates[n - 1];
-        // Kings only: from the last back, the first whose ace no other hand holds.
-        for (std::size_t i = n; i-- > 0;) {
-            if (CheckHighCardGone(state, seat, SuitOf(candidates[i]), kKingValue)) return candidates[i];
-        }
+    // The candidates are the plain kings and aces in hand order, sorted by value as
+    // SortByValue does; the outcome of that sort in closed form, without a branch per card.
+    constexpr CardMask kPlainAces = kNonSpadeMask & (kRankColumn << (kAceValue - 2));
+    constexpr CardMask kPlainKings = kNonSpadeMask & (kRankColumn << (kKingValue - 2));
+    const CardMask aces = hand & kPlainAces;
+    const CardMask kings = hand & kPlainKings;
+    if (aces) {
+        // The last after sorting is the latest ace, but for the three-element sort, which
+        // leaves the earlier of two aces last when one king follows both.
+        const CardMask secondAce = aces & (aces - 1);
+        const bool twoAces = secondAce && (secondAce & (secondAce - 1)) == 0;
+        const bool oneKingAfter = kings && (kings & (kings - 1)) == 0 && kings > aces;
+        return twoAces && oneKingAfter ? LowestCard(aces) : HighestCard(aces);
     }
+    // Kings only: the sort keeps equal values in order; from the last back, the first
+    // whose ace no other hand holds (no other hand holds the king itself).
+    const CardMask kingsAceGone = kings & ~(state.OthersHands(seat) >> 1);
+    if (kingsAceGone) return HighestCard(kingsAceGone);
     const bool all = isOnlySpade(hand);
     const bool partnerNil = state.IsNil(PartnerOf(seat));
     if (partnerNil && state.variant != Varient::Suicide) return getConditionalCard(true, hand, all);

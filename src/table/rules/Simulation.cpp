@@ -82,15 +82,15 @@ namespace {
 
 // One card of the trick: the robot's choice built in with its position known, recorded, played.
 template <int kPosition, bool kSolo>
-[[gnu::always_inline]] inline void PlayRobotCard(TableState& st, Random& rng, HandRecord* record, int t) {
-    const int seat = st.turn;
+[[gnu::always_inline]] inline void PlayRobotCard(TableState& st, Random& rng, HandRecord* record, int t, int leader) {
+    const int seat = SeatAfter(leader, kPosition);
     const Card c = SpadesRobotMove::ChooseCardAt(st, seat, kPosition, kSolo, rng);
     if (record) {
         const std::size_t i = std::size_t(kTrickSize * t + kPosition);
         record->cards[i] = c;
         record->seats[i] = int8_t(seat);
     }
-    PlayCard(st, c);
+    PlayCardAt(st, c, seat, kPosition);
 }
 
 // The thirteen tricks, each trick's four cards spelled out so every position gets its own
@@ -98,10 +98,11 @@ template <int kPosition, bool kSolo>
 template <bool kSolo>
 void PlayRobotTricks(TableState& st, Random& rng, HandRecord* record) {
     for (int t = 0; t < kTricksPerHand; ++t) {
-        PlayRobotCard<0, kSolo>(st, rng, record, t);
-        PlayRobotCard<1, kSolo>(st, rng, record, t);
-        PlayRobotCard<2, kSolo>(st, rng, record, t);
-        PlayRobotCard<3, kSolo>(st, rng, record, t);
+        const int leader = st.turn;
+        PlayRobotCard<0, kSolo>(st, rng, record, t, leader);
+        PlayRobotCard<1, kSolo>(st, rng, record, t, leader);
+        PlayRobotCard<2, kSolo>(st, rng, record, t, leader);
+        PlayRobotCard<3, kSolo>(st, rng, record, t, leader);
         const int winner = CollectTrick(st);
         if (record) record->winners[std::size_t(t)] = int8_t(winner);
     }

@@ -193,10 +193,13 @@ std::optional<CheckFailure> CheckHand(const GameRecord& game, std::size_t index)
         }
         played |= inTrick;
         // The highest spade takes the trick; without a spade, the highest card of the led suit.
+        // Selects, not branches: whether the trick was trumped and which card took it are as
+        // good as random. The four cards are distinct here, so one of them is the top card, and
+        // the pool holds the led card, so it is never empty.
         const uint64_t spades = inTrick & kSpades;
-        const Card top = Card(63 - std::countl_zero(spades ? spades : inTrick & ledSuit));
-        int best = 0;
-        for (int k = 1; k < 4; ++k) best = h.cards[first + std::size_t(k)] == top ? k : best;
+        const uint64_t pool = spades ? spades : inTrick & ledSuit;
+        const Card top = Card(63 ^ __builtin_clzll(pool));
+        const int best = int(h.cards[first + 1] == top) + 2 * int(h.cards[first + 2] == top) + 3 * int(h.cards[first + 3] == top);
         const int winner = h.seats[first + std::size_t(best)];
         if (h.winners[std::size_t(t)] != winner)
             return Fail(index, "trick " + std::to_string(t + 1) + ": recorded as won by seat " +

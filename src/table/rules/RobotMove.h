@@ -207,14 +207,17 @@ inline Card SpadesRobotMove::NormalTurnChoose(const TableState& state, int seat,
 
     if (position == 2) {
         if (holdsLed) {
-            // Every candidate is a few bit operations; choosing among them avoids branches.
+            // Over the card if it can be beaten and the seat goes high (the highest of the suit
+            // for a nil partner, else the lowest that beats it); under the led card for its own
+            // nil; else the lowest. The choice is as good as random, so it is made by selecting
+            // a mask and a scan, not by branches.
             const CardMask above = ledCards & AboveCard(high);
             const CardMask below = ledCards & BelowCard(led);
-            const Card lowest = LowestCard(ledCards);
-            const Card chosenBelow = below ? HighestCard(below) : lowest;
-            const Card chosenAbove = above ? (partnerNil ? HighestCard(ledCards) : LowestCard(above)) : lowest;
-            const bool goHigh = above && (partnerNil || aggressive);
-            r = goHigh ? chosenAbove : (ownNil ? chosenBelow : lowest);
+            const bool goHigh = (above != 0) & (partnerNil | aggressive);
+            const bool duck = !goHigh & ownNil & (below != 0);
+            const CardMask from = goHigh ? (partnerNil ? ledCards : above) : (duck ? below : ledCards);
+            const bool highest = goHigh ? partnerNil : duck;
+            r = highest ? HighestCard(from) : LowestCard(from);
         } else if (spadeLed) {
             r = VoidRule(hand, ownNil);
         } else if (!holdsPlain) {
@@ -232,12 +235,14 @@ inline Card SpadesRobotMove::NormalTurnChoose(const TableState& state, int seat,
             const bool tryToWin = partnerWinning ? partnerNil
                                   : !partnerNil  ? ((fourth && !aggressive) ? !ownNil : aggressive)
                                                  : (aggressive || fourth);
+            // The lowest card that wins; else for its own nil the highest under the winning card;
+            // else the lowest. Selected, not branched, as above.
             const CardMask above = ledCards & AboveCard(high);
             const CardMask below = ledCards & BelowCard(high);
-            const Card lowest = LowestCard(ledCards);
-            const Card chosenAbove = above ? LowestCard(above) : lowest;
-            const Card chosenBelow = below ? HighestCard(below) : lowest;
-            r = (tryToWin && above) ? chosenAbove : (ownNil ? chosenBelow : lowest);
+            const bool win = tryToWin & (above != 0);
+            const bool duck = !win & ownNil & (below != 0);
+            const CardMask from = win ? above : (duck ? below : ledCards);
+            r = duck ? HighestCard(from) : LowestCard(from);
         } else if (holdsLed) {
             // Trumped on a plain lead: nothing of the led suit can win.
             r = ownNil ? HighestCard(ledCards) : LowestCard(ledCards);
@@ -291,8 +296,8 @@ inline Card SpadesRobotMove::SoloTurnChoose(const TableState& state, int seat, R
     const bool aggressive = isThrowHighcardSolo(state);
     if (ledCards) {
         const CardMask above = ledCards & AboveCard(high);
-        if ((state.ledSuit & CardBit(high)) && aggressive && above) return LowestCard(above);
-        return LowestCard(ledCards);
+        const bool win = ((state.ledSuit & CardBit(high)) != 0) & aggressive & (above != 0);
+        return LowestCard(win ? above : ledCards);
     }
     if (state.ledSuit == kSpadeMask) return LowestOfSuit(hand, RandomHeldSuit(hand, rng));
     if (!IsSpade(high)) return LowestOfSuit(hand, PreferredSuit(hand, rng));

@@ -205,8 +205,10 @@ std::optional<CheckFailure> CheckHand(const GameRecord& game, std::size_t index)
             return Fail(index, "trick " + std::to_string(t + 1) + ": recorded as won by seat " +
                                    std::to_string(h.winners[std::size_t(t)]) + ", but " + Name(top) + " of seat " +
                                    std::to_string(winner) + " wins it");
-        ++made[std::size_t(winner)];
-        leader = winner;
+        // The recorded winner is the computed one now; taking it from the record lets the next
+        // trick's checks start before this trick's winner is worked out.
+        leader = h.winners[std::size_t(t)] & 3;
+        ++made[std::size_t(leader)];
     }
 
     // The score, from the totals the previous hand left.

@@ -80,32 +80,41 @@ bool TableSimulator::PlayHand(Random& rng, HandRecord* record) {
 
 namespace {
 
-// One card of the trick: the robot's choice built in with its position known, recorded, played.
+// One card of the trick: the robot's choice built in with its position known, then played.
 template <int kPosition, bool kSolo>
-[[gnu::always_inline]] inline void PlayRobotCard(TableState& st, Random& rng, HandRecord* record, int t, int leader) {
+[[gnu::always_inline]] inline Card PlayRobotCard(TableState& st, Random& rng, int leader) {
     const int seat = SeatAfter(leader, kPosition);
     const Card c = SpadesRobotMove::ChooseCardAt(st, seat, kPosition, kSolo, rng);
-    if (record) {
-        const std::size_t i = std::size_t(kTrickSize * t + kPosition);
-        record->cards[i] = c;
-        record->seats[i] = int8_t(seat);
-    }
     PlayCardAt(st, c, seat, kPosition);
+    return c;
 }
 
 // The thirteen tricks, each trick's four cards spelled out so every position gets its own
 // decision code (and its own branch history).
 template <bool kSolo>
 void PlayRobotTricks(TableState& st, Random& rng, HandRecord* record) {
+    // The generator and the record's bytes stay out of the loop's memory: a byte stored into
+    // the record, or a draw stored into a generator the compiler cannot see the whole of, could
+    // alias the table state and force it to be read again after every card.
+    Random local = rng;
     for (int t = 0; t < kTricksPerHand; ++t) {
         const int leader = st.turn;
-        PlayRobotCard<0, kSolo>(st, rng, record, t, leader);
-        PlayRobotCard<1, kSolo>(st, rng, record, t, leader);
-        PlayRobotCard<2, kSolo>(st, rng, record, t, leader);
-        PlayRobotCard<3, kSolo>(st, rng, record, t, leader);
+        std::array<Card, kTrickSize> cards;
+        cards[0] = PlayRobotCard<0, kSolo>(st, local, leader);
+        cards[1] = PlayRobotCard<1, kSolo>(st, local, leader);
+        cards[2] = PlayRobotCard<2, kSolo>(st, local, leader);
+        cards[3] = PlayRobotCard<3, kSolo>(st, local, leader);
         const int winner = CollectTrick(st);
-        if (record) record->winners[std::size_t(t)] = int8_t(winner);
+        if (record) {
+            const std::size_t first = std::size_t(kTrickSize * t);
+            for (int k = 0; k < kTrickSize; ++k) {
+                record->cards[first + std::size_t(k)] = cards[std::size_t(k)];
+                record->seats[first + std::size_t(k)] = int8_t(SeatAfter(leader, k));
+            }
+            record->winners[std::size_t(t)] = int8_t(winner);
+        }
     }
+    rng = local;
 }
 
 }  // namespace

@@ -193,21 +193,23 @@ std::optional<CheckFailure> CheckHand(const GameRecord& game, std::size_t index)
         }
         played |= inTrick;
         // The highest spade takes the trick; without a spade, the highest card of the led suit.
-        // Selects, not branches: whether the trick was trumped and which card took it are as
-        // good as random. The four cards are distinct here, so one of them is the top card, and
-        // the pool holds the led card, so it is never empty.
+        // Selects, not branches: whether the trick was trumped is as good as random. The pool
+        // holds the led card, so it is never empty.
         const uint64_t spades = inTrick & kSpades;
         const uint64_t pool = spades ? spades : inTrick & ledSuit;
         const Card top = Card(63 ^ __builtin_clzll(pool));
-        const int best = int(h.cards[first + 1] == top) + 2 * int(h.cards[first + 2] == top) + 3 * int(h.cards[first + 3] == top);
-        const int winner = h.seats[first + std::size_t(best)];
-        if (h.winners[std::size_t(t)] != winner)
-            return Fail(index, "trick " + std::to_string(t + 1) + ": recorded as won by seat " +
-                                   std::to_string(h.winners[std::size_t(t)]) + ", but " + Name(top) + " of seat " +
-                                   std::to_string(winner) + " wins it");
-        // The recorded winner is the computed one now; taking it from the record lets the next
-        // trick's checks start before this trick's winner is worked out.
-        leader = h.winners[std::size_t(t)] & 3;
+        // The recorded winner must be a seat whose card of the trick is the top card (the four
+        // cards are distinct here). Checked this way round, the next trick's leader comes
+        // straight from the record and its checks need not wait for this trick's to finish.
+        const int recorded = h.winners[std::size_t(t)];
+        if ((recorded & ~3) != 0 || h.cards[first + std::size_t((recorded - leader) & 3)] != top) {
+            const int best = int(h.cards[first + 1] == top) + 2 * int(h.cards[first + 2] == top) +
+                             3 * int(h.cards[first + 3] == top);
+            const int winner = h.seats[first + std::size_t(best)];
+            return Fail(index, "trick " + std::to_string(t + 1) + ": recorded as won by seat " + std::to_string(recorded) +
+                                   ", but " + Name(top) + " of seat " + std::to_string(winner) + " wins it");
+        }
+        leader = recorded;
         ++made[std::size_t(leader)];
     }
 

@@ -10,6 +10,14 @@ namespace {
 // Plain card arithmetic: card = suit * 13 + value - 2, spades are suit 3.
 int Suit(Card c) { return c / 13; }
 int Value(Card c) { return c % 13 + 2; }
+// Cards in a mask. Without the popcnt instruction in the build, std::popcount is a library
+// call costing more than these few steps.
+int Count(uint64_t m) {
+    m = m - ((m >> 1) & 0x5555555555555555ULL);
+    m = (m & 0x3333333333333333ULL) + ((m >> 2) & 0x3333333333333333ULL);
+    m = (m + (m >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return int((m * 0x0101010101010101ULL) >> 56);
+}
 // A card outside the deck is held by no one.
 uint64_t Bit(Card c) { return uint64_t(c < 52) << (c & 63); }
 std::string Name(Card c) {
@@ -153,7 +161,7 @@ std::optional<CheckFailure> CheckHand(const GameRecord& game, std::size_t index)
     uint64_t all = 0;
     for (int s = 0; s < 4; ++s) {
         const uint64_t d = h.dealt[std::size_t(s)];
-        const int n = std::popcount(d);
+        const int n = Count(d);
         if (n != 13 || (d >> 52) != 0) return Fail(index, "seat " + std::to_string(s) + " was dealt " + std::to_string(n) + " cards");
         if (all & d) return Fail(index, "a card was dealt to two seats");
         all |= d;

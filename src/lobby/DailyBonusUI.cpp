@@ -38,7 +38,7 @@ constexpr int kAvatarPictures = 12;
 constexpr float kLaidOutRotation = 7.5f;
 constexpr Ease kSpinCurve = Ease::OutQuart;  // the spin's progress: fast start, long slow stop
 constexpr double kHintPulse = 0.6;
-constexpr Color kLabelInk{1, 1, 1, 1};
+constexpr Color kLabelInk = kWhite;
 constexpr Color kGreen{0.2f, 0.62f, 0.28f, 1};
 
 std::string Plain(int64_t v) { return std::to_string(v); }

@@ -16,7 +16,6 @@ using namespace kit::Palette;
 
 namespace {
 
-constexpr Color kRowTint{0.20f, 0.30f, 0.42f, 0.92f};  // a quest row over the light well
 
 const char* IconFor(QuestType type) {
     switch (type) {
@@ -48,7 +47,7 @@ QuestRender::QuestRender(QuestPopupUI& screen) : Node("questRender"), screen_(sc
     constexpr float left = -kRowWidth * 0.5f;
 
     Image& card = Panel(*this, "card", "panel/dark", {}, size, 30);
-    card.color = kRowTint;
+    card.color = kRowBand;
 
     icon = &Picture(*this, "icon", "icon/game", {left + 44, 0}, {50, 50});
     icon->preserveAspect = true;
@@ -190,8 +189,8 @@ void QuestPopupUI::StyleTab(Button& tab, bool selected) {
     tab.interactable = !selected;
     tab.sprite = selected ? "button/gold" : "button/grey";
     // A selected tab is not pressable but must not look disabled.
-    tab.disabledTint = Color{1, 1, 1, 1};
-    if (auto* label = tab.FindAs<Text>("label")) label->color = selected ? Color{1, 1, 1, 1} : Color{0.9f, 0.9f, 0.9f, 1};
+    tab.disabledTint = kWhite;
+    if (auto* label = tab.FindAs<Text>("label")) label->color = selected ? kWhite : Color{0.9f, 0.9f, 0.9f, 1};
 }
 
 void QuestPopupUI::SelectButtons(int which) {

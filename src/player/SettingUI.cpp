@@ -30,7 +30,6 @@ constexpr Vec2 kChoiceSize{122, 50};
 constexpr float kChoiceLeftX = 74, kChoiceRightX = 200;
 constexpr Vec2 kPreviewCard{42, 59};
 constexpr Color kSwitchOff = Rgb(120, 128, 140);
-constexpr Color kRowTint{0.20f, 0.30f, 0.42f, 0.92f};
 
 constexpr const char* kPreviewCards[4] = {"K-14", "L-13", "S-12", "F-11"};
 std::string PreviewSprite(const char* card) { return CardSprite(card); }
@@ -56,7 +55,7 @@ Node& Switch(Node& parent, const std::string& name, const std::string& action, V
 
 // One row's band, icon and label; its control is added by the caller at ControlAt().
 Image& Row(Node& panel, const char* name, const char* icon, const char* label, Vec2 at) {
-    Image& r = Panel(panel, name, "panel/dark", at, {kRowWidth, kRowHeight}, 30, kRowTint);
+    Image& r = Panel(panel, name, "panel/dark", at, {kRowWidth, kRowHeight}, 30, kRowBand);
     Picture(r, "icon", icon, {kRowLeft, 0}, {42, 42});
     Label(r, "label", label, {kRowLeft + 40 + 115, 1}, 26, kCream,
           {.bold = true, .align = TextAlign::Left, .box = {230, 36}, .shadow = false, .shrinkToFit = true});
@@ -136,7 +135,7 @@ void SettingUI::Build() {
     Row(panel, "bagsRow", "icon/score", "Bags on table", right(2));
     ShowBagsOnOff = &Switch(panel, "showBags", "showBags", control(right(2), kControlX), act);
     // The four suits' aces as the chosen deck shows them.
-    Image& preview = Panel(panel, "previewRow", "panel/dark", right(3), {kRowWidth, kRowHeight}, 30, kRowTint);
+    Image& preview = Panel(panel, "previewRow", "panel/dark", right(3), {kRowWidth, kRowHeight}, 30, kRowBand);
     Label(preview, "label", "Preview", {kRowLeft - 8 + 115, 1}, 22, kMuted,
           {.align = TextAlign::Left, .box = {230, 30}, .shadow = false});
     for (int i = 0; i < 4; ++i)

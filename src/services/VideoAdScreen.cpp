@@ -73,7 +73,7 @@ void VideoAdScreen::Build(const std::string& network) {
     Label(card, "network", "Video by " + network, {0, -226}, 18, kMuted, {.shadow = false});
 
     Image& pill = Panel(*this, "countdownPill", "panel/pill", {-420, 310}, {360, 54}, 22);
-    countdown = &Label(pill, "countdown", "", {0, 1}, 24, Color{1, 1, 1, 1}, {.bold = true, .shadow = false});
+    countdown = &Label(pill, "countdown", "", {0, 1}, 24, kWhite, {.bold = true, .shadow = false});
     countdown->size = {340, 50};
     countdown->shrinkToFit = true;
 
@@ -102,7 +102,7 @@ void VideoAdScreen::Advance(float dt) {
     if (finished_) return;
     finished_ = true;
     countdown->text = kVideoRewardEarned;
-    closeButton->color = Color{1, 1, 1, 1};
+    closeButton->color = kWhite;
     Tween::Scale(*closeButton, 1.25f, 0.5).Ease(Ease::Punch).Realtime();
     if (earned_) earned_();
 }

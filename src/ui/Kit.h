@@ -40,6 +40,7 @@ inline constexpr Color kButtonOutline{0, 0, 0, 0.45f};       // white labels on 
 inline constexpr Color kRoomShade{0.01f, 0.03f, 0.02f, 0.42f};  // over the lobby's felt
 inline constexpr Color kGoldGlow{1.0f, 0.78f, 0.3f, 0.75f};     // rings and glows around gold
 inline constexpr Color kDisabledCard = Rgb(186, 186, 186);      // a card that may not be played now
+inline constexpr Color kRowBand{0.20f, 0.30f, 0.42f, 0.92f};    // a list row's band over a light panel
 
 // The six variants' button colours (tints over the grey button), in Varient order.
 inline constexpr Color kVariantTints[6] = {

@@ -1,4 +1,7 @@
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -10,6 +13,7 @@
 #include "table/rules/ExpertRobot.h"
 #include "table/rules/Scoring.h"
 #include "table/rules/TableRecords.h"
+#include "player/SettingUI.h"
 #include "table/screens/SpadesWinUI.h"
 #include "table/screens/PlayScene.h"
 #include "table/screens/TableSetup.h"
@@ -120,6 +124,25 @@ TEST_F(ComfortsTest, TheFocusSkipsUnplayableCards) {
         return true;
     }, 400));
     EXPECT_TRUE(checked);
+}
+
+// A popup over the table takes the keys as it takes the pointer: nothing is played,
+// focused or hinted beneath it.
+TEST_F(ComfortsTest, KeysDoNotReachTheTableUnderAPopup) {
+    Open();
+    ASSERT_TRUE(RunToUserTurn([&] { return true; }, 400));
+    const std::size_t cards = dist->UserCards.size();
+    SettingUI& settings = SettingUI::Open(gs, table->popups);
+    for (const KeyPress k : {KeyPress{Key::Right}, KeyPress{Key::Enter}, KeyPress{Key::Char, 'h'}, KeyPress{Key::Char, 'l'}})
+        EXPECT_FALSE(keys->OnKey(k));
+    EXPECT_EQ(keys->FocusedCard(), nullptr);
+    settings.Destroy();
+    RunUntil([] { return false; }, 0.1);
+    EXPECT_EQ(dist->UserCards.size(), cards);
+    EXPECT_TRUE(keys->OnKey({Key::Right}));
+    EXPECT_TRUE(keys->OnKey({Key::Enter}));
+    RunUntil([] { return false; }, 0.1);
+    EXPECT_EQ(dist->UserCards.size(), cards - 1);
 }
 
 // The whole game as the program builds it, with no pointer at all: the bid, every card,
@@ -420,8 +443,17 @@ TEST(ComfortSettings, OptionsPersistAcrossARestart) {
     Settings garbled = Settings::LoadLayers(dir.path(), {});
     EXPECT_FALSE(garbled.SetAndKeep(dir.File("settings.json"), SettingKey::kAnimationSpeed, "fast"));
     EXPECT_EQ(garbled.GetString(SettingKey::kAnimationSpeed), "fast");  // for this run
-    std::ifstream in(dir.File("settings.json"));
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{not json");
+    {
+        std::ifstream in(dir.File("settings.json"));
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{not json");
+    }
+    // A FIFO in its place neither hangs the choice nor is replaced by it.
+    std::filesystem::remove(dir.File("settings.json"));
+    ASSERT_EQ(mkfifo(dir.File("settings.json").c_str(), 0600), 0);
+    Settings fifo = Settings::LoadLayers(dir.path(), {});
+    EXPECT_FALSE(fifo.SetAndKeep(dir.File("settings.json"), SettingKey::kShowBags, true));
+    EXPECT_TRUE(fifo.GetBool(SettingKey::kShowBags));
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.File("settings.json")));
 }
 
 }  // namespace

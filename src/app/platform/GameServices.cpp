@@ -67,26 +67,13 @@ std::optional<json> ReadJsonFile(const fs::path& path) {
 }
 
 // Written beside the target and renamed over it, so a reader never sees half a file.
+// The cloud folder may not exist yet; the write itself is the shared atomic one.
 bool WriteFileAtomic(const fs::path& path, std::string_view bytes) {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
-    const fs::path tmp = path.string() + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-        out.flush();
-        if (!out) {
-            Log::Error("Game services: cannot write " + tmp.string());
-            return false;
-        }
-    }
-    fs::rename(tmp, path, ec);
-    if (ec) {
-        Log::Error("Game services: cannot replace " + path.string() + ": " + ec.message());
-        fs::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    if (WriteFileAtomically(path.string(), bytes, false)) return true;
+    Log::Error("Game services: cannot write " + path.string());
+    return false;
 }
 
 int64_t IntMember(const json& j, const char* key) {

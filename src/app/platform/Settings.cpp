@@ -256,33 +256,24 @@ bool Settings::GetBool(std::string_view key, bool def) const {
 bool Settings::SetAndKeep(const std::string& userFile, std::string_view key, nlohmann::json value) {
     Set(key, value);
     nlohmann::json file = nlohmann::json::object();
-    std::error_code ec;
-    if (fs::exists(userFile, ec)) {
-        std::ifstream in(userFile, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        file = nlohmann::json::parse(text.str(), nullptr, false);
+    std::string problem;
+    bool missing = false;
+    // The same guard as at loading: a FIFO or a huge file there must not hang or fill memory.
+    if (const std::optional<std::string> text = ReadSmallFile(userFile, kMaxFileBytes, problem, missing)) {
+        file = nlohmann::json::parse(*text, nullptr, false);
         if (file.is_discarded() || !file.is_object()) {
             Log::Warning("Settings file " + userFile + " is not a JSON object; the choice of " + std::string(key) +
                          " holds for this run only");
             return false;
         }
+    } else if (!missing) {
+        Log::Warning("Settings file " + userFile + " cannot be read (" + problem + "); the choice of " + std::string(key) +
+                     " holds for this run only");
+        return false;
     }
     file[std::string(key)] = std::move(value);
-    const std::string temp = userFile + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << file.dump(2) << '\n';
-        if (!out.flush()) {
-            Log::Warning("Cannot write " + temp + "; the choice of " + std::string(key) + " holds for this run only");
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    fs::rename(temp, userFile, ec);
-    if (ec) {
-        Log::Warning("Cannot replace " + userFile + " (" + ec.message() + ")");
-        fs::remove(temp, ec);
+    if (!WriteFileAtomically(userFile, file.dump(2) + "\n", false)) {
+        Log::Warning("The choice of " + std::string(key) + " holds for this run only");
         return false;
     }
     return true;

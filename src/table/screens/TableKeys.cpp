@@ -89,6 +89,9 @@ bool TableKeys::Press(Button* b) {
 }
 
 bool TableKeys::OnKey(const KeyPress& press) {
+    // A popup over the table (settings, an alert, a level-up, a video) takes the keys as it
+    // takes the pointer: only its own Enter reaches it.
+    if (scene_.gs.engine.Modals().AnyUp()) return press.key == Key::Enter && DialogKey();
     if (press.key == Key::Char && press.ch == 'l') {
         if (LastTrickShown()) {
             HideLastTrick();

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "RulesTestUtil.h"
 #include "core/Random.h"
@@ -222,6 +223,40 @@ TEST(RobotMoveHelpers, ListSortOfThreeDoesNotKeepEqualValuesInOrder) {
     std::array<Card, 4> four = {C("L-14"), C("S-14"), C("F-13"), C("L-13")};
     SpadesRobotMove::SortByValue(four);
     EXPECT_EQ(four, (std::array<Card, 4>{C("F-13"), C("L-13"), C("L-14"), C("S-14")}));
+}
+
+// The high lead as the rule reads: the plain kings and aces in hand order, put in order by
+// the list sort; the last if it is an ace, else from the last back the first king whose ace
+// no other hand holds. FirstChooseCard must agree for every set of honours and every place
+// of the other aces (with another hand, or played).
+TEST(RobotMoveHelpers, HighLeadAgreesWithTheListSortForEveryHonourSet) {
+    const std::array<Card, 6> honours = {C("L-13"), C("L-14"), C("S-13"), C("S-14"), C("F-13"), C("F-14")};
+    for (unsigned held = 0; held < 64; ++held) {
+        for (unsigned elsewhere = 0; elsewhere < 8; ++elsewhere) {
+            TableState st = test::Table(Classic, {"", "L-2 K-5", "", ""}, {3, 3, 3, 3});
+            std::vector<Card> candidates;
+            for (std::size_t i = 0; i < honours.size(); ++i)
+                if (held >> i & 1) {
+                    st.hands[1] |= CardBit(honours[i]);
+                    candidates.push_back(honours[i]);
+                }
+            // An ace the seat does not hold is with seat 3 or already played.
+            for (int suit = 0; suit < 3; ++suit) {
+                const Card ace = honours[std::size_t(2 * suit + 1)];
+                if (!Holds(st.hands[1], ace) && (elsewhere >> suit & 1)) st.hands[3] |= CardBit(ace);
+            }
+            Card expected = kNoCard;
+            if (!candidates.empty()) {
+                SpadesRobotMove::SortByValue(candidates);
+                if (ValueOf(candidates.back()) == kAceValue) expected = candidates.back();
+                for (std::size_t i = candidates.size(); expected == kNoCard && i-- > 0;)
+                    if (SpadesRobotMove::CheckHighCardGone(st, 1, SuitOf(candidates[i]), kKingValue)) expected = candidates[i];
+            }
+            if (expected == kNoCard) expected = C("L-2");  // the lowest plain card
+            EXPECT_EQ(SpadesRobotMove::FirstChooseCard(st, 1), expected)
+                << "hand " << MaskToString(st.hands[1]) << ", seat 3 " << MaskToString(st.hands[3]);
+        }
+    }
 }
 
 TEST(RobotMoveAggression, PartnershipAndSoloTests) {

@@ -150,6 +150,31 @@ TEST(GameChecker, AGameStoppedBeforeItsLimit) {
     ExpectFault(game, int(game.hands.size()) - 1, "no limit was reached");
 }
 
+// Values no game can hold, in the fields the trick checks index by: each is reported as a
+// fault of its trick (and, under the sanitizers, read nothing outside the record).
+TEST(GameChecker, OutOfRangeSeatsCardsAndWinnersAreFaults) {
+    struct Case {
+        const char* name;
+        void (*damage)(HandRecord&);
+        const char* words;
+    };
+    const Case cases[] = {
+        {"winner 7", [](HandRecord& h) { h.winners[0] = 7; }, "trick 1: recorded as won by seat 7"},
+        {"winner -1", [](HandRecord& h) { h.winners[3] = -1; }, "trick 4: recorded as won by seat -1"},
+        {"winner 4 on the last trick", [](HandRecord& h) { h.winners[12] = 4; }, "trick 13: recorded as won by seat 4"},
+        {"seat 9", [](HandRecord& h) { h.seats[6] = 9; }, "trick 2: card 3 played by seat 9"},
+        {"seat -2 leading", [](HandRecord& h) { h.seats[0] = -2; }, "trick 1: card 1 played by seat -2"},
+        {"no card", [](HandRecord& h) { h.cards[9] = kNoCard; }, "played card 255, which it does not hold"},
+        {"card 52 led", [](HandRecord& h) { h.cards[8] = 52; }, "played card 52, which it does not hold"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameRecord game = Record(Varient::Classic, 15);
+        c.damage(game.hands[0]);
+        ExpectFault(game, 0, c.words);
+    }
+}
+
 TEST(GameChecker, AShortHand) {
     GameRecord game = Record(Varient::Suicide, 13);
     game.hands[0].playCount = 48;

@@ -10,8 +10,16 @@ namespace {
 // Plain card arithmetic: card = suit * 13 + value - 2, spades are suit 3.
 int Suit(Card c) { return c / 13; }
 int Value(Card c) { return c % 13 + 2; }
+// Cards in a mask. Without the popcnt instruction in the build, std::popcount is a library
+// call costing more than these few steps.
+int Count(uint64_t m) {
+    m = m - ((m >> 1) & 0x5555555555555555ULL);
+    m = (m & 0x3333333333333333ULL) + ((m >> 2) & 0x3333333333333333ULL);
+    m = (m + (m >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return int((m * 0x0101010101010101ULL) >> 56);
+}
 // A card outside the deck is held by no one.
-uint64_t Bit(Card c) { return c < 52 ? uint64_t(1) << c : 0; }
+uint64_t Bit(Card c) { return uint64_t(c < 52) << (c & 63); }
 std::string Name(Card c) {
     if (c >= 52) return "card " + std::to_string(int(c));
     return std::string(1, "LSFK"[Suit(c)]) + "-" + std::to_string(Value(c));
@@ -19,6 +27,32 @@ std::string Name(Card c) {
 
 std::optional<CheckFailure> Fail(std::size_t hand, std::string what) {
     return CheckFailure{int(hand), std::move(what)};
+}
+
+constexpr uint64_t kSuit = 0x1FFF;
+constexpr uint64_t kSpades = kSuit << 39;
+
+enum class Fault { Turn, NotHeld, EarlySpade, Revoke };
+
+// The words for a card of a trick that failed a check; kept out of the checking loop.
+[[gnu::cold, gnu::noinline]] std::optional<CheckFailure> TrickFault(std::size_t index, const HandRecord& h, int t, int k,
+                                                                    Fault fault, int due) {
+    const std::size_t i = std::size_t(4 * t + k);
+    const std::string trick = "trick " + std::to_string(t + 1) + ": ";
+    const std::string seat = std::to_string(h.seats[i]);
+    const Card c = h.cards[i];
+    switch (fault) {
+        case Fault::Turn:
+            return Fail(index, trick + "card " + std::to_string(k + 1) + " played by seat " + seat + ", but it was seat " +
+                                   std::to_string(due) + "'s turn");
+        case Fault::NotHeld:
+            return Fail(index, trick + "seat " + seat + " played " + Name(c) +
+                                   ", which it does not hold (played twice or never dealt to it)");
+        case Fault::EarlySpade: return Fail(index, trick + "seat " + seat + " led " + Name(c) + " before spades were broken");
+        case Fault::Revoke: break;
+    }
+    return Fail(index, trick + "seat " + seat + " played " + Name(c) + " on " + Name(h.cards[std::size_t(4 * t)]) +
+                           " while holding that suit");
 }
 
 struct Expected {
@@ -127,7 +161,7 @@ std::optional<CheckFailure> CheckHand(const GameRecord& game, std::size_t index)
     uint64_t all = 0;
     for (int s = 0; s < 4; ++s) {
         const uint64_t d = h.dealt[std::size_t(s)];
-        const int n = std::popcount(d);
+        const int n = Count(d);
         if (n != 13 || (d >> 52) != 0) return Fail(index, "seat " + std::to_string(s) + " was dealt " + std::to_string(n) + " cards");
         if (all & d) return Fail(index, "a card was dealt to two seats");
         all |= d;
@@ -141,53 +175,50 @@ std::optional<CheckFailure> CheckHand(const GameRecord& game, std::size_t index)
 
     // The tricks.
     if (h.playCount != 52) return Fail(index, std::to_string(h.playCount) + " cards played instead of 13 tricks of 4");
-    constexpr uint64_t kSuit = 0x1FFF;
-    constexpr uint64_t kSpades = kSuit << 39;
     std::array<uint64_t, 4> left = h.dealt;
     std::array<int, 4> made{};
     uint64_t played = 0;  // the cards of the tricks before this one
     int leader = h.firstSeat;
     for (int t = 0; t < 13; ++t) {
-        // Only a failure spells out where it is.
-        const auto trick = [t] { return "trick " + std::to_string(t + 1) + ": "; };
         const std::size_t first = std::size_t(4 * t);
         const Card led = h.cards[first];
-        const uint64_t ledSuit = led < 52 ? kSuit << (13 * Suit(led)) : 0;
+        const uint64_t ledSuit = Bit(led) ? kSuit << (13 * Suit(led)) : 0;
         uint64_t inTrick = 0;
         for (int k = 0; k < 4; ++k) {
             const int seat = h.seats[first + std::size_t(k)];
-            const Card c = h.cards[first + std::size_t(k)];
+            const uint64_t card = Bit(h.cards[first + std::size_t(k)]);
             const int due = (leader + k) & 3;
-            if (seat != due)
-                return Fail(index, trick() + "card " + std::to_string(k + 1) + " played by seat " + std::to_string(seat) +
-                                       ", but it was seat " + std::to_string(due) + "'s turn");
-            const uint64_t held = left[std::size_t(seat)];
-            const uint64_t card = Bit(c);
-            if (!(held & card))
-                return Fail(index, trick() + "seat " + std::to_string(seat) + " played " + Name(c) +
-                                       ", which it does not hold (played twice or never dealt to it)");
+            if (seat != due) return TrickFault(index, h, t, k, Fault::Turn, due);
+            const uint64_t held = left[std::size_t(due)];
+            if (!(held & card)) return TrickFault(index, h, t, k, Fault::NotHeld, due);
             // Spades are led only once broken, or by a seat holding nothing else.
             if (k == 0 && (card & kSpades) && !(played & kSpades) && (held & ~kSpades))
-                return Fail(index, trick() + "seat " + std::to_string(seat) + " led " + Name(c) + " before spades were broken");
+                return TrickFault(index, h, t, k, Fault::EarlySpade, due);
             // Follow suit: a seat holding the led suit plays it (the lead itself always does).
-            if (!(card & ledSuit) && (held & ledSuit))
-                return Fail(index, trick() + "seat " + std::to_string(seat) + " played " + Name(c) + " on " + Name(led) +
-                                       " while holding that suit");
-            left[std::size_t(seat)] = held & ~card;
+            if (!(card & ledSuit) && (held & ledSuit)) return TrickFault(index, h, t, k, Fault::Revoke, due);
+            left[std::size_t(due)] = held & ~card;
             inTrick |= card;
         }
         played |= inTrick;
         // The highest spade takes the trick; without a spade, the highest card of the led suit.
+        // Selects, not branches: whether the trick was trumped is as good as random. The pool
+        // holds the led card, so it is never empty.
         const uint64_t spades = inTrick & kSpades;
-        const Card top = Card(63 - std::countl_zero(spades ? spades : inTrick & ledSuit));
-        int best = 0;
-        for (int k = 1; k < 4; ++k) best = h.cards[first + std::size_t(k)] == top ? k : best;
-        const int winner = h.seats[first + std::size_t(best)];
-        if (h.winners[std::size_t(t)] != winner)
-            return Fail(index, trick() + "recorded as won by seat " + std::to_string(h.winners[std::size_t(t)]) + ", but " +
-                                   Name(top) + " of seat " + std::to_string(winner) + " wins it");
-        ++made[std::size_t(winner)];
-        leader = winner;
+        const uint64_t pool = spades ? spades : inTrick & ledSuit;
+        const Card top = Card(63 ^ __builtin_clzll(pool));
+        // The recorded winner must be a seat whose card of the trick is the top card (the four
+        // cards are distinct here). Checked this way round, the next trick's leader comes
+        // straight from the record and its checks need not wait for this trick's to finish.
+        const int recorded = h.winners[std::size_t(t)];
+        if ((recorded & ~3) != 0 || h.cards[first + std::size_t((recorded - leader) & 3)] != top) {
+            const int best = int(h.cards[first + 1] == top) + 2 * int(h.cards[first + 2] == top) +
+                             3 * int(h.cards[first + 3] == top);
+            const int winner = h.seats[first + std::size_t(best)];
+            return Fail(index, "trick " + std::to_string(t + 1) + ": recorded as won by seat " + std::to_string(recorded) +
+                                   ", but " + Name(top) + " of seat " + std::to_string(winner) + " wins it");
+        }
+        leader = recorded;
+        ++made[std::size_t(leader)];
     }
 
     // The score, from the totals the previous hand left.

@@ -49,9 +49,10 @@ constexpr int CountCards(CardMask m) {
     return int((m * 0x0101010101010101ULL) >> 56);
 #endif
 }
-// Both require a non-empty mask.
-constexpr Card LowestCard(CardMask m) { return Card(std::countr_zero(m)); }
-constexpr Card HighestCard(CardMask m) { return Card(63 - std::countl_zero(m)); }
+// Both require a non-empty mask: the bit scans then need no test for an empty one (the
+// sanitizer build reports an empty mask).
+constexpr Card LowestCard(CardMask m) { return Card(__builtin_ctzll(m)); }
+constexpr Card HighestCard(CardMask m) { return Card(63 ^ __builtin_clzll(m)); }
 constexpr Card LowestOrNone(CardMask m) { return m ? LowestCard(m) : kNoCard; }
 constexpr Card HighestOrNone(CardMask m) { return m ? HighestCard(m) : kNoCard; }
 

@@ -78,22 +78,50 @@ bool TableSimulator::PlayHand(Random& rng, HandRecord* record) {
     return isResultDeclared(scores_, variant_, minTrick_, maxTrick_);
 }
 
-void TableSimulator::PlayTricks(Random& rng, HandRecord* record) {
-    TableState& st = state_;
+namespace {
+
+// One card of the trick: the robot's choice built in with its position known, then played.
+template <int kPosition, bool kSolo>
+[[gnu::always_inline]] inline Card PlayRobotCard(TableState& st, Random& rng, int leader) {
+    const int seat = SeatAfter(leader, kPosition);
+    const Card c = SpadesRobotMove::ChooseCardAt(st, seat, kPosition, kSolo, rng);
+    PlayCardAt(st, c, seat, kPosition);
+    return c;
+}
+
+// The thirteen tricks, each trick's four cards spelled out so every position gets its own
+// decision code (and its own branch history).
+template <bool kSolo>
+void PlayRobotTricks(TableState& st, Random& rng, HandRecord* record) {
+    // The generator and the record's bytes stay out of the loop's memory: a byte stored into
+    // the record, or a draw stored into a generator the compiler cannot see the whole of, could
+    // alias the table state and force it to be read again after every card.
+    Random local = rng;
     for (int t = 0; t < kTricksPerHand; ++t) {
-        for (int k = 0; k < kTrickSize; ++k) {
-            const int seat = st.turn;
-            const Card c = SpadesRobotMove::RobotChooseCard(st, seat, rng);
-            if (record) {
-                const std::size_t i = std::size_t(kTrickSize * t + k);
-                record->cards[i] = c;
-                record->seats[i] = int8_t(seat);
-            }
-            PlayCard(st, c);
-        }
+        const int leader = st.turn;
+        std::array<Card, kTrickSize> cards;
+        cards[0] = PlayRobotCard<0, kSolo>(st, local, leader);
+        cards[1] = PlayRobotCard<1, kSolo>(st, local, leader);
+        cards[2] = PlayRobotCard<2, kSolo>(st, local, leader);
+        cards[3] = PlayRobotCard<3, kSolo>(st, local, leader);
         const int winner = CollectTrick(st);
-        if (record) record->winners[std::size_t(t)] = int8_t(winner);
+        if (record) {
+            const std::size_t first = std::size_t(kTrickSize * t);
+            for (int k = 0; k < kTrickSize; ++k) {
+                record->cards[first + std::size_t(k)] = cards[std::size_t(k)];
+                record->seats[first + std::size_t(k)] = int8_t(SeatAfter(leader, k));
+            }
+            record->winners[std::size_t(t)] = int8_t(winner);
+        }
     }
+    rng = local;
+}
+
+}  // namespace
+
+void TableSimulator::PlayTricks(Random& rng, HandRecord* record) {
+    if (variant_ == Varient::Solo) PlayRobotTricks<true>(state_, rng, record);
+    else PlayRobotTricks<false>(state_, rng, record);
 }
 
 void TableSimulator::PlayTricksWithExperts(Random& rng, HandRecord* record) {

@@ -93,10 +93,9 @@ inline const char* WhyNotPlayable(const TableState& state, int seat, Card c) {
     return state.trickCount > 0 ? "Follow suit" : "Spades are not broken yet";
 }
 
-// Adds `c`, played by `seat`, to the trick (not full): the led suit, the winning card and
-// its seat follow it.
-inline void AddToTrick(TableState& state, Card c, int seat) {
-    const int pos = state.trickCount;
+// Adds `c`, played by `seat`, to the trick (not full) as its card number `pos` (the trick's
+// card count): the led suit, the winning card and its seat follow it.
+inline void AddToTrickAt(TableState& state, Card c, int seat, int pos) {
     state.trick[std::size_t(pos)] = c;
     state.trickSeat[std::size_t(pos)] = int8_t(seat);
     // Selects, not branches: which card wins so far is as good as random.
@@ -107,20 +106,24 @@ inline void AddToTrick(TableState& state, Card c, int seat) {
     state.highSeat = wins ? int8_t(seat) : state.highSeat;
     state.trickCount = int8_t(pos + 1);
 }
+inline void AddToTrick(TableState& state, Card c, int seat) { AddToTrickAt(state, c, seat, state.trickCount); }
 
-// Plays `c` for the seat whose turn it is. The card must be playable (see TryPlayCard).
-// Returns true when this card broke spades. After the fourth card `turn` is -1 until
-// the trick is collected.
-inline bool PlayCard(TableState& state, Card c) {
-    const int seat = state.turn;
+// Plays `c` for `seat`, the seat whose turn it is, as the trick's card number `pos`: for a
+// caller that knows both (the simulator's loop); see PlayCard.
+inline bool PlayCardAt(TableState& state, Card c, int seat, int pos) {
     state.hands[std::size_t(seat)] &= ~CardBit(c);
-    AddToTrick(state, c, seat);
+    AddToTrickAt(state, c, seat, pos);
     // -1 after the fourth card, without a branch.
-    state.turn = int8_t(SeatAfter(seat) | -int(state.trickCount == kTrickSize));
+    state.turn = int8_t(SeatAfter(seat) | -int(pos + 1 == kTrickSize));
     const bool broke = IsSpade(c) & !state.spadesBroken;
     state.spadesBroken = state.spadesBroken | IsSpade(c);
     return broke;
 }
+
+// Plays `c` for the seat whose turn it is. The card must be playable (see TryPlayCard).
+// Returns true when this card broke spades. After the fourth card `turn` is -1 until
+// the trick is collected.
+inline bool PlayCard(TableState& state, Card c) { return PlayCardAt(state, c, state.turn, state.trickCount); }
 // As PlayCard, but refuses (returns false, changes nothing) a card that may not be played.
 bool TryPlayCard(TableState& state, Card c, bool* brokeSpades = nullptr);
 

@@ -170,7 +170,8 @@ void BM_ProcessFirstFrame(benchmark::State& state) {
         posix_spawn_file_actions_addclose(&actions, out[0]);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         const std::string dataDir = "/tmp/spades-bench-" + std::to_string(getpid());
-        std::vector<std::string> args = {bin, "--headless", "--quit-at", "0", "--report-first-frame", "--data-dir", dataDir};
+        std::vector<std::string> args = {bin,          "--headless", "--quit-at", "0", "--report-first-frame",
+                                         "--data-dir", dataDir};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

@@ -26,8 +26,8 @@ std::vector<TableState> MakePositions(std::size_t count, uint64_t seed) {
     std::vector<TableState> out;
     out.reserve(count);
     auto deck = FreshDeck();
-    const Varient variants[] = {Varient::Classic, Varient::Solo, Varient::Suicide,
-                                Varient::Whiz, Varient::Mirror, Varient::Quick};
+    const Varient variants[] = {Varient::Classic, Varient::Solo,   Varient::Suicide,
+                                Varient::Whiz,    Varient::Mirror, Varient::Quick};
     while (out.size() < count) {
         Shuffle(std::span<Card>(deck), rng);
         TableState st;

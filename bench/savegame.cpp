@@ -32,7 +32,8 @@ void BM_Decode(benchmark::State& state) {
 BENCHMARK(BM_Decode);
 
 void BM_RejectDeepNesting(benchmark::State& state) {
-    std::ifstream in(SPADES_BENCH_SOURCE_DIR "/tests/fixtures/savegame/hostile/h12_inline_nesting_20000.bin", std::ios::binary);
+    std::ifstream in(SPADES_BENCH_SOURCE_DIR "/tests/fixtures/savegame/hostile/h12_inline_nesting_20000.bin",
+                     std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     for (auto _ : state) benchmark::DoNotOptimize(spades::DecodeSaveData(bytes));
 }

@@ -15,21 +15,21 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <string>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/engine/Engine.h"
-#include "support/TestPlatform.h"
 #include "app/render/RenderContext.h"
+#include "autopilot/Autopilot.h"
 #include "core/Log.h"
 #include "lobby/DashboardUI.h"
 #include "lobby/LobbyScene.h"
 #include "player/GS.h"
 #include "player/PlayerScenes.h"
-#include "autopilot/Autopilot.h"
+#include "support/TestPlatform.h"
 #include "table/screens/PlayScene.h"
 #include "table/screens/SpadesDistributUI.h"
 #include "table/screens/SpadesPlayUI.h"

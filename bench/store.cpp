@@ -12,9 +12,9 @@
 
 #include "app/engine/Engine.h"
 #include "app/platform/SqlitePrefsStore.h"
-#include "support/TestPlatform.h"
 #include "core/Log.h"
 #include "player/GS.h"
+#include "support/TestPlatform.h"
 
 namespace spades {
 namespace {
@@ -54,7 +54,11 @@ void BM_SaveData_SqliteLocked(benchmark::State& state) { SaveDataLoop(state, tru
 
 BENCHMARK(BM_SaveData_Sqlite)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SaveData_Memory)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SaveData_SqliteLocked)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SaveData_SqliteLocked)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace spades

@@ -12,10 +12,10 @@
 #include <string_view>
 
 #include "app/engine/Engine.h"
-#include "support/TestPlatform.h"
 #include "core/Log.h"
 #include "player/GS.h"
 #include "player/StoredValues.h"
+#include "support/TestPlatform.h"
 
 namespace {
 

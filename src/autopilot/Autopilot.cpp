@@ -129,9 +129,10 @@ void Autopilot::Frame() {
     Observe();
     if (finished_) return;
     // In the order a person looks at the screen; the first that acts ends the frame.
-    for (bool (Autopilot::*step)() : {&Autopilot::LeaveStep, &Autopilot::RewardStep, &Autopilot::SignInStep, &Autopilot::EverydayStep, &Autopilot::LobbyStep, &Autopilot::BidStep, &Autopilot::ScorecardStep,
-                                      &Autopilot::ResultStep, &Autopilot::UserCardStep, &Autopilot::QuickIntroStep,
-                                      &Autopilot::AlertStep}) {
+    for (bool (Autopilot::*step)() :
+         {&Autopilot::LeaveStep, &Autopilot::RewardStep, &Autopilot::SignInStep, &Autopilot::EverydayStep,
+          &Autopilot::LobbyStep, &Autopilot::BidStep, &Autopilot::ScorecardStep, &Autopilot::ResultStep,
+          &Autopilot::UserCardStep, &Autopilot::QuickIntroStep, &Autopilot::AlertStep}) {
         if ((this->*step)()) {
             lastProgress_ = GameNow();
             break;
@@ -241,7 +242,7 @@ bool Autopilot::LobbyStep() {
         }
         return false;
     }
-    if (SpadesAlertUI::Newest()) return false;  // it closes itself
+    if (SpadesAlertUI::Newest()) return false;      // it closes itself
     if (EverydaySteps::ScreenOpen()) return false;  // their own step moves them on
     if (RealNow() - lobbyShownAt_ < kLobbySettleSeconds) return false;
 

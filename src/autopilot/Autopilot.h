@@ -115,8 +115,8 @@ private:
     double lobbyShownAt_ = 0;
     double playPressedAt_ = -1;  // real time of the last play press in this lobby, -1 for none
     int nextVariant_ = 0;
-    int pressedVariant_ = -1;    // the play button pressed, until its table opens
-    int dragStep_ = -1;          // scrolling the play row: press, slide in steps, release
+    int pressedVariant_ = -1;  // the play button pressed, until its table opens
+    int dragStep_ = -1;        // scrolling the play row: press, slide in steps, release
     Vec2 dragAt_;
     float dragDx_ = 0;
 

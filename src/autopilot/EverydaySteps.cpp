@@ -47,7 +47,8 @@ bool Ready(const Node* n) {
 }
 }  // namespace
 
-EverydaySteps::EverydaySteps(GS& gs, Tap tap, Credit credit) : gs_(gs), tap_(std::move(tap)), credit_(std::move(credit)) {
+EverydaySteps::EverydaySteps(GS& gs, Tap tap, Credit credit)
+    : gs_(gs), tap_(std::move(tap)), credit_(std::move(credit)) {
     if (gs.platform.settings && gs.platform.settings->GetBool("autoplayBuyAvatar", false)) stage_ = Stage::Lobby;
 }
 
@@ -86,7 +87,8 @@ bool EverydaySteps::Everyday() {
         // Pressed again until it takes (a press that met something else changes nothing).
         return TapIfReady(wanted_ ? p->VariantButton(*wanted_) : p->closeButton);
     }
-    if (SettingUI* s = SettingUI::Inst) return !s->closing() && !Tween::IsTweening(*s->popup) && TapIfReady(s->closeButton);
+    if (SettingUI* s = SettingUI::Inst)
+        return !s->closing() && !Tween::IsTweening(*s->popup) && TapIfReady(s->closeButton);
     if (WebViewUI* w = WebViewUI::Inst) return !w->closing() && TapIfReady(w->closeBtn);
     if (HelpUI* h = HelpUI::Inst) return !h->isAnim && TapIfReady(h->closeButton);
     if (RateUs* r = RateUs::Inst) return !r->closing() && !Tween::IsTweening(*r->_blurBG) && TapIfReady(r->closeButton);
@@ -138,7 +140,8 @@ bool EverydaySteps::Profile() {
             const int32_t id = a.id;
             const int64_t price = a.price;
             if (TapIfOnTop(cell->button)) {
-                Log::Message("autoplay: avatar " + std::to_string(id) + " bought for " + GS::FormatNumber(price) + " chips");
+                Log::Message("autoplay: avatar " + std::to_string(id) + " bought for " + GS::FormatNumber(price) +
+                             " chips");
                 credit_("avatar", price);
                 stage_ = Stage::Closing;
             }

@@ -26,7 +26,9 @@ constexpr double kVideoPatience = 10.0;  // real seconds to wait for a video to 
 }  // namespace
 
 RewardSteps::RewardSteps(GS& gs, Tap tap, Credit credit)
-    : gs_(gs), tap_(std::move(tap)), credit_(std::move(credit)),
+    : gs_(gs),
+      tap_(std::move(tap)),
+      credit_(std::move(credit)),
       videos_(gs.platform.settings && gs.platform.settings->GetBool("autoplayVideos", false)) {}
 
 double RewardSteps::Now() const { return MicrosToSeconds(gs_.engine.RealClock().Now()); }

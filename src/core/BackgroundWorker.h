@@ -2,10 +2,10 @@
 // One thread beside the frame loop for work a frame should not wait on (the expert robot's
 // search). Jobs run one at a time, in the order posted. A job must own everything it reads:
 // whoever posted it may be gone by the time it runs, and its answer is then dropped.
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
-#include <chrono>
 #include <future>
 #include <memory>
 #include <mutex>

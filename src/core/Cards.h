@@ -22,8 +22,8 @@ enum class CardType : int32_t { L = 0, S = 1, F = 2, K = 3 };
 enum class Varient : int32_t { Classic = 0, Solo = 1, Suicide = 2, Whiz = 3, Mirror = 4, Quick = 5 };
 
 inline constexpr int kVariantCount = 6;
-inline constexpr std::array<Varient, kVariantCount> kAllVariants = {
-    Varient::Classic, Varient::Solo, Varient::Suicide, Varient::Whiz, Varient::Mirror, Varient::Quick};
+inline constexpr std::array<Varient, kVariantCount> kAllVariants = {Varient::Classic, Varient::Solo,   Varient::Suicide,
+                                                                    Varient::Whiz,    Varient::Mirror, Varient::Quick};
 
 // "Classic", "Solo", ...; "" for a value outside the enumeration.
 std::string_view VariantName(Varient v);
@@ -38,12 +38,12 @@ char CardTypeLetter(CardType t);
 std::optional<CardType> CardTypeFromLetter(char letter);
 
 struct SPADESCARD {
-    int32_t card_Index = 0;   // 1-based slot in the user's fanned hand
-    std::string card_name;    // "F-2", "L-10", "K-14"
-    int32_t card_value = 0;   // 2..14, aces high; 0 marks a blank card
+    int32_t card_Index = 0;  // 1-based slot in the user's fanned hand
+    std::string card_name;   // "F-2", "L-10", "K-14"
+    int32_t card_value = 0;  // 2..14, aces high; 0 marks a blank card
     CardType card_type = CardType::F;
-    bool isHigh = false;      // currently winning the trick in progress (the table's hand sets it)
-    int32_t _deckindex = 0;   // seat that played it into the trick in progress
+    bool isHigh = false;     // currently winning the trick in progress (the table's hand sets it)
+    int32_t _deckindex = 0;  // seat that played it into the trick in progress
 
     SPADESCARD() = default;
     explicit SPADESCARD(std::string_view name) { setCardDetail(name); }

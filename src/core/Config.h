@@ -16,10 +16,8 @@ inline constexpr int64_t kChipLimit = 1'000'000'000'000'000;
 inline constexpr int32_t kCounterLimit = 2'000'000'000;
 
 // Boot amounts of the eight tables, and their point limits; one index selects all three.
-inline constexpr std::array<int32_t, kTableCount> _BetValues = {2000, 5000, 8000, 15000,
-                                                                25000, 50000, 100000, 150000};
-inline constexpr std::array<int32_t, kTableCount> _MinValues = {-100, -150, -200, -200,
-                                                                -250, -250, -250, -300};
+inline constexpr std::array<int32_t, kTableCount> _BetValues = {2000, 5000, 8000, 15000, 25000, 50000, 100000, 150000};
+inline constexpr std::array<int32_t, kTableCount> _MinValues = {-100, -150, -200, -200, -250, -250, -250, -300};
 inline constexpr std::array<int32_t, kTableCount> _MaxValues = {100, 100, 150, 150, 200, 200, 250, 300};
 
 // Timer bonus: interval in seconds and the chips it pays, stage by stage.

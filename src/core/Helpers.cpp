@@ -138,8 +138,8 @@ std::vector<Vec2> AddCurve(std::span<const Vec2> controlPoints, int n) {
     }
     for (int i = 0; i < n; ++i) {
         const float t = float(i) / float(n - 1);
-        points.push_back(CalculateBezierPoint(t, controlPoints[0], controlPoints[1], controlPoints[2],
-                                              controlPoints[3]));
+        points.push_back(
+            CalculateBezierPoint(t, controlPoints[0], controlPoints[1], controlPoints[2], controlPoints[3]));
     }
     return points;
 }
@@ -157,8 +157,7 @@ std::string getStringifyURl(std::string_view address) {
             out += c;
     }
     // An https address keeps its own scheme rather than getting a second one.
-    if (out.find("http://") == std::string::npos && out.find("https://") == std::string::npos)
-        out.insert(0, "http://");
+    if (out.find("http://") == std::string::npos && out.find("https://") == std::string::npos) out.insert(0, "http://");
     return out;
 }
 
@@ -237,9 +236,9 @@ std::string QuotedForMessage(std::string_view text, size_t limit) {
             bool valid = n > 0 && c < 0xF5 && i + n <= text.size();
             for (size_t k = 1; valid && k < n; ++k) valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
             if (valid && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) valid = false;
-            if (valid && c == 0xE0 && static_cast<unsigned char>(text[i + 1]) < 0xA0) valid = false;  // overlong
+            if (valid && c == 0xE0 && static_cast<unsigned char>(text[i + 1]) < 0xA0) valid = false;   // overlong
             if (valid && c == 0xED && static_cast<unsigned char>(text[i + 1]) >= 0xA0) valid = false;  // surrogates
-            if (valid && c == 0xF0 && static_cast<unsigned char>(text[i + 1]) < 0x90) valid = false;  // overlong
+            if (valid && c == 0xF0 && static_cast<unsigned char>(text[i + 1]) < 0x90) valid = false;   // overlong
             if (valid && c == 0xF4 && static_cast<unsigned char>(text[i + 1]) >= 0x90) valid = false;  // > U+10FFFF
             if (valid) {
                 out.append(text.substr(i, n));

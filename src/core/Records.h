@@ -19,8 +19,8 @@ inline constexpr CarryOverTag kCarryOver{};
 
 // One seat's score record for one hand.
 struct HandData {
-    int32_t Bid = 0;          // 0 is nil
-    int32_t Made = 0;         // tricks taken this hand
+    int32_t Bid = 0;   // 0 is nil
+    int32_t Made = 0;  // tricks taken this hand
     int32_t RoundBags = 0;
     int32_t Bonus = 0;
     int32_t RoundPoints = 0;

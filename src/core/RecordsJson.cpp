@@ -12,8 +12,7 @@ namespace {
 using nlohmann::json;
 
 void WarnField(std::string_view record, std::string_view key, std::string_view problem) {
-    Log::Warning(std::string(record) + "." + std::string(key) + " " + std::string(problem) +
-                 ", keeping the default");
+    Log::Warning(std::string(record) + "." + std::string(key) + " " + std::string(problem) + ", keeping the default");
 }
 
 // The member, or nullptr (with a warning) when it is absent.
@@ -156,8 +155,7 @@ void from_json(const nlohmann::json& j, PlayersData& d) {
     d = PlayersData();
     if (!IsRecord(j, "PlayersData")) return;
     if (const json* info = Member(j, "PlayersData", "myInfo")) ReadPlayerInfo(*info, d.myInfo, "myInfo");
-    if (const json* stats = Member(j, "PlayersData", "statistics"))
-        ReadStatistics(*stats, d.statistics, "statistics");
+    if (const json* stats = Member(j, "PlayersData", "statistics")) ReadStatistics(*stats, d.statistics, "statistics");
     const json* robots = Member(j, "PlayersData", "RoboPlayerDetails");
     if (!robots) return;
     if (!robots->is_array()) {

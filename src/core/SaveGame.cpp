@@ -100,22 +100,24 @@ private:
 };
 
 constexpr std::array<const char*, 5> kPlayerInfoMembers = {"userId", "username", "profileUrl", "chip", "highestChip"};
-constexpr std::array<const char*, 10> kStatisticsMembers = {
-    "partnerGamePlay",       "partnerGameWon",        "partnerGameNil",
-    "partnerGameBlindNil",   "partnerGameNilSuccess", "partnerGameBlindNilSuccess",
-    "soloGamePlay",          "soloGameWon",           "soloGameNil",
-    "soloGameNilSuccess"};
+constexpr std::array<const char*, 10> kStatisticsMembers = {"partnerGamePlay",       "partnerGameWon",
+                                                            "partnerGameNil",        "partnerGameBlindNil",
+                                                            "partnerGameNilSuccess", "partnerGameBlindNilSuccess",
+                                                            "soloGamePlay",          "soloGameWon",
+                                                            "soloGameNil",           "soloGameNilSuccess"};
 
 std::array<int32_t, 10> Counters(const Statistics& s) {
-    return {s.partnerGamePlay,       s.partnerGameWon, s.partnerGameNil,  s.partnerGameBlindNil,
-            s.partnerGameNilSuccess, s.partnerGameBlindNilSuccess,        s.soloGamePlay,
-            s.soloGameWon,           s.soloGameNil,    s.soloGameNilSuccess};
+    return {s.partnerGamePlay,     s.partnerGameWon,        s.partnerGameNil,
+            s.partnerGameBlindNil, s.partnerGameNilSuccess, s.partnerGameBlindNilSuccess,
+            s.soloGamePlay,        s.soloGameWon,           s.soloGameNil,
+            s.soloGameNilSuccess};
 }
 
 std::array<int32_t*, 10> Counters(Statistics& s) {
-    return {&s.partnerGamePlay,       &s.partnerGameWon, &s.partnerGameNil,  &s.partnerGameBlindNil,
-            &s.partnerGameNilSuccess, &s.partnerGameBlindNilSuccess,         &s.soloGamePlay,
-            &s.soloGameWon,           &s.soloGameNil,    &s.soloGameNilSuccess};
+    return {&s.partnerGamePlay,     &s.partnerGameWon,        &s.partnerGameNil,
+            &s.partnerGameBlindNil, &s.partnerGameNilSuccess, &s.partnerGameBlindNilSuccess,
+            &s.soloGamePlay,        &s.soloGameWon,           &s.soloGameNil,
+            &s.soloGameNilSuccess};
 }
 
 // ---------------------------------------------------------------- reading
@@ -175,8 +177,7 @@ public:
                 default: throw Reject{RecordProblem(type, at, "at the top level")};
             }
         }
-        if (pos_ != in_.size())
-            throw Reject{std::to_string(in_.size() - pos_) + " bytes follow the MessageEnd record"};
+        if (pos_ != in_.size()) throw Reject{std::to_string(in_.size() - pos_) + " bytes follow the MessageEnd record"};
         CheckReferences();
     }
 
@@ -190,8 +191,7 @@ public:
 private:
     // ---- raw reads
     void Need(std::size_t n) {
-        if (in_.size() - pos_ < n)
-            throw Reject{"the data ends inside a record at byte " + std::to_string(pos_)};
+        if (in_.size() - pos_ < n) throw Reject{"the data ends inside a record at byte " + std::to_string(pos_)};
     }
     uint8_t U8() {
         Need(1);
@@ -237,10 +237,14 @@ private:
                 ++i;
                 continue;
             }
-            if (c >= 0xC2 && c <= 0xDF) extra = 1, cp = c & 0x1F;
-            else if (c >= 0xE0 && c <= 0xEF) extra = 2, cp = c & 0x0F;
-            else if (c >= 0xF0 && c <= 0xF4) extra = 3, cp = c & 0x07;
-            else return false;
+            if (c >= 0xC2 && c <= 0xDF)
+                extra = 1, cp = c & 0x1F;
+            else if (c >= 0xE0 && c <= 0xEF)
+                extra = 2, cp = c & 0x0F;
+            else if (c >= 0xF0 && c <= 0xF4)
+                extra = 3, cp = c & 0x07;
+            else
+                return false;
             if (s.size() - i <= std::size_t(extra)) return false;
             for (int k = 1; k <= extra; ++k) {
                 const auto cc = uint8_t(s[i + std::size_t(k)]);
@@ -339,7 +343,8 @@ private:
             const std::size_t at = pos_;
             t.type = U8();
             if (t.type > kTypePrimitiveArray)
-                throw Reject{"member type " + std::to_string(t.type) + " at byte " + std::to_string(at) + " is unknown"};
+                throw Reject{"member type " + std::to_string(t.type) + " at byte " + std::to_string(at) +
+                             " is unknown"};
         }
         for (MemberType& t : meta.types) {
             switch (t.type) {
@@ -492,10 +497,12 @@ private:
 
     void CheckReferences() const {
         for (const int32_t id : refs_)
-            if (!objects_.count(id)) throw Reject{"a reference to object " + std::to_string(id) + ", which no record defines"};
+            if (!objects_.count(id))
+                throw Reject{"a reference to object " + std::to_string(id) + ", which no record defines"};
         for (const int32_t library : memberLibraries_)
             if (!libraries_.count(library))
-                throw Reject{"a member's class is in library " + std::to_string(library) + ", which was never declared"};
+                throw Reject{"a member's class is in library " + std::to_string(library) +
+                             ", which was never declared"};
         if (!objects_.count(root_)) throw Reject{"the root object " + std::to_string(root_) + " is not in the stream"};
     }
 

@@ -41,10 +41,10 @@ struct GameOptions {
     bool autoplayAgain = false;
     std::optional<double> leaveAt;  // --leave-at S
     bool showcase = false;
-    std::vector<std::string> settings;  // --set KEY=VALUE, in order
-    std::optional<std::string> openScreen;  // --open NAME
+    std::vector<std::string> settings;                  // --set KEY=VALUE, in order
+    std::optional<std::string> openScreen;              // --open NAME
     std::optional<spades::PrivateChoice> privateTable;  // --private VARIANT:BET:MIN:MAX
-    std::string recordPath;  // --record FILE
+    std::string recordPath;                             // --record FILE
     bool version = false;
 };
 
@@ -95,7 +95,8 @@ bool ParseGameOptions(const std::vector<std::string>& extra, GameOptions& out, s
             out.tableVariant = spades::VariantFromName(std::string_view(*v).substr(0, colon));
             const auto index = ParseInt(std::string_view(*v).substr(colon + 1));
             if (!out.tableVariant || !index || *index < 0 || *index > 7) {
-                error = "--table " + spades::QuotedForMessage(*v) + ": the variant must be one of the six names and the index 0 to 7";
+                error = "--table " + spades::QuotedForMessage(*v) +
+                        ": the variant must be one of the six names and the index 0 to 7";
                 return false;
             }
             out.tableIndex = *index;
@@ -151,8 +152,9 @@ bool ParseGameOptions(const std::vector<std::string>& extra, GameOptions& out, s
             }
             const auto inRange = [](const std::optional<int>& i) { return i && *i >= 0 && *i <= 7; };
             if (!variant || !inRange(bet) || !inRange(min) || !inRange(max)) {
-                error = "--private needs VARIANT:BET:MIN:MAX with the variant one of the six names and each index 0 to 7, "
-                        "for example Classic:3:7:0";
+                error =
+                    "--private needs VARIANT:BET:MIN:MAX with the variant one of the six names and each index 0 to 7, "
+                    "for example Classic:3:7:0";
                 return false;
             }
             out.privateTable = spades::PrivateChoice{*variant, *bet, *min, *max};
@@ -291,8 +293,8 @@ int main(int argc, char** argv) {
             started->Cancel();
             std::string why;
             if (!StartTableDirect(gs, *game.tableVariant, game.tableIndex, &why)) {
-                std::fprintf(stderr, "spades: --table %s:%d: %s\n", std::string(VariantName(*game.tableVariant)).c_str(),
-                             game.tableIndex, why.c_str());
+                std::fprintf(stderr, "spades: --table %s:%d: %s\n",
+                             std::string(VariantName(*game.tableVariant)).c_str(), game.tableIndex, why.c_str());
                 shell.RequestQuit(2);
             }
         });

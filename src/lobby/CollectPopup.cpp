@@ -67,7 +67,8 @@ void CollectPopup::Build() {
     Text& msg = Label(panel, "msgText", "", {0, -40}, 27, kInk, {.bold = true, .shadow = false});
     msg.wrapWidth = kPanelWidth - 90;
     msgText = &msg;
-    okButton = &TextButton(panel, "okButton", "button/green", "submit", "COLLECT", {0, -kPanelHeight * 0.5f + 62}, {230, 76}, 30);
+    okButton = &TextButton(panel, "okButton", "button/green", "submit", "COLLECT", {0, -kPanelHeight * 0.5f + 62},
+                           {230, 76}, 30);
     okButton->keyDefault = true;
     okButton->onAction = [this](const std::string& a) { OnrateUsClick(a); };
 }

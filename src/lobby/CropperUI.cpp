@@ -25,7 +25,11 @@ constexpr const char* kPreviewFile = "crop-preview.png";
 }  // namespace
 
 CropperUI::CropperUI(GS& gs, std::string sprite, int width, int height, Done done)
-    : Node("CropperUI"), gs_(gs), sprite_(std::move(sprite)), width_(std::max(1, width)), height_(std::max(1, height)),
+    : Node("CropperUI"),
+      gs_(gs),
+      sprite_(std::move(sprite)),
+      width_(std::max(1, width)),
+      height_(std::max(1, height)),
       done_(std::move(done)) {
     Inst = this;
     fillParent = true;
@@ -78,7 +82,8 @@ void CropperUI::Layout() {
     // Picture pixels (y down from the top left) to layout units (y up from the centre).
     const Vec2 topLeft{pictureAt_.x - float(width_) * scale_ * 0.5f, pictureAt_.y + float(height_) * scale_ * 0.5f};
     const float side = sel_.side * scale_;
-    const Vec2 centre{topLeft.x + (sel_.x + sel_.side * 0.5f) * scale_, topLeft.y - (sel_.y + sel_.side * 0.5f) * scale_};
+    const Vec2 centre{topLeft.x + (sel_.x + sel_.side * 0.5f) * scale_,
+                      topLeft.y - (sel_.y + sel_.side * 0.5f) * scale_};
     frame->position = centre;
     frame->size = {side, side};
     constexpr float kLine = 4;

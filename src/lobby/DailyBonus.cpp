@@ -13,6 +13,8 @@ int32_t SectorAt(double z) {
     return 0;
 }
 
-int64_t DaysBetween(const LocalDateTime& last, const LocalDateTime& today) { return DayNumber(today) - DayNumber(last); }
+int64_t DaysBetween(const LocalDateTime& last, const LocalDateTime& today) {
+    return DayNumber(today) - DayNumber(last);
+}
 
 }  // namespace spades::DailyBonus

@@ -13,18 +13,18 @@ inline constexpr const char* kLaunchDateKey = "LaunchDate";
 inline constexpr const char* kCharacterKey = "character";
 
 // Clockwise from the top, big prizes spread between small ones.
-inline constexpr std::array<int32_t, 12> kPrizes = {1000, 5000, 500, 2500, 10000, 1500,
-                                                     25000, 2000, 7500, 750, 15000, 3000};
+inline constexpr std::array<int32_t, 12> kPrizes = {1000,  5000, 500,  2500, 10000, 1500,
+                                                    25000, 2000, 7500, 750,  15000, 3000};
 // Streak positions 0 to 6.
 inline constexpr std::array<int32_t, 7> kDaysBonus = {500, 1000, 1500, 2000, 3000, 4000, 5000};
-inline constexpr std::array<int32_t, 27> kVideoBonus = {100, 200, 300, 400, 500, 800, 250, 600, 400,
+inline constexpr std::array<int32_t, 27> kVideoBonus = {100, 200, 300, 400, 500, 800, 250,  600, 400,
                                                         50,  100, 150, 200, 500, 800, 1500, 400, 350,
-                                                        450, 550, 500, 400, 700, 200, 100, 50,  80};
+                                                        450, 550, 500, 400, 700, 200, 100,  50,  80};
 inline constexpr int32_t kVideoBonusDrawLast = 25;  // the 27th entry is never drawn
 inline constexpr int32_t kStreakDays = 7;
 inline constexpr int32_t kAnglePerItem = 360 / int32_t(kPrizes.size());
-inline constexpr int32_t kSectorDegrees = 30;  // boundaries at multiples of 30 whatever the prize count
-inline constexpr int32_t kCharacterWraps = 13;   // a stored 13 reads as the first picture
+inline constexpr int32_t kSectorDegrees = 30;   // boundaries at multiples of 30 whatever the prize count
+inline constexpr int32_t kCharacterWraps = 13;  // a stored 13 reads as the first picture
 
 // The sector under the pointer at rotation z (degrees, any value; read modulo 360):
 // k for 30k < z < 30(k + 1), k = 1..11; every other angle, exact multiples of 30 included, 0.

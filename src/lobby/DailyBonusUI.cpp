@@ -12,12 +12,12 @@
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "lobby/DailyBonus.h"
-#include "ui/Kit.h"
 #include "lobby/TimerController.h"
 #include "player/GS.h"
 #include "player/QuestManager.h"
 #include "player/SplashUI.h"
 #include "services/AdsManager.h"
+#include "ui/Kit.h"
 
 namespace spades {
 
@@ -66,7 +66,9 @@ SpinWheel::SpinWheel(GS& gs) : Node("Spinner"), gs_(gs) {
     for (size_t k = 0; k < prize.size(); ++k) {
         const float deg = float(DailyBonus::kSectorDegrees) * (float(k) + 0.5f);
         const float rad = deg * 3.14159265f / 180;
-        Text& t = Label(turning, "prize" + std::to_string(k), GS::FormatNumber(prize[k]), {kLabelRadius * std::sin(rad), kLabelRadius * std::cos(rad)}, 25, kLabelInk, {.bold = true, .shadow = false});
+        Text& t = Label(turning, "prize" + std::to_string(k), GS::FormatNumber(prize[k]),
+                        {kLabelRadius * std::sin(rad), kLabelRadius * std::cos(rad)}, 25, kLabelInk,
+                        {.bold = true, .shadow = false});
         t.rotation = -deg;  // upright under the pointer
         t.size = {94, 32};
         t.shrinkToFit = true;
@@ -176,7 +178,8 @@ void DailyBonusUI::Build() {
     Image& ring = Picture(side, "ring", "glow/ring", {0, 60}, {150, 150}, kGold);
     (void)ring;
     character = &Picture(side, "character", "avatar/0", {0, 60}, {118, 118});
-    Text& hint = Label(side, "hint", "Spin the wheel once a day. Come back every day to grow your day bonus!", {0, -40}, 22, kCream, {.shadow = false});
+    Text& hint = Label(side, "hint", "Spin the wheel once a day. Come back every day to grow your day bonus!", {0, -40},
+                       22, kCream, {.shadow = false});
     hint.wrapWidth = 440;
     BuildStreak(side);
 
@@ -212,12 +215,12 @@ void DailyBonusUI::Build() {
     totalBonus = &Label(totalRow, "value", "0", {175, 0}, 40, kGreen, {.bold = true, .shadow = false});
     totalBonus->size = {190, 48};
     totalBonus->shrinkToFit = true;
-    adButton = &TextButton(panel, "adButton", "button/blue", "watchAd", "      VIDEO BONUS", {-150, -150}, {280, 76}, 24);
+    adButton =
+        &TextButton(panel, "adButton", "button/blue", "watchAd", "      VIDEO BONUS", {-150, -150}, {280, 76}, 24);
     Picture(*adButton, "icon", "icon/video", {-98, 2}, {36, 36});
     collectButton = &TextButton(panel, "collectButton", "button/green", "collect", "COLLECT", {150, -150}, {250, 76});
     collectButton->keyDefault = true;
-    for (Button* b : {adButton, collectButton})
-        b->onAction = [this](const std::string& a) { OnDailyOptionsClick(a); };
+    for (Button* b : {adButton, collectButton}) b->onAction = [this](const std::string& a) { OnDailyOptionsClick(a); };
 
     systemBlast = &bg.Add<ParticleBurst>("systemBlast", "coin");
     systemBlast->position = {0, DailyTiming::kPanelY};
@@ -235,7 +238,8 @@ void DailyBonusUI::Build() {
     closing.SetActive(false);
     options = &closing;
     Panel(closing, "panel", "panel/light", {}, {560, 320}).raycastTarget = true;
-    Outlined(Label(closing, "title", "SEE YOU TOMORROW!", {0, 90}, 36, kGold, {.bold = true, .shadow = false}), Color{0.3f, 0.18f, 0.02f, 0.9f});
+    Outlined(Label(closing, "title", "SEE YOU TOMORROW!", {0, 90}, 36, kGold, {.bold = true, .shadow = false}),
+             Color{0.3f, 0.18f, 0.02f, 0.9f});
     Text& next = Label(closing, "message", "", {0, 20}, 24, kInk, {.shadow = false});
     next.wrapWidth = 480;
     skipButton = &TextButton(closing, "skipButton", "button/green", "skip", "CONTINUE", {0, -90}, {260, 76});
@@ -252,7 +256,8 @@ void DailyBonusUI::BuildStreak(Node& parent) {
         Image& tile = Panel(row, "day" + std::to_string(d), "panel/dark", {x, 0}, {kTile, 96}, 16);
         Label(tile, "label", "DAY " + std::to_string(d + 1), {0, 30}, 16, kCream, {.bold = true, .shadow = false});
         Picture(tile, "coin", "coin", {0, 2}, {30, 30});
-        Text& amount = Label(tile, "amount", GS::FormatNumber(DailyBonus::kDaysBonus[size_t(d)]), {0, -30}, 17, kCream, {.bold = true, .shadow = false});
+        Text& amount = Label(tile, "amount", GS::FormatNumber(DailyBonus::kDaysBonus[size_t(d)]), {0, -30}, 17, kCream,
+                             {.bold = true, .shadow = false});
         amount.size = {kTile - 6, 22};
         amount.shrinkToFit = true;
         dayTiles_[size_t(d)] = &tile;
@@ -279,9 +284,7 @@ void DailyBonusUI::ShowCharacter() {
     gs_.prefs.SetInt(DailyBonus::kCharacterKey, i);
 }
 
-int64_t DailyBonusUI::DayBonus() const {
-    return Spinner->daysBonus[size_t(DailyBonus::ValidDay(gs_.dailyBonusDay))];
-}
+int64_t DailyBonusUI::DayBonus() const { return Spinner->daysBonus[size_t(DailyBonus::ValidDay(gs_.dailyBonusDay))]; }
 
 int64_t DailyBonusUI::TotalBonus() const { return DayBonus() + Spinner->prizeValue + videoBonus_; }
 
@@ -391,7 +394,8 @@ void DailyBonusUI::EarnRewardedOnClose() {
     if (collected_ || videoBonus_ > 0) return;
     adButton->SetActive(false);
     collectButton->position.x = 0;
-    videoBonus_ = DailyBonus::kVideoBonus[size_t(RandomRange(0, DailyBonus::kVideoBonusDrawLast, *gs_.platform.random))];
+    videoBonus_ =
+        DailyBonus::kVideoBonus[size_t(RandomRange(0, DailyBonus::kVideoBonusDrawLast, *gs_.platform.random))];
     adBonus->Parent()->SetActive(true);
     adBonus->text = GS::FormatNumber(videoBonus_);
     UpdateTotal();

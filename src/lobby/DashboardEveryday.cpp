@@ -39,7 +39,8 @@ void DashboardUI::BuildEverydayButtons(Node& parent) {
     group.fillParent = true;
     const ActionHandler command = [this](const std::string& a) { OnDashboardBtnClick(a); };
 
-    settingBtn = &IconButton(group, "settingBtn", "icon/settings", "setting", kSettingButton, kCornerButtonSize, command);
+    settingBtn =
+        &IconButton(group, "settingBtn", "icon/settings", "setting", kSettingButton, kCornerButtonSize, command);
     helpBtn = &IconButton(group, "helpBtn", "", "help", kHelpButton, kCornerButtonSize, command);
     Label(*helpBtn, "glyph", "?", {0, 2}, 40, kWhite, {.bold = true});
 

@@ -1,7 +1,7 @@
 #include "lobby/DashboardUI.h"
 
-#include "lobby/ProfileUI.h"
 #include "lobby/FreeChips.h"
+#include "lobby/ProfileUI.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,7 +79,6 @@ Vec2 PathPoint(const std::vector<Vec2>& path, float t) {
     return Lerp(path[i], path[i + 1], f - float(i));
 }
 
-
 }  // namespace
 
 DashboardUI::DashboardUI(GS& gs, Node& sceneRoot) : gs_(gs) {
@@ -139,7 +138,8 @@ void DashboardUI::Build(Node& sceneRoot) {
     BuildEverydayButtons(root);
     BuildKeys(root);
     BuildCurves(root);
-    leaderboardBtn = &lobby_services::BuildLeaderboardButton(root, [this](const std::string& a) { OnDashboardBtnClick(a); });
+    leaderboardBtn =
+        &lobby_services::BuildLeaderboardButton(root, [this](const std::string& a) { OnDashboardBtnClick(a); });
     BuildServiceButtons(root);
 
     Node& coins = root.Add<Node>("collectParent");
@@ -153,7 +153,8 @@ void DashboardUI::BuildHeader(Node& parent) {
     header.fillParent = true;
     Image& bar = Panel(header, "bar", "panel/dark", {0, kHeaderY}, {kCanvasSize.x + 40, kHeaderHeight}, 40);
     bar.color = kHeader;
-    Picture(header, "barEdge", "solid", {0, kHeaderY - kHeaderHeight * 0.5f + 1}, {kCanvasSize.x, 3}, Color{0.95f, 0.72f, 0.3f, 0.85f});
+    Picture(header, "barEdge", "solid", {0, kHeaderY - kHeaderHeight * 0.5f + 1}, {kCanvasSize.x, 3},
+            Color{0.95f, 0.72f, 0.3f, 0.85f});
 
     // Picture, name, level and progress.
     Picture(header, "ring", "glow/ring", kPicture, {kRingSize, kRingSize}, kGoldGlow);
@@ -162,7 +163,8 @@ void DashboardUI::BuildHeader(Node& parent) {
                       {.bold = true, .align = TextAlign::Left, .box = {kNameWidth, 27 * 1.4f}, .shadow = false});
     Image& star = Picture(header, "levelStar", "star", kLevelStar, {50, 50});
     lvlTxt = &Label(star, "lvlTxt", "1", {0, -2}, 19, kInk, {.bold = true, .shadow = false});
-    Image& track = Panel(header, "ProgressBack", "bar/back", {kBarLeft + kBarWidth * 0.5f, kBarY}, {kBarWidth, kBarHeight}, 12);
+    Image& track =
+        Panel(header, "ProgressBack", "bar/back", {kBarLeft + kBarWidth * 0.5f, kBarY}, {kBarWidth, kBarHeight}, 12);
     ProgressImg = &Panel(track, "ProgressImg", "bar/fill", {}, {kBarWidth, kBarHeight}, 12);
     ProgressImg->fillMethod = FillMethod::Horizontal;
     ProgressImg->fillAmount = 0;
@@ -184,7 +186,8 @@ void DashboardUI::BuildHeader(Node& parent) {
     userChip = &Label(pill, "userChip", "0", {16, 1}, 32, kGold, {.bold = true, .shadow = false});
     userChip->size = {kChipPillSize.x - 70, 44};
     Outlined(*userChip, Color{0.2f, 0.1f, 0, 0.8f}, 2);
-    IncreaseChipsText = &Label(pill, "IncreaseChipsText", "", kIncreaseStart, 30, Color{0.55f, 1.0f, 0.55f, 1}, {.bold = true, .shadow = false});
+    IncreaseChipsText = &Label(pill, "IncreaseChipsText", "", kIncreaseStart, 30, Color{0.55f, 1.0f, 0.55f, 1},
+                               {.bold = true, .shadow = false});
     Outlined(*IncreaseChipsText, Color{0, 0.15f, 0, 0.85f}, 2);
     IncreaseChipsText->SetActive(false);
 
@@ -195,7 +198,8 @@ void DashboardUI::BuildHeader(Node& parent) {
     freeChipsBtn->color = Color{0.45f, 1.0f, 0.5f, 1};
     freeChipsBtn->onAction = [this](const std::string& a) { OnDashboardBtnClick(a); };
     Picture(*freeChipsBtn, "icon", "icon/video", {0, 2}, {40, 40});
-    Label(parent, "freeChipsLabel", "FREE", {kFreeChipsButton.x, kFreeChipsButton.y - 45}, 15, kMuted, {.bold = true, .shadow = false});
+    Label(parent, "freeChipsLabel", "FREE", {kFreeChipsButton.x, kFreeChipsButton.y - 45}, 15, kMuted,
+          {.bold = true, .shadow = false});
 
     // Quests.
     questBtn = &parent.Add<Button>("questBtn", "button/round", "quest");
@@ -203,7 +207,8 @@ void DashboardUI::BuildHeader(Node& parent) {
     questBtn->position = kQuestButton;
     questBtn->onAction = [this](const std::string& a) { OnDashboardBtnClick(a); };
     Picture(*questBtn, "icon", "icon/score", {0, 2}, {46, 46});
-    Label(parent, "questLabel", "QUESTS", {kQuestButton.x, kQuestButton.y - 50}, 15, kMuted, {.bold = true, .shadow = false});
+    Label(parent, "questLabel", "QUESTS", {kQuestButton.x, kQuestButton.y - 50}, 15, kMuted,
+          {.bold = true, .shadow = false});
     Image& badge = Picture(*questBtn, "badge", "badge/red", {30, 30}, {36, 36});
     questCountText = &Label(badge, "questCountText", "0", {0, 1}, 19, kWhite, {.bold = true, .shadow = false});
     badge.SetActive(false);
@@ -262,7 +267,8 @@ void DashboardUI::BuildPlayRow(Node& parent) {
     Text& title = Label(parent, "title", "CHOOSE YOUR GAME", {0, kTitleY}, 28, kCream, {.bold = true, .shadow = false});
     title.shadow = {true, Color{0, 0, 0, 0.6f}, {0, -3}};
     for (float side : {-1.0f, 1.0f})
-        Picture(parent, side < 0 ? "ruleL" : "ruleR", "solid", {side * 290, kTitleY}, {220, 2}, Color{0.95f, 0.75f, 0.35f, 0.7f});
+        Picture(parent, side < 0 ? "ruleL" : "ruleR", "solid", {side * 290, kTitleY}, {220, 2},
+                Color{0.95f, 0.75f, 0.35f, 0.7f});
 
     ScrollView& row = parent.Add<ScrollView>("playRow");
     row.size = {kCanvasSize.x, kRowHeight};
@@ -573,11 +579,9 @@ void DashboardUI::LaunchCoin(const std::vector<Vec2>& path) {
     coin.position = path.empty() ? Vec2{} : path.front();
     Image& face = Picture(coin, "face", "coin", {}, {64, 64});
     NodeRef<Node> coinRef(&coin);
-    Tween::Value(coin, 0.0f, 1.0f, LobbyTiming::kCoinMove,
-                 [coinRef, path](float t) {
-                     if (Node* c = coinRef.Get()) c->position = PathPoint(path, t);
-                 })
-        .Ease(Ease::OutExpo);
+    Tween::Value(coin, 0.0f, 1.0f, LobbyTiming::kCoinMove, [coinRef, path](float t) {
+        if (Node* c = coinRef.Get()) c->position = PathPoint(path, t);
+    }).Ease(Ease::OutExpo);
     Tween::Scale(coin, LobbyTiming::kCoinEndScale, LobbyTiming::kCoinShrink)
         .Ease(Ease::OutExpo)
         .OnComplete([coinRef] {  // FinishAnim

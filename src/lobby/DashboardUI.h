@@ -28,14 +28,14 @@ class ScrollView;
 class Text;
 
 namespace LobbyTiming {
-inline constexpr double kCountUp = 2.0;           // the chip counter's count-up
-inline constexpr double kCoinGap = 0.1;           // between two coins
-inline constexpr double kCoinFlightEnd = 3.0;     // the flight routine's wait after the last coin
+inline constexpr double kCountUp = 2.0;        // the chip counter's count-up
+inline constexpr double kCoinGap = 0.1;        // between two coins
+inline constexpr double kCoinFlightEnd = 3.0;  // the flight routine's wait after the last coin
 inline constexpr double kCoinMove = 2.0, kCoinShrink = 2.0;
 inline constexpr float kCoinEndScale = 0.25f;
 inline constexpr double kCoinTurn = 0.4, kCoinTurnBack = 0.8;
 inline constexpr float kCoinTurnDegrees = 80;
-inline constexpr double kPopupDelay = 2.0;        // real time from the credit to the popup
+inline constexpr double kPopupDelay = 2.0;  // real time from the credit to the popup
 inline constexpr double kNextInterval = TimerController::kNextIntervalSeconds;  // from a collect to the next countdown
 inline constexpr double kIncreaseRise = 0.5;
 }  // namespace LobbyTiming
@@ -118,7 +118,6 @@ public:
     void CoinAnimations(int64_t chips, const std::vector<Vec2>& path, bool credit = true);
     // For chips the caller already credited: toast, "+amount" rising, header refresh.
     void ChipsAddAnimation(int64_t chips);
-
 
     Node& Root() const { return *root_; }
     bool isOpen() const { return isopen; }

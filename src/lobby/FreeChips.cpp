@@ -7,10 +7,10 @@
 #include "app/engine/Tween.h"
 #include "core/Helpers.h"
 #include "lobby/DashboardUI.h"
-#include "ui/Kit.h"
 #include "player/GS.h"
 #include "player/QuestManager.h"
 #include "services/AdsManager.h"
+#include "ui/Kit.h"
 
 namespace spades {
 
@@ -63,18 +63,21 @@ void FreeChips::Build() {
 
     Picture(panel, "chips", "chips", {-40, 70}, {150, 134});
     const Vec2 coins[] = {{60, 40}, {100, 58}, {70, 96}};
-    for (size_t i = 0; i < std::size(coins); ++i) Picture(panel, "coin" + std::to_string(i), "coin", coins[i], {64, 64});
-    Text& msg = Label(panel, "message", "Watch a short video and win up to " + GS::FormatNumber(10000) + " chips!", {0, -50}, 26, kInk, {.bold = true, .shadow = false});
+    for (size_t i = 0; i < std::size(coins); ++i)
+        Picture(panel, "coin" + std::to_string(i), "coin", coins[i], {64, 64});
+    Text& msg = Label(panel, "message", "Watch a short video and win up to " + GS::FormatNumber(10000) + " chips!",
+                      {0, -50}, 26, kInk, {.bold = true, .shadow = false});
     msg.wrapWidth = kPanelWidth - 100;
 
-    watchButton = &TextButton(panel, "watchButton", "button/green", "freechip", "   WATCH VIDEO", {0, -kPanelHeight * 0.5f + 70}, {300, 80}, 26);
+    watchButton = &TextButton(panel, "watchButton", "button/green", "freechip", "   WATCH VIDEO",
+                              {0, -kPanelHeight * 0.5f + 70}, {300, 80}, 26);
     watchButton->keyDefault = true;
     Picture(*watchButton, "icon", "icon/video", {-112, 2}, {40, 40});
-    close = &TextButton(panel, "close", "button/round", "close", "", {kPanelWidth * 0.5f - 14, kPanelHeight * 0.5f - 14}, {76, 76});
+    close = &TextButton(panel, "close", "button/round", "close", "",
+                        {kPanelWidth * 0.5f - 14, kPanelHeight * 0.5f - 14}, {76, 76});
     close->sliced = false;
     Picture(*close, "icon", "icon/close", {}, {40, 40});
-    for (Button* b : {watchButton, close})
-        b->onAction = [this](const std::string& a) { OnBtnClick(a); };
+    for (Button* b : {watchButton, close}) b->onAction = [this](const std::string& a) { OnBtnClick(a); };
 
     particles = &panel.Add<ParticleBurst>("particles", "star");
     particles->position = {0, 70};

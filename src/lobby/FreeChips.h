@@ -12,9 +12,9 @@ class Button;
 class GS;
 class ParticleBurst;
 
-inline constexpr std::array<int32_t, 27> kFreeChipsTable = {100,  500,  600,  1500, 1200, 800,  250,  1000, 2000,
+inline constexpr std::array<int32_t, 27> kFreeChipsTable = {100,  500,  600,  1500, 1200, 800,   250,  1000, 2000,
                                                             2500, 3000, 1500, 1000, 500,  10000, 2000, 2500, 3500,
-                                                            4000, 5000, 4500, 400,  1800, 2500, 2800, 3200, 3500};
+                                                            4000, 5000, 4500, 400,  1800, 2500,  2800, 3200, 3500};
 inline constexpr int32_t kFreeChipsDrawLast = 25;  // the 27th entry is never drawn
 
 class FreeChips : public Node {

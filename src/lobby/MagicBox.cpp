@@ -30,7 +30,8 @@ std::vector<MagicBoxFrame> MagicBox::DefaultSequences(const std::string& sprite)
     std::vector<MagicBoxFrame> frames;
     for (int k = 0; k < kDefaultFrames; ++k) {
         const float phase = 2 * std::numbers::pi_v<float> * float(k) / kDefaultFrames;
-        frames.push_back({sprite, kRockDegrees * std::sin(phase), 1 + kSwell * std::sin(phase * 2) * std::sin(phase * 2)});
+        frames.push_back(
+            {sprite, kRockDegrees * std::sin(phase), 1 + kSwell * std::sin(phase * 2) * std::sin(phase * 2)});
     }
     return frames;
 }

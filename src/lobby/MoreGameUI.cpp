@@ -81,8 +81,8 @@ void MoreGameUI::Build() {
     Image& ribbon = Panel(panel, "ribbon", "panel/ribbon", {0, kRibbonY}, {440, 84}, 96);
     Outlined(Label(ribbon, "title", "MORE GAMES", {0, 4}, 38, kCream, {.bold = true}), kOutline, 3);
 
-    closeButton = &IconButton(panel, "close", "icon/close", "close", {kPanelWidth * 0.5f - 34, kPanelHeight * 0.5f - 34},
-                              70, [this](const std::string& a) {
+    closeButton = &IconButton(panel, "close", "icon/close", "close",
+                              {kPanelWidth * 0.5f - 34, kPanelHeight * 0.5f - 34}, 70, [this](const std::string& a) {
                                   if (a == "close") OnMoreGameCloseClick();
                               });
 

@@ -55,7 +55,9 @@ PrivateUI& PrivateUI::Open(GS& gs, Node& parent) {
 int PrivateUI::ReadIndex(const PrefsStore& prefs, const char* key) {
     const int32_t stored = prefs.GetInt(key, 0);
     const int32_t index = std::clamp(stored, 0, kLastIndex);
-    if (index != stored) Log::Warning(std::string("Stored ") + key + " " + std::to_string(stored) + " is out of range; using " + std::to_string(index));
+    if (index != stored)
+        Log::Warning(std::string("Stored ") + key + " " + std::to_string(stored) + " is out of range; using " +
+                     std::to_string(index));
     return index;
 }
 
@@ -88,16 +90,20 @@ void PrivateUI::Build() {
     back.raycastTarget = true;
     Image& ribbon = Panel(panel, "ribbon", "panel/ribbon", {0, kPanelHeight * 0.5f - 4}, {480, 84}, 96);
     Outlined(Label(ribbon, "title", "PRIVATE TABLE", {0, 4}, 38, kCream, {.bold = true, .shadow = false}), kOutline, 3);
-    closeButton = &IconButton(panel, "close", "icon/close", "close", {kPanelWidth * 0.5f - 30, kPanelHeight * 0.5f - 30}, 68,
-                              [this](const std::string& a) { OnPrivateUIBtnClick(a); });
+    closeButton =
+        &IconButton(panel, "close", "icon/close", "close", {kPanelWidth * 0.5f - 30, kPanelHeight * 0.5f - 30}, 68,
+                    [this](const std::string& a) { OnPrivateUIBtnClick(a); });
 
     // Boot: the amount and the slider under it.
-    Image& well = Panel(panel, "bootWell", "panel/dark", {0, (kBootY + kSliderY) * 0.5f - 12}, {kPanelWidth - 80, 186}, 30, kWell);
+    Image& well = Panel(panel, "bootWell", "panel/dark", {0, (kBootY + kSliderY) * 0.5f - 12}, {kPanelWidth - 80, 186},
+                        30, kWell);
     Label(well, "caption", "BOOT AMOUNT", {-300, 62}, 20, kMuted, {.bold = true, .shadow = false});
     Label(well, "robotsCaption", "ROBOTS", {322, 62}, 20, kMuted, {.bold = true, .shadow = false});
     const ActionHandler robotsAct = [this](const std::string& a) { OnRobotsBtnClick(a); };
-    robotChoice[0] = &TextButton(panel, "standard", "button/grey", "standard", "STANDARD", {268, kBootY - 10}, {104, 38}, 14, robotsAct);
-    robotChoice[1] = &TextButton(panel, "expert", "button/grey", "expert", "EXPERT", {376, kBootY - 10}, {104, 38}, 14, robotsAct);
+    robotChoice[0] = &TextButton(panel, "standard", "button/grey", "standard", "STANDARD", {268, kBootY - 10},
+                                 {104, 38}, 14, robotsAct);
+    robotChoice[1] =
+        &TextButton(panel, "expert", "button/grey", "expert", "EXPERT", {376, kBootY - 10}, {104, 38}, 14, robotsAct);
     Image& pill = Panel(panel, "bootPill", "panel/pill", {0, kBootY}, {280, 60}, kPillSlice);
     Picture(pill, "coin", "coin", {-118, 0}, {56, 56});
     betValueTxt = &Label(pill, "betValueTxt", "", {16, 1}, 32, kGold, {.bold = true, .shadow = false});
@@ -129,12 +135,14 @@ void PrivateUI::Build() {
     BuildStepper(panel, true, -kStepperX);
     BuildStepper(panel, false, kStepperX);
 
-    Label(panel, "variantsCaption", "CHOOSE A GAME TO START", {0, kVariantsY + 62}, 20, kInk, {.bold = true, .shadow = false});
+    Label(panel, "variantsCaption", "CHOOSE A GAME TO START", {0, kVariantsY + 62}, 20, kInk,
+          {.bold = true, .shadow = false});
     for (Varient v : kAllVariants) {
         const int id = int(v);
         const float x = (float(id) - 2.5f) * (kVariantSize.x + 8);
-        Button& b = TextButton(panel, "play" + std::string(VariantName(v)), "button/grey", std::to_string(id), VariantLabel(v),
-                               {x, kVariantsY}, kVariantSize, 21, [this, id](const std::string&) { OnPlayOptionsClick(id); });
+        Button& b =
+            TextButton(panel, "play" + std::string(VariantName(v)), "button/grey", std::to_string(id), VariantLabel(v),
+                       {x, kVariantsY}, kVariantSize, 21, [this, id](const std::string&) { OnPlayOptionsClick(id); });
         b.color = kVariantTints[id];
         if (Text* label = b.FindAs<Text>("label")) Outlined(*label, kButtonOutline, 2);
         variantButtons[size_t(id)] = &b;
@@ -149,7 +157,8 @@ void PrivateUI::Build() {
 void PrivateUI::BuildStepper(Node& panel, bool lower, float x) {
     const std::string side = lower ? "min" : "max";
     Image& well = Panel(panel, side + "Well", "panel/dark", {x, kLimitsY}, {400, 120}, 30, kWell);
-    Label(well, "caption", lower ? "LOWER POINT LIMIT" : "UPPER POINT LIMIT", {0, 36}, 20, kMuted, {.bold = true, .shadow = false});
+    Label(well, "caption", lower ? "LOWER POINT LIMIT" : "UPPER POINT LIMIT", {0, 36}, 20, kMuted,
+          {.bold = true, .shadow = false});
     Text& value = Label(well, side + "Point", "", {0, -14}, 36, lower ? kLoss : kGain, {.bold = true, .shadow = false});
     (lower ? minPoint : maxPoint) = &value;
     const ActionHandler act = [this, lower](const std::string& a) {
@@ -225,9 +234,11 @@ void PrivateUI::OnPlayOptionsClick(int v) {
     closing_ = true;
     gs_._tableInfo._varient = *variant;
     SaveLimits();
-    Log::Message("Private table: " + VariantLabel(*variant) + ", boot " + GS::FormatNumber(Config::_BetValues[size_t(betIndex)]) +
-                 ", points " + std::to_string(Config::_MinValues[size_t(minIndex)]) + " / " +
-                 std::to_string(Config::_MaxValues[size_t(maxIndex)]) + ", " + std::string(RobotKindName(robots)) + " robots");
+    Log::Message("Private table: " + VariantLabel(*variant) + ", boot " +
+                 GS::FormatNumber(Config::_BetValues[size_t(betIndex)]) + ", points " +
+                 std::to_string(Config::_MinValues[size_t(minIndex)]) + " / " +
+                 std::to_string(Config::_MaxValues[size_t(maxIndex)]) + ", " + std::string(RobotKindName(robots)) +
+                 " robots");
     LoadGameWithTableInfo(gs_, betIndex, minIndex, maxIndex, robots);
 }
 
@@ -255,7 +266,9 @@ void PrivateUI::SaveLimits() {
 void PrivateUI::Choose(int bet, int min, int max) {
     betSlider->SetValue(float(bet));
     OnSliderValueChange();
-    if (betIndex != bet) Log::Warning("Private table: boot index " + std::to_string(bet) + " is not open to this balance; using " + std::to_string(betIndex));
+    if (betIndex != bet)
+        Log::Warning("Private table: boot index " + std::to_string(bet) + " is not open to this balance; using " +
+                     std::to_string(betIndex));
     minIndex = std::clamp(min, 0, kLastIndex);
     maxIndex = std::clamp(max, 0, kLastIndex);
     ShowLimits();

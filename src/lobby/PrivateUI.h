@@ -77,7 +77,7 @@ public:
     std::array<Button*, kVariantCount> variantButtons{};
     std::array<Button*, 4> limitButtons{};  // minminus, minplus, maxminus, maxplus
     RobotKind robots = RobotKind::Standard;
-    std::array<Button*, 2> robotChoice{};     // standard, expert
+    std::array<Button*, 2> robotChoice{};  // standard, expert
     Button* closeButton = nullptr;
 
 private:

@@ -78,8 +78,8 @@ void ProfileUI::Build() {
     picture = &Picture(panel, "picture", gs_.userProfileSprite, kPictureAt, {kPictureSize, kPictureSize});
     avatarButton = &TextButton(panel, "avatarButton", "button/blue", "avatar", "AVATARS", {-405, -60}, {150, 64}, 22,
                                [this](const std::string& a) { onProfileUIClick(a); });
-    uploadButton = &TextButton(panel, "uploadButton", "button/green", "editprofile", "UPLOAD", {-255, -60}, {150, 64}, 22,
-                               [this](const std::string& a) { onProfileUIClick(a); });
+    uploadButton = &TextButton(panel, "uploadButton", "button/green", "editprofile", "UPLOAD", {-255, -60}, {150, 64},
+                               22, [this](const std::string& a) { onProfileUIClick(a); });
 
     // Name (with its edit button), chips, level.
     userName = &Label(panel, "userName", "", {90, 190}, 36, kCream,
@@ -90,8 +90,9 @@ void ProfileUI::Build() {
     nameField = &field;
     Image& fieldBack = Panel(field, "back", "panel/light", {}, {420, 58}, 22);
     fieldBack.raycastTarget = true;
-    nameFieldText = &Label(field, "text", "", {0, 0}, 30, kInk,
-                           {.bold = true, .align = TextAlign::Left, .box = {390, 44}, .shadow = false, .shrinkToFit = true});
+    nameFieldText =
+        &Label(field, "text", "", {0, 0}, 30, kInk,
+               {.bold = true, .align = TextAlign::Left, .box = {390, 44}, .shadow = false, .shrinkToFit = true});
     editNameButton = &IconButton(panel, "editName", "icon/settings", "rename", {340, 190}, 64,
                                  [this](const std::string&) { onUpdateUserName(); });
     Label(panel, "editNameLabel", "RENAME", {340, 146}, 14, kMuted, {.bold = true, .shadow = false});
@@ -147,7 +148,8 @@ void ProfileUI::BuildStatistics(Node& panel) {
               {.bold = true, .align = TextAlign::Left, .box = {180, 30}, .shadow = false});
         played = &Label(box, std::string(name) + "Played", "0", {-30, y}, 26, kInk, {.bold = true, .shadow = false});
         won = &Label(box, std::string(name) + "Won", "0", {95, y}, 26, kInk, {.bold = true, .shadow = false});
-        rate = &Label(box, std::string(name) + "Rate", "0%", {220, y}, 26, Rgb(28, 128, 60), {.bold = true, .shadow = false});
+        rate = &Label(box, std::string(name) + "Rate", "0%", {220, y}, 26, Rgb(28, 128, 60),
+                      {.bold = true, .shadow = false});
     };
     row("partner", "PARTNERS", 0, partnerPlayed, partnerWon, partnerRate);
     row("solo", "SOLO", -60, soloPlayed, soloWon, soloRate);
@@ -166,11 +168,13 @@ void ProfileUI::BuildUploadPanel(Node& parent) {
     uploadText = &Label(box, "text", "", {0, 50}, 24, kInk, {.bold = true, .shadow = false});
     uploadText->wrapWidth = 560;
     const auto click = [this](const std::string& a) { onProfileSelectionUIClick(a); };
-    watchAdButton = &TextButton(box, "watchAd", "button/green", "watchAd", "   WATCH VIDEO", {0, -90}, {300, 80}, 26, click);
+    watchAdButton =
+        &TextButton(box, "watchAd", "button/green", "watchAd", "   WATCH VIDEO", {0, -90}, {300, 80}, 26, click);
     Picture(*watchAdButton, "icon", "icon/video", {-112, 2}, {40, 40});
     cameraButton = &TextButton(box, "camera", "button/blue", "camera", "CAMERA", {-140, -90}, {240, 80}, 26, click);
     galleryButton = &TextButton(box, "gallery", "button/green", "gallery", "GALLERY", {140, -90}, {240, 80}, 26, click);
-    uploadCloseButton = &TextButton(box, "close", "button/round", "close", "", {306, 166}, {70, 70}, kButtonFont, click);
+    uploadCloseButton =
+        &TextButton(box, "close", "button/round", "close", "", {306, 166}, {70, 70}, kButtonFont, click);
     uploadCloseButton->sliced = false;
     Picture(*uploadCloseButton, "icon", "icon/close", {}, {36, 36});
     up.SetActive(false);
@@ -327,17 +331,19 @@ void ProfileUI::TakePicture() {
 
 void ProfileUI::PickImage() {
     GalleryPicker* gallery = gs_.platform.gallery;
-    const bool started = gallery && gallery->PickImage(kGalleryTitle, [self = NodeRef<ProfileUI>(this)](
-                                                                         std::optional<std::string> path) {
-        ProfileUI* p = self.Get();
-        if (!path) return;  // cancelled: nothing changes
-        if (!p || p->closing()) {
-            Log::Warning("Couldn't load texture from " + *path);
-            return;
-        }
-        p->OpenPictureFile(*path);
-    });
-    if (!started) gs_.ShowToastMsg("No file chooser is installed: drop a picture onto the window.", ToastDuration::kLong);
+    const bool started =
+        gallery &&
+        gallery->PickImage(kGalleryTitle, [self = NodeRef<ProfileUI>(this)](std::optional<std::string> path) {
+            ProfileUI* p = self.Get();
+            if (!path) return;  // cancelled: nothing changes
+            if (!p || p->closing()) {
+                Log::Warning("Couldn't load texture from " + *path);
+                return;
+            }
+            p->OpenPictureFile(*path);
+        });
+    if (!started)
+        gs_.ShowToastMsg("No file chooser is installed: drop a picture onto the window.", ToastDuration::kLong);
 }
 
 void ProfileUI::OpenPictureFile(const std::string& path) {

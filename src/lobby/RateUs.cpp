@@ -50,8 +50,10 @@ void RateUs::Build() {
     Image& ribbon = Panel(panel, "ribbon", "panel/ribbon", {0, kPanelHeight * 0.5f - 4}, {440, 84}, 96);
     Outlined(Label(ribbon, "title", "RATE US", {0, 4}, 38, kCream, {.bold = true, .shadow = false}), kOutline, 3);
     const ActionHandler act = [this](const std::string& a) { OnrateUsClick(a); };
-    closeButton = &IconButton(panel, "close", "icon/close", "close", {kPanelWidth * 0.5f - 30, kPanelHeight * 0.5f - 30}, 68, act);
-    Label(panel, "message", "Enjoying Spades? Tap the stars and tell us!", {0, 112}, 26, kInk, {.bold = true, .shadow = false});
+    closeButton = &IconButton(panel, "close", "icon/close", "close",
+                              {kPanelWidth * 0.5f - 30, kPanelHeight * 0.5f - 30}, 68, act);
+    Label(panel, "message", "Enjoying Spades? Tap the stars and tell us!", {0, 112}, 26, kInk,
+          {.bold = true, .shadow = false});
 
     for (int i = 0; i < kStarCount; ++i) {
         const float x = (float(i) - 2) * kStarGap;
@@ -69,7 +71,8 @@ void RateUs::Build() {
         starShadow[size_t(i)] = &shadow;
         star[size_t(i)] = &Picture(b, "star", "star", {0, 0}, {kStarSize, kStarSize}, _clr[0]);
     }
-    submitButton = &TextButton(panel, "submit", "button/green", "submit", "SUBMIT", {0, -kPanelHeight * 0.5f + 70}, {240, 76}, 30, act);
+    submitButton = &TextButton(panel, "submit", "button/green", "submit", "SUBMIT", {0, -kPanelHeight * 0.5f + 70},
+                               {240, 76}, 30, act);
     submitButton->keyDefault = true;
     // The back key closes it like its close button.
     gs_.engine.Modals().Push(*this, [this] {

@@ -151,9 +151,11 @@ void TimerController::RatingCleanUp() {
 }
 
 bool TimerController::isAbleToCollect() {
-    if (!prefs_.HasKey(DailyBonus::kLaunchDateKey)) prefs_.SetString(DailyBonus::kLaunchDateKey, FormatLocalDateTime(today_()));
+    if (!prefs_.HasKey(DailyBonus::kLaunchDateKey))
+        prefs_.SetString(DailyBonus::kLaunchDateKey, FormatLocalDateTime(today_()));
     const std::string stored = prefs_.GetString(DailyBonus::kLaunchDateKey);
-    if (!ParseLocalDateTime(stored)) Log::Warning("LaunchDate \"" + stored + "\" does not parse; counting it as long ago");
+    if (!ParseLocalDateTime(stored))
+        Log::Warning("LaunchDate \"" + stored + "\" does not parse; counting it as long ago");
     const int64_t days = DailyBonus::DaysBetween(ParseLocalDateTimeOrEarliest(stored), today_());
     _Days = int32_t(std::clamp<int64_t>(days, INT32_MIN, INT32_MAX));
     return _Days > 0 || isDailyWheelTest;

@@ -91,8 +91,8 @@ private:
     bool started_ = false;
     bool paused_ = false;
     bool tickingBeforePause_ = false;
-    Micros nextTickAt_ = 0;           // game time of the next tick while ticking
-    Micros tickLeft_ = kTickMicros;   // kept over a pause
+    Micros nextTickAt_ = 0;          // game time of the next tick while ticking
+    Micros tickLeft_ = kTickMicros;  // kept over a pause
 };
 
 }  // namespace spades

@@ -36,14 +36,16 @@ constexpr const char* kRobotPrefix = "Guest-";
 constexpr size_t kDefaultNameLength = 10;
 constexpr int kGeneratedAvatars = 12;
 constexpr int kGeneratedFelts = 4;
-constexpr int32_t kRobotIdMin = 100000, kRobotIdEnd = 9999999;             // end excluded
+constexpr int32_t kRobotIdMin = 100000, kRobotIdEnd = 9999999;            // end excluded
 constexpr int32_t kRobotChipsMin = 10000000, kRobotChipsEnd = 999999990;  // end excluded
 constexpr int64_t kRobotHighestChip = 50000;
 constexpr const char* kReEnableCall = "ReEnable";
 
 std::string_view Trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -184,8 +186,8 @@ void GS::LoadData() {
         if (level != kUnreadable) {
             currentLevel = InRange(PrefKey::kCurrentLevel, level, 1, LevelManager::kMaxLevel);
             CurrentLevelChips = InRange(PrefKey::kCurrentLevelChips,
-                                        stored::ReadWhole<int64_t>(prefs, PrefKey::kCurrentLevelChips, 0, 0), int64_t{0},
-                                        Config::kChipLimit);
+                                        stored::ReadWhole<int64_t>(prefs, PrefKey::kCurrentLevelChips, 0, 0),
+                                        int64_t{0}, Config::kChipLimit);
         } else {
             currentLevel = 1;
             CurrentLevelChips = 0;
@@ -204,8 +206,8 @@ void GS::LoadData() {
         Log::Warning("Stored table cloth index " + std::to_string(TableIndex) + " is out of range; cloth 0 is used");
         TableIndex = 0;
     }
-    dailyBonusDay = InRange(PrefKey::kDailyBonusDay, stored::ReadWhole<int32_t>(prefs, PrefKey::kDailyBonusDay, 0, 0), 0,
-                            kDailyBonusDays - 1);
+    dailyBonusDay = InRange(PrefKey::kDailyBonusDay, stored::ReadWhole<int32_t>(prefs, PrefKey::kDailyBonusDay, 0, 0),
+                            0, kDailyBonusDays - 1);
     LoadAvatarList();
 }
 
@@ -284,25 +286,27 @@ PlayerInfo GS::LoadPlayerInfo() {
     PlayerInfo info;
     info.userId = stored::ReadWhole<int32_t>(prefs, PrefKey::kUserId, 0, 0);
     const std::string deviceName = platform.device ? platform.device->DeviceName() : std::string();
-    info.username = stored::ReadText(prefs, PrefKey::kUsername, FirstCharacters(kGuestPrefix + deviceName, kDefaultNameLength));
+    info.username =
+        stored::ReadText(prefs, PrefKey::kUsername, FirstCharacters(kGuestPrefix + deviceName, kDefaultNameLength));
     info.profileUrl = stored::ReadText(prefs, PrefKey::kProfileUrl, profileSavePath);
     // Unreadable chips count as 0; the text is kept aside.
     info.chip = InRange(PrefKey::kChip, stored::ReadWhole<int64_t>(prefs, PrefKey::kChip, INITIALCHIP, 0), int64_t{0},
                         Config::kChipLimit);
-    info.highestChip = InRange(PrefKey::kHighestChip, stored::ReadWhole<int64_t>(prefs, PrefKey::kHighestChip, INITIALCHIP, 0),
-                               int64_t{0}, Config::kChipLimit);
+    info.highestChip =
+        InRange(PrefKey::kHighestChip, stored::ReadWhole<int64_t>(prefs, PrefKey::kHighestChip, INITIALCHIP, 0),
+                int64_t{0}, Config::kChipLimit);
     return info;
 }
 
 Statistics GS::LoadStatistics() {
     Statistics s;
-    int32_t* fields[] = {&s.partnerGamePlay,       &s.partnerGameWon,          &s.partnerGameNil,
-                         &s.partnerGameBlindNil,   &s.partnerGameNilSuccess,   &s.partnerGameBlindNilSuccess,
-                         &s.soloGamePlay,          &s.soloGameWon,             &s.soloGameNil,
+    int32_t* fields[] = {&s.partnerGamePlay,     &s.partnerGameWon,        &s.partnerGameNil,
+                         &s.partnerGameBlindNil, &s.partnerGameNilSuccess, &s.partnerGameBlindNilSuccess,
+                         &s.soloGamePlay,        &s.soloGameWon,           &s.soloGameNil,
                          &s.soloGameNilSuccess};
     for (size_t i = 0; i < PrefKey::kStatistics.size(); ++i)
-        *fields[i] = InRange(PrefKey::kStatistics[i], stored::ReadWhole<int32_t>(prefs, PrefKey::kStatistics[i], 0, 0), 0,
-                             Config::kCounterLimit);
+        *fields[i] = InRange(PrefKey::kStatistics[i], stored::ReadWhole<int32_t>(prefs, PrefKey::kStatistics[i], 0, 0),
+                             0, Config::kCounterLimit);
     return s;
 }
 
@@ -425,7 +429,9 @@ void GS::LoadNextScene(const std::string& name) { engine.Scenes().Load(name); }
 std::string GS::FormatNumber(int64_t num) { return spades::FormatNumber(num); }
 Color GS::HexToColor(std::string_view text) { return spades::HexToColor(text); }
 std::string GS::FilterTxt(std::string_view text) { return spades::FilterTxt(text); }
-std::vector<Vec2> GS::AddCurve(std::span<const Vec2> controlPoints, int n) { return spades::AddCurve(controlPoints, n); }
+std::vector<Vec2> GS::AddCurve(std::span<const Vec2> controlPoints, int n) {
+    return spades::AddCurve(controlPoints, n);
+}
 Vec2 GS::CalculateBezierPoint(float t, Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3) {
     return spades::CalculateBezierPoint(t, p0, p1, p2, p3);
 }

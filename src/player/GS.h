@@ -55,9 +55,11 @@ inline constexpr const char* kAvatarData = "Avatar68Data";
 inline constexpr const char* kDailyBonusDay = "dailyBonusDay";  // 0 to kDailyBonusDays - 1
 inline constexpr const char* kLocation = "location";
 // The ten Statistics counters, in field order, each under its own name.
-inline constexpr std::array<const char*, 10> kStatistics = {
-    "partnerGamePlay", "partnerGameWon",  "partnerGameNil", "partnerGameBlindNil", "partnerGameNilSuccess",
-    "partnerGameBlindNilSuccess", "soloGamePlay", "soloGameWon", "soloGameNil", "soloGameNilSuccess"};
+inline constexpr std::array<const char*, 10> kStatistics = {"partnerGamePlay",       "partnerGameWon",
+                                                            "partnerGameNil",        "partnerGameBlindNil",
+                                                            "partnerGameNilSuccess", "partnerGameBlindNilSuccess",
+                                                            "soloGamePlay",          "soloGameWon",
+                                                            "soloGameNil",           "soloGameNilSuccess"};
 }  // namespace PrefKey
 
 // One entry of the maker's more-games list.

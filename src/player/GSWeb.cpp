@@ -43,8 +43,8 @@ std::string ShortestText(float v) {
 // ?where[...] filters of today's record; every value escaped.
 std::string WhereQuery(const std::string& date, const std::string& version, const std::string& os,
                        const std::string& location) {
-    return "where[sdate]=" + UrlEscape(date) + "&where[version]=" + UrlEscape(version) + "&where[os]=" +
-           UrlEscape(os) + "&where[location]=" + UrlEscape(location);
+    return "where[sdate]=" + UrlEscape(date) + "&where[version]=" + UrlEscape(version) + "&where[os]=" + UrlEscape(os) +
+           "&where[location]=" + UrlEscape(location);
 }
 
 // A string member's printed JSON form without its end quotes (escape backslashes kept).
@@ -86,7 +86,8 @@ std::optional<queryCountResponse> GS::ParseCountResponse(std::string_view text) 
     if (count == reply.end() || !count->is_number_integer()) return std::nullopt;
     queryCountResponse out;
     out.count = count->get<int64_t>();
-    if (const auto loc = reply.find("location"); loc != reply.end() && loc->is_string() && !loc->get_ref<const std::string&>().empty())
+    if (const auto loc = reply.find("location");
+        loc != reply.end() && loc->is_string() && !loc->get_ref<const std::string&>().empty())
         out.location = loc->get<std::string>();
     return out;
 }
@@ -220,7 +221,8 @@ void GS::MoreGameDataSplit(const nlohmann::json* value) {
             g.Appname = PrintedString(entry, "name");
             g.AppIconUrl = WithoutBackslashes(PrintedString(entry, "icon"));
             g.AppUrl = WithoutBackslashes(PrintedString(entry, "link"));
-            if (const size_t eq = g.AppUrl.find('='); eq != std::string::npos && g.AppUrl.find('=', eq + 1) == std::string::npos)
+            if (const size_t eq = g.AppUrl.find('=');
+                eq != std::string::npos && g.AppUrl.find('=', eq + 1) == std::string::npos)
                 g.bundleName = g.AppUrl.substr(eq + 1);
             games.push_back(std::move(g));
         }
@@ -230,7 +232,8 @@ void GS::MoreGameDataSplit(const nlohmann::json* value) {
 }
 
 std::string GS::StoreLinkAsWebPage(std::string_view link) {
-    if (link.rfind(kMarketScheme, 0) == 0) return kStoreWebBase + std::string(link.substr(std::string_view(kMarketScheme).size()));
+    if (link.rfind(kMarketScheme, 0) == 0)
+        return kStoreWebBase + std::string(link.substr(std::string_view(kMarketScheme).size()));
     return std::string(link);
 }
 

@@ -10,9 +10,7 @@ namespace {
 std::string N(int64_t v) { return std::to_string(v); }
 
 // Boot and limits of the smallest and largest tables, from the stake tables.
-std::string StakeRange() {
-    return FormatN0(Config::_BetValues.front()) + " to " + FormatN0(Config::_BetValues.back());
-}
+std::string StakeRange() { return FormatN0(Config::_BetValues.front()) + " to " + FormatN0(Config::_BetValues.back()); }
 
 int Minutes(int32_t seconds) { return int(seconds / 60); }
 
@@ -61,14 +59,12 @@ std::vector<TextSection> RulesSections() {
          {"Every trick over the bid is a bag. Bags are carried from hand to hand; when a side has gathered " +
               bagLimit + ", it loses " + bagPenalty + " points and " + bagLimit + " bags are taken off.",
           "In Solo each seat keeps its own bags; " + soloBagLimit + " of them cost " + soloBagPenalty + " points."}},
-        {"Classic",
-         {"Partners, the full rules above, played hand after hand until a side reaches a point limit."}},
+        {"Classic", {"Partners, the full rules above, played hand after hand until a side reaches a point limit."}},
         {"Solo",
          {"Every seat plays for itself. Bid any number from 0 to 13, but not 13 without the ace of spades nor "
           "nil while holding it. A kept nil earns " +
-              N(kSoloNilBonus) + " points, a broken one costs " + N(kSoloNilBonus) + "; " + soloBagLimit +
-              " bags cost " + soloBagPenalty +
-              " points. The game ends when any seat reaches a limit."}},
+          N(kSoloNilBonus) + " points, a broken one costs " + N(kSoloNilBonus) + "; " + soloBagLimit + " bags cost " +
+          soloBagPenalty + " points. The game ends when any seat reaches a limit."}},
         {"Suicide",
          {"In each partnership one partner bids nil and the other bids at least 4. When your partner has bid "
           "first, a nil from your partner means you bid 4 or more, and any other bid makes yours nil. Bidding "
@@ -77,8 +73,7 @@ std::vector<TextSection> RulesSections() {
         {"Whiz",
          {"You bid either nil or exactly the number of spades in your hand. Holding the ace of spades, your bid "
           "is your number of spades, without asking."}},
-        {"Mirror",
-         {"Your bid is always the number of spades you hold, set for you; with no spade it is a nil bid."}},
+        {"Mirror", {"Your bid is always the number of spades you hold, set for you; with no spade it is a nil bid."}},
         {"Quick",
          {"Classic rules, blind nil included, for a single hand: the side ahead after one hand takes the pot."}},
     };
@@ -124,23 +119,20 @@ std::vector<HelpPage> HelpPages() {
           "Take your bid: " + N(kPointsPerTrick) + " points per trick bid. Fall short: minus as much."}},
         {"Bags and penalties",
          "chips",
-         {"Each trick over your side's bid is a bag and scores 1 point.",
-          "Bags add up from hand to hand.",
+         {"Each trick over your side's bid is a bag and scores 1 point.", "Bags add up from hand to hand.",
           bagLimit + " bags cost " + bagPenalty + " points, and " + bagLimit + " bags are taken off.",
           "In Solo every seat keeps its own bags: " + N(kSoloBagLimit) + " cost " + N(kSoloBagPenalty) + "."}},
         {"The six variants",
          "icon/game",
          {"Classic: partners, full rules, to the table's point limits.",
           "Solo: every seat for itself.   Quick: one hand decides the pot.",
-          "Suicide: one partner bids nil, the other at least 4.",
-          "Whiz: bid nil or exactly your number of spades.",
+          "Suicide: one partner bids nil, the other at least 4.", "Whiz: bid nil or exactly your number of spades.",
           "Mirror: your bid is your number of spades, set for you."}},
         {"Chips and rewards",
          "coin",
          {"The timer bonus fills every " + std::to_string(Minutes(Config::magicTime.front())) + " to " +
               std::to_string(Minutes(Config::magicTime.back())) + " minutes: collect " +
-              FormatN0(Config::respectiveChips.front()) + " to " + FormatN0(Config::respectiveChips.back()) +
-              " chips.",
+              FormatN0(Config::respectiveChips.front()) + " to " + FormatN0(Config::respectiveChips.back()) + " chips.",
           "Quests pay chips: finish one, then claim it on the quests screen.",
           "Chips you win also fill your level bar.",
           "The private table lets you choose the boot and both point limits yourself."}},
@@ -154,8 +146,8 @@ float EstimatedTextWidth(std::string_view text, float fontSize, bool bold) {
         const auto c = static_cast<unsigned char>(ch);
         if ((c & 0xC0) == 0x80) continue;  // a UTF-8 continuation byte
         float em = 0.58f;
-        if (c == ' ' || c == '.' || c == ',' || c == ':' || c == ';' || c == '\'' || c == 'i' || c == 'l' ||
-            c == 'j' || c == '!' || c == '(' || c == ')')
+        if (c == ' ' || c == '.' || c == ',' || c == ':' || c == ';' || c == '\'' || c == 'i' || c == 'l' || c == 'j' ||
+            c == '!' || c == '(' || c == ')')
             em = 0.34f;
         else if (c >= 'A' && c <= 'Z')
             em = 0.70f;

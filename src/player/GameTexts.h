@@ -20,7 +20,7 @@ std::vector<TextSection> PrivacySections();
 
 struct HelpPage {
     std::string title;
-    std::string icon;  // a sprite key
+    std::string icon;                // a sprite key
     std::vector<std::string> lines;  // short points, one bullet each
 };
 // The five help pages: a hand, bidding and nil, bags and penalties, the variants, rewards.

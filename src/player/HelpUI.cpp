@@ -6,8 +6,8 @@
 #include "app/engine/Engine.h"
 #include "app/engine/ScrollView.h"
 #include "app/engine/Tween.h"
-#include "player/GameTexts.h"
 #include "player/GS.h"
+#include "player/GameTexts.h"
 #include "ui/Kit.h"
 
 namespace spades {
@@ -45,8 +45,8 @@ void BuildPage(Node& parent, const HelpPage& help, int index) {
         const std::vector<std::string> lines = WrapLines(point, kLineSize, kLineWidth - 30);
         Picture(well, "bullet" + std::to_string(n), "coin", {kTextLeft + 8, y}, {20, 20});
         for (const std::string& l : lines) {
-            Label(well, "line" + std::to_string(n++), l, {kTextLeft + 30 + (kLineWidth - 30) * 0.5f, y}, kLineSize, kCream,
-                  {.align = TextAlign::Left, .box = {kLineWidth - 30, kLineSize * 1.4f}, .shadow = false});
+            Label(well, "line" + std::to_string(n++), l, {kTextLeft + 30 + (kLineWidth - 30) * 0.5f, y}, kLineSize,
+                  kCream, {.align = TextAlign::Left, .box = {kLineWidth - 30, kLineSize * 1.4f}, .shadow = false});
             y -= kLineSize * 1.36f;
         }
         y -= 10;
@@ -89,10 +89,11 @@ void HelpUI::Build() {
     panel.raycastTarget = true;
     Image& ribbon = Panel(bg, "ribbon", "panel/ribbon", {0, kPanelY + kPanelHeight * 0.5f - 4}, {460, 84}, 96);
     Outlined(Label(ribbon, "title", "HOW TO PLAY", {0, 4}, 38, kCream, {.bold = true, .shadow = false}), kOutline, 3);
-    closeButton = &IconButton(bg, "close", "icon/close", "close", {kPanelWidth * 0.5f - 30, kPanelY + kPanelHeight * 0.5f - 30}, 68,
-                              [this](const std::string&) {
-                                  if (!isAnim) onHelpClose();
-                              });
+    closeButton =
+        &IconButton(bg, "close", "icon/close", "close", {kPanelWidth * 0.5f - 30, kPanelY + kPanelHeight * 0.5f - 30},
+                    68, [this](const std::string&) {
+                        if (!isAnim) onHelpClose();
+                    });
 
     ScrollView& pages = bg.Add<ScrollView>("_scrolbar");
     pages.size = {kPageWidth, kPageHeight};
@@ -123,8 +124,9 @@ void HelpUI::Build() {
     prevButton = &IconButton(bg, "prev", "icon/back", "prev", {-kPageWidth * 0.5f - 32, kPagesY}, 60, step);
     nextButton = &IconButton(bg, "next", "icon/back", "next", {kPageWidth * 0.5f + 32, kPagesY}, 60, step);
     if (Node* icon = nextButton->FindChild("icon")) icon->scale.x = -1;
-    playNowButton = &TextButton(bg, "playNow", "button/green", "playnow", "PLAY QUICK NOW", {0, kPanelY - kPanelHeight * 0.5f + 44},
-                                {300, 70}, 26, [this](const std::string&) { OnPlaynowBtnClick(); });
+    playNowButton =
+        &TextButton(bg, "playNow", "button/green", "playnow", "PLAY QUICK NOW", {0, kPanelY - kPanelHeight * 0.5f + 44},
+                    {300, 70}, 26, [this](const std::string&) { OnPlaynowBtnClick(); });
     // Enter turns the page, and on the last one plays.
     nextButton->keyDefault = playNowButton->keyDefault = true;
     ShowDots();

@@ -16,8 +16,8 @@ class Image;
 class ScrollView;
 
 namespace HelpTiming {
-inline constexpr double kFade = 0.5;    // opening and closing
-inline constexpr double kSnap = 0.2;    // the pages settle on the current one
+inline constexpr double kFade = 0.5;  // opening and closing
+inline constexpr double kSnap = 0.2;  // the pages settle on the current one
 }  // namespace HelpTiming
 
 inline constexpr float kHelpSwipe = 200;  // a release this far from the press turns the page

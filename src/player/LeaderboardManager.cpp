@@ -117,7 +117,8 @@ void LeaderboardManager::WriteUpdatedScore() {
     const std::weak_ptr<bool> alive = alive_;
     ReadSavedGame(saveGame, [this, alive](SavedGameRequestStatus status, SavedGameMetadata game) {
         if (alive.expired() || status != SavedGameRequestStatus::Success) return;
-        services().ReadBinaryData(game, [this, alive, game](SavedGameRequestStatus readStatus, std::vector<uint8_t> bytes) {
+        services().ReadBinaryData(game, [this, alive, game](SavedGameRequestStatus readStatus,
+                                                            std::vector<uint8_t> bytes) {
             if (alive.expired() || readStatus != SavedGameRequestStatus::Success) return;
             SAVEDATA cloud;
             std::string error;

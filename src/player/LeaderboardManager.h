@@ -31,7 +31,8 @@ inline constexpr const char* kServicesMissingToast = "Google play games required
 inline constexpr const char* kSignInFailedToast = "Google play games not authenticate.";
 inline constexpr const char* kRestoredToast = "Congratulations!, Your previous game information restored";
 inline constexpr const char* kLeaderboardTitle = "Leaderboard";
-inline constexpr const char* kLeaderboardSignInMessage = "Please sign in with google play services for access leaderboard.";
+inline constexpr const char* kLeaderboardSignInMessage =
+    "Please sign in with google play services for access leaderboard.";
 inline constexpr int kServicesMissingToastEvery = 5;
 
 class LeaderboardManager final : public SceneObject {

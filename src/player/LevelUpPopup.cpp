@@ -99,7 +99,8 @@ void LevelUpPopup::Build() {
     Picture(badge, "disc", "button/round", {}, {kBadgeSize - 20, kBadgeSize - 20});
     Text& caption = Label(badge, "caption", "LEVEL", {0, 44}, 22, kCream, {.bold = true, .shadow = false});
     Outlined(caption, Color{0, 0, 0, 0.5f}, 2);
-    curentLevelText = &Label(badge, "curentLevelText", "", {0, -14}, 64, Color{1, 1, 1, 1}, {.bold = true, .shadow = false});
+    curentLevelText =
+        &Label(badge, "curentLevelText", "", {0, -14}, 64, Color{1, 1, 1, 1}, {.bold = true, .shadow = false});
     Outlined(*curentLevelText, Color{0.05f, 0.1f, 0.3f, 0.85f}, 3);
     curentLevelText->shadow.enabled = true;
 
@@ -113,7 +114,8 @@ void LevelUpPopup::Build() {
     msgCanvas->fillParent = true;
     msgText = &Label(*msgCanvas, "msgText", "", {0, kMessageY}, 38, kGold, {.bold = true, .shadow = false});
     Outlined(*msgText, kOutline, 3);
-    collectButton = &TextButton(*msgCanvas, "collect", "button/green", "collect", "COLLECT", {0, kButtonY}, {260, 84}, 32);
+    collectButton =
+        &TextButton(*msgCanvas, "collect", "button/green", "collect", "COLLECT", {0, kButtonY}, {260, 84}, 32);
     collectButton->onAction = [this](const std::string& action) { OnButtonClick(action); };
     // Not pressable until the message has come in.
     collectButton->interactable = false;

@@ -32,8 +32,8 @@ int64_t ReadCount(std::string_view text) {
 std::string FilterUserName(std::string_view typed) {
     std::string out;
     for (const char c : typed) {
-        const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
-                          c == '-';
+        const bool keep =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '-';
         if (keep) out += c;
     }
     return out;

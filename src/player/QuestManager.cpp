@@ -153,9 +153,8 @@ QuestRowState QuestManager::PrepareRow(Quest& quest, bool isDaily) {
     row.NameText = quest.Name;
     row.ProgressText = FormatNumber(quest.AchievedValue) + " / " + FormatNumber(quest.TargetValue);
     row.BonusText = FormatNumber(quest.Bonus);
-    row.fill = quest.TargetValue == 0
-                   ? 0.0f
-                   : static_cast<float>(quest.AchievedValue * 100 / quest.TargetValue) / 100.0f;
+    row.fill =
+        quest.TargetValue == 0 ? 0.0f : static_cast<float>(quest.AchievedValue * 100 / quest.TargetValue) / 100.0f;
     if (quest.isCompleted) {
         row.showClaimed = true;
     } else {

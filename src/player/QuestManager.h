@@ -17,7 +17,7 @@ struct QuestRowState {
     std::string NameText;
     std::string ProgressText;  // "3 / 20"
     std::string BonusText;
-    float fill = 0;          // 0..1, whole per cents
+    float fill = 0;  // 0..1, whole per cents
     bool showClaimed = false;
     bool showClaimButton = false;
     bool showBonus = false;

@@ -16,7 +16,6 @@ using namespace kit::Palette;
 
 namespace {
 
-
 const char* IconFor(QuestType type) {
     switch (type) {
         case QuestType::WonGame: return "icon/trophy";
@@ -64,7 +63,8 @@ QuestRender::QuestRender(QuestPopupUI& screen) : Node("questRender"), screen_(sc
     progressBar->fillOrigin = FillOrigin::Left;
     progressBar->fillAmount = 0;
 
-    ProgressText = &Label(*this, "ProgressText", "", {left + 402, -17}, 20, Color{0.85f, 0.90f, 0.96f, 1}, {.shadow = false});
+    ProgressText =
+        &Label(*this, "ProgressText", "", {left + 402, -17}, 20, Color{0.85f, 0.90f, 0.96f, 1}, {.shadow = false});
     ProgressText->size = {200, 26};
     ProgressText->pivot = {0, 0.5f};
     ProgressText->align = TextAlign::Left;
@@ -158,12 +158,15 @@ void QuestPopupUI::Build() {
     Text& title = Label(ribbon, "title", "QUESTS", {0, 4}, 40, kCream, {.bold = true, .shadow = false});
     Outlined(title, kOutline, 3);
 
-    closeButton = &TextButton(*_blurBG, "close", "button/round", "close", "", {kPanelWidth * 0.5f - 34, kPanelY + kPanelHeight * 0.5f - 34}, {70, 70}, 30);
+    closeButton = &TextButton(*_blurBG, "close", "button/round", "close", "",
+                              {kPanelWidth * 0.5f - 34, kPanelY + kPanelHeight * 0.5f - 34}, {70, 70}, 30);
     closeButton->sliced = false;
     Picture(*closeButton, "icon", "icon/close", {}, {40, 40});
 
-    btnDaily = &TextButton(*_blurBG, "btnDaily", "button/gold", "daily", "DAILY", {-kTabX, kTabY}, {kTabWidth, kTabHeight}, 28);
-    btnMileStone = &TextButton(*_blurBG, "btnMileStone", "button/grey", "milestone", "MILESTONE", {kTabX, kTabY}, {kTabWidth, kTabHeight}, 28);
+    btnDaily = &TextButton(*_blurBG, "btnDaily", "button/gold", "daily", "DAILY", {-kTabX, kTabY},
+                           {kTabWidth, kTabHeight}, 28);
+    btnMileStone = &TextButton(*_blurBG, "btnMileStone", "button/grey", "milestone", "MILESTONE", {kTabX, kTabY},
+                               {kTabWidth, kTabHeight}, 28);
     for (Button* b : {btnDaily, btnMileStone, closeButton})
         b->onAction = [this](const std::string& action) { onBtnClick(action); };
 

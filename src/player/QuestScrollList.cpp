@@ -21,9 +21,7 @@ QuestScrollList::QuestScrollList(std::string nodeName) : Node(std::move(nodeName
 
 QuestScrollList::~QuestScrollList() { CancelOwnWork(); }
 
-float QuestScrollList::ScrollRange() const {
-    return std::max(0.0f, content_->LayoutSize().y - LayoutSize().y);
-}
+float QuestScrollList::ScrollRange() const { return std::max(0.0f, content_->LayoutSize().y - LayoutSize().y); }
 
 float QuestScrollList::Offset() const { return offset_; }
 

@@ -107,7 +107,8 @@ void SettingUI::Build() {
     Image& ribbon = Panel(panel, "ribbon", "panel/ribbon", {0, kPanelHeight * 0.5f - 4}, {440, 84}, 96);
     Outlined(Label(ribbon, "title", "SETTINGS", {0, 4}, 38, kCream, {.bold = true, .shadow = false}), kOutline, 3);
     const ActionHandler act = [this](const std::string& a) { OnSettingBtnClick(a); };
-    closeButton = &IconButton(panel, "close", "icon/close", "close", {kPanelWidth * 0.5f - 30, kPanelHeight * 0.5f - 30}, 68, act);
+    closeButton = &IconButton(panel, "close", "icon/close", "close",
+                              {kPanelWidth * 0.5f - 30, kPanelHeight * 0.5f - 30}, 68, act);
 
     const auto left = [](int i) { return Vec2{-kColumnX, RowY(i)}; };
     const auto right = [](int i) { return Vec2{kColumnX, RowY(i)}; };
@@ -125,8 +126,8 @@ void SettingUI::Build() {
     Row(panel, "robotsRow", "icon/game", "Robots", left(2));
     robotChoice = choicePair(left(2), "standard", "STANDARD", "expert", "EXPERT");
     Row(panel, "speedRow", "icon/timer", "Animation speed", left(3));
-    speedButton = &TextButton(panel, "speed", "button/blue", "speed", SpeedLabel(SpeedSetting()), control(left(3), kControlX),
-                              kSwitchSize, 22, act);
+    speedButton = &TextButton(panel, "speed", "button/blue", "speed", SpeedLabel(SpeedSetting()),
+                              control(left(3), kControlX), kSwitchSize, 22, act);
 
     Row(panel, "deckRow", "suit/L", "Deck", right(0));
     deckChoice = choicePair(right(0), "standardDeck", "STANDARD", "fourColour", "4-COLOUR");
@@ -173,7 +174,8 @@ void SettingUI::ShowSwitches() {
     SoundOnOff->SetActive(gs_.isSoundOn);
     VibrateOnOff->SetActive(gs_.isVibrateOn);
     ShowRobotChoice(robotChoice, gs_.RobotsSetting());
-    if (Text* label = speedButton ? speedButton->FindAs<Text>("label") : nullptr) label->text = SpeedLabel(SpeedSetting());
+    if (Text* label = speedButton ? speedButton->FindAs<Text>("label") : nullptr)
+        label->text = SpeedLabel(SpeedSetting());
     const Settings* settings = gs_.platform.settings;
     ShowChoice(deckChoice, settings && settings->GetString(SettingKey::kDeckStyle, "standard") == "fourColour");
     LargeIndexOnOff->SetActive(settings && settings->GetBool(SettingKey::kLargeIndex, false));
@@ -256,7 +258,9 @@ void SettingUI::OnSettingBtnClick(const std::string& str) {
     }
 }
 
-void ShowRobotChoice(const std::array<Button*, 2>& choice, RobotKind kind) { ShowChoice(choice, kind == RobotKind::Expert); }
+void ShowRobotChoice(const std::array<Button*, 2>& choice, RobotKind kind) {
+    ShowChoice(choice, kind == RobotKind::Expert);
+}
 
 void SettingUI::ChooseRobots(RobotKind kind) {
     Keep(SettingKey::kRobots, std::string(RobotKindName(kind)));
@@ -301,7 +305,8 @@ void SettingUI::SendEmail() {
         gs_.ShowToastMsg(kNoFeedbackAddress, ToastDuration::kShort);
         return;
     }
-    if (!gs_.platform.opener || !gs_.platform.opener->Open(link)) gs_.ShowToastMsg(kNoMailProgram, ToastDuration::kShort);
+    if (!gs_.platform.opener || !gs_.platform.opener->Open(link))
+        gs_.ShowToastMsg(kNoMailProgram, ToastDuration::kShort);
 }
 
 }  // namespace spades

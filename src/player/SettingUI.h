@@ -20,7 +20,7 @@ class GS;
 class Text;
 
 namespace SettingTiming {
-inline constexpr double kFadeIn = 0.2, kGrow = 0.4;     // background, panel
+inline constexpr double kFadeIn = 0.2, kGrow = 0.4;  // background, panel
 inline constexpr double kFadeOut = 0.4, kShrink = 0.2;
 }  // namespace SettingTiming
 
@@ -57,8 +57,8 @@ public:
 
     Node* _blurBG = nullptr;
     Node* popup = nullptr;
-    Node* SoundOnOff = nullptr;    // the "on" mark of the sound switch
-    Node* VibrateOnOff = nullptr;  // the "on" mark of the vibration switch
+    Node* SoundOnOff = nullptr;     // the "on" mark of the sound switch
+    Node* VibrateOnOff = nullptr;   // the "on" mark of the vibration switch
     Button* speedButton = nullptr;  // the table's animation speed: NORMAL, FAST, FASTEST
     Text* versionNumber = nullptr;
     Button* closeButton = nullptr;

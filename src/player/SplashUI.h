@@ -30,8 +30,8 @@ public:
     // Busy overlay on, wait `time` seconds, then load "Dashboard". The daily wheel calls it too.
     void LoadDashboard(float time);
 
-    Node* LoginUI = nullptr;               // the splash panel
-    std::vector<std::string> characters;   // pictures the daily wheel shows
+    Node* LoginUI = nullptr;              // the splash panel
+    std::vector<std::string> characters;  // pictures the daily wheel shows
 
 private:
     Routine SplashRoutine();

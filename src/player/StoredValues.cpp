@@ -28,7 +28,8 @@ std::optional<Int> WholeFrom(const PrefValue& value) {
         const double d = double(*f);
         // A float holds a whole number exactly only below 2^24; past it digits are lost.
         if (!std::isfinite(d) || std::trunc(d) != d || std::fabs(d) > 16777216.0) return std::nullopt;
-        if (d < double(std::numeric_limits<Int>::min()) || d > double(std::numeric_limits<Int>::max())) return std::nullopt;
+        if (d < double(std::numeric_limits<Int>::min()) || d > double(std::numeric_limits<Int>::max()))
+            return std::nullopt;
         return Int(d);
     }
     const std::string_view text = Trimmed(std::get<std::string>(value));

@@ -7,8 +7,8 @@
 #include "app/platform/OpenAddress.h"
 #include "app/platform/Settings.h"
 #include "core/Log.h"
-#include "player/GameTexts.h"
 #include "player/GS.h"
+#include "player/GameTexts.h"
 #include "ui/Kit.h"
 
 namespace spades {
@@ -74,12 +74,15 @@ WebViewUI& WebViewUI::Open(GS& gs, Node& parent, const std::string& titleText, c
 }
 
 std::string WebViewUI::PageAddress(const GS& gs, const std::string& path) {
-    std::string host = gs.platform.settings ? gs.platform.settings->GetString(SettingKey::kWebPagesHost) : std::string();
+    std::string host =
+        gs.platform.settings ? gs.platform.settings->GetString(SettingKey::kWebPagesHost) : std::string();
     while (!host.empty() && host.back() == '/') host.pop_back();
     return host.empty() ? std::string() : host + path;
 }
 
-WebViewUI& WebViewUI::OpenRules(GS& gs, Node& parent) { return Open(gs, parent, kRulesTitle, PageAddress(gs, kRulesPath)); }
+WebViewUI& WebViewUI::OpenRules(GS& gs, Node& parent) {
+    return Open(gs, parent, kRulesTitle, PageAddress(gs, kRulesPath));
+}
 WebViewUI& WebViewUI::OpenPrivacy(GS& gs, Node& parent) {
     return Open(gs, parent, kPrivacyTitle, PageAddress(gs, kPrivacyPath));
 }
@@ -94,7 +97,8 @@ void WebViewUI::Build() {
     Popup = &panel;
     Image& back = Panel(panel, "back", "panel/dark", {}, kCanvasSize + Vec2{40, 40}, kPanelSlice);
     back.raycastTarget = true;
-    Image& bar = Panel(panel, "titleBar", "panel/dark", {0, kCanvasSize.y * 0.5f - kBarHeight * 0.5f}, {kCanvasSize.x + 40, kBarHeight}, 30, kHeader);
+    Image& bar = Panel(panel, "titleBar", "panel/dark", {0, kCanvasSize.y * 0.5f - kBarHeight * 0.5f},
+                       {kCanvasSize.x + 40, kBarHeight}, 30, kHeader);
     Picture(bar, "edge", "solid", {0, -kBarHeight * 0.5f + 1}, {kCanvasSize.x, 3}, kGoldGlow);
     title = &Label(bar, "title", "", {0, 0}, 40, kGold, {.bold = true, .shadow = false});
     Outlined(*title, kOutline, 3);
@@ -158,7 +162,8 @@ Routine WebViewUI::ShowWeb(std::string webUrl) {
 
 void WebViewUI::BuildOwnPage(const std::string& titleVal) {
     ownPage_ = true;
-    Image& frame = Panel(*webViewRuleUI, "pageFrame", "panel/light", {0, kPageY}, {kPageWidth + 20, kPageHeight + 20}, kPanelSlice);
+    Image& frame = Panel(*webViewRuleUI, "pageFrame", "panel/light", {0, kPageY}, {kPageWidth + 20, kPageHeight + 20},
+                         kPanelSlice);
     frame.color = Rgb(250, 244, 230);
     PageScroll& view = webViewRuleUI->AddChild(std::make_unique<PageScroll>(*this));
     view.size = {kPageWidth, kPageHeight};
@@ -222,7 +227,9 @@ void WebViewUI::closeWebView() {
     closing_ = true;
     gs_.PlaySFX(SoundClip::kClick);
     Tween::Fade(*webViewRuleUI, 0, WebTiming::kFadeOut).Ease(Ease::OutExpo);
-    Tween::Scale(*Popup, WebTiming::kClosedScale, WebTiming::kShrink).Ease(Ease::InBack).OnComplete([this] { Destroy(); });
+    Tween::Scale(*Popup, WebTiming::kClosedScale, WebTiming::kShrink).Ease(Ease::InBack).OnComplete([this] {
+        Destroy();
+    });
     Tween::Scale(*closeBtn, 0.0f, WebTiming::kCloseShrink).Ease(Ease::OutBack);
 }
 

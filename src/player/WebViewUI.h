@@ -58,8 +58,8 @@ public:
     Node* webViewRuleUI = nullptr;  // the page group
     Node* Popup = nullptr;          // the panel
     Text* title = nullptr;
-    Node* page = nullptr;           // the scrolling viewport of the game's own page
-    Text* notice = nullptr;         // what happened to a page opened in the browser
+    Node* page = nullptr;    // the scrolling viewport of the game's own page
+    Text* notice = nullptr;  // what happened to a page opened in the browser
 
 private:
     void Build();

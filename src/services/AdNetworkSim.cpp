@@ -32,14 +32,15 @@ AdNetworkSettings AdNetworkSettings::Read(const Settings* settings, std::string_
     const std::string p(prefix);
     s.enabled = settings->GetBool(p + "Enabled", true);
     s.fill = ClampSetting(p + "Fill", settings->GetDouble(p + "Fill", 1.0), 0, 1);
-    s.loadSeconds = ClampSetting(p + "LoadSeconds", settings->GetDouble(p + "LoadSeconds", defaultLoad), 0, kMaxLoadSeconds);
+    s.loadSeconds =
+        ClampSetting(p + "LoadSeconds", settings->GetDouble(p + "LoadSeconds", defaultLoad), 0, kMaxLoadSeconds);
     s.failure = settings->GetString(p + "Failure", "none");
     if (s.failure != "none" && s.failure != "init" && s.failure != "load" && s.failure != "show") {
         Log::Warning("Setting " + p + "Failure \"" + s.failure + "\" is not none, init, load or show; using none");
         s.failure = "none";
     }
-    s.videoSeconds = ClampSetting("adVideoSeconds", settings->GetDouble("adVideoSeconds", 5.0), kMinVideoSeconds,
-                                  kMaxVideoSeconds);
+    s.videoSeconds =
+        ClampSetting("adVideoSeconds", settings->GetDouble("adVideoSeconds", 5.0), kMinVideoSeconds, kMaxVideoSeconds);
     return s;
 }
 
@@ -55,12 +56,15 @@ AdNetworkSim::~AdNetworkSim() {
 void AdNetworkSim::Initialize(Done done) {
     Node* owner = owner_.Get();
     if (!owner) return;
-    owner->Invoke("init", kInitSeconds, [this, done = std::move(done)] {
-        if (settings_.failure == "init")
-            done(false, "network unreachable");
-        else
-            done(true, {});
-    }, true);
+    owner->Invoke(
+        "init", kInitSeconds,
+        [this, done = std::move(done)] {
+            if (settings_.failure == "init")
+                done(false, "network unreachable");
+            else
+                done(true, {});
+        },
+        true);
 }
 
 void AdNetworkSim::Load(Done done) {
@@ -70,18 +74,21 @@ void AdNetworkSim::Load(Done done) {
     if (!owner) return;
     loading_ = true;
     hasVideo_ = false;
-    owner->Invoke("load", settings_.loadSeconds, [this] {
-        loading_ = false;
-        std::string error;
-        if (settings_.failure == "load")
-            error = "internal error";
-        else if (RandomReal(0, 1, *gs_.platform.random) >= settings_.fill || settings_.fill <= 0)
-            error = "no fill";
-        hasVideo_ = error.empty();
-        auto waiters = std::move(loadWaiters_);
-        loadWaiters_.clear();
-        for (auto& w : waiters) w(hasVideo_, error);
-    }, true);
+    owner->Invoke(
+        "load", settings_.loadSeconds,
+        [this] {
+            loading_ = false;
+            std::string error;
+            if (settings_.failure == "load")
+                error = "internal error";
+            else if (RandomReal(0, 1, *gs_.platform.random) >= settings_.fill || settings_.fill <= 0)
+                error = "no fill";
+            hasVideo_ = error.empty();
+            auto waiters = std::move(loadWaiters_);
+            loadWaiters_.clear();
+            for (auto& w : waiters) w(hasVideo_, error);
+        },
+        true);
 }
 
 bool AdNetworkSim::Showing() const { return screen_.Get() != nullptr; }
@@ -101,7 +108,7 @@ bool AdNetworkSim::Show(std::function<void()> earned, std::function<void(bool wa
         return false;
     }
     VideoAdScreen& screen = gs_.engine.PersistentLayer().Add<VideoAdScreen>(name_, settings_.videoSeconds,
-                                                                           std::move(earned), std::move(closed));
+                                                                            std::move(earned), std::move(closed));
     screen_ = &screen;
     // The back key closes the video, as on a phone (before its end it pays nothing).
     gs_.engine.Modals().Push(screen, [&screen] {

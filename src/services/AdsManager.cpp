@@ -7,8 +7,8 @@
 #include "app/platform/Settings.h"
 #include "core/Log.h"
 #include "player/GS.h"
-#include "ui/Kit.h"
 #include "services/AdNetworkSim.h"
+#include "ui/Kit.h"
 
 namespace spades {
 
@@ -52,8 +52,10 @@ ConsentService::ConsentService(GS& gs) : gs_(gs) {
     }
     const bool answered = gs.prefs.HasKey(kAnswerKey);
     // What the platform knows before it asks its server: the region, or an earlier answer.
-    if (mode_ == "notRequired") status_ = ConsentStatus::NotRequired;
-    else if (answered) status_ = ConsentStatus::Obtained;
+    if (mode_ == "notRequired")
+        status_ = ConsentStatus::NotRequired;
+    else if (answered)
+        status_ = ConsentStatus::Obtained;
     owner_ = &gs.engine.PersistentLayer().Add<Node>("ConsentService");
 }
 
@@ -65,29 +67,37 @@ ConsentService::~ConsentService() {
 void ConsentService::RequestInfoUpdate(std::function<void(const std::string& error)> done) {
     Node* owner = owner_.Get();
     if (!owner) return;
-    owner->Invoke("update", kConsentUpdateSeconds, [this, done = std::move(done)] {
-        if (mode_ == "error") {
-            done("consent information could not be fetched (offline)");
-            return;
-        }
-        if (mode_ == "required") {
-            status_ = gs_.prefs.HasKey(kAnswerKey) ? ConsentStatus::Obtained : ConsentStatus::Required;
-            formAvailable_ = true;
-        } else {
-            status_ = ConsentStatus::NotRequired;
-            formAvailable_ = false;
-        }
-        done({});
-    }, true);
+    owner->Invoke(
+        "update", kConsentUpdateSeconds,
+        [this, done = std::move(done)] {
+            if (mode_ == "error") {
+                done("consent information could not be fetched (offline)");
+                return;
+            }
+            if (mode_ == "required") {
+                status_ = gs_.prefs.HasKey(kAnswerKey) ? ConsentStatus::Obtained : ConsentStatus::Required;
+                formAvailable_ = true;
+            } else {
+                status_ = ConsentStatus::NotRequired;
+                formAvailable_ = false;
+            }
+            done({});
+        },
+        true);
 }
 
 void ConsentService::LoadForm(std::function<void(bool ok, const std::string& error)> done) {
     Node* owner = owner_.Get();
     if (!owner) return;
-    owner->Invoke("loadForm", kFormLoadSeconds, [this, done = std::move(done)] {
-        if (!formAvailable_) done(false, "no consent form is available");
-        else done(true, {});
-    }, true);
+    owner->Invoke(
+        "loadForm", kFormLoadSeconds,
+        [this, done = std::move(done)] {
+            if (!formAvailable_)
+                done(false, "no consent form is available");
+            else
+                done(true, {});
+        },
+        true);
 }
 
 void ConsentService::ShowForm(std::function<void(const std::string& error)> done) {
@@ -118,13 +128,16 @@ ConsentDialog::ConsentDialog(std::function<void(bool consented)> answered)
     Panel(panel, "panel", "panel/light", {}, {700, 420}).raycastTarget = true;
     Text& title = Label(panel, "title", "Your privacy", {0, 150}, 38, kInk, {.bold = true, .shadow = false});
     title.size = {640, 50};
-    Text& msg = Label(panel, "message", "Free chips come from short sponsor videos. May our video partners use data from this "
-                        "device to choose videos that suit you? You can play either way.", {0, 40}, 24, kInk, {.shadow = false});
+    Text& msg = Label(panel, "message",
+                      "Free chips come from short sponsor videos. May our video partners use data from this "
+                      "device to choose videos that suit you? You can play either way.",
+                      {0, 40}, 24, kInk, {.shadow = false});
     msg.wrapWidth = 600;
-    consentButton = &TextButton(panel, "consentButton", "button/green", "consent", "CONSENT", {-145, -135}, {260, 76}, 26);
-    declineButton = &TextButton(panel, "declineButton", "button/grey", "decline", "DO NOT CONSENT", {145, -135}, {260, 76}, 22);
-    for (Button* b : {consentButton, declineButton})
-        b->onAction = [this](const std::string& a) { OnBtnClick(a); };
+    consentButton =
+        &TextButton(panel, "consentButton", "button/green", "consent", "CONSENT", {-145, -135}, {260, 76}, 26);
+    declineButton =
+        &TextButton(panel, "declineButton", "button/grey", "decline", "DO NOT CONSENT", {145, -135}, {260, 76}, 22);
+    for (Button* b : {consentButton, declineButton}) b->onAction = [this](const std::string& a) { OnBtnClick(a); };
 }
 
 ConsentDialog::~ConsentDialog() {
@@ -242,13 +255,16 @@ bool PrimaryAdNetwork::ShowRewardBasedVideo(OnRewardedVideoCOMPLETE c) {
     }
     onRewardCompletCallback = std::move(c);
     std::string error;
-    const bool shown = sdk_->Show([this] {
-        rewardFinish = true;
-        Log::Message("Rewarded ad granted a reward: Reward 1");
-    }, [this](bool) {
-        rewardClose = true;
-        LoadRewardedAd();
-    }, error);
+    const bool shown = sdk_->Show(
+        [this] {
+            rewardFinish = true;
+            Log::Message("Rewarded ad granted a reward: Reward 1");
+        },
+        [this](bool) {
+            rewardClose = true;
+            LoadRewardedAd();
+        },
+        error);
     held_ = false;
     if (!shown) {
         Log::Warning("Rewarded ad failed to open full screen content with error : " + error);
@@ -275,8 +291,10 @@ SecondaryAdNetwork::SecondaryAdNetwork(GS& gs, bool testMode) : _testMode(testMo
                                           AdNetworkSettings::Read(gs.platform.settings, "adSecondary", 2.0));
     // The secondary network is always told that consent was not given, and starts at once.
     sdk_->Initialize([this](bool ok, const std::string& error) {
-        if (ok) LoadRewardAd();
-        else Log::Warning("Secondary network failed to start: " + error);
+        if (ok)
+            LoadRewardAd();
+        else
+            Log::Warning("Secondary network failed to start: " + error);
     });
 }
 
@@ -288,8 +306,10 @@ void SecondaryAdNetwork::LoadRewardAd() {
     is_reward_ready = false;
     Log::Message("Loading Ad: " + _rewardAdUnitId);
     sdk_->Load([this](bool ok, const std::string& error) {
-        if (ok) is_reward_ready = true;
-        else Log::Warning("Error loading Ad Unit: " + _rewardAdUnitId + " - LOAD_FAILED - " + error);
+        if (ok)
+            is_reward_ready = true;
+        else
+            Log::Warning("Error loading Ad Unit: " + _rewardAdUnitId + " - LOAD_FAILED - " + error);
     });
 }
 
@@ -302,13 +322,16 @@ bool SecondaryAdNetwork::ShowRewardBasedVideo(OnRewardedVideoCOMPLETE c) {
     Log::Message("Showing Ad: " + _rewardAdUnitId);
     onRewardCompletCallback = std::move(c);
     std::string error;
-    const bool shown = sdk_->Show({}, [this](bool watched) {
-        // The show-complete notification: completed or skipped.
-        rewardClose = true;
-        rewardFinish = watched;
-        // A new video after every close, skipped or not, so the network never goes dry.
-        LoadRewardAd();
-    }, error);
+    const bool shown = sdk_->Show(
+        {},
+        [this](bool watched) {
+            // The show-complete notification: completed or skipped.
+            rewardClose = true;
+            rewardFinish = watched;
+            // A new video after every close, skipped or not, so the network never goes dry.
+            LoadRewardAd();
+        },
+        error);
     if (!shown) {
         Log::Warning("Error showing Ad Unit " + _rewardAdUnitId + ": SHOW_FAILED - " + error);
         LoadRewardAd();
@@ -342,8 +365,10 @@ void AdsManager::Start() {
     const Settings* settings = gs_.platform.settings;
     adsTestMode = settings && settings->GetBool("adsTestMode", false);
     const std::string priority = Setting(gs_, "adPriority", "primary");
-    if (priority == "secondary") _rewardPriority = AdsPriority::Secondary;
-    else if (priority != "primary") Log::Warning("Setting adPriority \"" + priority + "\" is not primary or secondary; using primary");
+    if (priority == "secondary")
+        _rewardPriority = AdsPriority::Secondary;
+    else if (priority != "primary")
+        Log::Warning("Setting adPriority \"" + priority + "\" is not primary or secondary; using primary");
 
     if (AdNetworkSettings::Read(settings, "adPrimary", 0).enabled)
         _primary_manager = std::make_unique<PrimaryAdNetwork>(gs_, adsTestMode);

@@ -24,7 +24,9 @@ constexpr const char* kEngineVersion = SPADES_ENGINE_VERSION;
 AnalyticsManager::AnalyticsManager(GS& gs) : gs_(gs) {
     Inst = this;
     if (gs.platform.settings) pushServiceId = gs.platform.settings->GetString(SettingKey::kPushServiceId);
-    gs.onCustomeEvent = [this](std::string_view ename, const nlohmann::ordered_json* obj) { CustomeEvents(ename, obj); };
+    gs.onCustomeEvent = [this](std::string_view ename, const nlohmann::ordered_json* obj) {
+        CustomeEvents(ename, obj);
+    };
 }
 
 AnalyticsManager::~AnalyticsManager() {
@@ -40,7 +42,8 @@ void AnalyticsManager::Start() {
     dependencyStatus = sink ? sink->CheckDependencies() : AnalyticsStatus::Unavailable;
     // 2. and 3.
     if (*dependencyStatus != AnalyticsStatus::Available) {
-        Log::Error(std::string("Could not resolve all analytics dependencies: ") + AnalyticsStatusName(*dependencyStatus));
+        Log::Error(std::string("Could not resolve all analytics dependencies: ") +
+                   AnalyticsStatusName(*dependencyStatus));
         return;
     }
     InitializeAnalytics();

@@ -51,22 +51,28 @@ void VideoAdScreen::Build(const std::string& network) {
     Panel(card, "panel", "panel/dark", {}, {900, 520});
     Label(card, "sponsored", "SPONSORED", {0, 226}, 20, kMuted, {.bold = true, .shadow = false});
     Image& glow = Picture(card, "glow", "glow", {0, 50}, {460, 460}, Color{1.0f, 0.8f, 0.35f, 0.45f});
-    glow.EveryFrame([ref = NodeRef<Image>(&glow)](float dt) {
-        if (Image* g = ref.Get()) g->rotation += 20 * dt;
-    }, true);
+    glow.EveryFrame(
+        [ref = NodeRef<Image>(&glow)](float dt) {
+            if (Image* g = ref.Get()) g->rotation += 20 * dt;
+        },
+        true);
     const char* faces[] = {"F-14", "L-14", "S-14", "K-14"};
     Node& fan = card.Add<Node>("fan");
     fan.position = {0, 60};
     for (int i = 0; i < 4; ++i) {
-        Image& c = Picture(fan, "card" + std::to_string(i), CardSprite(faces[i]), {float(i - 1.5f) * 62, -std::abs(i - 1.5f) * 10}, {120, 168});
+        Image& c = Picture(fan, "card" + std::to_string(i), CardSprite(faces[i]),
+                           {float(i - 1.5f) * 62, -std::abs(i - 1.5f) * 10}, {120, 168});
         c.rotation = (1.5f - float(i)) * 9;
     }
     double t = 0;
-    fan.EveryFrame([ref = NodeRef<Node>(&fan), t](float dt) mutable {
-        t += dt;
-        if (Node* f = ref.Get()) f->rotation = kCardSway * float(std::sin(t * 2 * 3.14159265 / kSwayPeriod));
-    }, true);
-    Text& headline = Label(card, "headline", "Cardhaven Card Club", {0, -100}, 44, kHeadline, {.bold = true, .shadow = false});
+    fan.EveryFrame(
+        [ref = NodeRef<Node>(&fan), t](float dt) mutable {
+            t += dt;
+            if (Node* f = ref.Get()) f->rotation = kCardSway * float(std::sin(t * 2 * 3.14159265 / kSwayPeriod));
+        },
+        true);
+    Text& headline =
+        Label(card, "headline", "Cardhaven Card Club", {0, -100}, 44, kHeadline, {.bold = true, .shadow = false});
     Outlined(headline);
     Label(card, "tagline", "Spades, Hearts and Gin Rummy with friends. Deal yourself in!", {0, -150}, 24,
           Color{1, 1, 1, 0.92f}, {.shadow = false});

@@ -24,19 +24,19 @@ constexpr Color WithAlpha(Color c, float a) { return {c.r, c.g, c.b, a}; }
 // The one palette.
 namespace Palette {
 inline constexpr Color kWhite{1, 1, 1, 1};
-inline constexpr Color kGold = Rgb(255, 212, 84);      // titles, chips, points, the lobby's accents
-inline constexpr Color kCream = Rgb(255, 247, 228);    // body text over the felt and dark panels
-inline constexpr Color kInk = Rgb(60, 36, 10);         // dark text on ribbons, bubbles and light panels
-inline constexpr Color kMuted = Rgb(196, 208, 214);    // secondary text: captions, hints
-inline constexpr Color kTeamUs = Rgb(96, 170, 255);    // the user's side
-inline constexpr Color kTeamThem = Rgb(255, 118, 104); // the other side
-inline constexpr Color kGain = Rgb(120, 232, 140);     // chips won
-inline constexpr Color kLoss = Rgb(255, 128, 112);     // chips lost
+inline constexpr Color kGold = Rgb(255, 212, 84);            // titles, chips, points, the lobby's accents
+inline constexpr Color kCream = Rgb(255, 247, 228);          // body text over the felt and dark panels
+inline constexpr Color kInk = Rgb(60, 36, 10);               // dark text on ribbons, bubbles and light panels
+inline constexpr Color kMuted = Rgb(196, 208, 214);          // secondary text: captions, hints
+inline constexpr Color kTeamUs = Rgb(96, 170, 255);          // the user's side
+inline constexpr Color kTeamThem = Rgb(255, 118, 104);       // the other side
+inline constexpr Color kGain = Rgb(120, 232, 140);           // chips won
+inline constexpr Color kLoss = Rgb(255, 128, 112);           // chips lost
 inline constexpr Color kShade{0.02f, 0.04f, 0.06f, 0.78f};   // the dim behind a popup
 inline constexpr Color kHeader{0.05f, 0.07f, 0.11f, 0.92f};  // bars over the lobby
 inline constexpr Color kTextShadow{0, 0, 0, 0.55f};
-inline constexpr Color kOutline{0.22f, 0.12f, 0.02f, 0.9f};  // gold titles on bright art
-inline constexpr Color kButtonOutline{0, 0, 0, 0.45f};       // white labels on coloured buttons
+inline constexpr Color kOutline{0.22f, 0.12f, 0.02f, 0.9f};     // gold titles on bright art
+inline constexpr Color kButtonOutline{0, 0, 0, 0.45f};          // white labels on coloured buttons
 inline constexpr Color kRoomShade{0.01f, 0.03f, 0.02f, 0.42f};  // over the lobby's felt
 inline constexpr Color kGoldGlow{1.0f, 0.78f, 0.3f, 0.75f};     // rings and glows around gold
 inline constexpr Color kDisabledCard = Rgb(186, 186, 186);      // a card that may not be played now
@@ -63,8 +63,8 @@ inline constexpr float kButtonFont = 26;
 struct TextLook {
     bool bold = false;
     TextAlign align = TextAlign::Center;
-    Vec2 box{};           // the rectangle it is laid out in; zero: around its position
-    bool shadow = true;   // a soft drop shadow keeps it readable over art
+    Vec2 box{};          // the rectangle it is laid out in; zero: around its position
+    bool shadow = true;  // a soft drop shadow keeps it readable over art
     bool shrinkToFit = false;
 };
 

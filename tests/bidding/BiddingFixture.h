@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "app/engine/Engine.h"
-#include "support/RunFrames.h"
 #include "app/engine/PointerScript.h"
-#include "support/TestPlatform.h"
-#include "player/GS.h"
-#include "support/SeatedTable.h"
-#include "table/rules/CardSet.h"
 #include "autopilot/Autopilot.h"
+#include "player/GS.h"
+#include "support/RunFrames.h"
+#include "support/SeatedTable.h"
+#include "support/TestPlatform.h"
+#include "table/rules/CardSet.h"
 #include "table/screens/SpadesBidSelectUI.h"
 #include "table/screens/SpadesCardCell.h"
 #include "table/screens/SpadesDistributUI.h"
@@ -106,16 +106,18 @@ protected:
         if (onFrame) onFrame();
     }
     bool RunUntil(const std::function<bool()>& done, double maxSeconds = 30) {
-        return RunFramesUntil(engine, [this] { Step(); }, done, maxSeconds);
+        return RunFramesUntil(
+            engine, [this] { Step(); }, done, maxSeconds);
     }
-    void RunFor(double seconds) { RunFramesFor(engine, [this] { Step(); }, seconds); }
+    void RunFor(double seconds) {
+        RunFramesFor(
+            engine, [this] { Step(); }, seconds);
+    }
     // The panel has slid in and the input lock is off: a person could press now.
     bool SelectionReady() const {
         return bid->SelectionPanelOpen() && bid->Bid_Selection->position.x == 0 && !gs.touchEnable;
     }
-    bool OptionReady() const {
-        return bid->OptionPanelOpen() && bid->Bid_Option->position.x == 0 && !gs.touchEnable;
-    }
+    bool OptionReady() const { return bid->OptionPanelOpen() && bid->Bid_Option->position.x == 0 && !gs.touchEnable; }
     std::vector<int> EnabledBids() const {
         std::vector<int> out;
         for (int v = 0; v < kBidButtonCount; ++v)

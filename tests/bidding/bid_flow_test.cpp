@@ -71,19 +71,18 @@ TEST_P(RobotBid, RobotBidsByTheVariantsRuleAfterThinking) {
     EXPECT_FALSE(Seat(2).bid_decide);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Variants, RobotBid,
-    ::testing::Values(RobotCase{"Classic", Varient::Classic, std::nullopt, 5},
-                      RobotCase{"ClassicPartnerAtNine", Varient::Classic, 9, 4},
-                      RobotCase{"ClassicPartnerAtThirteen", Varient::Classic, 13, 0},
-                      RobotCase{"Quick", Varient::Quick, std::nullopt, 5},
-                      RobotCase{"Solo", Varient::Solo, 12, 5},
-                      RobotCase{"SuicideHoldsAce", Varient::Suicide, std::nullopt, 5},
-                      RobotCase{"SuicideAfterPartnerFive", Varient::Suicide, 5, 0},
-                      RobotCase{"SuicideAfterPartnerNil", Varient::Suicide, 0, 5},
-                      RobotCase{"Whiz", Varient::Whiz, std::nullopt, 6},
-                      RobotCase{"Mirror", Varient::Mirror, std::nullopt, 6}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Variants, RobotBid,
+                         ::testing::Values(RobotCase{"Classic", Varient::Classic, std::nullopt, 5},
+                                           RobotCase{"ClassicPartnerAtNine", Varient::Classic, 9, 4},
+                                           RobotCase{"ClassicPartnerAtThirteen", Varient::Classic, 13, 0},
+                                           RobotCase{"Quick", Varient::Quick, std::nullopt, 5},
+                                           RobotCase{"Solo", Varient::Solo, 12, 5},
+                                           RobotCase{"SuicideHoldsAce", Varient::Suicide, std::nullopt, 5},
+                                           RobotCase{"SuicideAfterPartnerFive", Varient::Suicide, 5, 0},
+                                           RobotCase{"SuicideAfterPartnerNil", Varient::Suicide, 0, 5},
+                                           RobotCase{"Whiz", Varient::Whiz, std::nullopt, 6},
+                                           RobotCase{"Mirror", Varient::Mirror, std::nullopt, 6}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BiddingTest, RobotWithoutSpadesBidsNilInWhiz) {
     Deal({"K-14", kNoSpadesNoAce, "", ""});

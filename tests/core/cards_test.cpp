@@ -25,8 +25,8 @@ TEST(CardTest, SetCardDetailReadsSuitAndValue) {
         CardType type;
         int value;
     };
-    for (const Case& c : {Case{"K-14", CardType::K, 14}, Case{"S-11", CardType::S, 11},
-                          Case{"L-10", CardType::L, 10}, Case{"F-2", CardType::F, 2}}) {
+    for (const Case& c : {Case{"K-14", CardType::K, 14}, Case{"S-11", CardType::S, 11}, Case{"L-10", CardType::L, 10},
+                          Case{"F-2", CardType::F, 2}}) {
         SPADESCARD card;
         card.setCardDetail(c.name);
         EXPECT_EQ(card.card_name, c.name);

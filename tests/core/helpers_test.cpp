@@ -23,16 +23,16 @@ TEST(FormatNumberTest, Cases) {
         {1'000'000, "1M"},
         {1'100'000, "1.1M"},
         {1'234'567, "1.23M"},
-        {1'005'000, "1.01M"},          // exact half rounds up
-        {1'004'999, "1M"},             // and just below it does not
+        {1'005'000, "1.01M"},  // exact half rounds up
+        {1'004'999, "1M"},     // and just below it does not
         {1'995'000, "2M"},
-        {999'999'999, "1000M"},        // the unit is picked before rounding
+        {999'999'999, "1000M"},  // the unit is picked before rounding
         {2'500'000'000, "2.5B"},
         {1'000'000'000'000, "1T"},
         {1'234'560'000'000, "1.23T"},
         {LLONG_MAX, "9223372.04T"},
         {-2000, "-2,000"},
-        {-5'000'000, "-5,000,000"},    // negatives are never shortened
+        {-5'000'000, "-5,000,000"},  // negatives are never shortened
         {LLONG_MIN, "-9,223,372,036,854,775,808"},
     };
     for (const Case& c : cases) EXPECT_EQ(FormatNumber(c.num), c.text) << c.num;
@@ -53,17 +53,17 @@ TEST(FilterTxtTest, Cases) {
     };
     const Case cases[] = {
         {"Ann Lee", "Ann L."},
-        {"Abcdefghijklm", "Abcdefghij"},      // one word of 13
-        {"Abcdefgh Lee", "Abcdefgh L."},      // first word of exactly 8
-        {"Abcdefghi Lee", "Abcdefghi"},       // 9 is too long for the initial
+        {"Abcdefghijklm", "Abcdefghij"},  // one word of 13
+        {"Abcdefgh Lee", "Abcdefgh L."},  // first word of exactly 8
+        {"Abcdefghi Lee", "Abcdefghi"},   // 9 is too long for the initial
         {"Abcdefghijklm Lee", "Abcdefghij"},
         {"Ann Lee Smith", "Ann L."},
         {"guest", "guest"},
         {"", ""},
         {"   ", ""},
-        {"Ann  Lee", "Ann L."},               // a double space is one separator
+        {"Ann  Lee", "Ann L."},  // a double space is one separator
         {" Ann", "Ann"},
-        {"Zoë Ängström", "Zoë Ä."},           // cut by characters, not bytes
+        {"Zoë Ängström", "Zoë Ä."},  // cut by characters, not bytes
         {"ÅÅÅÅÅÅÅÅÅÅÅÅ", "ÅÅÅÅÅÅÅÅÅÅ"},
     };
     for (const Case& c : cases) EXPECT_EQ(FilterTxt(c.in), c.out) << "'" << c.in << "'";

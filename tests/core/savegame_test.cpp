@@ -47,7 +47,8 @@ SAVEDATA SharedName() {
 SAVEDATA Extremes() {
     constexpr auto i32min = std::numeric_limits<int32_t>::min(), i32max = std::numeric_limits<int32_t>::max();
     SAVEDATA d;
-    d.myInfo = {i32min, "Zoë Ørsted 李雷 🂡", "", std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()};
+    d.myInfo = {i32min, "Zoë Ørsted 李雷 🂡", "", std::numeric_limits<int64_t>::min(),
+                std::numeric_limits<int64_t>::max()};
     d.statistics = {i32max, i32min, -1, 0, 1, 127, 128, 65535, 65536, i32max};
     return d;
 }
@@ -176,9 +177,9 @@ struct Bytes {
     }
     Bytes& StatisticsClass(int32_t id, int firstValue) {
         U8(5).I32(id).Lps("Statistics").I32(10);
-        for (const char* n : {"partnerGamePlay", "partnerGameWon", "partnerGameNil", "partnerGameBlindNil",
-                              "partnerGameNilSuccess", "partnerGameBlindNilSuccess", "soloGamePlay", "soloGameWon",
-                              "soloGameNil", "soloGameNilSuccess"})
+        for (const char* n :
+             {"partnerGamePlay", "partnerGameWon", "partnerGameNil", "partnerGameBlindNil", "partnerGameNilSuccess",
+              "partnerGameBlindNilSuccess", "soloGamePlay", "soloGameWon", "soloGameNil", "soloGameNilSuccess"})
             Lps(n);
         for (int i = 0; i < 10; ++i) U8(0);
         for (int i = 0; i < 10; ++i) U8(8);
@@ -228,7 +229,15 @@ TEST(SaveGame, ReaderAcceptsEveryShapeOfTheFormat) {
 
     b = {};  // a class without type information: every value a record of its own
     b.Header(1).Library(2).SaveDataClass(1).Ref(3).Ref(4);
-    b.U8(3).I32(3).Lps("PlayerInfo").I32(5).Lps("userId").Lps("username").Lps("profileUrl").Lps("chip").Lps("highestChip");
+    b.U8(3)
+        .I32(3)
+        .Lps("PlayerInfo")
+        .I32(5)
+        .Lps("userId")
+        .Lps("username")
+        .Lps("profileUrl")
+        .Lps("chip")
+        .Lps("highestChip");
     b.I32(2).U8(8).U8(8).I32(7).String(5, "Cy").String(6, "0").U8(8).U8(9).I64(900).U8(8).U8(9).I64(1000);
     b.StatisticsClass(4, 30).End();
     cases.push_back({"ClassWithMembers, MemberPrimitiveTyped", b, Expected("Cy", "0")});
@@ -256,15 +265,12 @@ TEST(SaveGame, ReaderRejectsStreamsThatAreNotASaveData) {
     Bytes b = withInfo(plain);
     b.b.push_back(0);
     cases.push_back({"1 bytes follow the MessageEnd record", b});
-    cases.push_back({"PlayerInfo.chip is not an Int64", withInfo([](Bytes& x) {
-                         x.I32(7).String(5, "A").String(6, "B").I32(900).I64(1000);
-                     }, 8)});
-    cases.push_back({"is not UTF-8", withInfo([](Bytes& x) {
-                         x.I32(7).String(5, "\xC3\x28").String(6, "B").I64(900).I64(1000);
-                     })});
-    cases.push_back({"PlayerInfo.username is a Statistics, not a string", withInfo([](Bytes& x) {
-                         x.I32(7).Ref(4).String(6, "B").I64(900).I64(1000);
-                     })});
+    cases.push_back({"PlayerInfo.chip is not an Int64",
+                     withInfo([](Bytes& x) { x.I32(7).String(5, "A").String(6, "B").I32(900).I64(1000); }, 8)});
+    cases.push_back(
+        {"is not UTF-8", withInfo([](Bytes& x) { x.I32(7).String(5, "\xC3\x28").String(6, "B").I64(900).I64(1000); })});
+    cases.push_back({"PlayerInfo.username is a Statistics, not a string",
+                     withInfo([](Bytes& x) { x.I32(7).Ref(4).String(6, "B").I64(900).I64(1000); })});
     b = {};
     b.Header(1).Library(2).SaveDataClass(1).U8(10).Ref(4).StatisticsClass(4, 30).End();
     cases.push_back({"SAVEDATA.myInfo is null", b});
@@ -304,7 +310,8 @@ TEST(SaveGame, ReaderRejectsStreamsThatAreNotASaveData) {
     for (const Case& c : cases) {
         const SaveDecodeResult r = DecodeSaveData(c.bytes.b);
         EXPECT_FALSE(r.data) << c.reason;
-        EXPECT_NE(r.error.find(c.reason), std::string::npos) << "want \"" << c.reason << "\", got \"" << r.error << "\"";
+        EXPECT_NE(r.error.find(c.reason), std::string::npos)
+            << "want \"" << c.reason << "\", got \"" << r.error << "\"";
     }
 }
 

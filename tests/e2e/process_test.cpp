@@ -16,9 +16,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -362,7 +362,8 @@ TEST(GameProcess, KilledAtRandomMomentsTheStoreAlwaysOpensAndStaysConsistent) {
             ASSERT_TRUE(fs::exists(store) ? opened.onDisk() : true) << log;
             rows = Rows(store);
         }
-        for (const auto& [key, value] : rows) ASSERT_EQ(key.find(".unreadable"), std::string::npos) << key << " = " << value;
+        for (const auto& [key, value] : rows)
+            ASSERT_EQ(key.find(".unreadable"), std::string::npos) << key << " = " << value;
         const Snapshot now = Snapshot::Of(rows, 50000);
         if (now.played > before.played) ++midGameKills;
         ASSERT_GE(now.partnerPlayed, before.partnerPlayed);
@@ -493,17 +494,25 @@ TEST(GameWindow, OpensWhereItWasLeftAndKeepsItAtQuit) {
         const char* name;
         const char* file;  // nullptr: none
         Geometry expected;
-        const char* log;   // a part of standard error; empty: none
+        const char* log;  // a part of standard error; empty: none
     };
     const std::vector<Case> cases = {
         {"first run", nullptr, {320, 180, 1280, 720, false}, ""},
-        {"as it was left", R"({"x":100,"y":50,"width":800,"height":450,"fullScreen":false})", {100, 50, 800, 450, false},
+        {"as it was left",
+         R"({"x":100,"y":50,"width":800,"height":450,"fullScreen":false})",
+         {100, 50, 800, 450, false},
          ""},
         {"full screen, the windowed geometry kept",
-         R"({"x":100,"y":50,"width":800,"height":450,"fullScreen":true})", {100, 50, 800, 450, true}, ""},
-        {"on a display that is gone", R"({"x":4000,"y":50,"width":800,"height":450})", {560, 315, 800, 450, false},
+         R"({"x":100,"y":50,"width":800,"height":450,"fullScreen":true})",
+         {100, 50, 800, 450, true},
+         ""},
+        {"on a display that is gone",
+         R"({"x":4000,"y":50,"width":800,"height":450})",
+         {560, 315, 800, 450, false},
          "is on no display now; centred on the primary display"},
-        {"bigger than the display", R"({"x":0,"y":0,"width":99999,"height":99999})", {0, 0, 1920, 1080, false},
+        {"bigger than the display",
+         R"({"x":0,"y":0,"width":99999,"height":99999})",
+         {0, 0, 1920, 1080, false},
          "does not suit the display's 1920x1080"},
         {"garbled", "{\"x\":100,\"y\"", {320, 180, 1280, 720, false}, "window.json: not a JSON object"},
     };
@@ -561,7 +570,8 @@ TEST(GameWindow, TerminatedTheWindowIsRememberedToo) {
     std::ofstream(data + "/window.json") << R"({"x":-90000,"y":50,"width":700,"height":400})";
     Game game(dir.File(""), data, {"--report-first-frame"});
     const auto until = Clock::now() + kRunLimit;
-    while (game.out().find("first-frame") == std::string::npos && Clock::now() < until && !game.Wait(std::chrono::milliseconds(10))) {
+    while (game.out().find("first-frame") == std::string::npos && Clock::now() < until &&
+           !game.Wait(std::chrono::milliseconds(10))) {
     }
     game.Signal(SIGTERM);
     ASSERT_EQ(game.Wait(kRunLimit), 0) << game.err();

@@ -19,15 +19,15 @@
 #include "app/engine/Engine.h"
 #include "app/engine/PointerScript.h"
 #include "app/platform/SqlitePrefsStore.h"
-#include "support/TestPlatform.h"
-#include "player/GS.h"
-#include "player/SettingUI.h"
 #include "core/Config.h"
 #include "core/Log.h"
 #include "platform/TempDir.h"
 #include "player/AvatarData.h"
+#include "player/GS.h"
 #include "player/QuestManager.h"
+#include "player/SettingUI.h"
 #include "support/Fakes.h"
+#include "support/TestPlatform.h"
 
 extern char** environ;
 
@@ -177,8 +177,9 @@ TEST(TableOption, BootAboveTheBalanceIsRefusedAndStoresNothingNegative) {
     TempDir dir;
     const SpadesRun run = RunSpades(dir, {"--headless", "--virtual-time", "--table", "Classic:7", "--quit-at", "30"});
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.err.find("spades: --table Classic:7: the boot of 150,000 chips is more than the balance of 50,000 chips"),
-              std::string::npos)
+    EXPECT_NE(
+        run.err.find("spades: --table Classic:7: the boot of 150,000 chips is more than the balance of 50,000 chips"),
+        std::string::npos)
         << run.err.substr(0, 2000);
     SqlitePrefsStore store(dir.File("data/prefs.db"));
     EXPECT_EQ(store.GetString("chip", "50000"), "50000");

@@ -86,7 +86,8 @@ TEST_F(ModalsTest, AWaitingPopupWhoseOwnerWentIsDroppedAndTold) {
     Node& up = OpenPopup("reward");
     Node& owner = engine.Root().Add<Node>("scene");
     int dropped = 0;
-    engine.Modals().WhenFree(owner, [this] { OpenPopup("levelup"); }, [&] { ++dropped; });
+    engine.Modals().WhenFree(
+        owner, [this] { OpenPopup("levelup"); }, [&] { ++dropped; });
     owner.Destroy();
     up.Destroy();
     engine.Step();

@@ -22,13 +22,17 @@ TEST(FramePacing, SleepsToTheDeadlineWhateverTheRendererClaims) {
     const Case cases[] = {
         {"busy, no vsync", {0, 4'000, kFrameMicros, false, true, std::nullopt}, false, kFrameMicros - 4'000},
         {"busy, vsync claimed but present returned at once",
-         {0, 4'000, kFrameMicros, true, true, std::nullopt}, false, kFrameMicros - 4'000},
+         {0, 4'000, kFrameMicros, true, true, std::nullopt},
+         false,
+         kFrameMicros - 4'000},
         {"busy, a present that waited for the display", {0, 16'900, kFrameMicros, true, true, std::nullopt}, false, 0},
         {"busy, a slow frame", {100, 40'000, kFrameMicros, false, true, std::nullopt}, false, 0},
         {"settled, work due in half a second", {0, 3'000, kFrameMicros, true, false, 503'000}, true, 500'000},
         {"settled, nothing scheduled", {0, 3'000, kFrameMicros, false, false, std::nullopt}, true, kLongestRest},
         {"settled, work due far ahead", {0, 3'000, kFrameMicros, false, false, 90'000'000}, true, kLongestRest},
-        {"settled, work due before the deadline", {0, 3'000, kFrameMicros, false, false, 10'000}, false,
+        {"settled, work due before the deadline",
+         {0, 3'000, kFrameMicros, false, false, 10'000},
+         false,
          kFrameMicros - 3'000},
         {"settled, work overdue", {0, 3'000, kFrameMicros, false, false, -5'000}, false, kFrameMicros - 3'000},
     };
@@ -71,7 +75,8 @@ TEST_F(IdleTest, ATweenRunningKeepsDrawing) {
 TEST_F(IdleTest, RestsUntilTheNextDelayedCallOrTimedWait) {
     const Micros start = engine.RealClock().Now();
     image.Invoke("later", 2.0, [] {});
-    image.Invoke("sooner", 0.75, [] {}, true);
+    image.Invoke(
+        "sooner", 0.75, [] {}, true);
     engine.Step();
     engine.Step();
     NextWork next = engine.Next();

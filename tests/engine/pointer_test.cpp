@@ -120,7 +120,7 @@ TEST(Pointer, DragEndsOnThePressedNodeWhereverItEnds) {
     pointer.Drag({-100, 0}, {100, 0}, 4);  // a swipe that passes onto b
     // a spans -150..-50, b 50..150: the gap between them is crossed too.
     EXPECT_EQ(rec.log, (std::vector<std::string>{"enter a", "begin a", "drag", "exit a", "drag", "enter b", "drag",
-                                                  "end a", "exit b"}));
+                                                 "end a", "exit b"}));
 }
 
 TEST(Pointer, HeldPointerSlidingOntoANodeEntersIt) {
@@ -141,8 +141,8 @@ TEST(Pointer, HeldPointerSlidingOntoANodeEntersIt) {
     pointer.Move({300, 0});
     pointer.Release();
     // No click: released over nothing that was pressed.
-    EXPECT_EQ(rec.log, (std::vector<std::string>{"enter hand", "enter c1", "exit c1", "enter c2", "exit c2",
-                                                  "exit hand"}));
+    EXPECT_EQ(rec.log,
+              (std::vector<std::string>{"enter hand", "enter c1", "exit c1", "enter c2", "exit c2", "exit hand"}));
     rec.log.clear();
     pointer.Move({0, 0});  // no pointer down: no hover on a touch screen
     EXPECT_TRUE(rec.log.empty());

@@ -78,7 +78,8 @@ TEST(Routine, AwaitsRoutinesHandlesAndTweens) {
     Log_ log;
     Node& node = engine.Root().Add<Node>("n");
     TaskHandle h = node.StartRoutine(Parent(&log, &node));
-    engine.RunUntil(200, [&] { return !h.IsRunning(); }, SecondsToMicros(0.05));
+    engine.RunUntil(
+        200, [&] { return !h.IsRunning(); }, SecondsToMicros(0.05));
     EXPECT_TRUE(h.IsDone());
     EXPECT_EQ(log, (Log_{"inline done", "~inline", "after inline", "handle done", "~handle", "handle finished",
                          "~doomed", "doomed cancelled", "tween awaited"}));

@@ -20,7 +20,11 @@ TEST(Scheduler, WaitsAreNeverEarly) {
     };
     const std::vector<Case> cases = {
         {"invoke", [](Node& n, bool& hit) { n.Invoke("x", 0.5, [&hit] { hit = true; }); }},
-        {"invoke realtime", [](Node& n, bool& hit) { n.Invoke("x", 0.5, [&hit] { hit = true; }, true); }},
+        {"invoke realtime",
+         [](Node& n, bool& hit) {
+             n.Invoke(
+                 "x", 0.5, [&hit] { hit = true; }, true);
+         }},
         {"routine",
          [](Node& n, bool& hit) {
              n.StartRoutine([](bool* h) -> Routine {
@@ -198,7 +202,8 @@ TEST(Scheduler, RealTimeRunsWhileGameTimeStands) {
     Node& node = engine.Root().Add<Node>("n");
     int game = 0, real = 0;
     node.Invoke("game", 0.5, [&] { ++game; });
-    node.Invoke("real", 0.5, [&] { ++real; }, true);
+    node.Invoke(
+        "real", 0.5, [&] { ++real; }, true);
     engine.SetTimeScale(0);
     engine.Step(Us(1));
     EXPECT_EQ(game, 0);
@@ -215,7 +220,8 @@ TEST(Scheduler, RepeatCatchUp) {
     Engine engine;
     Node& node = engine.Root().Add<Node>("n");
     int caught = 0, plain = 0;
-    node.InvokeRepeating("caught", 0.1, 0.1, [&] { ++caught; }, false, true);
+    node.InvokeRepeating(
+        "caught", 0.1, 0.1, [&] { ++caught; }, false, true);
     node.InvokeRepeating("plain", 0.1, 0.1, [&] { ++plain; });
     engine.Step(Us(0.35));  // calls due at 0.1, 0.2, 0.3
     EXPECT_EQ(caught, 3);

@@ -120,7 +120,8 @@ TEST_F(MonoInterop, MonoReadsOurBytesWithEveryFieldEqual) {
     for (const SAVEDATA& d : Cases()) {
         for (std::string_view library : {kSaveGameLibrary, kMonoLibrary}) {
             const std::vector<uint8_t> bytes = EncodeSaveData(d, library);
-            std::ofstream(File(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+            std::ofstream(File(), std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
             const ProcessRun r = Spawn({"mono", Exe(), "read", File()});
             ASSERT_EQ(r.code, 0) << d.myInfo.username << ": " << r.err;
             EXPECT_EQ(nlohmann::json::parse(r.out), Json(d)) << library;
@@ -131,13 +132,13 @@ TEST_F(MonoInterop, MonoReadsOurBytesWithEveryFieldEqual) {
 TEST_F(MonoInterop, WeReadMonosBytesAndWriteTheSame) {
     for (const SAVEDATA& d : Cases()) {
         const Statistics& s = d.statistics;
-        const ProcessRun r = Spawn({"mono", Exe(), "write", File(), std::to_string(d.myInfo.userId), Hex(d.myInfo.username),
-                             Hex(d.myInfo.profileUrl), std::to_string(d.myInfo.chip), std::to_string(d.myInfo.highestChip),
-                             std::to_string(s.partnerGamePlay), std::to_string(s.partnerGameWon),
-                             std::to_string(s.partnerGameNil), std::to_string(s.partnerGameBlindNil),
-                             std::to_string(s.partnerGameNilSuccess), std::to_string(s.partnerGameBlindNilSuccess),
-                             std::to_string(s.soloGamePlay), std::to_string(s.soloGameWon), std::to_string(s.soloGameNil),
-                             std::to_string(s.soloGameNilSuccess)});
+        const ProcessRun r = Spawn(
+            {"mono", Exe(), "write", File(), std::to_string(d.myInfo.userId), Hex(d.myInfo.username),
+             Hex(d.myInfo.profileUrl), std::to_string(d.myInfo.chip), std::to_string(d.myInfo.highestChip),
+             std::to_string(s.partnerGamePlay), std::to_string(s.partnerGameWon), std::to_string(s.partnerGameNil),
+             std::to_string(s.partnerGameBlindNil), std::to_string(s.partnerGameNilSuccess),
+             std::to_string(s.partnerGameBlindNilSuccess), std::to_string(s.soloGamePlay),
+             std::to_string(s.soloGameWon), std::to_string(s.soloGameNil), std::to_string(s.soloGameNilSuccess)});
         ASSERT_EQ(r.code, 0) << r.err;
         const std::string text = Slurp(File());
         const std::vector<uint8_t> bytes(text.begin(), text.end());

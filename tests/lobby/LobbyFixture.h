@@ -9,16 +9,16 @@
 #include <string>
 
 #include "app/engine/Engine.h"
-#include "support/RunFrames.h"
 #include "app/engine/PointerScript.h"
-#include "support/TestPlatform.h"
+#include "autopilot/Autopilot.h"
 #include "core/Log.h"
 #include "lobby/DashboardUI.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/TimerController.h"
 #include "player/GS.h"
 #include "player/LevelQuestGS.h"
-#include "autopilot/Autopilot.h"
+#include "support/RunFrames.h"
+#include "support/TestPlatform.h"
 
 namespace spades::test {
 
@@ -56,9 +56,13 @@ protected:
         engine.Step();
         if (pilot) pilot->Frame();
     }
-    void RunFor(double seconds) { RunFramesFor(engine, [this] { Step(); }, seconds); }
+    void RunFor(double seconds) {
+        RunFramesFor(
+            engine, [this] { Step(); }, seconds);
+    }
     bool RunUntil(const std::function<bool()>& done, double maxSeconds) {
-        return RunFramesUntil(engine, [this] { Step(); }, done, maxSeconds);
+        return RunFramesUntil(
+            engine, [this] { Step(); }, done, maxSeconds);
     }
     int64_t& Chips() { return gs->myProfile.myInfo.chip; }
 

@@ -6,14 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "app/engine/Engine.h"
-#include "support/TestPlatform.h"
+#include "autopilot/Autopilot.h"
 #include "core/Log.h"
 #include "lobby/DashboardUI.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/TimerController.h"
 #include "player/GS.h"
 #include "player/PlayerScenes.h"
-#include "autopilot/Autopilot.h"
+#include "support/TestPlatform.h"
 #include "table/screens/PlayScene.h"
 
 namespace spades::test {

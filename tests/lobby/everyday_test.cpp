@@ -14,9 +14,9 @@
 #include "app/render/RenderContext.h"
 #include "core/Helpers.h"
 #include "lobby/PrivateChoice.h"
-#include "platform/TempDir.h"
 #include "lobby/PrivateUI.h"
 #include "lobby/RateUs.h"
+#include "platform/TempDir.h"
 #include "player/GameTexts.h"
 #include "player/HelpUI.h"
 #include "player/QuestManager.h"
@@ -247,9 +247,9 @@ TEST(SettingsSound, SwitchedOffIsOffAfterARestart) {
         });
         return atLaunch;
     };
-    EXPECT_TRUE(run(true, false));   // switched off, then the process ends without quitting
-    EXPECT_TRUE(run(true, true));    // still on at launch; switched off and quit
-    EXPECT_FALSE(run(false, false)); // the next launch starts with sound off
+    EXPECT_TRUE(run(true, false));    // switched off, then the process ends without quitting
+    EXPECT_TRUE(run(true, true));     // still on at launch; switched off and quit
+    EXPECT_FALSE(run(false, false));  // the next launch starts with sound off
 }
 
 TEST_F(EverydayTest, SettingsSwitchesGateSoundAndVibration) {
@@ -342,8 +342,9 @@ TEST(FeedbackMail, LinkEscapesTheSubjectBodyAndAddress) {
               "mailto:support@cardhaven.example?subject=Cardhaven%20Feedback&body=My%20Feedback");
     // Characters that would add headers, end the address or run a command are escaped.
     EXPECT_EQ(SettingUI::FeedbackLink("a@b.c?cc=x@evil.example&body=hi"), "");  // two addresses
-    EXPECT_EQ(SettingUI::FeedbackLink("me@b.c?bcc=all&x=\"$(rm -rf ~)\""),
-              "mailto:me@b.c%3Fbcc%3Dall%26x%3D%22%24%28rm%20-rf%20~%29%22?subject=Cardhaven%20Feedback&body=My%20Feedback");
+    EXPECT_EQ(
+        SettingUI::FeedbackLink("me@b.c?bcc=all&x=\"$(rm -rf ~)\""),
+        "mailto:me@b.c%3Fbcc%3Dall%26x%3D%22%24%28rm%20-rf%20~%29%22?subject=Cardhaven%20Feedback&body=My%20Feedback");
     EXPECT_EQ(SettingUI::FeedbackLink("first.last+tag@host.example"),
               "mailto:first.last+tag@host.example?subject=Cardhaven%20Feedback&body=My%20Feedback");
     for (const char* bad : {"", "nobody", "@host", "me@", "line\nbreak"})
@@ -358,7 +359,8 @@ TEST_F(EverydayTest, FeedbackOpensTheMailLinkOrSaysWhyNot) {
     SettingUI& s = *SettingUI::Inst;
     s.OnSettingBtnClick("feedback");
     ASSERT_EQ(fakes.opener.opened.size(), 1u);
-    EXPECT_EQ(fakes.opener.opened[0], "mailto:support@cardhaven.example?subject=Cardhaven%20Feedback&body=My%20Feedback");
+    EXPECT_EQ(fakes.opener.opened[0],
+              "mailto:support@cardhaven.example?subject=Cardhaven%20Feedback&body=My%20Feedback");
     fakes.settings.Set(SettingKey::kSupportMail, "not an address");
     s.OnSettingBtnClick("feedback");
     RunFor(0.1);
@@ -559,8 +561,9 @@ TEST_F(EverydayTest, ShareCopiesTheTextWithTheStoreLinkAndCountsTheQuest) {
     };
     const int64_t before = shared();
     pointer.Tap(*lobby.shareBtn);
-    EXPECT_EQ(fakes.clipboard.text, "Play Spades with me: six ways to play against clever robots. "
-                                    "https://play.google.com/store/apps/details?id=com.cardhaven.spades");
+    EXPECT_EQ(fakes.clipboard.text,
+              "Play Spades with me: six ways to play against clever robots. "
+              "https://play.google.com/store/apps/details?id=com.cardhaven.spades");
     EXPECT_GT(shared(), before);
     EXPECT_EQ(fakes.toast->CurrentText(), "Share text copied to the clipboard: paste it to a friend!");
 }

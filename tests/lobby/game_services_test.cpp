@@ -38,8 +38,10 @@ protected:
     void PutCloudCopy(const SAVEDATA& data, int64_t playedMillis, const std::string& stem = kDefaultSaveGame) {
         fs::create_directories(Cloud() / "saves");
         const std::vector<uint8_t> bytes = EncodeSaveData(data);
-        std::ofstream(SaveFile(stem), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        std::ofstream(Cloud() / "saves" / (stem + ".json")) << nlohmann::json{{"playedTimeMillis", playedMillis}}.dump();
+        std::ofstream(SaveFile(stem), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(Cloud() / "saves" / (stem + ".json"))
+            << nlohmann::json{{"playedTimeMillis", playedMillis}}.dump();
     }
     SAVEDATA CloudCopy() const {
         std::ifstream in(SaveFile(), std::ios::binary);
@@ -219,7 +221,8 @@ TEST_F(GameServicesTest, SignInsAskedTogetherMakeOneAccount) {
     const std::string log = Log::StopCapture();
     EXPECT_EQ(answers, 3);
     size_t accounts = 0;
-    for (size_t at = log.find("signed in as"); at != std::string::npos; at = log.find("signed in as", at + 1)) ++accounts;
+    for (size_t at = log.find("signed in as"); at != std::string::npos; at = log.find("signed in as", at + 1))
+        ++accounts;
     EXPECT_EQ(accounts, 1u) << log;
     std::ifstream in(Cloud() / "account.json");
     EXPECT_EQ(nlohmann::json::parse(in)["playerId"], services().PlayerId());
@@ -251,7 +254,8 @@ TEST_F(GameServicesTest, SyncKeepsTheProfileWithMoreGames) {
         gs->myProfile.myInfo = local.myInfo;
         gs->myProfile.statistics = local.statistics;
         RunFor(5.0);
-        if (!manager->socialAuthenitcated()) SignIn();
+        if (!manager->socialAuthenitcated())
+            SignIn();
         else {
             manager->WriteUpdateData();
             RunFor(0.2);
@@ -339,7 +343,8 @@ TEST(GameServicesPlayedTime, CommitAddsAMinuteToTheMinutesPart) {
 
 TEST(GameServicesNames, OnlyPlainNamesBecomeFiles) {
     for (const char* ok : {"SpadeTarvelin", "chips", "a-b_c9"}) EXPECT_TRUE(IsSafeServiceName(ok)) << ok;
-    for (const char* bad : {"", "../x", "a/b", "a b", ".", "x~y", "na\xC3\xAFve"}) EXPECT_FALSE(IsSafeServiceName(bad)) << bad;
+    for (const char* bad : {"", "../x", "a/b", "a b", ".", "x~y", "na\xC3\xAFve"})
+        EXPECT_FALSE(IsSafeServiceName(bad)) << bad;
     EXPECT_EQ(DefaultCloudFolder("/home/u/.local/share/spades"), "/home/u/.local/share/spades-cloud");
     EXPECT_EQ(DefaultCloudFolder("/tmp/d/"), "/tmp/d-cloud");
 }

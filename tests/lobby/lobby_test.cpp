@@ -20,8 +20,8 @@ namespace {
 
 TEST(LobbyTable, ChosenByBalance) {
     const std::vector<std::pair<int64_t, int>> cases = {
-        {1999, 0},  {2000, 0},  {10000, 0},  {25000, 0},  {25001, 1},
-        {40000, 1}, {40001, 2}, {50000, 2},  {750000, 6}, {750001, 7},
+        {1999, 0},  {2000, 0},  {10000, 0}, {25000, 0},  {25001, 1},
+        {40000, 1}, {40001, 2}, {50000, 2}, {750000, 6}, {750001, 7},
     };
     for (const auto& [balance, table] : cases) EXPECT_EQ(DashboardUI::AutoassignTable(balance), table) << balance;
 }
@@ -186,7 +186,8 @@ TEST_F(LobbyTest, CollectedAndClaimedChipsAreStoredAtOnce) {
     pointer.Tap(*QuestPopupUI::Inst->rows()[3]->claimButton);
     EXPECT_EQ(Chips(), 52900);
     EXPECT_EQ(fakes.prefs.GetString("chip"), "52900");
-    EXPECT_NE(fakes.prefs.GetString("Quest").find(R"("Bonus":900,"TargetValue":20,"AchievedValue":20,"tableType":4,"isCompleted":true)"),
+    EXPECT_NE(fakes.prefs.GetString("Quest").find(
+                  R"("Bonus":900,"TargetValue":20,"AchievedValue":20,"tableType":4,"isCompleted":true)"),
               std::string::npos)
         << fakes.prefs.GetString("Quest");
     ASSERT_TRUE(RunUntil([] { return QuestPopupUI::Inst == nullptr; }, 2));
@@ -275,10 +276,12 @@ TEST_F(LobbyTest, ALevelUpWaitsForTheRewardPopup) {
     pointer.Tap(*lobby.bonusBtn);  // its level chips complete the level
     bool together = false;
     const auto watchUntil = [&](const std::function<bool()>& done, double seconds) {
-        return RunUntil([&] {
-            together = together || (CollectPopup::Inst && LevelUpPopup::Inst);
-            return done();
-        }, seconds);
+        return RunUntil(
+            [&] {
+                together = together || (CollectPopup::Inst && LevelUpPopup::Inst);
+                return done();
+            },
+            seconds);
     };
     ASSERT_TRUE(watchUntil([] { return LevelUpPopup::Inst && LevelUpPopup::Inst->collectButton->interactable; }, 5));
     pointer.Tap(*LevelUpPopup::Inst->collectButton);

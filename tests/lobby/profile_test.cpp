@@ -203,7 +203,6 @@ TEST_F(ProfileTest, ADroppedFileThatIsNoPictureChangesNothing) {
     EXPECT_EQ(gs->myProfile.myInfo.profileUrl, url);
 }
 
-
 // Real picture files through the renderer's decoder: a dropped PNG is cropped in our own
 // screen and written as the profile picture, which the next launch shows; a file that only
 // claims to be a PNG is refused. Pictures of the cropper go to SPADES_LOBBY_SHOTS when set.

@@ -79,15 +79,23 @@ protected:
 };
 
 TEST(DailyBonusRules, SectorBoundariesAreMultiplesOfThirty) {
-    const struct { double z; int sector; } cases[] = {
-        {0, 0}, {15, 0}, {30.0, 0}, {30.5, 1}, {59.9, 1}, {60, 0}, {90.1, 3}, {330, 0}, {359.9, 11}, {360, 0},
-        {-0.5, 11}, {390.5, 1},
+    const struct {
+        double z;
+        int sector;
+    } cases[] = {
+        {0, 0},    {15, 0},  {30.0, 0},   {30.5, 1}, {59.9, 1},  {60, 0},
+        {90.1, 3}, {330, 0}, {359.9, 11}, {360, 0},  {-0.5, 11}, {390.5, 1},
     };
     for (const auto& c : cases) EXPECT_EQ(DailyBonus::SectorAt(c.z), c.sector) << c.z;
 }
 
 TEST_F(RewardsTest, EligibleFromTheNextCalendarDay) {
-    const struct { const char* stored; LocalDateTime today; bool due; int days; } cases[] = {
+    const struct {
+        const char* stored;
+        LocalDateTime today;
+        bool due;
+        int days;
+    } cases[] = {
         {"2024-03-09 23:59:00", {2024, 3, 10, 0, 1, 0}, true, 1},  // one minute after midnight
         {"2024-03-10 00:00:01", {2024, 3, 10, 23, 59, 0}, false, 0},
         {"2024-03-07 12:00:00", {2024, 3, 10, 9, 0, 0}, true, 3},
@@ -218,7 +226,12 @@ TEST_F(RewardsTest, NoVideoAnywhereShowsTheToast) {
 }
 
 TEST_F(RewardsTest, PriorityPicksTheFirstNetworkAndFallsBack) {
-    const struct { const char* priority; double primaryFill; double secondaryFill; const char* expect; } cases[] = {
+    const struct {
+        const char* priority;
+        double primaryFill;
+        double secondaryFill;
+        const char* expect;
+    } cases[] = {
         {"primary", 1, 1, "Primary network"},
         {"primary", 0, 1, "Secondary network"},
         {"secondary", 1, 1, "Secondary network"},

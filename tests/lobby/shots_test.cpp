@@ -13,7 +13,8 @@ TEST_F(LobbyTest, Screenshots) {
     gs->myProfile.myInfo.username = "Ann Lee";
     Chips() = 48250;
     gs->CurrentLevelChips = 37500;
-    for (size_t i = 0; i < 2; ++i) managers->quests.DailyQuests[i].AchievedValue = managers->quests.DailyQuests[i].TargetValue;
+    for (size_t i = 0; i < 2; ++i)
+        managers->quests.DailyQuests[i].AchievedValue = managers->quests.DailyQuests[i].TargetValue;
     DashboardUI& lobby = OpenLobby();
     RunFor(1.5);
     EXPECT_TRUE(MatchesGolden(out, engine.Root(), "lobby-rest"));

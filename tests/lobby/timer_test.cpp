@@ -65,8 +65,8 @@ TEST_F(TimerTest, FreshRunCountsDownAndCollects) {
     EXPECT_TRUE(MagicBox::Inst->Playing());
 
     pointer.Tap(*lobby.bonusBtn);
-    EXPECT_EQ(Chips(), 12000);                // credited at once
-    EXPECT_EQ(gs->CurrentLevelChips, 100);    // 5 % of 2000
+    EXPECT_EQ(Chips(), 12000);              // credited at once
+    EXPECT_EQ(gs->CurrentLevelChips, 100);  // 5 % of 2000
     EXPECT_FALSE(lobby.isOpen());
     EXPECT_FALSE(lobby.bonusBtn->interactable);
     EXPECT_FALSE(MagicBox::Inst->Playing());
@@ -214,10 +214,10 @@ TEST_P(RatingCleanUpTest, ForgetsAnswersByAge) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Timer, RatingCleanUpTest,
-                         ::testing::Values(CleanUpCase{"2024-03-07 23:59:00", true, true},   // 3 days
-                                           CleanUpCase{"2024-03-06 00:00:01", false, true},  // 4 days
-                                           CleanUpCase{"2024-03-03 10:00:00", false, true},  // 7 days
-                                           CleanUpCase{"2024-03-02 10:00:00", false, false}, // 8 days
+                         ::testing::Values(CleanUpCase{"2024-03-07 23:59:00", true, true},    // 3 days
+                                           CleanUpCase{"2024-03-06 00:00:01", false, true},   // 4 days
+                                           CleanUpCase{"2024-03-03 10:00:00", false, true},   // 7 days
+                                           CleanUpCase{"2024-03-02 10:00:00", false, false},  // 8 days
                                            CleanUpCase{"03/02/2024 10:00:00 PM", false, false},
                                            CleanUpCase{"not a date", false, false}));
 

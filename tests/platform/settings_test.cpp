@@ -34,7 +34,7 @@ TEST_F(SettingsLayers, UserFileOverridesAssetsAndCommandLineOverridesBoth) {
              R"({"version": "2.0", "INITIALCHIP": 70000, "supportMail": "a@b.example", "moreGamesUrl": ""})");
     WriteAll(data.File("settings.json"), R"({"INITIALCHIP": 90000, "moreGamesUrl": "http://user"})");
     const Settings s = Settings::LoadLayers(data.path(), {"moreGamesUrl=http://cli", "version=3.10"});
-    EXPECT_EQ(s.GetString("supportMail"), "a@b.example");  // only the assets name it
+    EXPECT_EQ(s.GetString("supportMail"), "a@b.example");   // only the assets name it
     EXPECT_EQ(s.GetInt("INITIALCHIP"), 90000);              // user file over assets
     EXPECT_EQ(s.GetString("moreGamesUrl"), "http://cli");   // command line over both
     EXPECT_EQ(s.GetString("version"), "3.10");              // text stays text, zeros and all
@@ -128,13 +128,14 @@ TEST_F(SettingsLayers, HostileUserFilesAreSkippedWithALogLine) {
     };
     const Case cases[] = {
         {"nested 200,000 deep",
-         [&] { WriteAll(user, "{\"a\": " + std::string(200000, '[') + std::string(200000, ']') + "}"); }, "nests deeper"},
+         [&] { WriteAll(user, "{\"a\": " + std::string(200000, '[') + std::string(200000, ']') + "}"); },
+         "nests deeper"},
         {"nested in an override-sized object", [&] { WriteAll(user, std::string(65, '{')); }, "nests deeper"},
         {"a FIFO", [&] { ASSERT_EQ(mkfifo(user.c_str(), 0600), 0); }, "not a regular file"},
         {"a link to /dev/zero", [&] { ASSERT_EQ(symlink("/dev/zero", user.c_str()), 0); }, "not a regular file"},
         {"a folder", [&] { std::filesystem::create_directory(user); }, "not a regular file"},
-        {"larger than the cap", [&] { WriteAll(user, "{\"a\": \"" + std::string(Settings::kMaxFileBytes, 'x') + "\"}"); },
-         "larger than"},
+        {"larger than the cap",
+         [&] { WriteAll(user, "{\"a\": \"" + std::string(Settings::kMaxFileBytes, 'x') + "\"}"); }, "larger than"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -293,7 +293,9 @@ struct File {
 File* F(sqlite3_file* f) { return reinterpret_cast<File*>(f); }
 
 int Close(sqlite3_file* f) { return F(f)->inner()->pMethods->xClose(F(f)->inner()); }
-int Read(sqlite3_file* f, void* p, int n, sqlite3_int64 o) { return F(f)->inner()->pMethods->xRead(F(f)->inner(), p, n, o); }
+int Read(sqlite3_file* f, void* p, int n, sqlite3_int64 o) {
+    return F(f)->inner()->pMethods->xRead(F(f)->inner(), p, n, o);
+}
 int Write(sqlite3_file* f, const void* p, int n, sqlite3_int64 o) {
     Step();
     return F(f)->inner()->pMethods->xWrite(F(f)->inner(), p, n, o);
@@ -310,13 +312,31 @@ int FileSize(sqlite3_file* f, sqlite3_int64* size) { return F(f)->inner()->pMeth
 int Lock(sqlite3_file* f, int level) { return F(f)->inner()->pMethods->xLock(F(f)->inner(), level); }
 int Unlock(sqlite3_file* f, int level) { return F(f)->inner()->pMethods->xUnlock(F(f)->inner(), level); }
 int CheckReserved(sqlite3_file* f, int* out) { return F(f)->inner()->pMethods->xCheckReservedLock(F(f)->inner(), out); }
-int FileControl(sqlite3_file* f, int op, void* arg) { return F(f)->inner()->pMethods->xFileControl(F(f)->inner(), op, arg); }
+int FileControl(sqlite3_file* f, int op, void* arg) {
+    return F(f)->inner()->pMethods->xFileControl(F(f)->inner(), op, arg);
+}
 int SectorSize(sqlite3_file* f) { return F(f)->inner()->pMethods->xSectorSize(F(f)->inner()); }
 int DeviceCharacteristics(sqlite3_file* f) { return F(f)->inner()->pMethods->xDeviceCharacteristics(F(f)->inner()); }
 
-const sqlite3_io_methods methods = {1,    Close, Read, Write, Truncate, Sync, FileSize, Lock, Unlock,
-                                    CheckReserved, FileControl, SectorSize, DeviceCharacteristics,
-                                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const sqlite3_io_methods methods = {1,
+                                    Close,
+                                    Read,
+                                    Write,
+                                    Truncate,
+                                    Sync,
+                                    FileSize,
+                                    Lock,
+                                    Unlock,
+                                    CheckReserved,
+                                    FileControl,
+                                    SectorSize,
+                                    DeviceCharacteristics,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr};
 
 int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
     const int rc = real->xOpen(real, name, F(f)->inner(), flags, outFlags);
@@ -444,7 +464,8 @@ class ForeignLock {
 public:
     ForeignLock(const std::string& path, const char* begin) {
         sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        sqlite3_exec(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
+        sqlite3_exec(db_,
+                     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
                      nullptr, nullptr, nullptr);
         rc = sqlite3_exec(db_, begin, nullptr, nullptr, nullptr);
         // An exclusive lock is only taken for real once the transaction writes.
@@ -712,7 +733,8 @@ TEST(StoreNotices, PlayerIsToldWhenProgressCannotBeSavedAndWhenTheStoreWasRepair
         engine.RunFor(NodeToast::kFadeIn);
         EXPECT_EQ(toast->CurrentText(), DesktopPlatform::kSavingAgainText);
     }
-    WriteAll(dir.File("prefs.db"), "not a store, but long enough to be read as one......................................");
+    WriteAll(dir.File("prefs.db"),
+             "not a store, but long enough to be read as one......................................");
     Log::StartCapture();
     DesktopPlatform desktop(engine, LaunchOptions{dir.path(), {}});
     Log::StopCapture();

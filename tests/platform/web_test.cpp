@@ -31,9 +31,8 @@ bool PollUntilDone(WebClient& web, std::initializer_list<const WebCall*> calls, 
 class WebClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        server.server.Get("/text", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("hello", "text/plain");
-        });
+        server.server.Get(
+            "/text", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
         server.server.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
             res.status = 500;
             res.set_content("it broke", "text/plain");

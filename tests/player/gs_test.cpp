@@ -7,11 +7,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/engine/Engine.h"
-#include "support/TestPlatform.h"
 #include "core/Log.h"
 #include "core/RecordsJson.h"
 #include "player/GS.h"
 #include "player/LevelManager.h"
+#include "support/TestPlatform.h"
 
 namespace spades {
 namespace {
@@ -146,8 +146,8 @@ TEST_F(GSTest, ProfilePictureFromAvatarIndexOrFile) {
         {"12", "avatar/12"},
         {"0", "avatar/0"},
         {path, "file:" + path},
-        {"99", "profile/default"},               // no such avatar
-        {"abc", "profile/default"},              // three characters, not a number
+        {"99", "profile/default"},   // no such avatar
+        {"abc", "profile/default"},  // three characters, not a number
         {"", "profile/default"},
         {"/no/such.png", "profile/default"},     // missing file
         {"/tmp/broken.png", "profile/default"},  // does not decode
@@ -171,11 +171,8 @@ TEST_F(GSTest, LevelIsResetOnceUntilTheMarkerExists) {
         int64_t wantProgress;
     };
     const Case cases[] = {
-        {"12", "5000", false, 1, 0},
-        {"12", "5000", true, 12, 5000},
-        {"abc", "5000", true, 1, 0},
-        {"12", "lots", true, 12, 0},
-        {nullptr, nullptr, true, 1, 0},
+        {"12", "5000", false, 1, 0}, {"12", "5000", true, 12, 5000}, {"abc", "5000", true, 1, 0},
+        {"12", "lots", true, 12, 0}, {nullptr, nullptr, true, 1, 0},
     };
     for (const auto& c : cases) {
         MemoryPrefsStore fresh;
@@ -393,11 +390,31 @@ TEST_F(GSTest, SaveDataWritesEveryKeyInOrderAndReadsBack) {
     gs->OnApplicationPause(false);
     EXPECT_TRUE(store.log.empty());
     gs->OnApplicationPause(true);
-    const std::vector<std::string> expected = {
-        "vibrate", "sound", "version", "CurrentLevelChips", "currentLevel", "userId", "username", "profileUrl",
-        "chip", "highestChip", "TableIndex", "isQuickFirstTime", "Avatar68Data", "dailyBonusDay",
-        "partnerGamePlay", "partnerGameWon", "partnerGameNil", "partnerGameBlindNil", "partnerGameNilSuccess",
-        "partnerGameBlindNilSuccess", "soloGamePlay", "soloGameWon", "soloGameNil", "soloGameNilSuccess", "SAVE"};
+    const std::vector<std::string> expected = {"vibrate",
+                                               "sound",
+                                               "version",
+                                               "CurrentLevelChips",
+                                               "currentLevel",
+                                               "userId",
+                                               "username",
+                                               "profileUrl",
+                                               "chip",
+                                               "highestChip",
+                                               "TableIndex",
+                                               "isQuickFirstTime",
+                                               "Avatar68Data",
+                                               "dailyBonusDay",
+                                               "partnerGamePlay",
+                                               "partnerGameWon",
+                                               "partnerGameNil",
+                                               "partnerGameBlindNil",
+                                               "partnerGameNilSuccess",
+                                               "partnerGameBlindNilSuccess",
+                                               "soloGamePlay",
+                                               "soloGameWon",
+                                               "soloGameNil",
+                                               "soloGameNilSuccess",
+                                               "SAVE"};
     EXPECT_EQ(store.log, expected);
 
     std::set<std::string> keys;
@@ -441,9 +458,8 @@ TEST_F(GSTest, AvatarListNewStoredShortOrBroken) {
         }
     }
 
-    prefs.SetString("Avatar68Data",
-                    R"({"Avatarist":[{"id":0,"price":0,"state":0,"ImgSprite":{"instanceID":1}},)"
-                    R"({"id":11,"price":400,"state":1},{"id":12,"price":600,"state":2}]})");
+    prefs.SetString("Avatar68Data", R"({"Avatarist":[{"id":0,"price":0,"state":0,"ImgSprite":{"instanceID":1}},)"
+                                    R"({"id":11,"price":400,"state":1},{"id":12,"price":600,"state":2}]})");
     art.AvatarList.resize(2);
     Launch(art);
     ASSERT_EQ(gs->_avatarStoreList.size(), 3u);
@@ -474,8 +490,11 @@ TEST_F(GSTest, RobotsAreDrawnInTheirRanges) {
         EXPECT_EQ(r->chip % 1000, 0);
         EXPECT_EQ(r->highestChip, 50000);
     }
-    const std::pair<int64_t, int64_t> rounding[] = {{10000000, 10000000}, {10000001, 10001000}, {10000999, 10001000},
-                                                    {10001000, 10001000}, {999999989, 1000000000}};
+    const std::pair<int64_t, int64_t> rounding[] = {{10000000, 10000000},
+                                                    {10000001, 10001000},
+                                                    {10000999, 10001000},
+                                                    {10001000, 10001000},
+                                                    {999999989, 1000000000}};
     for (const auto& [drawn, chips] : rounding) EXPECT_EQ(GS::RobotChips(drawn), chips) << drawn;
 }
 

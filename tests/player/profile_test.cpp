@@ -5,18 +5,22 @@
 #include <memory>
 
 #include "app/engine/Engine.h"
-#include "support/TestPlatform.h"
 #include "core/Log.h"
 #include "player/GS.h"
 #include "player/Profile.h"
+#include "support/TestPlatform.h"
 
 namespace spades::test {
 namespace {
 
 TEST(ProfileRules, NameFilterKeepsLettersDigitsSpaceAndHyphen) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"Ann_Lee!", "AnnLee"}, {"Jean-Luc 2", "Jean-Luc 2"}, {"Zoë", "Zo"}, {"<b>x</b>", "bxb"}, {"", ""},
-        {"a\tb\nc", "abc"},     {"日本", ""}};
+    const std::pair<const char*, const char*> cases[] = {{"Ann_Lee!", "AnnLee"},
+                                                         {"Jean-Luc 2", "Jean-Luc 2"},
+                                                         {"Zoë", "Zo"},
+                                                         {"<b>x</b>", "bxb"},
+                                                         {"", ""},
+                                                         {"a\tb\nc", "abc"},
+                                                         {"日本", ""}};
     for (const auto& [typed, kept] : cases) EXPECT_EQ(FilterUserName(typed), kept) << typed;
 }
 

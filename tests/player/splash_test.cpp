@@ -2,13 +2,13 @@
 
 #include "app/engine/Engine.h"
 #include "app/platform/Preloader.h"
-#include "support/TestPlatform.h"
 #include "core/Log.h"
 #include "player/GS.h"
 #include "player/LevelManager.h"
-#include "player/QuestManager.h"
 #include "player/PlayerScenes.h"
+#include "player/QuestManager.h"
 #include "player/SplashUI.h"
+#include "support/TestPlatform.h"
 
 namespace spades {
 namespace {

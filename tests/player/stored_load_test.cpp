@@ -6,11 +6,11 @@
 #include <string>
 
 #include "app/engine/Engine.h"
-#include "support/TestPlatform.h"
 #include "core/Log.h"
 #include "core/RecordsJson.h"
 #include "player/GS.h"
 #include "player/StoredValues.h"
+#include "support/TestPlatform.h"
 
 namespace spades {
 namespace {
@@ -122,12 +122,17 @@ TEST(StoredLoad, EveryKeyWithEveryTypeLoadsWarnsAndKeepsAsTheTableSays) {
         tp.prefs.SetInt(PrefKey::kIsUpdatedLevelLogic, 1);
         tp.prefs.SetInt(PrefKey::kIsNew, 0);
         if (c.key == PrefKey::kCurrentLevelChips) tp.prefs.SetString(PrefKey::kCurrentLevel, "4");
-        std::visit([&](const auto& v) {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, int32_t>) tp.prefs.SetInt(c.key, v);
-            else if constexpr (std::is_same_v<T, float>) tp.prefs.SetFloat(c.key, v);
-            else tp.prefs.SetString(c.key, v);
-        }, c.stored);
+        std::visit(
+            [&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, int32_t>)
+                    tp.prefs.SetInt(c.key, v);
+                else if constexpr (std::is_same_v<T, float>)
+                    tp.prefs.SetFloat(c.key, v);
+                else
+                    tp.prefs.SetString(c.key, v);
+            },
+            c.stored);
 
         Log::StartCapture();
         auto gs = std::make_unique<GS>(engine, tp.platform());
@@ -232,8 +237,7 @@ TEST_F(LegacyProfile, EmptyRecordLeavesThePerKeyProfileAlone) {
 
 // Only the fields the old record holds move; a field of the wrong type does not.
 TEST_F(LegacyProfile, OnlyTheFieldsPresentMove) {
-    tp.prefs.SetString("myProfile",
-                       R"({"myInfo": {"chip": 123456, "username": 5}, "statistics": {"soloGameWon": 3}})");
+    tp.prefs.SetString("myProfile", R"({"myInfo": {"chip": 123456, "username": 5}, "statistics": {"soloGameWon": 3}})");
     tp.prefs.SetString("chip", "94000");
     tp.prefs.SetString("highestChip", "200000");
     tp.prefs.SetString("username", "Ann");

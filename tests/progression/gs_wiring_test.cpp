@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "app/engine/Engine.h"
-#include "support/TestPlatform.h"
 #include "core/Log.h"
 #include "player/GS.h"
 #include "player/LevelQuestGS.h"
 #include "player/LevelQuestHost.h"
 #include "player/LevelUpPopup.h"
+#include "support/TestPlatform.h"
 
 namespace spades {
 namespace {

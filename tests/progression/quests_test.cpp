@@ -194,9 +194,15 @@ TEST_F(Quests, DiscardMarkerKeepsANewInstallsProgressAndNeverOverflows) {
         bool warned;
     };
     const Case cases[] = {
-        {std::nullopt, false, false, false}, {std::nullopt, true, true, false}, {0, true, true, false},
-        {-5, true, true, false},             {INT32_MIN, true, true, false},    {1, true, false, false},
-        {2, true, false, true},              {INT32_MAX, true, false, true},    {INT32_MAX, false, false, true},
+        {std::nullopt, false, false, false},
+        {std::nullopt, true, true, false},
+        {0, true, true, false},
+        {-5, true, true, false},
+        {INT32_MIN, true, true, false},
+        {1, true, false, false},
+        {2, true, false, true},
+        {INT32_MAX, true, false, true},
+        {INT32_MAX, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.marker ? std::to_string(*c.marker) : "absent") << " " << c.listStored);
@@ -267,18 +273,13 @@ TEST_F(Quests, StoredRecordIsReadFieldByField) {
          [&fresh](QuestData& d) { d.MilestoneQuest[0].Bonus = fresh.MilestoneQuest[0].Bonus; }},
         {"bonus huge", [](json& j) { j["MilestoneQuest"][0]["Bonus"] = INT64_MAX; },
          [limit](QuestData& d) { d.MilestoneQuest[0].Bonus = limit; }},
-        {"unknown quest type", [](json& j) { j["DailyQuest"][3]["questType"] = 9; },
-         [](QuestData&) {}},
-        {"unknown table type", [](json& j) { j["DailyQuest"][3]["tableType"] = 77; },
-         [](QuestData&) {}},
-        {"table type past int32", [](json& j) { j["DailyQuest"][3]["tableType"] = 4294967297LL; },
-         [](QuestData&) {}},
+        {"unknown quest type", [](json& j) { j["DailyQuest"][3]["questType"] = 9; }, [](QuestData&) {}},
+        {"unknown table type", [](json& j) { j["DailyQuest"][3]["tableType"] = 77; }, [](QuestData&) {}},
+        {"table type past int32", [](json& j) { j["DailyQuest"][3]["tableType"] = 4294967297LL; }, [](QuestData&) {}},
         {"claim not true/false", [](json& j) { j["DailyQuest"][2]["isCompleted"] = 1; },
          [](QuestData& d) { d.DailyQuest[2].isCompleted = false; }},
-        {"name not text", [](json& j) { j["DailyQuest"][2]["Name"] = 5; },
-         [](QuestData&) {}},
-        {"id negative", [](json& j) { j["DailyQuest"][2]["id"] = -1; },
-         [](QuestData& d) { d.DailyQuest[2].id = 0; }},
+        {"name not text", [](json& j) { j["DailyQuest"][2]["Name"] = 5; }, [](QuestData&) {}},
+        {"id negative", [](json& j) { j["DailyQuest"][2]["id"] = -1; }, [](QuestData& d) { d.DailyQuest[2].id = 0; }},
         {"entry not an object", [](json& j) { j["DailyQuest"][1] = 7; },
          [&fresh](QuestData& d) { d.DailyQuest[1] = fresh.DailyQuest[1]; }},
         {"milestone list not a list", [](json& j) { j["MilestoneQuest"] = "x"; },
@@ -286,10 +287,15 @@ TEST_F(Quests, StoredRecordIsReadFieldByField) {
         {"daily list missing", [](json& j) { j.erase("DailyQuest"); },
          [&fresh](QuestData& d) { d.DailyQuest = fresh.DailyQuest; }},
         {"daily list short", [](json& j) { j["DailyQuest"].erase(j["DailyQuest"].begin() + 5, j["DailyQuest"].end()); },
-         [&fresh](QuestData& d) { std::copy(fresh.DailyQuest.begin() + 5, fresh.DailyQuest.end(), d.DailyQuest.begin() + 5); }},
+         [&fresh](QuestData& d) {
+             std::copy(fresh.DailyQuest.begin() + 5, fresh.DailyQuest.end(), d.DailyQuest.begin() + 5);
+         }},
         {"a whole extra quest", [&kept](json& j) { j["MilestoneQuest"].push_back(j["MilestoneQuest"][1]); },
          [&kept](QuestData& d) { d.MilestoneQuest.push_back(kept.MilestoneQuest[1]); }},
-        {"an incomplete extra quest", [](json& j) { j["MilestoneQuest"].push_back(json{{"id", 10}}); },
+        {"an incomplete extra quest",
+         [](json& j) {
+             j["MilestoneQuest"].push_back(json{{"id", 10}});
+         },
          [](QuestData&) {}},
     };
     for (const Case& c : cases) {

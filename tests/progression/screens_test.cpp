@@ -132,7 +132,8 @@ TEST_F(Screens, ClaimsAndBonusesAreCreditedBeforeTheirFlush) {
     Progression().saveProfile = [&] { saved.push_back(user.chip); };
     levelChips = 99900;
     levels.UpdateLevelChips(200);
-    ASSERT_TRUE(engine.RunUntil(400, [] { return LevelUpPopup::Inst && LevelUpPopup::Inst->collectButton->interactable; }));
+    ASSERT_TRUE(
+        engine.RunUntil(400, [] { return LevelUpPopup::Inst && LevelUpPopup::Inst->collectButton->interactable; }));
     pointer.Tap(*LevelUpPopup::Inst->collectButton);
     EXPECT_EQ(saved, std::vector<int64_t>{2500 + 1000});
 }
@@ -259,7 +260,7 @@ TEST_F(Screens, LevelUpsBeforeACollectShowOneAfterTheOther) {
     LevelUpPopup* first = LevelUpPopup::Inst;
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->curentLevelText->text, "2");
-    EXPECT_TRUE(levels.isLevelUp);  // the second is still due
+    EXPECT_TRUE(levels.isLevelUp);    // the second is still due
     levels.UpdateLevelChips(140000);  // completes level 3 while the first screen is open: 1,200
     EXPECT_EQ(level, 4);
     Seconds(2.5);
@@ -272,7 +273,8 @@ TEST_F(Screens, LevelUpsBeforeACollectShowOneAfterTheOther) {
     };
     for (const Due due : {Due{"2", 1000}, Due{"3", 1100}, Due{"4", 1200}}) {
         SCOPED_TRACE(due.level);
-        ASSERT_TRUE(engine.RunUntil(400, [] { return LevelUpPopup::Inst && LevelUpPopup::Inst->collectButton->interactable; }));
+        ASSERT_TRUE(
+            engine.RunUntil(400, [] { return LevelUpPopup::Inst && LevelUpPopup::Inst->collectButton->interactable; }));
         LevelUpPopup* popup = LevelUpPopup::Inst;
         EXPECT_EQ(popup->curentLevelText->text, due.level);
         EXPECT_EQ(popup->msgText->text, "BONUS " + FormatNumber(due.bonus) + " COINS");
@@ -301,7 +303,8 @@ TEST_F(Screens, UncollectedLevelUpKeepsItsPlaceInLine) {
     const int64_t chips = user.chip;
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(engine.RunUntil(400, [&] {
-            return LevelUpPopup::Inst && !LevelUpPopup::Inst->IsDestroyQueued() && LevelUpPopup::Inst->collectButton->interactable;
+            return LevelUpPopup::Inst && !LevelUpPopup::Inst->IsDestroyQueued() &&
+                   LevelUpPopup::Inst->collectButton->interactable;
         }));
         LevelUpPopup* popup = LevelUpPopup::Inst;
         shown.push_back(popup->curentLevelText->text);

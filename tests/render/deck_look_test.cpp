@@ -140,9 +140,9 @@ TEST_F(DeckLookArt, StyledKeysHaveThePlainFacesSizeAndOtherTailsAreNoPicture) {
         EXPECT_EQ(s->h, plain->height) << key;
         SDL_FreeSurface(s);
     }
-    for (const char* key : {"card/F-11/", "card/F-11/5", "card/F-11/L4", "card/F-11/4/L", "card/F-11/4L/4L",
-                            "card/F-1/4", "card/X-11/4", "card/back/4", "card/highlight/L", "card/face/4L",
-                            "card//4", "card/4", "suit/K/4"}) {
+    for (const char* key :
+         {"card/F-11/", "card/F-11/5", "card/F-11/L4", "card/F-11/4/L", "card/F-11/4L/4L", "card/F-1/4", "card/X-11/4",
+          "card/back/4", "card/highlight/L", "card/face/4L", "card//4", "card/4", "suit/K/4"}) {
         EXPECT_EQ(ArtLibrary::Find(key), nullptr) << key;
         EXPECT_EQ(art.Draw(key), nullptr) << key;
     }

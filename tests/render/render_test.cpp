@@ -88,7 +88,8 @@ TEST_F(RenderTest, HiddenNodesAndTheirChildrenAreNotDrawn) {
     Image& gone = Solid(layer, {0, 200}, {40, 40}, {0, 1, 0, 1});
     gone.Destroy();
     SDL_Surface* s = Draw();
-    for (Vec2 p : {Vec2{-300, 0}, Vec2{0, 0}, Vec2{300, 0}, Vec2{0, 200}}) EXPECT_EQ(At(s, p).g, 0) << p.x << "," << p.y;
+    for (Vec2 p : {Vec2{-300, 0}, Vec2{0, 0}, Vec2{300, 0}, Vec2{0, 200}})
+        EXPECT_EQ(At(s, p).g, 0) << p.x << "," << p.y;
 }
 
 TEST_F(RenderTest, OpacityMultipliesDownTheSubtree) {
@@ -183,7 +184,8 @@ TEST_F(RenderTest, TextCacheReusesAnUnchangedTextAndDropsUnusedOnes) {
 TEST_F(RenderTest, TextCacheStaysBoundedByTextsThatNeverRepeat) {
     Text& counter = layer.Add<Text>("counter", "", 20);
     std::vector<Text*> onScreen;
-    for (int k = 0; k < 8; ++k) onScreen.push_back(&layer.Add<Text>("row" + std::to_string(k), "row " + std::to_string(k), 20));
+    for (int k = 0; k < 8; ++k)
+        onScreen.push_back(&layer.Add<Text>("row" + std::to_string(k), "row " + std::to_string(k), 20));
     TextCache& cache = out.Texts();
     size_t most = 0;
     for (int i = 0; i < 3 * int(TextCache::kMaxEntries); ++i) {
@@ -234,7 +236,8 @@ TEST_F(RenderTest, EveryCatalogueKeyResolvesToItsPicture) {
         // Something is drawn, and nothing of it is the stand-in magenta.
         int ink = 0, magenta = 0;
         for (int y = 0; y < pixels->h; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels->pixels) + size_t(y) * pixels->pitch);
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels->pixels) +
+                                                                size_t(y) * pixels->pitch);
             for (int x = 0; x < pixels->w; ++x) {
                 ink += (row[x] >> 24) > 16;
                 magenta += row[x] == 0xFFFF00FFu;
@@ -301,8 +304,8 @@ TEST_F(RenderTest, UnknownKeyIsMagentaAndLoggedOnce) {
 class TempDir {
 public:
     TempDir() {
-        path_ = std::filesystem::temp_directory_path() / ("spades-render-" + std::to_string(::getpid()) + "-" +
-                                                          std::to_string(counter_++));
+        path_ = std::filesystem::temp_directory_path() /
+                ("spades-render-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
         std::filesystem::create_directories(path_);
     }
     ~TempDir() {
@@ -513,8 +516,8 @@ TEST_F(RenderTest, APlainColourIsAFilledRectangleWhereItsPictureWouldBe) {
     SDL_Surface* s = Draw();
     EXPECT_EQ(out.Nodes().LastStats().rects, 2);
     EXPECT_EQ(At(s, {0, 0}).r, 0);
-    EXPECT_EQ(At(s, {50, 50}).r, 255);   // the filled half
-    EXPECT_EQ(At(s, {150, 50}).r, 0);    // the empty half
+    EXPECT_EQ(At(s, {50, 50}).r, 255);  // the filled half
+    EXPECT_EQ(At(s, {150, 50}).r, 0);   // the empty half
     EXPECT_EQ(At(s, {-300, 0}).r, 255);
 }
 
@@ -622,9 +625,11 @@ TEST_F(RenderTest, HostilePictureFilesAreRefusedAndARealOneCropsRound) {
         huge[size_t(at) + 2] = char(0xEA);
         huge[size_t(at) + 3] = 0x60;
     }
-    const std::string jpegHead("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00"
-                               "\xFF\xC0\x00\x11\x08\x00\x10\x00\x10\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01"
-                               "\xFF\xD9", 41);
+    const std::string jpegHead(
+        "\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00"
+        "\xFF\xC0\x00\x11\x08\x00\x10\x00\x10\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01"
+        "\xFF\xD9",
+        41);
     const std::pair<std::string, const char*> cases[] = {
         {write("text.png", "hello, not a picture"), "is not a PNG or JPEG picture"},
         {write("cut.png", bytes.substr(0, bytes.size() / 2)), "is cut short"},
@@ -668,8 +673,8 @@ TEST(LetterboxTest, CanvasAndWindowPointsMapBothWays) {
         float scale;
     };
     const Case cases[] = {
-        {1280, 720, {640, 360}, 1},    {1920, 1080, {960, 540}, 1.5f}, {1600, 720, {800, 360}, 1},
-        {1280, 1000, {640, 500}, 1},   {640, 720, {320, 360}, 0.5f},
+        {1280, 720, {640, 360}, 1},  {1920, 1080, {960, 540}, 1.5f}, {1600, 720, {800, 360}, 1},
+        {1280, 1000, {640, 500}, 1}, {640, 720, {320, 360}, 0.5f},
     };
     for (const Case& c : cases) {
         const Letterbox box = ComputeLetterbox(c.w, c.h);

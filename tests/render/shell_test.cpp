@@ -19,9 +19,27 @@ bool Parse(std::vector<const char*> args, ShellOptions& out, std::string& error)
 TEST(ShellOptionsTest, ReadsEveryOptionAndPairsScreenshotsWithTimes) {
     ShellOptions o;
     std::string error;
-    ASSERT_TRUE(Parse({"--headless", "--virtual-time", "--frame-step", "0.02", "--screenshot", "late.png", "--at",
-                       "5", "--screenshot=early.png", "--at=1.5", "--data-dir", "/tmp/d", "--seed", "42",
-                       "--quit-at", "9", "--table", "Classic:3", "--report-first-frame", "--frame-log", "f.txt"},
+    ASSERT_TRUE(Parse({"--headless",
+                       "--virtual-time",
+                       "--frame-step",
+                       "0.02",
+                       "--screenshot",
+                       "late.png",
+                       "--at",
+                       "5",
+                       "--screenshot=early.png",
+                       "--at=1.5",
+                       "--data-dir",
+                       "/tmp/d",
+                       "--seed",
+                       "42",
+                       "--quit-at",
+                       "9",
+                       "--table",
+                       "Classic:3",
+                       "--report-first-frame",
+                       "--frame-log",
+                       "f.txt"},
                       o, error))
         << error;
     EXPECT_TRUE(o.headless);

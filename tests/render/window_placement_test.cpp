@@ -45,24 +45,49 @@ TEST(WindowPlanTest, PlacesTheWindowOnTheDisplaysThereAreNow) {
         {"on a display left of the primary", At(-1000, 100, 800, 450), {kPrimary, kLeft}, {-1000, 100, 800, 450}, ""},
         {"too big: shrunk to the usable area", At(0, 0, 3000, 2000), {kPrimary}, {0, 0, 1920, 1040}, "does not suit"},
         {"below the minimum: grown to it", At(100, 100, 100, 50), {kPrimary}, {100, 100, 640, 360}, "does not suit"},
-        {"off every display: centred on the primary", At(5000, 50, 800, 450), {kPrimary, kRight}, {560, 295, 800, 450},
+        {"off every display: centred on the primary",
+         At(5000, 50, 800, 450),
+         {kPrimary, kRight},
+         {560, 295, 800, 450},
          "on no display"},
-        {"monitor unplugged: centred on the primary", At(2000, 100, 1000, 600), {kPrimary}, {460, 220, 1000, 600},
+        {"monitor unplugged: centred on the primary",
+         At(2000, 100, 1000, 600),
+         {kPrimary},
+         {460, 220, 1000, 600},
          "on no display"},
         {"far up and left", At(-5000, -5000, 800, 450), {kPrimary}, {560, 295, 800, 450}, "on no display"},
-        {"partly over the second display's right edge", At(2900, 100, 800, 450), {kPrimary, kRight},
-         {2400, 100, 800, 450}, "partly off"},
-        {"straddling two displays: onto the one it mostly covers", At(1800, 100, 800, 450), {kPrimary, kRight},
-         {1920, 100, 800, 450}, "partly off"},
+        {"partly over the second display's right edge",
+         At(2900, 100, 800, 450),
+         {kPrimary, kRight},
+         {2400, 100, 800, 450},
+         "partly off"},
+        {"straddling two displays: onto the one it mostly covers",
+         At(1800, 100, 800, 450),
+         {kPrimary, kRight},
+         {1920, 100, 800, 450},
+         "partly off"},
         {"title bar above the top", At(300, -20, 800, 450), {kPrimary}, {300, 0, 800, 450}, "partly off"},
         {"under the panel", At(300, 800, 800, 450), {kPrimary}, {300, 590, 800, 450}, "partly off"},
-        {"overflowing numbers", At(INT_MAX, INT_MAX, INT_MAX, INT_MAX), {kPrimary}, {0, 0, 1920, 1040}, "on no display"},
-        {"most negative place with the largest size", At(INT_MIN, INT_MIN, INT_MAX, INT_MAX), {kPrimary},
-         {0, 0, 1920, 1040}, "on no display"},
-        {"a display smaller than the minimum", At(0, 0, 1280, 720), {{{0, 0, 600, 300}, {0, 0, 600, 300}}},
-         {0, 0, 640, 360}, "does not suit"},
-        {"usable area unknown: the whole display", At(10, 10, 800, 450), {{{0, 0, 1024, 768}, {0, 0, 0, 0}}},
-         {10, 10, 800, 450}, ""},
+        {"overflowing numbers",
+         At(INT_MAX, INT_MAX, INT_MAX, INT_MAX),
+         {kPrimary},
+         {0, 0, 1920, 1040},
+         "on no display"},
+        {"most negative place with the largest size",
+         At(INT_MIN, INT_MIN, INT_MAX, INT_MAX),
+         {kPrimary},
+         {0, 0, 1920, 1040},
+         "on no display"},
+        {"a display smaller than the minimum",
+         At(0, 0, 1280, 720),
+         {{{0, 0, 600, 300}, {0, 0, 600, 300}}},
+         {0, 0, 640, 360},
+         "does not suit"},
+        {"usable area unknown: the whole display",
+         At(10, 10, 800, 450),
+         {{{0, 0, 1024, 768}, {0, 0, 0, 0}}},
+         {10, 10, 800, 450},
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,7 +125,8 @@ TEST(WindowPlanTest, FullScreenAndMaximisedComeBackOverTheWindowedGeometry) {
 }
 
 TEST(WindowPlanTest, WithoutDisplaysTheSystemCentresASaneSize) {
-    for (const std::vector<DisplayArea>& displays : {std::vector<DisplayArea>{}, std::vector<DisplayArea>{DisplayArea{}}}) {
+    for (const std::vector<DisplayArea>& displays :
+         {std::vector<DisplayArea>{}, std::vector<DisplayArea>{DisplayArea{}}}) {
         WindowPlan plan = PlanWindow(At(100, 50, INT_MAX, 1), displays);
         EXPECT_TRUE(plan.centred);
         EXPECT_EQ(plan.rect.w, 16384);
@@ -137,7 +163,8 @@ TEST(WindowFileTest, ReadsWhatItCanAndSaysWhatItDropped) {
         {R"({"x":-2147483649,"y":0,"width":800,"height":450})", {}, 800, false, "x is not a whole number"},
         {R"({"x":0,"y":0,"width":18446744073709551615,"height":450})", 0, {}, false, "width is not a whole number"},
         {R"({"x":0,"y":0,"width":1e300,"height":450})", 0, {}, false, "width is not a whole number"},
-        {R"({"x":0,"y":0,"width":800,"height":450,"fullScreen":"yes"})", 0, 800, false, "fullScreen is not true or false"},
+        {R"({"x":0,"y":0,"width":800,"height":450,"fullScreen":"yes"})", 0, 800, false,
+         "fullScreen is not true or false"},
         {R"({"x":0,"y":0,"width":800,"height":450,"fullScreen":1})", 0, 800, false, "fullScreen is not true or false"},
     };
     for (const Case& c : cases) {
@@ -160,7 +187,8 @@ TEST(WindowFileTest, ReadsWhatItCanAndSaysWhatItDropped) {
 TEST(WindowFileTest, HostileTextsAreRefusedWhole) {
     std::string problem;
     // Longer than any file the game writes, though it parses.
-    const std::string padded = R"({"x":1,"y":2,"width":800,"height":450,"pad":")" + std::string(kWindowFileMaxBytes, 'a') + "\"}";
+    const std::string padded =
+        R"({"x":1,"y":2,"width":800,"height":450,"pad":")" + std::string(kWindowFileMaxBytes, 'a') + "\"}";
     RememberedWindow r = ParseWindowFile(padded, &problem);
     EXPECT_FALSE(r.x.has_value());
     EXPECT_FALSE(r.width.has_value());
@@ -212,15 +240,25 @@ TEST(WindowObserveTest, RemembersTheWindowedGeometryThroughFullScreenAndMaximise
     };
     const std::vector<Case> cases = {
         {"moved and resized", start, {{200, 80, 1024, 576}, false, false, false}, {{200, 80, 1024, 576}, false, false}},
-        {"full screen keeps the windowed geometry", start, {{0, 0, 1920, 1080}, true, false, false},
+        {"full screen keeps the windowed geometry",
+         start,
+         {{0, 0, 1920, 1080}, true, false, false},
          {{100, 50, 800, 450}, true, false}},
-        {"leaving full screen takes the window as it is", {{100, 50, 800, 450}, true, false},
-         {{100, 50, 800, 450}, false, false, false}, {{100, 50, 800, 450}, false, false}},
-        {"maximised keeps the windowed geometry", start, {{0, 0, 1920, 1040}, false, true, false},
+        {"leaving full screen takes the window as it is",
+         {{100, 50, 800, 450}, true, false},
+         {{100, 50, 800, 450}, false, false, false},
+         {{100, 50, 800, 450}, false, false}},
+        {"maximised keeps the windowed geometry",
+         start,
+         {{0, 0, 1920, 1040}, false, true, false},
          {{100, 50, 800, 450}, false, true}},
-        {"restored from maximised", {{100, 50, 800, 450}, false, true}, {{120, 60, 800, 450}, false, false, false},
+        {"restored from maximised",
+         {{100, 50, 800, 450}, false, true},
+         {{120, 60, 800, 450}, false, false, false},
          {{120, 60, 800, 450}, false, false}},
-        {"minimised changes nothing", {{100, 50, 800, 450}, true, false}, {{0, 0, 0, 0}, false, false, true},
+        {"minimised changes nothing",
+         {{100, 50, 800, 450}, true, false},
+         {{0, 0, 0, 0}, false, false, true},
          {{100, 50, 800, 450}, true, false}},
         {"a window with no size keeps the last one", start, {{10, 10, 0, 0}, false, false, false}, start},
     };

@@ -9,12 +9,12 @@
 #include <string>
 
 #include "app/engine/Engine.h"
-#include "support/RunFrames.h"
 #include "app/engine/PointerScript.h"
-#include "support/TestPlatform.h"
-#include "player/GS.h"
-#include "support/SeatedTable.h"
 #include "autopilot/Autopilot.h"
+#include "player/GS.h"
+#include "support/RunFrames.h"
+#include "support/SeatedTable.h"
+#include "support/TestPlatform.h"
 #include "table/screens/SpadesAlertUI.h"
 #include "table/screens/SpadesBackToLobby.h"
 #include "table/screens/SpadesBidSelectUI.h"
@@ -62,9 +62,13 @@ protected:
         if (pilot) pilot->Frame();
     }
     bool RunUntil(const std::function<bool()>& done, double maxSeconds = 120) {
-        return RunFramesUntil(engine, [this] { Step(); }, done, maxSeconds);
+        return RunFramesUntil(
+            engine, [this] { Step(); }, done, maxSeconds);
     }
-    void RunFor(double seconds) { RunFramesFor(engine, [this] { Step(); }, seconds); }
+    void RunFor(double seconds) {
+        RunFramesFor(
+            engine, [this] { Step(); }, seconds);
+    }
     std::array<int64_t, 4> Chips() const {
         std::array<int64_t, 4> c{};
         for (size_t s = 0; s < 4; ++s) c[s] = gs._playersUIInfo[s].detail->chip;

@@ -31,17 +31,24 @@ std::vector<int> Draws(CardMask hand, int queenDraw) {
 TEST(HandEvaluation, Examples) {
     const EvalCase cases[] = {
         {"nothing to count gives 1", "L-2 L-3 L-4 L-5 S-2 S-3 S-4 S-5 F-2 F-3 F-4 K-2 K-3", 1, 1},
-        {"two aces, two guarded kings, four low spades: 6 less 1", "K-14 K-13 K-7 K-5 K-3 K-2 L-14 L-13 S-13 S-4 F-11 F-9 F-8", 1, 5},
-        {"a guarded king, two ruffs, three low spades left", "K-9 K-8 K-7 K-6 K-2 L-5 S-3 F-13 F-11 F-10 F-9 F-4 F-2", 1, 4},
-        {"king and queen of spades as honours with a low spade: 2 each", "L-2 L-3 L-4 L-5 S-2 S-3 S-4 F-2 F-3 F-4 K-4 K-12 K-13", 6, 4},
-        {"the queen of spades drawn low: the king counts once", "L-2 L-3 L-4 L-5 S-2 S-3 S-4 F-2 F-3 F-4 K-4 K-12 K-13", 5, 1},
-        {"king and queen of spades without a low spade: 1 each", "L-2 L-3 L-4 L-5 S-2 S-3 S-4 S-5 F-2 F-3 F-4 K-12 K-13", 9, 2},
+        {"two aces, two guarded kings, four low spades: 6 less 1",
+         "K-14 K-13 K-7 K-5 K-3 K-2 L-14 L-13 S-13 S-4 F-11 F-9 F-8", 1, 5},
+        {"a guarded king, two ruffs, three low spades left", "K-9 K-8 K-7 K-6 K-2 L-5 S-3 F-13 F-11 F-10 F-9 F-4 F-2",
+         1, 4},
+        {"king and queen of spades as honours with a low spade: 2 each",
+         "L-2 L-3 L-4 L-5 S-2 S-3 S-4 F-2 F-3 F-4 K-4 K-12 K-13", 6, 4},
+        {"the queen of spades drawn low: the king counts once", "L-2 L-3 L-4 L-5 S-2 S-3 S-4 F-2 F-3 F-4 K-4 K-12 K-13",
+         5, 1},
+        {"king and queen of spades without a low spade: 1 each",
+         "L-2 L-3 L-4 L-5 S-2 S-3 S-4 S-5 F-2 F-3 F-4 K-12 K-13", 9, 2},
         {"a lone queen of spades beside the ace", "L-2 L-3 L-4 L-5 S-2 S-3 S-4 F-2 F-3 F-4 F-5 K-12 K-14", 9, 2},
-        {"a lone queen of spades without the ace plays low", "L-2 L-3 L-4 S-2 S-3 S-4 F-2 F-3 F-4 K-2 K-3 K-4 K-12", 9, 2},
+        {"a lone queen of spades without the ace plays low", "L-2 L-3 L-4 S-2 S-3 S-4 F-2 F-3 F-4 K-2 K-3 K-4 K-12", 9,
+         2},
         {"king and queen of a side suit: 1 each", "L-2 L-3 L-12 L-13 S-2 S-3 S-4 F-2 F-3 F-4 F-5 K-2 K-3", 6, 2},
         {"a side queen drawn low guards its king", "L-2 L-3 L-12 L-13 S-2 S-3 S-4 F-2 F-3 F-4 F-5 K-2 K-3", 5, 1},
         {"a singleton ace counts and opens a ruff", "L-14 S-2 S-3 S-4 S-5 F-2 F-3 F-4 F-5 K-2 K-3 K-4 K-5", 1, 3},
-        {"a king without a low card of its suit does not count", "L-13 L-14 S-2 S-3 S-4 S-5 F-2 F-3 F-4 F-5 F-6 K-2 K-3", 1, 1},
+        {"a king without a low card of its suit does not count",
+         "L-13 L-14 S-2 S-3 S-4 S-5 F-2 F-3 F-4 F-5 F-6 K-2 K-3", 1, 1},
         {"a singleton without low spades is no ruff", "L-5 S-2 S-3 S-4 S-5 S-6 F-2 F-3 F-4 F-5 F-6 F-7 F-8", 1, 1},
     };
     for (const EvalCase& c : cases) {
@@ -73,8 +80,8 @@ constexpr const char* kNoSpades = "L-2 L-3 L-4 L-5 L-6 S-2 S-3 S-4 S-5 F-2 F-3 F
 struct RobotBidCase {
     const char* name;
     Varient variant;
-    const char* own;       // seat 1
-    const char* partner;   // seat 3
+    const char* own;      // seat 1
+    const char* partner;  // seat 3
     std::optional<int> partnerBid;
     int expected;
 };
@@ -140,10 +147,22 @@ TEST(AllowedBids, ByVariant) {
     using V = Varient;
     const AllowedCase cases[] = {
         {"Classic, partner at 5, no ace of spades", {V::Classic, false, 3, 5, false}, "0-8", true, -1},
-        {"Classic, ace of spades, partner not bid: only nil disabled", {V::Classic, true, 3, std::nullopt, false}, "1-13", true, -1},
-        {"Classic, no ace of spades, partner not bid: 13 disabled", {V::Classic, false, 3, std::nullopt, false}, "0-12", true, -1},
+        {"Classic, ace of spades, partner not bid: only nil disabled",
+         {V::Classic, true, 3, std::nullopt, false},
+         "1-13",
+         true,
+         -1},
+        {"Classic, no ace of spades, partner not bid: 13 disabled",
+         {V::Classic, false, 3, std::nullopt, false},
+         "0-12",
+         true,
+         -1},
         {"Classic, partner at 13: nil only", {V::Classic, false, 0, 13, false}, "0", true, -1},
-        {"Classic, partner at 13 and the ace of spades: nil, not nothing", {V::Classic, true, 1, 13, false}, "0", true, -1},
+        {"Classic, partner at 13 and the ace of spades: nil, not nothing",
+         {V::Classic, true, 1, 13, false},
+         "0",
+         true,
+         -1},
         {"Quick, partner at 5", {V::Quick, false, 3, 5, false}, "0-8", true, -1},
         {"Solo, ace of spades", {V::Solo, true, 4, std::nullopt, false}, "1-13", false, -1},
         {"Solo, no ace of spades, the seat across at 12", {V::Solo, false, 4, 12, false}, "0-12", false, -1},
@@ -154,7 +173,11 @@ TEST(AllowedBids, ByVariant) {
         {"Suicide, first, the ace elsewhere", {V::Suicide, false, 2, std::nullopt, false}, "0 4-13", false, -1},
         {"Whiz, no spades", {V::Whiz, false, 0, std::nullopt, false}, "0", false, -1},
         {"Whiz, four spades", {V::Whiz, false, 4, std::nullopt, false}, "0 4", false, -1},
-        {"Whiz, the ace of spades: the spade count without asking", {V::Whiz, true, 3, std::nullopt, false}, "3", false, 3},
+        {"Whiz, the ace of spades: the spade count without asking",
+         {V::Whiz, true, 3, std::nullopt, false},
+         "3",
+         false,
+         3},
         {"Mirror, no spades: nil without asking", {V::Mirror, false, 0, std::nullopt, false}, "0", false, 0},
         {"Mirror, five spades", {V::Mirror, true, 5, 2, false}, "5", false, 5},
     };

@@ -34,7 +34,12 @@ TEST(DoubleDummy, EndingsWorkedByHand) {
         int sideTricks;  // seats 0 and 2, best play all round
     };
     const Case cases[] = {
-        {"three top spades take three", {"K-14 K-13 K-12", "K-2 K-3 K-4", "L-2 L-3 L-4", "F-2 F-3 F-4"}, 0, true, "", 3},
+        {"three top spades take three",
+         {"K-14 K-13 K-12", "K-2 K-3 K-4", "L-2 L-3 L-4", "F-2 F-3 F-4"},
+         0,
+         true,
+         "",
+         3},
         // Seat 0 leads small towards the ace-queen; the king sits before them and is caught.
         // (The diamond ace is a sure trick whenever it is cashed.)
         {"finesse through the king", {"L-2 L-3 F-14", "L-13 L-4 F-2", "L-14 L-12 F-3", "L-5 L-6 F-4"}, 0, false, "", 3},
@@ -44,11 +49,20 @@ TEST(DoubleDummy, EndingsWorkedByHand) {
         // rest whatever it leads first.
         {"one ruff", {"K-2 F-2 F-3", "L-14 L-13 F-14", "L-2 L-3 F-4", "L-5 L-6 F-5"}, 1, false, "", 1},
         // Spades not broken: seat 0 must lead its diamond, seat 3 wins it and cashes.
-        {"unbroken spades keep the lead", {"K-14 K-13 F-2", "S-2 S-3 S-4", "L-2 L-3 L-4", "F-14 F-13 F-12"}, 0, false, "", 2},
+        {"unbroken spades keep the lead",
+         {"K-14 K-13 F-2", "S-2 S-3 S-4", "L-2 L-3 L-4", "F-14 F-13 F-12"},
+         0,
+         false,
+         "",
+         2},
         // Mid-trick: seat 3 led the ace; seat 0 trumps low, keeps the top spades.
         {"trump in second seat", {"K-2 K-13 K-14", "F-2 F-3 F-4", "F-5 F-6 F-7", "L-14 L-13 L-12"}, 3, true, "L-11", 3},
-        {"a five-card ending", {"K-14 K-13 L-14 L-13 F-2", "K-12 K-11 L-12 L-11 F-3", "S-2 S-3 S-4 S-5 S-6", "F-14 F-13 F-12 F-11 F-10"},
-         0, true, "", 4},
+        {"a five-card ending",
+         {"K-14 K-13 L-14 L-13 F-2", "K-12 K-11 L-12 L-11 F-3", "S-2 S-3 S-4 S-5 S-6", "F-14 F-13 F-12 F-11 F-10"},
+         0,
+         true,
+         "",
+         4},
     };
     DoubleDummySolver solver;
     for (const Case& c : cases) {
@@ -109,12 +123,13 @@ TEST(DoubleDummy, DistinctCardsKeepOneOfEachRun) {
     const Case cases[] = {
         {"L-10 L-11 L-12", "L-10 L-11 L-12 L-13", "L-10"},
         {"L-10 L-12", "L-10 L-11 L-12", "L-10 L-12"},  // the jack is still out
-        {"L-10 L-12", "L-10 L-12 L-14", "L-10"},        // the jack is gone: they play alike
-        {"L-2 S-3", "L-2 S-3", "L-2 S-3"},              // other suits never merge
+        {"L-10 L-12", "L-10 L-12 L-14", "L-10"},       // the jack is gone: they play alike
+        {"L-2 S-3", "L-2 S-3", "L-2 S-3"},             // other suits never merge
         {"K-2 K-3 K-14", "K-2 K-3 K-9 K-14", "K-2 K-14"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MaskToString(DoubleDummySolver::DistinctCards(Cards(c.moves), Cards(c.inPlay))), MaskToString(Cards(c.kept)))
+        EXPECT_EQ(MaskToString(DoubleDummySolver::DistinctCards(Cards(c.moves), Cards(c.inPlay))),
+                  MaskToString(Cards(c.kept)))
             << c.moves;
 }
 
@@ -186,7 +201,8 @@ TEST(ExpertRobot, SampledDealsNeverContradictWhatTheSeatHasSeen) {
                 EXPECT_EQ(CountCards(h), CountCards(p.state.hands[std::size_t(s)])) << "case " << t << " seat " << s;
                 for (int suit = 0; suit < kSuitCount; ++suit) {
                     if (p.history.ShownVoid(s, CardType(suit))) {
-                        EXPECT_EQ(h & SuitMask(CardType(suit)), 0u) << "a shown void filled, case " << t << " seat " << s;
+                        EXPECT_EQ(h & SuitMask(CardType(suit)), 0u)
+                            << "a shown void filled, case " << t << " seat " << s;
                     }
                 }
                 EXPECT_EQ(all & h, 0u);

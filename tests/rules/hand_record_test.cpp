@@ -17,7 +17,8 @@ void ExpectReplays(const nlohmann::json& line, Varient variant) {
     st.variant = variant;
     for (int s = 0; s < kSeatCount; ++s) {
         CardMask m = 0;
-        for (const auto& name : line["hands"][std::size_t(s)]) m |= CardBit(ParseCardName(name.get<std::string>()).value());
+        for (const auto& name : line["hands"][std::size_t(s)])
+            m |= CardBit(ParseCardName(name.get<std::string>()).value());
         st.hands[std::size_t(s)] = m;
     }
     st.turn = int8_t(line["firstSeat"].get<int>());
@@ -52,7 +53,8 @@ TEST(HandRecord, ALineHoldsTheWholeHandAndReplays) {
         EXPECT_EQ(line["tricks"].size(), 13u);
         for (int s = 0; s < kSeatCount; ++s) {
             EXPECT_EQ(line["bids"][std::size_t(s)].get<int>(), line["scores"][std::size_t(s)]["Bid"].get<int>());
-            EXPECT_EQ(line["scores"][std::size_t(s)]["TotalPoints"].get<int>(), record.scored[std::size_t(s)].TotalPoints);
+            EXPECT_EQ(line["scores"][std::size_t(s)]["TotalPoints"].get<int>(),
+                      record.scored[std::size_t(s)].TotalPoints);
         }
         ExpectReplays(line, variant);
     }

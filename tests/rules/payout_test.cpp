@@ -19,8 +19,8 @@ struct PayoutCase {
     std::array<int64_t, 4> paid;   // in boots
     std::array<int64_t, 4> shown;  // in boots: the net change, paid less the boot
     std::array<bool, 4> trophy;
-    bool userWon;     // counted as a won game
-    bool questWin;    // WonGame / WonGameChips reports
+    bool userWon;   // counted as a won game
+    bool questWin;  // WonGame / WonGameChips reports
     int32_t levelMin, levelMax;
     std::vector<int> rosterMoves;
 };
@@ -28,18 +28,72 @@ struct PayoutCase {
 const PayoutCase kCases[] = {
     {"draw", Varient::Classic, {120, 120, 120, 120}, {1, 1, 1, 1}, {0, 0, 0, 0}, {}, false, false, 10, 14, {2, 1, 3}},
     {"user side wins", Varient::Classic, {130, 80, 130, 80}, {2, 0, 2, 0}, {1, -1, 1, -1}, {}, true, true, 10, 14, {2}},
-    {"user side loses", Varient::Mirror, {-110, 60, -110, 60}, {0, 2, 0, 2}, {-1, 1, -1, 1}, {}, false, false, 2, 4,
+    {"user side loses",
+     Varient::Mirror,
+     {-110, 60, -110, 60},
+     {0, 2, 0, 2},
+     {-1, 1, -1, 1},
+     {},
+     false,
+     false,
+     2,
+     4,
      {1, 3}},
-    {"quick single hand win", Varient::Quick, {41, -20, 41, -20}, {2, 0, 2, 0}, {1, -1, 1, -1}, {}, true, true, 10, 14,
+    {"quick single hand win",
+     Varient::Quick,
+     {41, -20, 41, -20},
+     {2, 0, 2, 0},
+     {1, -1, 1, -1},
+     {},
+     true,
+     true,
+     10,
+     14,
      {2}},
-    {"solo 180 120 120 -40", Varient::Solo, {180, 120, 120, -40}, {3, 1, 0, 0}, {2, 0, -1, -1},
-     {true, false, false, false}, true, false, 10, 14, {1}},
-    {"solo user second", Varient::Solo, {90, 150, 60, -10}, {1, 3, 0, 0}, {0, 2, -1, -1}, {false, true, false, false},
-     true, false, 10, 14, {1}},
-    {"solo seats 1 and 3 tied on top", Varient::Solo, {50, 200, 10, 200}, {0, 3, 0, 1}, {-1, 2, -1, 0},
-     {false, true, false, false}, false, false, 2, 4, {1, 3}},
-    {"solo all equal", Varient::Solo, {70, 70, 70, 70}, {3, 1, 0, 0}, {2, 0, -1, -1}, {true, false, false, false}, true,
-     false, 10, 14, {1}},
+    {"solo 180 120 120 -40",
+     Varient::Solo,
+     {180, 120, 120, -40},
+     {3, 1, 0, 0},
+     {2, 0, -1, -1},
+     {true, false, false, false},
+     true,
+     false,
+     10,
+     14,
+     {1}},
+    {"solo user second",
+     Varient::Solo,
+     {90, 150, 60, -10},
+     {1, 3, 0, 0},
+     {0, 2, -1, -1},
+     {false, true, false, false},
+     true,
+     false,
+     10,
+     14,
+     {1}},
+    {"solo seats 1 and 3 tied on top",
+     Varient::Solo,
+     {50, 200, 10, 200},
+     {0, 3, 0, 1},
+     {-1, 2, -1, 0},
+     {false, true, false, false},
+     false,
+     false,
+     2,
+     4,
+     {1, 3}},
+    {"solo all equal",
+     Varient::Solo,
+     {70, 70, 70, 70},
+     {3, 1, 0, 0},
+     {2, 0, -1, -1},
+     {true, false, false, false},
+     true,
+     false,
+     10,
+     14,
+     {1}},
 };
 
 class PayoutTable : public ::testing::TestWithParam<PayoutCase> {};
@@ -63,13 +117,12 @@ TEST_P(PayoutTable, PaysAsTheRulesOfTheTableSay) {
     EXPECT_EQ(total, 4 * kBoot);
 }
 
-INSTANTIATE_TEST_SUITE_P(Result, PayoutTable, ::testing::ValuesIn(kCases),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n)
-                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Result, PayoutTable, ::testing::ValuesIn(kCases), [](const auto& info) {
+    std::string n = info.param.name;
+    for (char& ch : n)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return n;
+});
 
 TEST(Payout, PartnershipVerdictsAndBoldWinners) {
     EXPECT_EQ(ComputePayout(Varient::Classic, kBoot, {5, 5, 5, 5}).verdict, PartnerVerdict::Draw);

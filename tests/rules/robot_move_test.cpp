@@ -250,7 +250,8 @@ TEST(RobotMoveHelpers, HighLeadAgreesWithTheListSortForEveryHonourSet) {
                 SpadesRobotMove::SortByValue(candidates);
                 if (ValueOf(candidates.back()) == kAceValue) expected = candidates.back();
                 for (std::size_t i = candidates.size(); expected == kNoCard && i-- > 0;)
-                    if (SpadesRobotMove::CheckHighCardGone(st, 1, SuitOf(candidates[i]), kKingValue)) expected = candidates[i];
+                    if (SpadesRobotMove::CheckHighCardGone(st, 1, SuitOf(candidates[i]), kKingValue))
+                        expected = candidates[i];
             }
             if (expected == kNoCard) expected = C("L-2");  // the lowest plain card
             EXPECT_EQ(SpadesRobotMove::FirstChooseCard(st, 1), expected)
@@ -285,8 +286,9 @@ TEST(RobotMoveProperty, EveryChoiceIsHeldAndLegal) {
         for (int p = 0; p < kDeckSize; ++p) {
             const int seat = st.turn;
             const Card c = SpadesRobotMove::RobotChooseCard(st, seat, rng);
-            ASSERT_TRUE(IsLegalPlay(st, seat, c)) << VariantName(variant) << " seat " << seat << " chose " << CardName(c)
-                                                  << " from " << MaskToString(st.hands[std::size_t(seat)]);
+            ASSERT_TRUE(IsLegalPlay(st, seat, c))
+                << VariantName(variant) << " seat " << seat << " chose " << CardName(c) << " from "
+                << MaskToString(st.hands[std::size_t(seat)]);
             PlayCard(st, c);
             if (st.trickCount == kTrickSize) CollectTrick(st);
         }

@@ -38,9 +38,9 @@ HandData Row(int32_t bid, int32_t made, int32_t roundBags, int32_t bonus, int32_
 
 std::string Describe(const HandData& h) {
     std::ostringstream os;
-    os << "{bid " << h.Bid << ", made " << h.Made << ", bags " << h.RoundBags << ", bonus " << h.Bonus
-              << ", points " << h.RoundPoints << ", penalty " << h.BagPenalty << ", totalBags " << h.TotalBags
-              << ", total " << h.TotalPoints << "}";
+    os << "{bid " << h.Bid << ", made " << h.Made << ", bags " << h.RoundBags << ", bonus " << h.Bonus << ", points "
+       << h.RoundPoints << ", penalty " << h.BagPenalty << ", totalBags " << h.TotalBags << ", total " << h.TotalPoints
+       << "}";
     return os.str();
 }
 
@@ -66,8 +66,8 @@ TEST(ScoringTest, SeatRecordsAfterOneHand) {
          Row(0, 1, 0, -200, -150, 0, 0, -150)},
         {"side bids 7, takes 6", Varient::Classic, Input({3, 3, 4, 3}, {3, 4, 3, 3}), 0,
          Row(3, 3, 0, 0, -70, 0, 0, -70)},
-        {"set side keeps its carried bags", Varient::Mirror, Input({3, 3, 4, 3}, {3, 4, 3, 3}, {}, {6, 0, 6, 0}),
-         0, Row(3, 3, 0, 0, -70, 0, 6, -70)},
+        {"set side keeps its carried bags", Varient::Mirror, Input({3, 3, 4, 3}, {3, 4, 3, 3}, {}, {6, 0, 6, 0}), 0,
+         Row(3, 3, 0, 0, -70, 0, 6, -70)},
         {"8 bags + 3: penalty after the round points", Varient::Classic,
          Input({2, 4, 2, 2}, {4, 4, 3, 2}, {}, {8, 0, 8, 0}, {50, 0, 50, 0}), 2, Row(2, 3, 3, 0, 43, -100, 1, -7)},
         {"exactly 10 bags is penalised", Varient::Whiz, Input({2, 4, 2, 2}, {3, 4, 2, 4}, {}, {9, 0, 9, 0}), 0,
@@ -75,8 +75,7 @@ TEST(ScoringTest, SeatRecordsAfterOneHand) {
         {"9 bags + 12: penalised once, 11 carried", Varient::Suicide,
          Input({0, 0, 1, 0}, {0, 0, 13, 0}, {}, {9, 0, 9, 0}), 0, Row(0, 0, 12, 100, 122, -100, 11, 22)},
         {"11 carried and no new bag: penalised again", Varient::Classic,
-         Input({3, 3, 4, 3}, {3, 3, 4, 3}, {}, {11, 0, 11, 0}, {22, 0, 22, 0}), 0,
-         Row(3, 3, 0, 0, 70, -100, 1, -8)},
+         Input({3, 3, 4, 3}, {3, 3, 4, 3}, {}, {11, 0, 11, 0}, {22, 0, 22, 0}), 0, Row(3, 3, 0, 0, 70, -100, 1, -8)},
         {"both partners nil: their tricks are all bags", Varient::Classic, Input({0, 6, 0, 5}, {1, 6, 0, 6}), 2,
          Row(0, 0, 1, 100, 1, 0, 1, 1)},
         {"other side is scored the same way", Varient::Classic, Input({4, 2, 3, 0}, {5, 2, 4, 2}), 3,
@@ -162,12 +161,9 @@ struct EndCase {
 TEST(ScoringTest, EndOfGameByVariantWithInclusiveLimits) {
     constexpr int32_t kMin = -150, kMax = 200;
     const EndCase cases[] = {
-        {Varient::Quick, {0, 0, 0, 0}, true},
-        {Varient::Quick, {-10, 10, -10, 10}, true},
-        {Varient::Solo, {199, -149, 0, 0}, false},
-        {Varient::Solo, {0, 0, 0, 200}, true},
-        {Varient::Solo, {0, 0, -150, 0}, true},
-        {Varient::Solo, {0, 300, 0, 0}, true},
+        {Varient::Quick, {0, 0, 0, 0}, true},      {Varient::Quick, {-10, 10, -10, 10}, true},
+        {Varient::Solo, {199, -149, 0, 0}, false}, {Varient::Solo, {0, 0, 0, 200}, true},
+        {Varient::Solo, {0, 0, -150, 0}, true},    {Varient::Solo, {0, 300, 0, 0}, true},
     };
     for (const EndCase& c : cases) {
         HandScores s{};
@@ -175,10 +171,8 @@ TEST(ScoringTest, EndOfGameByVariantWithInclusiveLimits) {
         EXPECT_EQ(isResultDeclared(s, c.variant, kMin, kMax), c.over) << VariantName(c.variant);
     }
     const EndCase sides[] = {
-        {Varient::Classic, {199, -149, 199, -149}, false},
-        {Varient::Classic, {200, 0, 200, 0}, true},
-        {Varient::Classic, {0, 200, 0, 200}, true},
-        {Varient::Classic, {-150, 0, -150, 0}, true},
+        {Varient::Classic, {199, -149, 199, -149}, false}, {Varient::Classic, {200, 0, 200, 0}, true},
+        {Varient::Classic, {0, 200, 0, 200}, true},        {Varient::Classic, {-150, 0, -150, 0}, true},
         {Varient::Classic, {0, -151, 0, -151}, true},
     };
     for (Varient v : {Varient::Classic, Varient::Suicide, Varient::Whiz, Varient::Mirror}) {
@@ -230,8 +224,7 @@ TEST(ScoringTest, BestOfTheHandAndNilStatistics) {
         {"no nil", Varient::Classic, WithRoundPoints({70, 40, 70, 40}), false, NilOutcome::None},
         {"solo nil, best", Varient::Solo, WithRoundPoints({50, 30, 40, 20}, {0, 3, 4, 2}), false,
          NilOutcome::SoloNilSuccess},
-        {"solo nil, not best", Varient::Solo, WithRoundPoints({50, 60, 40, 20}, {0, 6, 4, 2}), false,
-         NilOutcome::None},
+        {"solo nil, not best", Varient::Solo, WithRoundPoints({50, 60, 40, 20}, {0, 6, 4, 2}), false, NilOutcome::None},
     };
     for (const NilCase& c : cases)
         EXPECT_EQ(CheckCurrentRoundWithUpdate(c.scored, c.userBlind, c.variant), c.outcome) << c.what;

@@ -100,12 +100,12 @@ TEST(TableHand, RefusesWhatMayNotBePlayedAndChangesNothing) {
     t.Give(1, {"L-9", "F-3"});
     t.Give(2, {"F-9", "F-10"});
     t.Give(3, {"S-2", "S-3"});
-    t.hand.StartHand(Varient::Classic, 3);  // seat 0 leads
-    EXPECT_FALSE(t.hand.Play(1, t.Card("L-9")).played);   // not seat 1's turn
-    EXPECT_FALSE(t.hand.Play(0, t.Card("K-3")).played);   // spades not broken, and it holds another suit
-    EXPECT_FALSE(t.hand.Play(0, t.Card("F-9")).played);   // not its card
+    t.hand.StartHand(Varient::Classic, 3);               // seat 0 leads
+    EXPECT_FALSE(t.hand.Play(1, t.Card("L-9")).played);  // not seat 1's turn
+    EXPECT_FALSE(t.hand.Play(0, t.Card("K-3")).played);  // spades not broken, and it holds another suit
+    EXPECT_FALSE(t.hand.Play(0, t.Card("F-9")).played);  // not its card
     ASSERT_TRUE(t.hand.Play(0, t.Card("L-5")).played);
-    EXPECT_FALSE(t.hand.Play(1, t.Card("F-3")).played);   // it must follow suit
+    EXPECT_FALSE(t.hand.Play(1, t.Card("F-3")).played);  // it must follow suit
     EXPECT_EQ(t.hand.Trick().size(), 1u);
     EXPECT_EQ(t.hand.Seats()[1].player_cards.size(), 2u);
     EXPECT_TRUE(t.hand.Play(1, t.Card("L-9")).played);

@@ -21,7 +21,8 @@ TEST(CardNames, ParseAndPrint) {
     EXPECT_EQ(C("S-11"), MakeCard(CardType::S, 11));
     EXPECT_EQ(C("F-2"), MakeCard(CardType::F, 2));
     for (Card c = 0; c < kDeckSize; ++c) EXPECT_EQ(ParseCardName(CardName(c)), c);
-    for (const char* bad : {"", "K", "K-", "K14", "X-5", "L-1", "L-15", "L-05", "L-+5", "l-5", "K-14x", " K-14", "K--3"})
+    for (const char* bad :
+         {"", "K", "K-", "K14", "X-5", "L-1", "L-15", "L-05", "L-+5", "l-5", "K-14x", " K-14", "K--3"})
         EXPECT_FALSE(ParseCardName(bad).has_value()) << bad;
     EXPECT_FALSE(ParseCardList("L-5 L-5").has_value());
     EXPECT_EQ(MaskToString(Cards("K-3, F-14 L-9 F-2 S-12 L-4")), "L-4 L-9 S-12 F-2 F-14 K-3");
@@ -42,12 +43,12 @@ struct PlayableCase {
 
 TEST(RulesOfPlay, PlayableCards) {
     const PlayableCase cases[] = {
-        {"L-3 L-9 S-4 K-2", "L-5", false, "L-3 L-9"},          // follow suit
-        {"S-4 F-6 K-2", "L-5", false, "S-4 F-6 K-2"},          // void: anything, spades included
-        {"L-3 S-4 K-2 K-9", "", false, "L-3 S-4"},             // no spade lead before spades break
-        {"L-3 S-4 K-2 K-9", "", true, "L-3 S-4 K-2 K-9"},      // broken: any lead
-        {"K-2 K-9", "", false, "K-2 K-9"},                     // only spades: a spade may be led
-        {"L-3 K-2", "K-5", true, "K-2"},                       // spade led: follow with a spade
+        {"L-3 L-9 S-4 K-2", "L-5", false, "L-3 L-9"},      // follow suit
+        {"S-4 F-6 K-2", "L-5", false, "S-4 F-6 K-2"},      // void: anything, spades included
+        {"L-3 S-4 K-2 K-9", "", false, "L-3 S-4"},         // no spade lead before spades break
+        {"L-3 S-4 K-2 K-9", "", true, "L-3 S-4 K-2 K-9"},  // broken: any lead
+        {"K-2 K-9", "", false, "K-2 K-9"},                 // only spades: a spade may be led
+        {"L-3 K-2", "K-5", true, "K-2"},                   // spade led: follow with a spade
         {"L-3 S-4", "K-5", true, "L-3 S-4"},
     };
     for (const PlayableCase& c : cases) {
@@ -95,7 +96,7 @@ TEST(RulesOfPlay, TurnsPassInSeatOrderAndADiscardedSpadeBreaksSpades) {
     EXPECT_EQ(st.turn, -1);  // the trick is full until it is collected
     EXPECT_FALSE(TryPlayCard(st, C("L-4")));
     EXPECT_EQ(CollectTrick(st), 0);
-    EXPECT_EQ(st.turn, 0);  // the winner leads
+    EXPECT_EQ(st.turn, 0);            // the winner leads
     EXPECT_EQ(CollectTrick(st), -1);  // nothing to collect
 }
 
@@ -125,7 +126,8 @@ TEST(TableRecords, StateFromSeatRecordsAndBack) {
     std::vector<TableUserData> seats(4);
     const char* hands[4] = {"L-3 L-12 K-2", "S-4 S-9 F-6", "L-14 F-2", "K-9 K-11"};
     for (int s = 0; s < 4; ++s)
-        for (Card c : test::CardList(hands[s])) seats[std::size_t(s)].player_cards.push_back(FindCard(deck, CardName(c)));
+        for (Card c : test::CardList(hands[s]))
+            seats[std::size_t(s)].player_cards.push_back(FindCard(deck, CardName(c)));
     seats[1].handDetail.Bid = 0;
     seats[1].bid_decide = true;
     seats[2].handDetail.Made = 2;

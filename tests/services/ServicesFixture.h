@@ -12,7 +12,6 @@
 
 #include "app/engine/Engine.h"
 #include "app/platform/CurlWebClient.h"
-#include "support/TestPlatform.h"
 #include "core/Log.h"
 #include "lobby/LobbyScene.h"
 #include "player/GS.h"
@@ -21,6 +20,7 @@
 #include "services/ServiceServer.h"
 #include "services/Services.h"
 #include "support/FakeWebClient.h"
+#include "support/TestPlatform.h"
 
 namespace spades::test {
 

@@ -39,7 +39,8 @@ TEST_F(MoreGamesTest, TheFormIsPostedOnceAtStart) {
     const size_t i = MoreRequest();
     const WebRequest& r = fakeWeb.sent[i].request;
     EXPECT_EQ(r.method, WebRequest::Method::Post);
-    EXPECT_EQ(r.body, "keyword=spades&device_type=11&organization=vantri&token=c8f2a61d94e07b35f1a9d2c6e4b80f37&method=post");
+    EXPECT_EQ(r.body,
+              "keyword=spades&device_type=11&organization=vantri&token=c8f2a61d94e07b35f1a9d2c6e4b80f37&method=post");
     EXPECT_EQ(r.headers, (WebFields{{"Content-Type", "application/x-www-form-urlencoded"}}));
 }
 
@@ -57,7 +58,8 @@ TEST_F(MoreGamesTest, RepliesAreReadTolerantly) {
         size_t entries;  // -1: the list stays as it was (empty)
     };
     const Case cases[] = {
-        {R"(<pre>{"error":false,"data":[{"keyword":"k","name":"Game","icon":"icons\/g.png","link":"store\/details?id=a.b"}]}</pre>)", 1},
+        {R"(<pre>{"error":false,"data":[{"keyword":"k","name":"Game","icon":"icons\/g.png","link":"store\/details?id=a.b"}]}</pre>)",
+         1},
         {R"({"error":true,"data":[{"name":"x"}]})", 0},
         {R"({"data":[{"name":"x"}]})", 0},
         {R"({"error":"false","data":[{"name":"x"}]})", 0},
@@ -112,9 +114,10 @@ TEST_F(MoreGamesTest, TransferFailuresKeepTheListAndTheGameGoesOn) {
 
 TEST_F(MoreGamesTest, TheScreenAddsEntriesApartAndATapOpensTheStorePage) {
     Launch();
-    fakeWeb.Reply(MoreRequest(),
-                  R"({"error":false,"data":[{"keyword":"a","name":"A","icon":"http:\/\/img.test\/a.png","link":"market:\/\/details?id=x.a"},)"
-                  R"({"keyword":"b","name":"B","icon":"","link":"https:\/\/example.com\/b"},{"keyword":"c","name":"C","icon":"img.test\/c.png","link":"c"}]})");
+    fakeWeb.Reply(
+        MoreRequest(),
+        R"({"error":false,"data":[{"keyword":"a","name":"A","icon":"http:\/\/img.test\/a.png","link":"market:\/\/details?id=x.a"},)"
+        R"({"keyword":"b","name":"B","icon":"","link":"https:\/\/example.com\/b"},{"keyword":"c","name":"C","icon":"img.test\/c.png","link":"c"}]})");
     StepFrames(2);
     DashboardUI& lobby = OpenLobby();
     fakes().analytics.events.clear();
@@ -201,7 +204,8 @@ TEST_F(MoreGamesTest, ABrokenServiceLeavesTheGameRunning) {
         settings.Set(SettingKey::kMoreGamesUrl, address);
         settings.Set(SettingKey::kUsageTrackingUrl, address);
         Launch();
-        ASSERT_TRUE(StepUntil([&] { return !gs().MoreGamesPending() && gs().TrackingReportsRunning() == 0; })) << address;
+        ASSERT_TRUE(StepUntil([&] { return !gs().MoreGamesPending() && gs().TrackingReportsRunning() == 0; }))
+            << address;
         EXPECT_TRUE(gs()._moreGames.empty()) << address;
         const int64_t frames = engine().FrameCount();
         StepFrames(30);
@@ -220,7 +224,9 @@ TEST_F(MoreGamesTest, ABrokenServiceLeavesTheGameRunning) {
     ASSERT_TRUE(StepUntil([&] { return !gs().MoreGamesPending() && gs().TrackingReportsRunning() == 0; }, 1.2));
     EXPECT_TRUE(gs()._moreGames.empty());
     const auto seen = bad.Requests();
-    EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const auto& r) { return r.method == "POST" && r.target == "/slow/spades"; }), 0)
+    EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
+                            [](const auto& r) { return r.method == "POST" && r.target == "/slow/spades"; }),
+              0)
         << "a timed-out count must not lead to a report";
 }
 

@@ -1,6 +1,6 @@
 // The rate button's review card or store page, and the update check.
-#include "ServicesFixture.h"
 #include <fstream>
+#include "ServicesFixture.h"
 
 #include "app/engine/Image.h"
 #include "app/platform/Store.h"
@@ -80,9 +80,9 @@ TEST_F(ReviewTest, AnUpdateStartsOnlyWhenANewerVersionAllowsIt) {
 
 TEST(StoreVersionTest, NewerByNumericParts) {
     const std::tuple<const char*, const char*, bool> cases[] = {
-        {"1.1", "1.0", true},  {"1.10", "1.9", true}, {"1.0", "1", false}, {"1", "1.0.1", false},
-        {"2", "1.9.9", true},  {"", "1.0", false},    {"1.x", "1.0", false}, {"-2", "1", false},
-        {"1.0.0.1", "1.0", true},
+        {"1.1", "1.0", true},  {"1.10", "1.9", true}, {"1.0", "1", false},
+        {"1", "1.0.1", false}, {"2", "1.9.9", true},  {"", "1.0", false},
+        {"1.x", "1.0", false}, {"-2", "1", false},    {"1.0.0.1", "1.0", true},
     };
     for (const auto& [candidate, current, newer] : cases)
         EXPECT_EQ(IsNewerVersion(candidate, current), newer) << candidate << " vs " << current;

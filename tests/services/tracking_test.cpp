@@ -38,8 +38,9 @@ TEST_F(TrackingTest, FirstLaunchCreatesTodaysRecordWithTheFirstTimeCounters) {
     const WebRequest& post = fakeWeb.sent[1].request;
     EXPECT_EQ(post.method, WebRequest::Method::Post);
     EXPECT_EQ(post.url, std::string(kBase) + "spades");
-    EXPECT_EQ(post.body,
-              R"({"version":"0","os":"Android","location":"IN","sdate":"2024-05-01","no_of_first_time_users":1,"signup":1})");
+    EXPECT_EQ(
+        post.body,
+        R"({"version":"0","os":"Android","location":"IN","sdate":"2024-05-01","no_of_first_time_users":1,"signup":1})");
     EXPECT_EQ(post.headers, (WebFields{{"Content-Type", "application/json"}}));
     EXPECT_EQ(prefs.GetString(PrefKey::kLocation, ""), "IN");
     fakeWeb.Reply(1, "whatever the service says");

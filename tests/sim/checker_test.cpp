@@ -210,7 +210,8 @@ TEST(PlayChecks, AFailedCheckIsReportedWithItsSeed) {
     EXPECT_NE(line.find("check failed: Whiz, table 2, seed 503 (game 4 of the run), hand 1: seat 0 TotalPoints is"),
               std::string::npos)
         << line;
-    EXPECT_NE(line.find("replay: spades-sim play --games 1 --variant Whiz --table 2 --seed 503"), std::string::npos) << line;
+    EXPECT_NE(line.find("replay: spades-sim play --games 1 --variant Whiz --table 2 --seed 503"), std::string::npos)
+        << line;
     EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
 }
 

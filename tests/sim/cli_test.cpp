@@ -37,7 +37,8 @@ std::string Slurp(const std::string& path) {
 // Runs the program with an argument list (no shell), input from a file, output to files.
 SimRun Sim(const std::vector<std::string>& args, const std::string& input = "") {
     static int counter = 0;
-    const std::string base = ::testing::TempDir() + "spades_sim_" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+    const std::string base =
+        ::testing::TempDir() + "spades_sim_" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
     const std::string inPath = base + ".in", outPath = base + ".out", errPath = base + ".err";
     std::ofstream(inPath, std::ios::binary) << input;
 
@@ -88,7 +89,8 @@ std::string Deal() {
     const char* suits = "LSFK";
     for (int s = 0; s < 4; ++s) {
         hands += s ? ",[" : "[";
-        for (int v = 2; v <= 14; ++v) hands += std::string(v > 2 ? "," : "") + "\"" + suits[s] + "-" + std::to_string(v) + "\"";
+        for (int v = 2; v <= 14; ++v)
+            hands += std::string(v > 2 ? "," : "") + "\"" + suits[s] + "-" + std::to_string(v) + "\"";
         hands += "]";
     }
     return hands + "]";
@@ -102,7 +104,8 @@ TEST(SimCli, RobotCardAnswers) {
 }
 
 TEST(SimCli, RobotBidAnswers) {
-    const std::string q = R"({"variant": "Suicide", "seat": 3, "hands": )" + Deal() + R"(, "bids": [null, 5, 0, null], "seed": 1})";
+    const std::string q =
+        R"({"variant": "Suicide", "seat": 3, "hands": )" + Deal() + R"(, "bids": [null, 5, 0, null], "seed": 1})";
     SimRun r = Sim({"robot-bid"}, q);
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "0\n");  // the partner bid 5
@@ -134,7 +137,8 @@ TEST(SimCli, ScoreAnswers) {
     EXPECT_EQ(j["hands"][1]["RoundPoints"], -60);
     EXPECT_EQ(j["hands"][0]["RoundBags"], 2);
     EXPECT_EQ(j["gameOver"], true);
-    const std::vector<std::string> fields = {"Bid", "Made", "RoundBags", "Bonus", "RoundPoints", "BagPenalty", "TotalBags", "TotalPoints"};
+    const std::vector<std::string> fields = {"Bid",         "Made",       "RoundBags", "Bonus",
+                                             "RoundPoints", "BagPenalty", "TotalBags", "TotalPoints"};
     std::vector<std::string> keys;
     for (const auto& item : j["hands"][0].items()) keys.push_back(item.key());
     EXPECT_EQ(keys.size(), fields.size());
@@ -155,7 +159,8 @@ struct BadInput {
 
 TEST(SimCli, BadInputGetsOneLineAndExitCode2) {
     const std::string deal = Deal();
-    const std::string bid = R"({"variant": "Classic", "seat": 0, "hands": )" + deal + R"(, "bids": [null, null, null, null]})";
+    const std::string bid =
+        R"({"variant": "Classic", "seat": 0, "hands": )" + deal + R"(, "bids": [null, null, null, null]})";
     const std::string score = R"({"variant": "Classic", "bids": [4, 3, 3, 3], "made": [5, 3, 4, 1]})";
     const BadInput cases[] = {
         {"robot-card", "this is not json", "not valid JSON"},
@@ -166,8 +171,10 @@ TEST(SimCli, BadInputGetsOneLineAndExitCode2) {
         {"robot-card", Replace(kRobotCard, "\"card\": \"F-9\"", "\"card\": \"F-6\""), "card F-6 is in two places"},
         {"robot-card", Replace(kRobotCard, ",\"S-6\"]", "]"), "hand sizes 9, 9, 10, 10 cannot occur"},
         {"robot-card", Replace(kRobotCard, "\"seat\": 1", "\"seat\": 2"), "seat 2 is not the next to play"},
-        {"robot-card", Replace(kRobotCard, "\"made\": [1, 0, 2, 0]", "\"made\": [1, 0, 2, 1]"), "\"made\" adds up to 4"},
-        {"robot-card", Replace(kRobotCard, "\"spadesBroken\": false", "\"spadesBroken\": true"), "no spade has been played"},
+        {"robot-card", Replace(kRobotCard, "\"made\": [1, 0, 2, 0]", "\"made\": [1, 0, 2, 1]"),
+         "\"made\" adds up to 4"},
+        {"robot-card", Replace(kRobotCard, "\"spadesBroken\": false", "\"spadesBroken\": true"),
+         "no spade has been played"},
         {"robot-card", Replace(kRobotCard, "\"bids\": [3, 0, 4, 2], ", ""), "missing \"bids\""},
         {"robot-bid", bid.substr(0, bid.size() - 1), "not valid JSON"},
         {"robot-bid", Replace(bid, "\"L-2\"", "\"S-2\""), "in two places"},
@@ -179,7 +186,8 @@ TEST(SimCli, BadInputGetsOneLineAndExitCode2) {
         {"score", Replace(score, "[5, 3, 4, 1]", "[5, 3, 4, 0]"), "\"made\" adds up to 12, not 13"},
         {"score", Replace(score, "[4, 3, 3, 3]", "[4, -1, 3, 3]"), "\"bids\" of seat 1 is -1"},
         {"score", Replace(score, "Classic", "Hearts"), "unknown variant \"Hearts\""},
-        {"score", Replace(score, "}", R"(, "blindNil": [true, false, false, false]})"), "bid blind nil, so its bid must be 0"},
+        {"score", Replace(score, "}", R"(, "blindNil": [true, false, false, false]})"),
+         "bid blind nil, so its bid must be 0"},
         // Numbers of 2^63 and more once wrapped to negatives: 2^64-1 read as -1.
         {"score", Replace(score, "}", R"(, "totalPoints": [18446744073709551615, 0, 18446744073709551615, 0]})"),
          "is 18446744073709551615, not within"},
@@ -188,8 +196,10 @@ TEST(SimCli, BadInputGetsOneLineAndExitCode2) {
         {"robot-card", Replace(kRobotCard, "\"seat\": 1", "\"seat\": 18446744073709551615"), "is 18446744073709551615"},
         {"evaluate", R"({"hand": ["L-2"], "seed": -1})", "holds 1 cards"},
         // Input text is quoted: no newline or terminal escape of its own reaches the message.
-        {"score", Replace(score, "Classic", "Classic\\n[error] \\u001b[2J"), R"(unknown variant "Classic\n[error] \x1b[2J")"},
-        {"robot-card", Replace(kRobotCard, "\"F-3\"", "\"F-3\\r\\u0007\\u009b\""), R"(unknown card name "F-3\x0d\x07\xc2\x9b")"},
+        {"score", Replace(score, "Classic", "Classic\\n[error] \\u001b[2J"),
+         R"(unknown variant "Classic\n[error] \x1b[2J")"},
+        {"robot-card", Replace(kRobotCard, "\"F-3\"", "\"F-3\\r\\u0007\\u009b\""),
+         R"(unknown card name "F-3\x0d\x07\xc2\x9b")"},
     };
     for (const BadInput& c : cases) {
         const SimRun r = Sim({c.command}, c.input);
@@ -280,7 +290,8 @@ TEST(SimCli, GameOfARunEqualsTheGamePlayedAlone) {
 }
 
 TEST(SimCli, TournamentPrintsEachSide) {
-    const SimRun r = Sim({"play", "--games", "2", "--variant", "Quick", "--seed", "2", "--robots", "0=expert,2=expert"});
+    const SimRun r =
+        Sim({"play", "--games", "2", "--variant", "Quick", "--seed", "2", "--robots", "0=expert,2=expert"});
     ASSERT_EQ(r.code, 0) << r.err;
     for (const char* line : {"robots           0=expert,1=standard,2=expert,3=standard",
                              "  seats 0+2 (expert, expert): win rate ", "  seats 1+3 (standard, standard): win rate ",
@@ -300,7 +311,8 @@ TEST(SimCli, TournamentPrintsEachSide) {
 }
 
 TEST(SimCli, PlayWithASeedRepeats) {
-    const std::vector<std::string> args = {"play", "--games", "60", "--variant", "all", "--table", "3", "--seed", "42", "--json"};
+    const std::vector<std::string> args = {"play",    "--games", "60",     "--variant", "all",
+                                           "--table", "3",       "--seed", "42",        "--json"};
     const nlohmann::json first = PlayJson(args);
     EXPECT_EQ(first, PlayJson(args));
     EXPECT_EQ(first["games"], 60);
@@ -309,12 +321,13 @@ TEST(SimCli, PlayWithASeedRepeats) {
     EXPECT_EQ(first["wins"]["soloGames"], 10);
     EXPECT_EQ(first["blindNilBids"]["made"], 0);
     // Each game of a run is replayed alone by its own seed: game g plays variant g mod 6 with seed + g.
-    const nlohmann::json four = PlayJson({"play", "--games", "4", "--variant", "all", "--table", "3", "--seed", "42", "--json"});
+    const nlohmann::json four =
+        PlayJson({"play", "--games", "4", "--variant", "all", "--table", "3", "--seed", "42", "--json"});
     const char* variants[] = {"Classic", "Solo", "Suicide", "Whiz"};
     int hands = 0, nils = 0;
     for (int g = 0; g < 4; ++g) {
-        const nlohmann::json alone = PlayJson({"play", "--games", "1", "--variant", variants[g], "--table", "3", "--seed",
-                                               std::to_string(42 + g), "--json"});
+        const nlohmann::json alone = PlayJson({"play", "--games", "1", "--variant", variants[g], "--table", "3",
+                                               "--seed", std::to_string(42 + g), "--json"});
         hands += alone["hands"].get<int>();
         nils += alone["nilBids"]["made"].get<int>();
     }
@@ -326,8 +339,9 @@ TEST(SimCli, PlayWithASeedRepeats) {
 TEST(SimCli, PlayPrintsASummary) {
     const SimRun r = Sim({"play", "--games", "20", "--variant", "Solo", "--seed", "5"});
     ASSERT_EQ(r.code, 0) << r.err;
-    for (const char* line : {"games            20", "hands            ", "tricks           ", "hands per game   ",
-                             "wins by seat     ", "nil bids         ", "blind nil bids   0 made, 0 succeeded", "hands per second "})
+    for (const char* line :
+         {"games            20", "hands            ", "tricks           ", "hands per game   ", "wins by seat     ",
+          "nil bids         ", "blind nil bids   0 made, 0 succeeded", "hands per second "})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
     EXPECT_EQ(r.out.find("wins by side"), std::string::npos);
 }
@@ -390,9 +404,9 @@ TEST(SimCli, SaveDecodePrintsTheRealWritersFiles) {
     EXPECT_EQ(j["myInfo"], nlohmann::json::parse(R"({"userId": 12345, "username": "Ann Lee", "profileUrl": "7",
         "chip": 1234567, "highestChip": 5000000000})"));
     int expected = 120;
-    for (const char* key : {"partnerGamePlay", "partnerGameWon", "partnerGameNil", "partnerGameBlindNil",
-                            "partnerGameNilSuccess", "partnerGameBlindNilSuccess", "soloGamePlay", "soloGameWon",
-                            "soloGameNil", "soloGameNilSuccess"})
+    for (const char* key :
+         {"partnerGamePlay", "partnerGameWon", "partnerGameNil", "partnerGameBlindNil", "partnerGameNilSuccess",
+          "partnerGameBlindNilSuccess", "soloGamePlay", "soloGameWon", "soloGameNil", "soloGameNilSuccess"})
         EXPECT_EQ(j["statistics"][key], expected++) << key;
     r = Sim({"save-decode", kSaveFixtures + "new_profile.bin"});
     ASSERT_EQ(r.code, 0) << r.err;
@@ -438,7 +452,8 @@ TEST(SimCli, SaveEncodeWritesWhatSaveDecodeReads) {
 }
 
 TEST(SimCli, SaveEncodeRefusesIncompleteRecords) {
-    const std::string good = R"({"myInfo": {"userId": 1, "username": "A", "profileUrl": "2", "chip": 3, "highestChip": 4},
+    const std::string good =
+        R"({"myInfo": {"userId": 1, "username": "A", "profileUrl": "2", "chip": 3, "highestChip": 4},
         "statistics": {"partnerGamePlay": 0, "partnerGameWon": 0, "partnerGameNil": 0, "partnerGameBlindNil": 0,
         "partnerGameNilSuccess": 0, "partnerGameBlindNilSuccess": 0, "soloGamePlay": 0, "soloGameWon": 0,
         "soloGameNil": 0, "soloGameNilSuccess": 0}})";

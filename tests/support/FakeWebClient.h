@@ -43,7 +43,9 @@ public:
 
     // Answers request i (in sending order) with a 200 and `text`, or with `response`.
     void Reply(size_t i, std::string text) { Answer(i, WebResponse{true, 200, {}, std::move(text)}); }
-    void Fail(size_t i, std::string error, long status = 0) { Answer(i, WebResponse{false, status, std::move(error), {}}); }
+    void Fail(size_t i, std::string error, long status = 0) {
+        Answer(i, WebResponse{false, status, std::move(error), {}});
+    }
     void Answer(size_t i, WebResponse response) {
         sent.at(i).answered = true;
         ready_.emplace_back(sent.at(i).state, std::move(response));

@@ -79,7 +79,9 @@ public:
         std::string text;
         int durationCode;
     };
-    void ShowToast(std::string_view text, int durationCode) override { shown.push_back({std::string(text), durationCode}); }
+    void ShowToast(std::string_view text, int durationCode) override {
+        shown.push_back({std::string(text), durationCode});
+    }
     std::vector<Shown> shown;
 };
 
@@ -223,14 +225,15 @@ public:
     }
 };
 
-
 // For tests: every answer set by hand, delivered at once.
 class FakeStore final : public StoreServices {
 public:
     void RequestReviewFlow(ReviewInfoDone done) override {
         ++requests;
-        if (requestError == ReviewErrorCode::NoError) done(ReviewErrorCode::NoError, ReviewInfo{requests});
-        else done(requestError, std::nullopt);
+        if (requestError == ReviewErrorCode::NoError)
+            done(ReviewErrorCode::NoError, ReviewInfo{requests});
+        else
+            done(requestError, std::nullopt);
     }
     void LaunchReviewFlow(const ReviewInfo&, ReviewDone done) override {
         ++launches;
@@ -269,7 +272,9 @@ public:
 class FakeWindowEvents final : public WindowEvents {
 public:
     void SetDropHandler(std::function<void(const std::string&)> h) override { onDrop = std::move(h); }
-    void Drop(const std::string& path) { if (onDrop) onDrop(path); }
+    void Drop(const std::string& path) {
+        if (onDrop) onDrop(path);
+    }
     std::function<void(const std::string&)> onDrop;
 };
 

@@ -18,9 +18,9 @@
 
 namespace spades::test {
 
-inline constexpr double kGoldenMeanTolerance = 0.5;    // mean channel difference, of 255
-inline constexpr double kGoldenBadShare = 0.001;       // share of pixels allowed to differ a lot
-inline constexpr int kGoldenBadChannel = 48;           // "a lot", in one channel
+inline constexpr double kGoldenMeanTolerance = 0.5;  // mean channel difference, of 255
+inline constexpr double kGoldenBadShare = 0.001;     // share of pixels allowed to differ a lot
+inline constexpr int kGoldenBadChannel = 48;         // "a lot", in one channel
 
 // The frame at half size, 32-bit RGBA (caller frees).
 inline SDL_Surface* HalfSize(SDL_Surface* full) {

@@ -10,8 +10,8 @@ namespace spades::test {
 inline double RealSeconds(const Engine& engine) { return MicrosToSeconds(engine.RealClock().Now()); }
 
 // True as soon as done() holds; false when maxSeconds passed without it.
-inline bool RunFramesUntil(const Engine& engine, const std::function<void()>& step,
-                           const std::function<bool()>& done, double maxSeconds) {
+inline bool RunFramesUntil(const Engine& engine, const std::function<void()>& step, const std::function<bool()>& done,
+                           double maxSeconds) {
     const double end = RealSeconds(engine) + maxSeconds;
     while (RealSeconds(engine) < end) {
         if (done()) return true;

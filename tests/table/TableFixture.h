@@ -11,12 +11,12 @@
 #include <optional>
 
 #include "app/engine/Engine.h"
-#include "support/RunFrames.h"
 #include "app/engine/PointerScript.h"
-#include "support/TestPlatform.h"
-#include "player/GS.h"
-#include "support/SeatedTable.h"
 #include "autopilot/Autopilot.h"
+#include "player/GS.h"
+#include "support/RunFrames.h"
+#include "support/SeatedTable.h"
+#include "support/TestPlatform.h"
 #include "table/screens/SpadesBackToLobby.h"
 #include "table/screens/SpadesBidSelectUI.h"
 #include "table/screens/SpadesCardCell.h"
@@ -77,7 +77,8 @@ protected:
             const int want = bid->BidSelectionNormal(0);
             int best = -1;
             for (int v = 0; v < kBidButtonCount; ++v)
-                if (bid->bidButtons[std::size_t(v)]->interactable && (best < 0 || std::abs(v - want) < std::abs(best - want)))
+                if (bid->bidButtons[std::size_t(v)]->interactable &&
+                    (best < 0 || std::abs(v - want) < std::abs(best - want)))
                     best = v;
             if (best >= 0) target = bid->bidButtons[std::size_t(best)];
         }
@@ -86,7 +87,8 @@ protected:
         engine.Input().Release(target->WorldCentre());
     }
     bool RunUntil(const std::function<bool()>& done, double maxSeconds = 120) {
-        return RunFramesUntil(engine, [this] { Step(); }, done, maxSeconds);
+        return RunFramesUntil(
+            engine, [this] { Step(); }, done, maxSeconds);
     }
     bool UsersTurn() const { return play && play->isMyTurn; }
     // Plays the user's turns (a throw of the first playable card) until `stop` holds at

@@ -7,15 +7,14 @@
 
 #include "TableFixture.h"
 #include "app/engine/PointerScript.h"
-#include "player/SettingUI.h"
 #include "platform/TempDir.h"
+#include "player/SettingUI.h"
 #include "table/rules/CardSet.h"
 #include "table/rules/ExpertRobot.h"
 #include "table/rules/Scoring.h"
 #include "table/rules/TableRecords.h"
-#include "player/SettingUI.h"
-#include "table/screens/SpadesWinUI.h"
 #include "table/screens/PlayScene.h"
+#include "table/screens/SpadesWinUI.h"
 #include "table/screens/TableSetup.h"
 #include "ui/DeckLook.h"
 
@@ -34,7 +33,8 @@ protected:
             if (b && b->OptionPanelOpen()) return Key(Key::Char, 's');
             if (b && b->SelectionPanelOpen()) {
                 const int want = b->BidSelectionNormal(0);
-                if (want <= 9 && b->bidButtons[std::size_t(want)]->interactable) return Key(Key::Char, char('0' + want));
+                if (want <= 9 && b->bidButtons[std::size_t(want)]->interactable)
+                    return Key(Key::Char, char('0' + want));
                 return TableKeys::Inst->FocusedBid() < 0 ? Key(Key::Right) : Key(Key::Enter);
             }
             if (SpadesPlayUI::Inst && SpadesPlayUI::Inst->isMyTurn)
@@ -103,26 +103,28 @@ TEST_F(ComfortsTest, TheKeyboardBidsAndPlaysAWholeHand) {
 TEST_F(ComfortsTest, TheFocusSkipsUnplayableCards) {
     Open();
     bool checked = false;
-    ASSERT_TRUE(RunToUserTurn([&] {
-        std::vector<SpadesCardCell*> playable;
-        for (SpadesCardCell* v : dist->UserCards)
-            if (v->interactable) playable.push_back(v);
-        if (playable.size() == dist->UserCards.size()) return false;  // a lead: every card plays
-        std::sort(playable.begin(), playable.end(), [](auto* a, auto* b) { return a->position.x < b->position.x; });
-        std::vector<SpadesCardCell*> seen;
-        for (std::size_t i = 0; i < playable.size() + 2; ++i) {
-            keys->OnKey({Key::Right});
-            seen.push_back(keys->FocusedCard());
-        }
-        for (std::size_t i = 0; i < seen.size(); ++i)
-            EXPECT_EQ(seen[i], playable[std::min(i, playable.size() - 1)]) << i;
-        keys->OnKey({Key::Left});
-        EXPECT_EQ(keys->FocusedCard(), playable.size() > 1 ? playable[playable.size() - 2] : playable[0]);
-        keys->OnKey({Key::Up});
-        EXPECT_TRUE(keys->FocusedCard()->isCardUp);
-        checked = true;
-        return true;
-    }, 400));
+    ASSERT_TRUE(RunToUserTurn(
+        [&] {
+            std::vector<SpadesCardCell*> playable;
+            for (SpadesCardCell* v : dist->UserCards)
+                if (v->interactable) playable.push_back(v);
+            if (playable.size() == dist->UserCards.size()) return false;  // a lead: every card plays
+            std::sort(playable.begin(), playable.end(), [](auto* a, auto* b) { return a->position.x < b->position.x; });
+            std::vector<SpadesCardCell*> seen;
+            for (std::size_t i = 0; i < playable.size() + 2; ++i) {
+                keys->OnKey({Key::Right});
+                seen.push_back(keys->FocusedCard());
+            }
+            for (std::size_t i = 0; i < seen.size(); ++i)
+                EXPECT_EQ(seen[i], playable[std::min(i, playable.size() - 1)]) << i;
+            keys->OnKey({Key::Left});
+            EXPECT_EQ(keys->FocusedCard(), playable.size() > 1 ? playable[playable.size() - 2] : playable[0]);
+            keys->OnKey({Key::Up});
+            EXPECT_TRUE(keys->FocusedCard()->isCardUp);
+            checked = true;
+            return true;
+        },
+        400));
     EXPECT_TRUE(checked);
 }
 
@@ -133,7 +135,8 @@ TEST_F(ComfortsTest, KeysDoNotReachTheTableUnderAPopup) {
     ASSERT_TRUE(RunToUserTurn([&] { return true; }, 400));
     const std::size_t cards = dist->UserCards.size();
     SettingUI& settings = SettingUI::Open(gs, table->popups);
-    for (const KeyPress k : {KeyPress{Key::Right}, KeyPress{Key::Enter}, KeyPress{Key::Char, 'h'}, KeyPress{Key::Char, 'l'}})
+    for (const KeyPress k :
+         {KeyPress{Key::Right}, KeyPress{Key::Enter}, KeyPress{Key::Char, 'h'}, KeyPress{Key::Char, 'l'}})
         EXPECT_FALSE(keys->OnKey(k));
     EXPECT_EQ(keys->FocusedCard(), nullptr);
     settings.Destroy();
@@ -161,21 +164,23 @@ TEST_F(ComfortsTest, TheKeyboardPlaysAWholeGame) {
 TEST_F(ComfortsTest, TheHintIsTheRobotRulesCardAndNeverPlays) {
     Open();
     int turns = 0;
-    RunToUserTurn([&] {
-        Random copy = dist->Rng();
-        Random drawsBefore = dist->Rng();
-        SPADESCARD* want = ChooseRobotCard(dist->CurrentState(0), 0, play->PlayersData[0], copy);
-        const std::size_t before = dist->UserCards.size();
-        EXPECT_TRUE(keys->OnKey({Key::Char, 'h'}));
-        EXPECT_EQ(keys->FocusedCard()->_card, want);
-        EXPECT_TRUE(keys->FocusedCard()->isCardUp);
-        Random after = dist->Rng();
-        EXPECT_EQ(after.NextU64(), drawsBefore.NextU64());
-        RunUntil([] { return false; }, 0.5);
-        EXPECT_EQ(dist->UserCards.size(), before);
-        EXPECT_TRUE(play->isMyTurn);
-        return ++turns == 5;
-    }, 400);
+    RunToUserTurn(
+        [&] {
+            Random copy = dist->Rng();
+            Random drawsBefore = dist->Rng();
+            SPADESCARD* want = ChooseRobotCard(dist->CurrentState(0), 0, play->PlayersData[0], copy);
+            const std::size_t before = dist->UserCards.size();
+            EXPECT_TRUE(keys->OnKey({Key::Char, 'h'}));
+            EXPECT_EQ(keys->FocusedCard()->_card, want);
+            EXPECT_TRUE(keys->FocusedCard()->isCardUp);
+            Random after = dist->Rng();
+            EXPECT_EQ(after.NextU64(), drawsBefore.NextU64());
+            RunUntil([] { return false; }, 0.5);
+            EXPECT_EQ(dist->UserCards.size(), before);
+            EXPECT_TRUE(play->isMyTurn);
+            return ++turns == 5;
+        },
+        400);
     EXPECT_EQ(turns, 5);
 }
 
@@ -232,7 +237,8 @@ TEST_F(ComfortsTest, ANewDeckLookRestylesTheOpenTable) {
 
     // Two tricks later: the robots' new cards and the last trick's panel are in the new look too.
     const int tricks = dist->tricksPlayed;
-    ASSERT_TRUE(RunToUserTurn([&] { return dist->tricksPlayed >= tricks + 2 && dist->FourDeckCardList.size() >= 1; }, 400));
+    ASSERT_TRUE(
+        RunToUserTurn([&] { return dist->tricksPlayed >= tricks + 2 && dist->FourDeckCardList.size() >= 1; }, 400));
     ASSERT_TRUE(keys->OnKey({Key::Char, 'l', true}));
     const std::vector<std::string> later = FaceKeys(engine.Root());
     EXPECT_EQ(dist->UserCards.size(), 11u);
@@ -351,17 +357,20 @@ TEST_F(ComfortsTest, TheHintFollowsTheTablesExpertRobots) {
     gs.tableRobots = RobotKind::Expert;
     Open();
     int turns = 0;
-    RunToUserTurn([&] {
-        ExpertRobot fresh;
-        ScoreContext score;
-        score.minTrick = gs._tableInfo.min_trick;
-        score.maxTrick = gs._tableInfo.max_trick;
-        Random copy = dist->Rng();
-        const Card want = fresh.ChooseCard(dist->CurrentState(0), 0, dist->History(), score, copy);
-        EXPECT_TRUE(keys->OnKey({Key::Char, 'h'}));
-        EXPECT_TRUE(keys->FocusedCard() && keys->FocusedCard()->_card->card_name == CardName(want)) << CardName(want);
-        return ++turns == 2;
-    }, 400);
+    RunToUserTurn(
+        [&] {
+            ExpertRobot fresh;
+            ScoreContext score;
+            score.minTrick = gs._tableInfo.min_trick;
+            score.maxTrick = gs._tableInfo.max_trick;
+            Random copy = dist->Rng();
+            const Card want = fresh.ChooseCard(dist->CurrentState(0), 0, dist->History(), score, copy);
+            EXPECT_TRUE(keys->OnKey({Key::Char, 'h'}));
+            EXPECT_TRUE(keys->FocusedCard() && keys->FocusedCard()->_card->card_name == CardName(want))
+                << CardName(want);
+            return ++turns == 2;
+        },
+        400);
     EXPECT_EQ(turns, 2);
 }
 
@@ -402,7 +411,8 @@ TEST_F(ComfortsTest, BagsOnTheTableFollowEachHand) {
     for (std::size_t side = 0; side < 2; ++side) {
         const HandData& h = table->inPlay.Seats()[side].handDetail;
         EXPECT_EQ(standings->RowTexts(side)[1], std::to_string(h.TotalPoints)) << side;
-        EXPECT_EQ(standings->RowTexts(side)[2], std::to_string(h.TotalBags) + "/" + std::to_string(kPartnerBagLimit)) << side;
+        EXPECT_EQ(standings->RowTexts(side)[2], std::to_string(h.TotalBags) + "/" + std::to_string(kPartnerBagLimit))
+            << side;
     }
 }
 

@@ -129,7 +129,9 @@ public:
         gate_.set_value();
     }
     // Returns once every job posted so far has ended.
-    static void Drain() { BackgroundWorker::Shared().Submit([] { return 0; }).get(); }
+    static void Drain() {
+        BackgroundWorker::Shared().Submit([] { return 0; }).get();
+    }
 
 private:
     std::promise<void> gate_;
@@ -283,7 +285,8 @@ TEST_P(TableGoesAwayTest, MidDecisionTheAnswerIsDropped) {
         const int seat = dist->SeatToPlay();
         const std::size_t cards = dist->FourDeckCardList.size();
         WorkerHold::Drain();  // in by the time it is due, however quick these frames are
-        ASSERT_TRUE(RunUntil([&] { return dist->FourDeckCardList.size() > cards; }, double(DealTiming::kRobotMax) + kFrame));
+        ASSERT_TRUE(
+            RunUntil([&] { return dist->FourDeckCardList.size() > cards; }, double(DealTiming::kRobotMax) + kFrame));
         EXPECT_EQ(dist->expertNotReady, 0);
         EXPECT_EQ(dist->FourDeckCardList.back()->card_name, CardName(SynchronousCard(asked[seat])));
     } else {

@@ -94,8 +94,7 @@ TEST_F(TableTest, WholeHandKeepsOrderAndWaits) {
     // The winner's trick count is on its seat.
     for (int s = 0; s < 4; ++s) {
         const auto& d = play->PlayersData[std::size_t(s)].handDetail;
-        EXPECT_EQ(play->player_bid[std::size_t(s)]->text,
-                  std::to_string(d.Made) + "/" + std::to_string(d.Bid));
+        EXPECT_EQ(play->player_bid[std::size_t(s)]->text, std::to_string(d.Made) + "/" + std::to_string(d.Bid));
     }
     EXPECT_EQ(dist->_spadeBrokeObj(), nullptr);  // the badge goes with the hand
 }
@@ -119,9 +118,11 @@ TEST_F(TableTest, ExpertRobotsPlayAWholeHand) {
             EXPECT_EQ(dist->History().played, played);
             const SPADESCARD* led = dist->FourDeckCardList.front();
             const int seat = c->_deckindex;
-            EXPECT_FALSE((shownVoid[std::size_t(seat)] >> int(c->card_type)) & 1) << "seat " << seat << " " << c->card_name;
+            EXPECT_FALSE((shownVoid[std::size_t(seat)] >> int(c->card_type)) & 1)
+                << "seat " << seat << " " << c->card_name;
             if (c->card_type != led->card_type) shownVoid[std::size_t(seat)] |= uint8_t(1u << int(led->card_type));
-            EXPECT_EQ(dist->History().voids[std::size_t(seat)] & shownVoid[std::size_t(seat)], shownVoid[std::size_t(seat)]);
+            EXPECT_EQ(dist->History().voids[std::size_t(seat)] & shownVoid[std::size_t(seat)],
+                      shownVoid[std::size_t(seat)]);
             ++cards;
         }
         seen = n;
@@ -144,7 +145,8 @@ TEST_F(TableTest, PilesVanishAtTheSeventeenthThirtySecondAndFortySeventhCard) {
         const int n = dist->totalcard_dist;
         if (n <= 52 && !seenDealt[std::size_t(n)]) {
             seenDealt[std::size_t(n)] = true;
-            for (int i = 0; i < 3; ++i) byDealt[std::size_t(n)][std::size_t(i)] = dist->deckCard[std::size_t(i)]->IsActive();
+            for (int i = 0; i < 3; ++i)
+                byDealt[std::size_t(n)][std::size_t(i)] = dist->deckCard[std::size_t(i)]->IsActive();
         }
     };
     ASSERT_TRUE(RunUntil([&] { return dist->totalcard_dist >= 52; }, 10));

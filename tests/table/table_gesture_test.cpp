@@ -39,11 +39,13 @@ TEST_F(GestureTest, DoubleTapOnAPlayableCardPlaysIt) {
 }
 
 TEST_F(GestureTest, TapsOnTwoCardsDoNotPlay) {
-    ASSERT_TRUE(RunToUserTurn([&] {
-        int playable = 0;
-        for (auto* v : dist->UserCards) playable += v->interactable;
-        return playable >= 2;
-    }, 300));
+    ASSERT_TRUE(RunToUserTurn(
+        [&] {
+            int playable = 0;
+            for (auto* v : dist->UserCards) playable += v->interactable;
+            return playable >= 2;
+        },
+        300));
     std::vector<SpadesCardCell*> playable;
     for (auto* v : dist->UserCards)
         if (v->interactable) playable.push_back(v);

@@ -6,8 +6,8 @@
 #include "app/platform/Settings.h"
 #include "core/Config.h"
 #include "core/Helpers.h"
-#include "support/TestPlatform.h"
 #include "player/GS.h"
+#include "support/TestPlatform.h"
 #include "table/screens/TableSetup.h"
 
 namespace spades::test {
@@ -44,7 +44,8 @@ TEST(TableSetup, RosterGrowsWhenOnlyTwoQualify) {
         EXPECT_GT(gs._playersUIInfo[std::size_t(s)].detail->chip, 750000);
         EXPECT_NE(gs._playersUIInfo[std::size_t(s)].pp, "avatar/11");
         for (int t = 1; t < s; ++t)
-            EXPECT_NE(gs._playersUIInfo[std::size_t(s)].detail->userId, gs._playersUIInfo[std::size_t(t)].detail->userId);
+            EXPECT_NE(gs._playersUIInfo[std::size_t(s)].detail->userId,
+                      gs._playersUIInfo[std::size_t(t)].detail->userId);
     }
 }
 
@@ -88,12 +89,9 @@ TEST(TableSetup, RobotKindFromTheSetUpOrTheSetting) {
         RobotKind expected;
     };
     const Case cases[] = {
-        {nullptr, std::nullopt, RobotKind::Standard},
-        {"standard", std::nullopt, RobotKind::Standard},
-        {"expert", std::nullopt, RobotKind::Expert},
-        {"grandmaster", std::nullopt, RobotKind::Standard},
-        {"expert", RobotKind::Standard, RobotKind::Standard},
-        {"standard", RobotKind::Expert, RobotKind::Expert},
+        {nullptr, std::nullopt, RobotKind::Standard},         {"standard", std::nullopt, RobotKind::Standard},
+        {"expert", std::nullopt, RobotKind::Expert},          {"grandmaster", std::nullopt, RobotKind::Standard},
+        {"expert", RobotKind::Standard, RobotKind::Standard}, {"standard", RobotKind::Expert, RobotKind::Expert},
     };
     for (const Case& c : cases) {
         if (c.setting) platform.settings.Set(SettingKey::kRobots, c.setting);
@@ -114,8 +112,8 @@ TEST(TableSetup, DirectTableNeedsABalanceThatCoversItsBoot) {
         int index;
         bool opens;
     };
-    const Case cases[] = {{50000, 7, false}, {50000, 5, true},   {49999, 5, false}, {1999, 0, false},
-                          {2000, 0, true},   {150000, 7, true},  {0, 0, false},     {-5, 3, false}};
+    const Case cases[] = {{50000, 7, false}, {50000, 5, true},  {49999, 5, false}, {1999, 0, false},
+                          {2000, 0, true},   {150000, 7, true}, {0, 0, false},     {-5, 3, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.balance << " at " << c.index);
         Engine engine;
@@ -144,21 +142,20 @@ TEST(TableSetup, PlayAgainReplacesRobotsThatCannotPayTheBoot) {
     const int64_t chips[] = {8000, 7999, 0, 90000000};
     for (int i = 0; i < 4; ++i) gs.myProfile.AddRoboPlayer(PlayerInfo{100 + i, "r", "", chips[i], 0});
     auto& roster = gs.myProfile.RoboPlayerDetails;
-    std::vector<TablePlayerUIInfo> seats = {{&gs.myProfile.myInfo, "me"},
-                                            {roster[0].get(), "a"},
-                                            {roster[1].get(), "b"},
-                                            {roster[2].get(), "c"}};
+    std::vector<TablePlayerUIInfo> seats = {
+        {&gs.myProfile.myInfo, "me"}, {roster[0].get(), "a"}, {roster[1].get(), "b"}, {roster[2].get(), "c"}};
     LoadGameWithExistingTableInfo(gs, 2, seats);
     ASSERT_EQ(gs._playersUIInfo.size(), 4u);
     EXPECT_EQ(gs._playersUIInfo[0].detail, &gs.myProfile.myInfo);
     EXPECT_EQ(gs._playersUIInfo[1].detail, roster[0].get());  // 8000 still pays 8000
     EXPECT_EQ(gs._playersUIInfo[1].pp, "a");
     EXPECT_EQ(gs._playersUIInfo[2].detail, roster[3].get());  // the one eligible robot
-    EXPECT_GT(roster.size(), 4u);                              // grown for the third seat
+    EXPECT_GT(roster.size(), 4u);                             // grown for the third seat
     for (int s = 1; s < 4; ++s) {
         EXPECT_GE(gs._playersUIInfo[std::size_t(s)].detail->chip, 8000);
         for (int t = 1; t < s; ++t)
-            EXPECT_NE(gs._playersUIInfo[std::size_t(s)].detail->userId, gs._playersUIInfo[std::size_t(t)].detail->userId);
+            EXPECT_NE(gs._playersUIInfo[std::size_t(s)].detail->userId,
+                      gs._playersUIInfo[std::size_t(t)].detail->userId);
     }
     EXPECT_GT(gs._playersUIInfo[3].detail->chip, 5 * 8000);
 }

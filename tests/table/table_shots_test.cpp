@@ -37,8 +37,8 @@ TEST_F(TableTest, ScreenshotQuickIntroduction) {
 // size in the first loads and hold no more after a hundred.
 TEST_F(TableTest, AHundredTableLoadsLeaveTheCachesBounded) {
     OffscreenRenderer out;
-    const Varient variants[] = {Varient::Classic, Varient::Solo, Varient::Suicide,
-                                Varient::Whiz, Varient::Mirror, Varient::Quick};
+    const Varient variants[] = {Varient::Classic, Varient::Solo,   Varient::Suicide,
+                                Varient::Whiz,    Varient::Mirror, Varient::Quick};
     size_t fontsAfterTen = 0;
     for (int load = 1; load <= 100; ++load) {
         Open(variants[load % 6]);

@@ -26,13 +26,10 @@ TEST_F(DeckLookTest, TheSettingsChooseTheLookAndABadValueIsStandardWithALogLine)
         bool logged;
     };
     const Case cases[] = {
-        {"standard", false, {false, false}, false},
-        {"fourColour", false, {true, false}, false},
-        {"standard", true, {false, true}, false},
-        {"fourColour", true, {true, true}, false},
+        {"standard", false, {false, false}, false}, {"fourColour", false, {true, false}, false},
+        {"standard", true, {false, true}, false},   {"fourColour", true, {true, true}, false},
         {"FourColour", true, {false, true}, true},  // names are exact
-        {"rainbow", false, {false, false}, true},
-        {"", false, {false, false}, true},
+        {"rainbow", false, {false, false}, true},   {"", false, {false, false}, true},
         {4, false, {false, false}, true},  // not a text
         {"fourColour", "yes", {true, false}, true},
     };
@@ -71,9 +68,9 @@ TEST_F(DeckLookTest, OneKeyPerLookAndItsCardNameReadsBack) {
     }
     for (const char* name : {"L-2", "S-10", "F-11", "K-13"})
         EXPECT_EQ(CardNameOfSprite(std::string("card/") + name + "/L"), name);
-    for (const char* other : {"card/back", "card/highlight", "card/face", "card/K-14/", "card/K-14/X", "card/K-14/4/L",
-                              "card/K-1", "card/K-15", "card/K-014", "card/Z-3", "card/K3", "coin", "", "file:/card/K-14",
-                              "suit/K"})
+    for (const char* other :
+         {"card/back", "card/highlight", "card/face", "card/K-14/", "card/K-14/X", "card/K-14/4/L", "card/K-1",
+          "card/K-15", "card/K-014", "card/Z-3", "card/K3", "coin", "", "file:/card/K-14", "suit/K"})
         EXPECT_FALSE(CardNameOfSprite(other).has_value()) << other;
 }
 

@@ -51,8 +51,8 @@ TEST(Kit, ButtonsSendTheirActionWhenTapped) {
     std::string got;
     Button& text = TextButton(engine.Root(), "ok", "button/green", "submit", "OK", {-200, 0}, {200, 60}, kButtonFont,
                               [&](const std::string& a) { got = a; });
-    Button& icon = IconButton(engine.Root(), "close", "icon/close", "close", {200, 0}, 64,
-                              [&](const std::string& a) { got = a; });
+    Button& icon =
+        IconButton(engine.Root(), "close", "icon/close", "close", {200, 0}, 64, [&](const std::string& a) { got = a; });
     ASSERT_NE(text.FindChild("label"), nullptr);
     EXPECT_EQ(static_cast<Text*>(text.FindChild("label"))->text, "OK");
     ASSERT_NE(icon.FindChild("icon"), nullptr);

@@ -189,7 +189,9 @@ void ServiceServer::Routes() {
     server_.Get("/spades/count", [this, log](const httplib::Request& req, httplib::Response& res) {
         log(req);
         const std::optional<DayRecord> key = KeyFromQuery(req);
-        if (!key) return Reply(res, 400, {{"error", "where[sdate], where[version], where[os] and where[location] are needed"}});
+        if (!key)
+            return Reply(res, 400,
+                         {{"error", "where[sdate], where[version], where[os] and where[location] are needed"}});
         nlohmann::json reply = {{"count", db_.Count(*key)}};
         if (!config_.assignLocation.empty()) reply["location"] = config_.assignLocation;
         Reply(res, 200, reply);

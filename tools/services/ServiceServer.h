@@ -32,13 +32,13 @@ namespace spades::services {
 
 struct ServiceConfig {
     std::string host = "127.0.0.1";
-    int port = 0;                     // 0: any free port
+    int port = 0;  // 0: any free port
     std::string database = ":memory:";
-    std::string moreGamesFile;        // empty: the shipped list
-    std::string filesDir;             // empty: the shipped icons' folder
-    std::string token;                // empty: any token is accepted
-    std::string assignLocation;       // reported by count queries when set
-    bool logRequests = false;         // one line per request on stdout
+    std::string moreGamesFile;   // empty: the shipped list
+    std::string filesDir;        // empty: the shipped icons' folder
+    std::string token;           // empty: any token is accepted
+    std::string assignLocation;  // reported by count queries when set
+    bool logRequests = false;    // one line per request on stdout
 };
 
 struct DayRecord {

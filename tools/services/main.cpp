@@ -42,14 +42,22 @@ int main(int argc, char** argv) {
             }
             return argv[++i];
         };
-        if (arg == "--host") config.host = value();
-        else if (arg == "--port") config.port = std::atoi(value());
-        else if (arg == "--db") config.database = value();
-        else if (arg == "--more-games") config.moreGamesFile = value();
-        else if (arg == "--files") config.filesDir = value();
-        else if (arg == "--token") config.token = value();
-        else if (arg == "--location") config.assignLocation = value();
-        else if (arg == "--quiet") config.logRequests = false;
+        if (arg == "--host")
+            config.host = value();
+        else if (arg == "--port")
+            config.port = std::atoi(value());
+        else if (arg == "--db")
+            config.database = value();
+        else if (arg == "--more-games")
+            config.moreGamesFile = value();
+        else if (arg == "--files")
+            config.filesDir = value();
+        else if (arg == "--token")
+            config.token = value();
+        else if (arg == "--location")
+            config.assignLocation = value();
+        else if (arg == "--quiet")
+            config.logRequests = false;
         else if (arg == "--help") {
             std::fputs(kUsage, stdout);
             return 0;

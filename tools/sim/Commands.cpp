@@ -8,9 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Helpers.h"
+#include "core/Random.h"
 #include "core/RecordsJson.h"
 #include "core/SaveGame.h"
-#include "core/Random.h"
 #include "core/Seats.h"
 #include "table/rules/Bidding.h"
 #include "table/rules/RobotMove.h"
@@ -49,11 +49,12 @@ int GetInt(const json& v, const std::string& what, int lo, int hi) {
     if (!v.is_number_integer()) throw InputError(what + " must be a whole number");
     // An unsigned JSON number of 2^63 or more would wrap to a negative int64.
     if (v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(hi))
-        throw InputError(what + " is " + std::to_string(v.get<uint64_t>()) + ", not within " + std::to_string(lo) + ".." +
-                         std::to_string(hi));
+        throw InputError(what + " is " + std::to_string(v.get<uint64_t>()) + ", not within " + std::to_string(lo) +
+                         ".." + std::to_string(hi));
     const int64_t x = v.get<int64_t>();
     if (x < lo || x > hi)
-        throw InputError(what + " is " + std::to_string(x) + ", not within " + std::to_string(lo) + ".." + std::to_string(hi));
+        throw InputError(what + " is " + std::to_string(x) + ", not within " + std::to_string(lo) + ".." +
+                         std::to_string(hi));
     return int(x);
 }
 
@@ -112,7 +113,8 @@ std::array<int, kSeatCount> GetSeatInts(const json& o, const char* key, int lo, 
     const json& v = GetArray(Required(o, key), std::string("\"") + key + "\"", kSeatCount);
     std::array<int, kSeatCount> out{};
     for (int s = 0; s < kSeatCount; ++s)
-        out[std::size_t(s)] = GetInt(v[std::size_t(s)], std::string("\"") + key + "\" of seat " + std::to_string(s), lo, hi);
+        out[std::size_t(s)] =
+            GetInt(v[std::size_t(s)], std::string("\"") + key + "\" of seat " + std::to_string(s), lo, hi);
     return out;
 }
 
@@ -122,9 +124,7 @@ int64_t GetInt64(const json& v, const std::string& what) {
     return v.get<int64_t>();
 }
 
-int32_t GetInt32(const json& v, const std::string& what) {
-    return int32_t(GetInt(v, what, INT32_MIN, INT32_MAX));
-}
+int32_t GetInt32(const json& v, const std::string& what) { return int32_t(GetInt(v, what, INT32_MIN, INT32_MAX)); }
 
 std::string GetText(const json& v, const std::string& what) {
     if (!v.is_string()) throw InputError(what + " must be text");
@@ -171,14 +171,15 @@ int RunRobotCard(std::string_view input, std::ostream& out, std::ostream& err) {
             const json& t = GetArray(*trickJson, "\"trick\"", 0);
             if (t.size() >= std::size_t(kTrickSize)) throw InputError("a trick in progress holds at most 3 cards");
             for (const json& entry : t) {
-                if (!entry.is_object()) throw InputError("every entry of \"trick\" must be {\"seat\": ..., \"card\": ...}");
+                if (!entry.is_object())
+                    throw InputError("every entry of \"trick\" must be {\"seat\": ..., \"card\": ...}");
                 const std::string where = "card " + std::to_string(k + 1) + " of the trick";
                 trickSeats[std::size_t(k)] = GetInt(Required(entry, "seat"), "\"seat\" of " + where, 0, kSeatCount - 1);
                 trickCards[std::size_t(k)] = TakeCard(Required(entry, "card"), where, seen);
                 if (k > 0 && trickSeats[std::size_t(k)] != NextSeat(trickSeats[std::size_t(k - 1)]))
                     throw InputError(where + " is played by seat " + std::to_string(trickSeats[std::size_t(k)]) +
-                                     ", but seat " + std::to_string(NextSeat(trickSeats[std::size_t(k - 1)])) + " plays after seat " +
-                                     std::to_string(trickSeats[std::size_t(k - 1)]));
+                                     ", but seat " + std::to_string(NextSeat(trickSeats[std::size_t(k - 1)])) +
+                                     " plays after seat " + std::to_string(trickSeats[std::size_t(k - 1)]));
                 ++k;
             }
         }
@@ -197,9 +198,10 @@ int RunRobotCard(std::string_view input, std::ostream& out, std::ostream& err) {
         }
         if (!sizesOk) {
             std::string sizes;
-            for (int s = 0; s < kSeatCount; ++s) sizes += (s ? ", " : "") + std::to_string(CountCards(hands[std::size_t(s)]));
-            throw InputError("hand sizes " + sizes + " cannot occur with a trick of " + std::to_string(k) + " card(s) and seat " +
-                             std::to_string(seat) + " to play");
+            for (int s = 0; s < kSeatCount; ++s)
+                sizes += (s ? ", " : "") + std::to_string(CountCards(hands[std::size_t(s)]));
+            throw InputError("hand sizes " + sizes + " cannot occur with a trick of " + std::to_string(k) +
+                             " card(s) and seat " + std::to_string(seat) + " to play");
         }
         const int tricksDone = kHandSize - n;
         int madeSum = 0;
@@ -228,7 +230,8 @@ int RunRobotCard(std::string_view input, std::ostream& out, std::ostream& err) {
             SetBid(st, s, bids[std::size_t(s)]);
             st.made[std::size_t(s)] = int8_t(made[std::size_t(s)]);
         }
-        for (int i = 0; i < k; ++i) st.hands[std::size_t(trickSeats[std::size_t(i)])] |= CardBit(trickCards[std::size_t(i)]);
+        for (int i = 0; i < k; ++i)
+            st.hands[std::size_t(trickSeats[std::size_t(i)])] |= CardBit(trickCards[std::size_t(i)]);
         st.spadesBroken = spadePlayedBefore;
         st.turn = int8_t(leader);
         for (int i = 0; i < k; ++i) PlayCard(st, trickCards[std::size_t(i)]);
@@ -301,7 +304,8 @@ int RunScore(std::string_view input, std::ostream& out, std::ostream& err) {
         if (const json* b = Optional(o, "blindNil")) {
             const json& flags = GetArray(*b, "\"blindNil\"", kSeatCount);
             for (int s = 0; s < kSeatCount; ++s) {
-                in.blindNil[std::size_t(s)] = GetBool(flags[std::size_t(s)], "\"blindNil\" of seat " + std::to_string(s));
+                in.blindNil[std::size_t(s)] =
+                    GetBool(flags[std::size_t(s)], "\"blindNil\" of seat " + std::to_string(s));
                 if (in.blindNil[std::size_t(s)] && in.bid[std::size_t(s)] != 0)
                     throw InputError("seat " + std::to_string(s) + " bid blind nil, so its bid must be 0");
             }
@@ -324,8 +328,10 @@ int RunScore(std::string_view input, std::ostream& out, std::ostream& err) {
                                      " must carry the same totals in a partnership variant");
             }
         }
-        const int minTrick = Optional(o, "minTrick") ? GetInt(o["minTrick"], "\"minTrick\"", -kTotalRange, kTotalRange) : -100;
-        const int maxTrick = Optional(o, "maxTrick") ? GetInt(o["maxTrick"], "\"maxTrick\"", -kTotalRange, kTotalRange) : 100;
+        const int minTrick =
+            Optional(o, "minTrick") ? GetInt(o["minTrick"], "\"minTrick\"", -kTotalRange, kTotalRange) : -100;
+        const int maxTrick =
+            Optional(o, "maxTrick") ? GetInt(o["maxTrick"], "\"maxTrick\"", -kTotalRange, kTotalRange) : 100;
 
         const HandScores scored = ScoreHand(in, variant);
         nlohmann::ordered_json result;

@@ -35,20 +35,21 @@ constexpr uint64_t kSpades = kSuit << 39;
 enum class Fault { Turn, NotHeld, EarlySpade, Revoke };
 
 // The words for a card of a trick that failed a check; kept out of the checking loop.
-[[gnu::cold, gnu::noinline]] std::optional<CheckFailure> TrickFault(std::size_t index, const HandRecord& h, int t, int k,
-                                                                    Fault fault, int due) {
+[[gnu::cold, gnu::noinline]] std::optional<CheckFailure> TrickFault(std::size_t index, const HandRecord& h, int t,
+                                                                    int k, Fault fault, int due) {
     const std::size_t i = std::size_t(4 * t + k);
     const std::string trick = "trick " + std::to_string(t + 1) + ": ";
     const std::string seat = std::to_string(h.seats[i]);
     const Card c = h.cards[i];
     switch (fault) {
         case Fault::Turn:
-            return Fail(index, trick + "card " + std::to_string(k + 1) + " played by seat " + seat + ", but it was seat " +
-                                   std::to_string(due) + "'s turn");
+            return Fail(index, trick + "card " + std::to_string(k + 1) + " played by seat " + seat +
+                                   ", but it was seat " + std::to_string(due) + "'s turn");
         case Fault::NotHeld:
             return Fail(index, trick + "seat " + seat + " played " + Name(c) +
                                    ", which it does not hold (played twice or never dealt to it)");
-        case Fault::EarlySpade: return Fail(index, trick + "seat " + seat + " led " + Name(c) + " before spades were broken");
+        case Fault::EarlySpade:
+            return Fail(index, trick + "seat " + seat + " led " + Name(c) + " before spades were broken");
         case Fault::Revoke: break;
     }
     return Fail(index, trick + "seat " + seat + " played " + Name(c) + " on " + Name(h.cards[std::size_t(4 * t)]) +
@@ -122,7 +123,8 @@ Expected Recompute(Varient variant, const HandRecord& h, const std::array<int, 4
     return e;
 }
 
-const char* const kFieldNames[8] = {"Bid", "Made", "RoundBags", "Bonus", "RoundPoints", "BagPenalty", "TotalBags", "TotalPoints"};
+const char* const kFieldNames[8] = {"Bid",         "Made",       "RoundBags", "Bonus",
+                                    "RoundPoints", "BagPenalty", "TotalBags", "TotalPoints"};
 
 int32_t Field(const HandData& d, int i) {
     switch (i) {
@@ -162,7 +164,8 @@ std::optional<CheckFailure> CheckHand(const GameRecord& game, std::size_t index)
     for (int s = 0; s < 4; ++s) {
         const uint64_t d = h.dealt[std::size_t(s)];
         const int n = Count(d);
-        if (n != 13 || (d >> 52) != 0) return Fail(index, "seat " + std::to_string(s) + " was dealt " + std::to_string(n) + " cards");
+        if (n != 13 || (d >> 52) != 0)
+            return Fail(index, "seat " + std::to_string(s) + " was dealt " + std::to_string(n) + " cards");
         if (all & d) return Fail(index, "a card was dealt to two seats");
         all |= d;
     }
@@ -170,7 +173,8 @@ std::optional<CheckFailure> CheckHand(const GameRecord& game, std::size_t index)
     for (int s = 0; s < 4; ++s) {
         const int b = h.bids[std::size_t(s)];
         if (b < 0 || b > 13) return Fail(index, "seat " + std::to_string(s) + " bid " + std::to_string(b));
-        if (h.blindNil[std::size_t(s)] && b != 0) return Fail(index, "seat " + std::to_string(s) + " bid blind nil with a bid of " + std::to_string(b));
+        if (h.blindNil[std::size_t(s)] && b != 0)
+            return Fail(index, "seat " + std::to_string(s) + " bid blind nil with a bid of " + std::to_string(b));
     }
 
     // The tricks.
@@ -214,8 +218,9 @@ std::optional<CheckFailure> CheckHand(const GameRecord& game, std::size_t index)
             const int best = int(h.cards[first + 1] == top) + 2 * int(h.cards[first + 2] == top) +
                              3 * int(h.cards[first + 3] == top);
             const int winner = h.seats[first + std::size_t(best)];
-            return Fail(index, "trick " + std::to_string(t + 1) + ": recorded as won by seat " + std::to_string(recorded) +
-                                   ", but " + Name(top) + " of seat " + std::to_string(winner) + " wins it");
+            return Fail(index, "trick " + std::to_string(t + 1) + ": recorded as won by seat " +
+                                   std::to_string(recorded) + ", but " + Name(top) + " of seat " +
+                                   std::to_string(winner) + " wins it");
         }
         leader = recorded;
         ++made[std::size_t(leader)];
@@ -248,8 +253,7 @@ std::optional<CheckFailure> CheckGame(const GameRecord& game) {
     for (std::size_t i = 0; i < game.hands.size(); ++i)
         if (auto f = CheckHand(game, i)) return f;
     const std::size_t last = game.hands.size() - 1;
-    if (!GameOverAfter(game, last))
-        return Fail(last, "the game stopped although no limit was reached");
+    if (!GameOverAfter(game, last)) return Fail(last, "the game stopped although no limit was reached");
     return std::nullopt;
 }
 

@@ -173,8 +173,9 @@ bool ParseRobots(std::string_view text, std::array<RobotKind, kSeatCount>& robot
         const auto kind = eq == std::string_view::npos ? std::nullopt : RobotKindFromName(item.substr(eq + 1));
         if (eq == std::string_view::npos || !ParseNumber(item.substr(0, eq), seat) || seat < 0 || seat >= kSeatCount ||
             !kind) {
-            error = "--robots takes SEAT=KIND items separated by commas (seats 0 to 3, kinds standard or expert), not \"" +
-                    std::string(item) + "\"";
+            error =
+                "--robots takes SEAT=KIND items separated by commas (seats 0 to 3, kinds standard or expert), not \"" +
+                std::string(item) + "\"";
             return false;
         }
         if (named[std::size_t(seat)]) {
@@ -267,7 +268,8 @@ std::vector<Entrant> Entrants(const PlayOptions& options, const PlayStats& stats
     if (stats.soloGames) {
         for (int seat = 0; seat < kSeatCount; ++seat) {
             Entrant e;
-            e.name = "Solo seat " + std::to_string(seat) + " (" + std::string(RobotKindName(options.robots[std::size_t(seat)])) + ")";
+            e.name = "Solo seat " + std::to_string(seat) + " (" +
+                     std::string(RobotKindName(options.robots[std::size_t(seat)])) + ")";
             e.wins = stats.seatWins[std::size_t(seat)];
             e.games = stats.soloGames;
             e.hands = stats.soloHands;
@@ -350,7 +352,8 @@ std::optional<PlayOptions> ParsePlayOptions(std::span<const std::string_view> ar
             } else if (auto variant = VariantFromName(*v)) {
                 o.variant = *variant;
             } else {
-                error = "unknown variant " + QuotedForMessage(*v) + " (Classic, Solo, Suicide, Whiz, Mirror, Quick or all)";
+                error =
+                    "unknown variant " + QuotedForMessage(*v) + " (Classic, Solo, Suicide, Whiz, Mirror, Quick or all)";
                 return std::nullopt;
             }
         } else if (a == "--table") {
@@ -466,12 +469,16 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
                     fail(seed, g, *f);
                     failed = true;
                     // The record holds the hands that passed, as far as the failed one.
-                    if (record) record->Submit(g, variant, std::span<const HandRecord>(game.hands).first(game.hands.size() - 1), true);
+                    if (record)
+                        record->Submit(g, variant, std::span<const HandRecord>(game.hands).first(game.hands.size() - 1),
+                                       true);
                     break;
                 }
                 if (over) break;
                 if (game.hands.size() >= kMaxHandsPerGame) {
-                    fail(seed, g, {int(game.hands.size()) - 1, "the game did not end within " + std::to_string(kMaxHandsPerGame) + " hands"});
+                    fail(seed, g,
+                         {int(game.hands.size()) - 1,
+                          "the game did not end within " + std::to_string(kMaxHandsPerGame) + " hands"});
                     failed = true;
                     if (record) record->Submit(g, variant, game.hands, true);
                     break;
@@ -513,7 +520,8 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     const double handsPerSecond = seconds > 0 ? double(stats.hands) / seconds : 0.0;
     const double handsPerGame = double(stats.hands) / double(stats.games);
 
-    const std::string blindNote = "only the user bids blind nil; here every seat, seat 0 included, bids by the robot rules";
+    const std::string blindNote =
+        "only the user bids blind nil; here every seat, seat 0 included, bids by the robot rules";
     if (options.json) {
         nlohmann::ordered_json j;
         j["variant"] = options.variant ? std::string(VariantName(*options.variant)) : std::string("all");
@@ -547,7 +555,8 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     }
 
     std::ostringstream s;
-    s << "variant          " << (options.variant ? std::string(VariantName(*options.variant)) : std::string("all")) << "\n";
+    s << "variant          " << (options.variant ? std::string(VariantName(*options.variant)) : std::string("all"))
+      << "\n";
     s << "table            " << options.table << " (limits " << minTrick << " / " << maxTrick << ")\n";
     s << "seed             " << options.seed << "\n";
     s << "games            " << stats.games << "\n";
@@ -563,7 +572,8 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         s << "wins by seat     " << stats.seatWins[0] << ", " << stats.seatWins[1] << ", " << stats.seatWins[2] << ", "
           << stats.seatWins[3] << " (seats 0 to 3, first place of " << stats.soloGames << " Solo games)\n";
     s << "nil bids         " << stats.nilBids << " made, " << stats.nilMade << " succeeded\n";
-    s << "blind nil bids   " << stats.blindNilBids << " made, " << stats.blindNilMade << " succeeded (" << blindNote << ")\n";
+    s << "blind nil bids   " << stats.blindNilBids << " made, " << stats.blindNilMade << " succeeded (" << blindNote
+      << ")\n";
     if (!options.variant) {
         for (Varient v : kAllVariants) {
             const VariantCount& c = stats.byVariant[std::size_t(v)];

@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
         return RunSaveDecode(bytes, std::cout, std::cerr);
     }
     if (argc > 2) {
-        std::cerr << "spades-sim " << spades::QuotedForMessage(command) << ": takes no arguments; the question comes on standard input\n";
+        std::cerr << "spades-sim " << spades::QuotedForMessage(command)
+                  << ": takes no arguments; the question comes on standard input\n";
         return kExitBadInput;
     }
     if (command == "robot-card") return RunRobotCard(ReadAll(std::cin), std::cout, std::cerr);

@@ -54,8 +54,7 @@ float Curve(Ease e, float t) {
         case Ease::InCirc: return 1 - std::sqrt(1 - t * t);
         case Ease::OutCirc: return std::sqrt(1 - (t - 1) * (t - 1));
         case Ease::InOutCirc:
-            return t < 0.5f ? (1 - std::sqrt(1 - 4 * t * t)) / 2
-                            : (std::sqrt(1 - (-2 * t + 2) * (-2 * t + 2)) + 1) / 2;
+            return t < 0.5f ? (1 - std::sqrt(1 - 4 * t * t)) / 2 : (std::sqrt(1 - (-2 * t + 2) * (-2 * t + 2)) + 1) / 2;
         case Ease::InBack: return c3 * t * t * t - c1 * t * t;
         case Ease::OutBack: return 1 + c3 * std::pow(t - 1, 3.0f) + c1 * std::pow(t - 1, 2.0f);
         case Ease::InOutBack:
@@ -89,11 +88,11 @@ float EaseValue(Ease ease, float t) {
 
 std::string_view EaseName(Ease ease) {
     static constexpr std::string_view kNames[kEaseCount] = {
-        "Linear",    "InQuad",     "OutQuad",     "InOutQuad",   "InCubic",   "OutCubic",  "InOutCubic",
-        "InQuart",   "OutQuart",   "InOutQuart",  "InQuint",     "OutQuint",  "InOutQuint", "InSine",
-        "OutSine",   "InOutSine",  "InExpo",      "OutExpo",     "InOutExpo", "InCirc",    "OutCirc",
-        "InOutCirc", "InBack",     "OutBack",     "InOutBack",   "InBounce",  "OutBounce", "InOutBounce",
-        "InElastic", "OutElastic", "InOutElastic", "Spring",     "Punch",
+        "Linear",    "InQuad",     "OutQuad",      "InOutQuad", "InCubic",   "OutCubic",   "InOutCubic",
+        "InQuart",   "OutQuart",   "InOutQuart",   "InQuint",   "OutQuint",  "InOutQuint", "InSine",
+        "OutSine",   "InOutSine",  "InExpo",       "OutExpo",   "InOutExpo", "InCirc",     "OutCirc",
+        "InOutCirc", "InBack",     "OutBack",      "InOutBack", "InBounce",  "OutBounce",  "InOutBounce",
+        "InElastic", "OutElastic", "InOutElastic", "Spring",    "Punch",
     };
     const int i = static_cast<int>(ease);
     return i >= 0 && i < kEaseCount ? kNames[i] : std::string_view("?");

@@ -16,8 +16,8 @@ struct PaceInput {
     Micros frameStart = 0;  // wall time the frame began
     Micros now = 0;         // wall time after drawing and presenting it
     Micros interval = kFrameMicros;
-    bool vsyncClaimed = false;  // what the renderer says; not trusted
-    bool busy = true;           // something moves: the next frame is due at the deadline
+    bool vsyncClaimed = false;       // what the renderer says; not trusted
+    bool busy = true;                // something moves: the next frame is due at the deadline
     std::optional<Micros> nextWork;  // wall time of the next scheduled work when not busy
 };
 

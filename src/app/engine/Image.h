@@ -25,8 +25,8 @@ public:
     float fillAmount = 1;  // 0..1, the part shown
     FillOrigin fillOrigin = FillOrigin::Left;
     bool fillClockwise = true;
-    bool sliced = false;     // 9-slice: corners keep their size
-    float sliceBorder = 0;   // layout units at each edge
+    bool sliced = false;    // 9-slice: corners keep their size
+    float sliceBorder = 0;  // layout units at each edge
     bool preserveAspect = false;
 
     // The tint as drawn (a disabled button dims it).

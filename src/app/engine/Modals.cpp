@@ -23,14 +23,17 @@ void ModalStack::WhenFree(Node& owner, std::function<void()> open, std::function
     waiting_.push_back({NodeRef<>(&owner), std::move(open), std::move(dropped)});
 }
 
-void ModalStack::SetBase(Node& owner, std::function<bool()> back) { bases_.push_back({NodeRef<>(&owner), std::move(back)}); }
+void ModalStack::SetBase(Node& owner, std::function<bool()> back) {
+    bases_.push_back({NodeRef<>(&owner), std::move(back)});
+}
 
 void ModalStack::Prune() {
     const auto gone = [](const Entry& e) { return Gone(e.node); };
     up_.erase(std::remove_if(up_.begin(), up_.end(), gone), up_.end());
     bases_.erase(std::remove_if(bases_.begin(), bases_.end(), gone), bases_.end());
     std::vector<std::function<void()>> dropped;
-    const auto part = std::stable_partition(waiting_.begin(), waiting_.end(), [](const Queued& w) { return !Gone(w.owner); });
+    const auto part =
+        std::stable_partition(waiting_.begin(), waiting_.end(), [](const Queued& w) { return !Gone(w.owner); });
     for (auto it = part; it != waiting_.end(); ++it)
         if (it->dropped) dropped.push_back(std::move(it->dropped));
     waiting_.erase(part, waiting_.end());

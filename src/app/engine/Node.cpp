@@ -285,9 +285,7 @@ void Node::CancelInvoke() {
     if (scheduler_) scheduler_->CancelInvokes(*this);
 }
 
-bool Node::IsInvoking(std::string_view callName) const {
-    return scheduler_ && scheduler_->IsInvoking(*this, callName);
-}
+bool Node::IsInvoking(std::string_view callName) const { return scheduler_ && scheduler_->IsInvoking(*this, callName); }
 
 bool Node::IsInvoking() const { return scheduler_ && scheduler_->IsInvoking(*this); }
 

@@ -3,10 +3,9 @@
 //
 // Coordinates: a node's position is its pivot's place relative to the centre of its
 // parent's rectangle (or another anchor point of it), x right, y up, in layout units of
-// the 1280x720 canvas. The engine's root is the canvas, its centre the screen centre. A node's own space has its pivot at
-// the origin; its rectangle spans size, placed by pivot (0..1, default the centre).
-// Hidden: an inactive node or one with a zero scale axis is neither drawn nor hit, nor is
-// anything under it. Opacity multiplies down the subtree.
+// the 1280x720 canvas. The engine's root is the canvas, its centre the screen centre. A node's own space has its pivot
+// at the origin; its rectangle spans size, placed by pivot (0..1, default the centre). Hidden: an inactive node or one
+// with a zero scale axis is neither drawn nor hit, nor is anything under it. Opacity multiplies down the subtree.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -29,9 +28,9 @@ enum class PointerKind { Enter, Exit, Down, Up, Click, BeginDrag, Drag, EndDrag,
 
 struct PointerEvent {
     PointerKind kind = PointerKind::Down;
-    Vec2 position;       // canvas units, y up, origin at the canvas centre
-    Vec2 pressPosition;  // where the gesture came down
-    Vec2 delta;          // movement since the previous event of the gesture
+    Vec2 position;           // canvas units, y up, origin at the canvas centre
+    Vec2 pressPosition;      // where the gesture came down
+    Vec2 delta;              // movement since the previous event of the gesture
     double time = 0;         // real-clock seconds when delivered
     double pressTime = 0;    // real-clock seconds of the press: a click's "time of the press"
     double heldSeconds = 0;  // time - pressTime: how long the pointer has been held
@@ -114,11 +113,17 @@ public:
     // Slash-separated path of child names: "popup/title".
     Node* Find(std::string_view path) const;
     template <class T>
-    T* FindAs(std::string_view path) const { return dynamic_cast<T*>(Find(path)); }
+    T* FindAs(std::string_view path) const {
+        return dynamic_cast<T*>(Find(path));
+    }
     template <class T>
-    T* As() { return dynamic_cast<T*>(this); }
+    T* As() {
+        return dynamic_cast<T*>(this);
+    }
     template <class T>
-    const T* As() const { return dynamic_cast<const T*>(this); }
+    const T* As() const {
+        return dynamic_cast<const T*>(this);
+    }
 
     // Sibling order: later siblings are drawn on top and hit first.
     int SiblingIndex() const;
@@ -136,9 +141,9 @@ public:
 
     // --- geometry
     Vec2 LayoutSize() const;
-    Rect LocalRect() const;       // in own space (pivot at the origin)
-    Affine LocalMatrix() const;   // own space -> parent's own space
-    Affine WorldMatrix() const;   // own space -> canvas
+    Rect LocalRect() const;      // in own space (pivot at the origin)
+    Affine LocalMatrix() const;  // own space -> parent's own space
+    Affine WorldMatrix() const;  // own space -> canvas
     // As WorldMatrix, with the pressed look of buttons on the way; the renderer draws with it.
     Affine DrawMatrix() const;
     Vec2 LocalToWorld(Vec2 local) const;

@@ -29,10 +29,10 @@ public:
 
     std::string sprite;
     Color color;
-    float lifetime = 1.0f;          // seconds; each particle gets 0.7..1.0 of it
+    float lifetime = 1.0f;                 // seconds; each particle gets 0.7..1.0 of it
     float speedMin = 150, speedMax = 450;  // layout units per second
     float angleMin = 0, angleMax = 360;    // launch direction, degrees, 0 = right, 90 = up
-    float gravity = 600;            // layout units per second squared, downwards
+    float gravity = 600;                   // layout units per second squared, downwards
     float particleSize = 16;
     float spinMax = 180;
     bool fade = true;

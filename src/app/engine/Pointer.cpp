@@ -71,7 +71,8 @@ void PointerInput::Deliver() {
 }
 
 void PointerInput::ConsumeKey(Key key) {
-    keys_.erase(std::remove_if(keys_.begin(), keys_.end(), [key](const KeyPress& k) { return k.key == key; }), keys_.end());
+    keys_.erase(std::remove_if(keys_.begin(), keys_.end(), [key](const KeyPress& k) { return k.key == key; }),
+                keys_.end());
 }
 
 void PointerInput::DoWheel(Vec2 p, float notches) {

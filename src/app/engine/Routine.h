@@ -115,26 +115,20 @@ struct WaitSecondsRealtime {
 
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const {
-        detail::SuspendRoutine(h, detail::WaitKind::NextFrame, 0, nullptr);
-    }
+    void await_suspend(Routine::Handle h) const { detail::SuspendRoutine(h, detail::WaitKind::NextFrame, 0, nullptr); }
     void await_resume() const noexcept {}
 };
 
 struct EndOfFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const {
-        detail::SuspendRoutine(h, detail::WaitKind::EndOfFrame, 0, nullptr);
-    }
+    void await_suspend(Routine::Handle h) const { detail::SuspendRoutine(h, detail::WaitKind::EndOfFrame, 0, nullptr); }
     void await_resume() const noexcept {}
 };
 
 struct TaskAwaiter {
     TaskHandle target;
     bool await_ready() const noexcept { return !target.IsRunning(); }
-    void await_suspend(Routine::Handle h) const {
-        detail::SuspendRoutine(h, detail::WaitKind::Task, 0, target.Get());
-    }
+    void await_suspend(Routine::Handle h) const { detail::SuspendRoutine(h, detail::WaitKind::Task, 0, target.Get()); }
     bool await_resume() const noexcept { return target.IsDone(); }
 };
 

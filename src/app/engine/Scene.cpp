@@ -34,7 +34,9 @@ SceneManager::SceneManager(Node& sceneLayer, Node& persistentLayer)
 
 SceneManager::~SceneManager() { Shutdown(); }
 
-void SceneManager::Register(std::string name, SceneFactory factory) { factories_[std::move(name)] = std::move(factory); }
+void SceneManager::Register(std::string name, SceneFactory factory) {
+    factories_[std::move(name)] = std::move(factory);
+}
 
 bool SceneManager::Has(std::string_view name) const { return factories_.find(name) != factories_.end(); }
 

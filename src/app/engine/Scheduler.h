@@ -59,8 +59,8 @@ public:
     TaskHandle StartRoutine(Node& owner, Routine routine);
     void StopRoutines(const Node& owner);
     TaskHandle Invoke(Node& owner, std::string name, Micros delay, std::function<void()> fn, bool realtime);
-    TaskHandle InvokeRepeating(Node& owner, std::string name, Micros delay, Micros interval,
-                               std::function<void()> fn, bool realtime, bool catchUp);
+    TaskHandle InvokeRepeating(Node& owner, std::string name, Micros delay, Micros interval, std::function<void()> fn,
+                               bool realtime, bool catchUp);
     void CancelInvoke(const Node& owner, std::string_view name);
     void CancelInvokes(const Node& owner);
     bool IsInvoking(const Node& owner, std::string_view name) const;

@@ -1,9 +1,9 @@
 #pragma once
 // Horizontal scroll area. Content() holds the scrolled children; set its size.x to the
-// total width (its pivot and anchor are its left edge, its position.x is minus the offset). At position 0 the content's left edge is at the view's left edge; at 1 its
-// right edge is at the view's right edge. Dragging scrolls (clamped); a release while
-// moving glides on (inertia, real time). A tap on a button inside still clicks: the drag
-// only begins past the pointer's drag threshold.
+// total width (its pivot and anchor are its left edge, its position.x is minus the offset). At position 0 the content's
+// left edge is at the view's left edge; at 1 its right edge is at the view's right edge. Dragging scrolls (clamped); a
+// release while moving glides on (inertia, real time). A tap on a button inside still clicks: the drag only begins past
+// the pointer's drag threshold.
 #include <deque>
 #include <functional>
 #include <string>

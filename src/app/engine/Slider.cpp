@@ -73,9 +73,8 @@ void Slider::SetFromPointer(Vec2 canvasPoint) {
 }
 
 bool Slider::HandlesPointer(PointerKind kind) const {
-    if (interactable &&
-        (kind == PointerKind::Down || kind == PointerKind::BeginDrag || kind == PointerKind::Drag ||
-         kind == PointerKind::EndDrag))
+    if (interactable && (kind == PointerKind::Down || kind == PointerKind::BeginDrag || kind == PointerKind::Drag ||
+                         kind == PointerKind::EndDrag))
         return true;
     return Node::HandlesPointer(kind);
 }

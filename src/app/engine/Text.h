@@ -27,7 +27,7 @@ class Text : public Node {
 public:
     explicit Text(std::string nodeName = {}, std::string content = {}, float size = 28);
 
-    std::string text;  // UTF-8
+    std::string text;     // UTF-8
     float fontSize = 28;  // layout units
     Color color;
     TextAlign align = TextAlign::Center;

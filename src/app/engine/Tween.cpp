@@ -230,7 +230,9 @@ TweenHandle& TweenHandle::OnAbort(std::function<void()> fn) {
 
 namespace Tween {
 
-TweenHandle MoveLocal(Node& node, Vec2 to, double time) { return Vec2Tween(node, to, time, kPosX | kPosY, &Node::position); }
+TweenHandle MoveLocal(Node& node, Vec2 to, double time) {
+    return Vec2Tween(node, to, time, kPosX | kPosY, &Node::position);
+}
 
 TweenHandle MoveLocalX(Node& node, float x, double time) {
     return FloatTween(node, x, time, kPosX, [](Node& n) -> float& { return n.position.x; });
@@ -258,7 +260,9 @@ TweenHandle MoveTo(Node& node, const Node& target, double time) {
 
 TweenHandle Scale(Node& node, float to, double time) { return Scale(node, Vec2{to, to}, time); }
 
-TweenHandle Scale(Node& node, Vec2 to, double time) { return Vec2Tween(node, to, time, kScaleX | kScaleY, &Node::scale); }
+TweenHandle Scale(Node& node, Vec2 to, double time) {
+    return Vec2Tween(node, to, time, kScaleX | kScaleY, &Node::scale);
+}
 
 TweenHandle Rotate(Node& node, float degrees, double time) {
     return FloatTween(node, degrees, time, kRotation, [](Node& n) -> float& { return n.rotation; });

@@ -43,10 +43,10 @@ DesktopPlatform::DesktopPlatform(Engine& engine, const LaunchOptions& options)
     platform_.web = &web_;
     messaging_ = std::make_unique<LocalMessaging>(RegistrationToken());
     push_ = std::make_unique<LoggingPushService>(*analytics_);
-    store_ = std::make_unique<NodeStore>(engine.PersistentLayer(), opener_, device_->VersionText(),
-                                         settings_.GetString(SettingKey::kLatestVersion),
-                                         settings_.GetString(SettingKey::kStorePageUrl) + device_->ApplicationIdentifier(),
-                                         folders_.DataFile(kReviewsFile));
+    store_ = std::make_unique<NodeStore>(
+        engine.PersistentLayer(), opener_, device_->VersionText(), settings_.GetString(SettingKey::kLatestVersion),
+        settings_.GetString(SettingKey::kStorePageUrl) + device_->ApplicationIdentifier(),
+        folders_.DataFile(kReviewsFile));
     platform_.store = store_.get();
     platform_.messaging = messaging_.get();
     platform_.push = push_.get();
@@ -66,9 +66,7 @@ DesktopPlatform::~DesktopPlatform() {
 void DesktopPlatform::TellAboutTheStore() {
     // The player hears of a store that loses progress, not only the log.
     NodeToast* toast = toast_.get();
-    prefs_->onSaveState = [toast](bool saving) {
-        toast->ShowToast(saving ? kSavingAgainText : kCannotSaveText, 3);
-    };
+    prefs_->onSaveState = [toast](bool saving) { toast->ShowToast(saving ? kSavingAgainText : kCannotSaveText, 3); };
     if (!prefs_->onDisk() && !prefs_->lockedOut()) toast->ShowToast(kNoStoreText, 3);
     if (prefs_->movedAside()) {
         const size_t n = prefs_->recoveredCount();

@@ -18,15 +18,15 @@
 #include "app/platform/Platform.h"
 #include "app/platform/PlatformUI.h"
 #include "app/platform/Settings.h"
-#include "app/platform/Store.h"
 #include "app/platform/SqlitePrefsStore.h"
+#include "app/platform/Store.h"
 
 namespace spades {
 
 class Engine;
 
 struct LaunchOptions {
-    std::optional<std::string> dataDir;       // --data-dir
+    std::optional<std::string> dataDir;         // --data-dir
     std::vector<std::string> settingOverrides;  // key=value
 };
 

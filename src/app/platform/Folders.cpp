@@ -67,7 +67,8 @@ std::string CheckDataFolder(const std::string& folder) {
         fs::create_directories(folder, ec);
         if (ec) return "cannot create the folder " + folder + ": " + ec.message();
     }
-    if (access(folder.c_str(), W_OK | X_OK) != 0) return "cannot write into the folder " + folder + ": " + std::strerror(errno);
+    if (access(folder.c_str(), W_OK | X_OK) != 0)
+        return "cannot write into the folder " + folder + ": " + std::strerror(errno);
     return {};
 }
 
@@ -112,7 +113,8 @@ void AppFolders::Ensure(const std::string& folder, bool& done) {
     if (ec) Log::Error("Cannot create folder " + folder + ": " + ec.message());
 }
 
-std::optional<std::string> ReadSmallFile(const std::string& path, size_t maxBytes, std::string& problem, bool& missing) {
+std::optional<std::string> ReadSmallFile(const std::string& path, size_t maxBytes, std::string& problem,
+                                         bool& missing) {
     missing = false;
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
@@ -166,7 +168,8 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
     const int syncError = errno;
     if (fd >= 0) close(fd);
     if (!synced) {
-        Log::Warning("cannot write " + path + ": " + (syncError ? std::strerror(syncError) : "the file came out short"));
+        Log::Warning("cannot write " + path + ": " +
+                     (syncError ? std::strerror(syncError) : "the file came out short"));
         std::filesystem::remove(temp, ec);
         return false;
     }

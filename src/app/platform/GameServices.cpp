@@ -347,7 +347,8 @@ void LocalGameServices::ReportScore(int64_t score, const std::string& leaderboar
             mine->displayName = displayName_;
         }
         json list = json::array();
-        for (const auto& r : rows) list.push_back({{"playerId", r.playerId}, {"displayName", r.displayName}, {"score", r.score}});
+        for (const auto& r : rows)
+            list.push_back({{"playerId", r.playerId}, {"displayName", r.displayName}, {"score", r.score}});
         ok = WriteFileAtomic(fs::path(CloudFolder()) / kBoardsFolder / (leaderboardId + ".json"),
                              json{{"scores", list}}.dump(2));
     }
@@ -378,7 +379,8 @@ void LocalGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
     // The top rows, and the user's own row in the last place when it is further down.
     std::vector<std::size_t> shown;
     for (std::size_t i = 0; i < rows.size() && shown.size() < kBoardRows; ++i) shown.push_back(i);
-    if (mine != rows.end() && std::size_t(mine - rows.begin()) >= kBoardRows) shown.back() = std::size_t(mine - rows.begin());
+    if (mine != rows.end() && std::size_t(mine - rows.begin()) >= kBoardRows)
+        shown.back() = std::size_t(mine - rows.begin());
     float y = 140;
     for (std::size_t i : shown) {
         const LeaderboardEntry& r = rows[i];
@@ -419,7 +421,8 @@ void LocalGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
 
 // --- saved games
 
-std::optional<SavedGameMetadata> LocalGameServices::ReadMeta(const std::string& jsonPath, const std::string& name) const {
+std::optional<SavedGameMetadata> LocalGameServices::ReadMeta(const std::string& jsonPath,
+                                                             const std::string& name) const {
     SavedGameMetadata m;
     m.name = name;
     const std::optional<json> j = ReadJsonFile(jsonPath);
@@ -531,7 +534,8 @@ void LocalGameServices::CommitUpdate(const SavedGameMetadata& game, const SavedG
                         {"description", committed.description},
                         {"lastModifiedMillis", committed.lastModifiedMillis}};
         // Bytes first: metadata that names a longer played time never sits beside older bytes.
-        if (!WriteFileAtomic(saves / (game.name + ".bin"), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) ||
+        if (!WriteFileAtomic(saves / (game.name + ".bin"),
+                             std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) ||
             !WriteFileAtomic(saves / (game.name + ".json"), meta.dump(2)))
             status = SavedGameRequestStatus::InternalError;
     }

@@ -103,9 +103,9 @@ public:
     void Authenticate(std::function<void(bool success)> done) override;
     void ReportScore(int64_t score, const std::string& leaderboardId, std::function<void(bool)> done) override;
     void ShowLeaderboardUI(const std::string& leaderboardId) override;
-    void OpenWithAutomaticConflictResolution(const std::string& name, DataSource source,
-                                             ConflictResolutionStrategy strategy,
-                                             std::function<void(SavedGameRequestStatus, SavedGameMetadata)> done) override;
+    void OpenWithAutomaticConflictResolution(
+        const std::string& name, DataSource source, ConflictResolutionStrategy strategy,
+        std::function<void(SavedGameRequestStatus, SavedGameMetadata)> done) override;
     void ReadBinaryData(const SavedGameMetadata& game,
                         std::function<void(SavedGameRequestStatus, std::vector<uint8_t>)> done) override;
     void CommitUpdate(const SavedGameMetadata& game, const SavedGameMetadataUpdate& update, std::vector<uint8_t> bytes,

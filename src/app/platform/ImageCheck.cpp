@@ -76,7 +76,8 @@ std::string CheckPictureFile(const std::string& path) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec) return "cannot be read";
-    if (int64_t(size) > kMaxPictureFileBytes) return "is larger than " + std::to_string(kMaxPictureFileBytes >> 20) + " MB";
+    if (int64_t(size) > kMaxPictureFileBytes)
+        return "is larger than " + std::to_string(kMaxPictureFileBytes >> 20) + " MB";
     std::ifstream in(path, std::ios::binary);
     std::string bytes(size, '\0');
     if (!in.read(bytes.data(), std::streamsize(size))) return "cannot be read";

@@ -107,7 +107,7 @@ void DesktopGallery::Poll() {
             continue;
         }
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;  // still choosing
-        break;                                                          // end of output
+        break;                                                           // end of output
     }
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == 0) return;

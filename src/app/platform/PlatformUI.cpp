@@ -22,7 +22,8 @@ const Color kDialogTitle{0.22f, 0.14f, 0.05f, 1};
 const Color kDialogMessage{0.18f, 0.16f, 0.14f, 1};
 
 size_t CodePoints(std::string_view text) {
-    return size_t(std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return size_t(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 }  // namespace
@@ -60,7 +61,8 @@ void NodeToast::ShowToast(std::string_view text, int durationCode) {
     const size_t chars = CodePoints(text);
     const float oneLine = float(chars) * kCharAdvance + kToastPadding;
     const float width = std::clamp(oneLine, 200.0f, kToastMaxWidth);
-    const int lines = oneLine > kToastMaxWidth ? int((oneLine - kToastPadding) / (kToastMaxWidth - kToastPadding)) + 1 : 1;
+    const int lines =
+        oneLine > kToastMaxWidth ? int((oneLine - kToastPadding) / (kToastMaxWidth - kToastPadding)) + 1 : 1;
     label_->text = std::string(text);
     label_->wrapWidth = lines > 1 ? kToastMaxWidth - kToastPadding : 0;
     pill_->size = {width, kToastHeight + float(lines - 1) * kToastFontSize * 1.25f};

@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <system_error>
 
 #include "app/platform/Folders.h"
@@ -100,8 +100,8 @@ Settings::Settings() {
     values_["adSecondaryGameId"] = "spades-desktop";
     values_["adSecondaryPlacement"] = "Rewarded_Desktop";
     values_["adVideoSeconds"] = 5;
-    values_["dailyWheelTest"] = false;  // offer the daily wheel at every launch
-    values_["autoplayVideos"] = false;  // the autopilot also watches free-chips videos
+    values_["dailyWheelTest"] = false;     // offer the daily wheel at every launch
+    values_["autoplayVideos"] = false;     // the autopilot also watches free-chips videos
     values_["autoplayBuyAvatar"] = false;  // the autopilot buys the first avatar sold for chips
     values_[SettingKey::kCloudFolder] = "";
     values_[SettingKey::kGameServicesInstalled] = true;
@@ -187,7 +187,8 @@ bool Settings::ApplyOverride(std::string_view line) {
         return true;
     }
     if (NestingDepth(text, kMaxDepth) > kMaxDepth) {
-        Log::Warning("Setting override " + key + " nests deeper than " + std::to_string(kMaxDepth) + " levels; ignoring it");
+        Log::Warning("Setting override " + key + " nests deeper than " + std::to_string(kMaxDepth) +
+                     " levels; ignoring it");
         return false;
     }
     nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
@@ -267,8 +268,8 @@ bool Settings::SetAndKeep(const std::string& userFile, std::string_view key, nlo
             return false;
         }
     } else if (!missing) {
-        Log::Warning("Settings file " + userFile + " cannot be read (" + problem + "); the choice of " + std::string(key) +
-                     " holds for this run only");
+        Log::Warning("Settings file " + userFile + " cannot be read (" + problem + "); the choice of " +
+                     std::string(key) + " holds for this run only");
         return false;
     }
     file[std::string(key)] = std::move(value);

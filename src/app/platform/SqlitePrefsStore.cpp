@@ -86,8 +86,7 @@ std::optional<std::pair<std::string, PrefValue>> ReadRow(sqlite3_stmt* row) {
             const size_t n = size_t(sqlite3_column_bytes(row, 2));
             return std::pair{std::move(key), PrefValue(bytes ? std::string(bytes, n) : std::string())};
         }
-        default:
-            return std::nullopt;
+        default: return std::nullopt;
     }
 }
 
@@ -184,7 +183,8 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::OpenFile(std::string& problem) {
             sqlite3_finalize(check);
             if (verdict != "ok") {
                 // The first finding is enough for the log; the file itself is kept.
-                if (const size_t nl = verdict.find('\n'); nl != std::string::npos) verdict = verdict.substr(0, nl) + " ...";
+                if (const size_t nl = verdict.find('\n'); nl != std::string::npos)
+                    verdict = verdict.substr(0, nl) + " ...";
                 problem = "integrity check: " + verdict;
                 return OpenResult::Corrupt;
             }

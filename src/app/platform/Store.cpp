@@ -210,7 +210,8 @@ void NodeStore::GetAppUpdateInfo(UpdateInfoDone done) {
 
 void NodeStore::StartUpdate(const AppUpdateInfo& info, const AppUpdateOptions&, UpdateDone done) {
     Node& card = MakeCard("UpdateCard", "Update available",
-                          "Version " + info.availableVersion + " of Spades is in the store. Update now to keep playing with the newest tables.");
+                          "Version " + info.availableVersion +
+                              " of Spades is in the store. Update now to keep playing with the newest tables.");
     Node& panel = *card.Find("panel");
     auto shared = std::make_shared<UpdateDone>(std::move(done));
     auto finish = [this, shared](bool update) {

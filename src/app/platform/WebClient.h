@@ -30,17 +30,17 @@ struct WebRequest {
     enum class Method { Get, Post };
     Method method = Method::Get;
     std::string url;
-    std::string body;        // POST only, sent as given
-    WebFields headers;       // name, value
+    std::string body;   // POST only, sent as given
+    WebFields headers;  // name, value
     double connectTimeoutSeconds = 5;
     double totalTimeoutSeconds = 15;
 };
 
 struct WebResponse {
-    bool ok = false;          // the transfer completed and the status is 2xx
-    long status = 0;          // the HTTP status; 0 when no answer came
-    std::string error;        // why ok is false ("HTTP 500", "Timeout was reached", ...)
-    std::string text;         // the body as received (also binary, for pictures)
+    bool ok = false;    // the transfer completed and the status is 2xx
+    long status = 0;    // the HTTP status; 0 when no answer came
+    std::string error;  // why ok is false ("HTTP 500", "Timeout was reached", ...)
+    std::string text;   // the body as received (also binary, for pictures)
 };
 
 namespace detail {

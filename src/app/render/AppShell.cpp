@@ -31,7 +31,7 @@ namespace spades {
 
 namespace {
 constexpr Micros kLongestFrame = 100'000;  // a stall (window dragged, debugger) is not replayed
-constexpr int64_t kPrewarmBudget = 3'000;   // microseconds of art per frame after start-up
+constexpr int64_t kPrewarmBudget = 3'000;  // microseconds of art per frame after start-up
 // A drag or a maximise sends a burst of moves and resizes: the window is looked at (and
 // its file written) once they have stopped this long.
 constexpr Micros kWindowSettle = 500'000;
@@ -207,9 +207,13 @@ bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& out, std
             const size_t colon = v.find(':');
             double s = 0;
             std::optional<KeyPress> press;
-            if (colon != std::string::npos && ParseSeconds(v.substr(0, colon), s)) press = KeyFromName(v.substr(colon + 1));
+            if (colon != std::string::npos && ParseSeconds(v.substr(0, colon), s))
+                press = KeyFromName(v.substr(colon + 1));
             if (!press) {
-                error = "--key-at needs SECONDS:KEY (a letter or digit, left, right, up, enter, space, ctrl+LETTER), not \"" + v + "\"";
+                error =
+                    "--key-at needs SECONDS:KEY (a letter or digit, left, right, up, enter, space, ctrl+LETTER), not "
+                    "\"" +
+                    v + "\"";
                 return false;
             }
             out.keyAt.emplace_back(s, *press);
@@ -223,7 +227,8 @@ bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& out, std
     }
     for (size_t k = 0; k < shotPaths.size(); ++k) out.screenshots.push_back({shotPaths[k], shotTimes[k]});
     std::sort(out.backAt.begin(), out.backAt.end());
-    std::stable_sort(out.keyAt.begin(), out.keyAt.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(out.keyAt.begin(), out.keyAt.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     std::stable_sort(out.screenshots.begin(), out.screenshots.end(),
                      [](const ScreenshotRequest& a, const ScreenshotRequest& b) { return a.at < b.at; });
     return true;
@@ -453,11 +458,16 @@ std::optional<KeyPress> GameKey(const SDL_Keysym& k) {
         case SDLK_SPACE: press.key = Key::Space; return press;
         default: break;
     }
-    if (k.sym >= SDLK_0 && k.sym <= SDLK_9) press.ch = char('0' + (k.sym - SDLK_0));
-    else if (k.sym >= SDLK_KP_1 && k.sym <= SDLK_KP_9) press.ch = char('1' + (k.sym - SDLK_KP_1));
-    else if (k.sym == SDLK_KP_0) press.ch = '0';
-    else if (k.sym >= SDLK_a && k.sym <= SDLK_z) press.ch = char('a' + (k.sym - SDLK_a));
-    else return std::nullopt;
+    if (k.sym >= SDLK_0 && k.sym <= SDLK_9)
+        press.ch = char('0' + (k.sym - SDLK_0));
+    else if (k.sym >= SDLK_KP_1 && k.sym <= SDLK_KP_9)
+        press.ch = char('1' + (k.sym - SDLK_KP_1));
+    else if (k.sym == SDLK_KP_0)
+        press.ch = '0';
+    else if (k.sym >= SDLK_a && k.sym <= SDLK_z)
+        press.ch = char('a' + (k.sym - SDLK_a));
+    else
+        return std::nullopt;
     return press;
 }
 }  // namespace
@@ -468,14 +478,22 @@ std::optional<KeyPress> KeyFromName(std::string_view name) {
         press.control = true;
         name.remove_prefix(5);
     }
-    if (name == "left") press.key = Key::Left;
-    else if (name == "right") press.key = Key::Right;
-    else if (name == "up") press.key = Key::Up;
-    else if (name == "down") press.key = Key::Down;
-    else if (name == "enter") press.key = Key::Enter;
-    else if (name == "space") press.key = Key::Space;
-    else if (name.size() == 1 && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9'))) press.ch = name[0];
-    else return std::nullopt;
+    if (name == "left")
+        press.key = Key::Left;
+    else if (name == "right")
+        press.key = Key::Right;
+    else if (name == "up")
+        press.key = Key::Up;
+    else if (name == "down")
+        press.key = Key::Down;
+    else if (name == "enter")
+        press.key = Key::Enter;
+    else if (name == "space")
+        press.key = Key::Space;
+    else if (name.size() == 1 && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9')))
+        press.ch = name[0];
+    else
+        return std::nullopt;
     return press;
 }
 
@@ -490,9 +508,7 @@ void AppShell::HandleEvent(const SDL_Event& e) {
     PointerInput& input = engine_->Input();
     switch (e.type) {
         case SDL_QUIT:
-        case SDL_APP_TERMINATING:
-            RequestQuit(0);
-            break;
+        case SDL_APP_TERMINATING: RequestQuit(0); break;
         case SDL_APP_WILLENTERBACKGROUND:
             if (!paused_) {
                 paused_ = true;
@@ -538,9 +554,7 @@ void AppShell::HandleEvent(const SDL_Event& e) {
                     // Onto a display of another pixel density: the output size can change alone.
                     UpdateTextScale();
                     break;
-                case SDL_WINDOWEVENT_MOVED:
-                    WindowChanged();
-                    break;
+                case SDL_WINDOWEVENT_MOVED: WindowChanged(); break;
                 default: break;
             }
             break;
@@ -572,9 +586,7 @@ void AppShell::HandleEvent(const SDL_Event& e) {
                         e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches);
             break;
         }
-        case SDL_TEXTINPUT:
-            input.Type(e.text.text);
-            break;
+        case SDL_TEXTINPUT: input.Type(e.text.text); break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT) {
                 mouseDown_ = true;

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "app/engine/Engine.h"
-#include "app/engine/Pointer.h"
 #include "app/engine/FramePacing.h"
+#include "app/engine/Pointer.h"
 #include "app/platform/Media.h"
 #include "app/platform/PictureSources.h"
 #include "app/render/WindowPlacement.h"
@@ -50,7 +50,7 @@ std::optional<KeyPress> KeyFromName(std::string_view name);
 struct ShellOptions {
     bool headless = false;
     bool virtualTime = false;
-    double frameStep = 1.0 / 60;  // seconds per frame with virtualTime
+    double frameStep = 1.0 / 60;                 // seconds per frame with virtualTime
     std::vector<ScreenshotRequest> screenshots;  // in order of time
     std::optional<std::string> dataDir;
     std::optional<uint64_t> seed;
@@ -58,9 +58,9 @@ struct ShellOptions {
     std::vector<double> backAt;  // --back-at S: the back key pressed at these times, in order
     // --key-at S:KEY: a game key pressed at this time, in order of time.
     std::vector<std::pair<double, KeyPress>> keyAt;
-    bool reportFirstFrame = false;  // prints "first-frame" on stdout once shown
-    bool drawFrames = false;        // with virtualTime: draw every frame anyway, as a window would
-    bool reportCaches = false;      // prints the renderer's cache sizes on stdout at quit
+    bool reportFirstFrame = false;        // prints "first-frame" on stdout once shown
+    bool drawFrames = false;              // with virtualTime: draw every frame anyway, as a window would
+    bool reportCaches = false;            // prints the renderer's cache sizes on stdout at quit
     std::optional<std::string> frameLog;  // one line per frame: game s, draw ms, frame ms
     bool help = false;
     // Options the shell does not know, in order, for the game to read (--table, ...).
@@ -165,7 +165,7 @@ private:
     std::FILE* frameLog_ = nullptr;
     std::string windowFile_;
     WindowState windowState_;
-    std::string windowWritten_;  // the file's text as last read or written
+    std::string windowWritten_;              // the file's text as last read or written
     std::optional<Micros> windowSettlesAt_;  // real clock
 };
 

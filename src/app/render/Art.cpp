@@ -16,7 +16,8 @@ std::vector<ArtEntry> BuildCatalogue() {
     std::vector<ArtEntry> v;
     auto add = [&](std::string key, int w, int h, SpriteSlice s = {}) { v.push_back({std::move(key), w, h, s}); };
     for (char suit : {'L', 'S', 'F', 'K'})
-        for (int value = 2; value <= 14; ++value) add(std::string("card/") + suit + "-" + std::to_string(value), 150, 210);
+        for (int value = 2; value <= 14; ++value)
+            add(std::string("card/") + suit + "-" + std::to_string(value), 150, 210);
     add("card/back", 150, 210);
     add("card/face", 150, 210);
     add("card/highlight", 170, 230);
@@ -85,10 +86,14 @@ std::optional<StyledCard> SplitCardStyle(std::string_view key) {
     // Only faces have looks: "card/X-N", never the back or the highlight.
     if (plain.size() < prefix.size() + 3 || plain[prefix.size() + 1] != '-' || !FindPlain(plain)) return std::nullopt;
     render::CardStyle style;
-    if (tail == "4") style.fourColour = true;
-    else if (tail == "L") style.largeIndex = true;
-    else if (tail == "4L") style = {true, true};
-    else return std::nullopt;
+    if (tail == "4")
+        style.fourColour = true;
+    else if (tail == "L")
+        style.largeIndex = true;
+    else if (tail == "4L")
+        style = {true, true};
+    else
+        return std::nullopt;
     return StyledCard{plain, style};
 }
 
@@ -130,17 +135,23 @@ SDL_Surface* ArtLibrary::Draw(std::string_view key) const {
     Canvas c(e->width, e->height);
     if (starts("card/")) {
         const std::string_view r = rest("card/");
-        if (r == "back") DrawCardBack(c, fonts_);
-        else if (r == "face") DrawCardBlank(c);
-        else if (r == "highlight") DrawCardHighlight(c);
-        else DrawCardFace(c, fonts_, r[0], std::stoi(std::string(r.substr(2))), style);
+        if (r == "back")
+            DrawCardBack(c, fonts_);
+        else if (r == "face")
+            DrawCardBlank(c);
+        else if (r == "highlight")
+            DrawCardHighlight(c);
+        else
+            DrawCardFace(c, fonts_, r[0], std::stoi(std::string(r.substr(2))), style);
     } else if (starts("suit/")) {
         DrawSuitIcon(c, fonts_, rest("suit/")[0]);
     } else if (starts("avatar/")) {
         DrawAvatar(c, fonts_, std::stoi(std::string(rest("avatar/"))));
     } else if (starts("button/")) {
-        if (rest("button/") == "round") DrawRoundButton(c);
-        else DrawButton(c, rest("button/"));
+        if (rest("button/") == "round")
+            DrawRoundButton(c);
+        else
+            DrawButton(c, rest("button/"));
     } else if (starts("panel/")) {
         DrawPanel(c, rest("panel/"));
     } else if (starts("bar/")) {

@@ -25,13 +25,17 @@ struct Painter {
     Canvas& c;
     Box all;
     template <class F>
-    void Solid(F&& f, Rgba col) { c.FillSolid(all, f, col); }
+    void Solid(F&& f, Rgba col) {
+        c.FillSolid(all, f, col);
+    }
     template <class F>
     void Shade(F&& f, Rgba top, Rgba bottom, float y0, float y1) {
         c.Fill(all, f, [=](float, float y) { return Mix(top, bottom, Clamp01((y - y0) / (y1 - y0))); });
     }
     template <class F>
-    void Soft(F&& f, Rgba col, float blur) { c.Soft(all, f, col, blur); }
+    void Soft(F&& f, Rgba col, float blur) {
+        c.Soft(all, f, col, blur);
+    }
 
     void Eyes(float y, float spread, Rgba ink, float size = 1) {
         for (float s : {-1.0f, 1.0f}) {
@@ -46,7 +50,8 @@ struct Painter {
     }
     void Cheeks(float y, float spread) {
         for (float s : {-1.0f, 1.0f})
-            Soft([=](float x, float yy) { return SdEllipse(x, yy, kC + s * spread, y, 5, 3.2f); }, Hex(0xFF7A8A, 0.45f), 3);
+            Soft([=](float x, float yy) { return SdEllipse(x, yy, kC + s * spread, y, 5, 3.2f); }, Hex(0xFF7A8A, 0.45f),
+                 3);
     }
 };
 
@@ -62,7 +67,8 @@ void DrawPerson(Painter& p, const Person& who) {
     const float hx = kC, hy = 60, hrx = 26, hry = 30;
     // Hair behind the head.
     if (who.hairStyle == Person::Long)
-        p.Shade([=](float x, float y) { return SdRoundRect(x, y, hx, hy + 14, hrx + 7, hry + 12, 24); }, hair, hairDark, 30, 110);
+        p.Shade([=](float x, float y) { return SdRoundRect(x, y, hx, hy + 14, hrx + 7, hry + 12, 24); }, hair, hairDark,
+                30, 110);
     if (who.hairStyle == Person::Afro) {
         auto cloud = [=](float x, float y) {
             float d = SdCircle(x, y, hx, hy - 8, 33);
@@ -75,19 +81,23 @@ void DrawPerson(Painter& p, const Person& who) {
         p.Shade(cloud, Lighten(hair, 0.1f), hairDark, 15, 80);
     }
     if (who.hairStyle == Person::Bun)
-        p.Shade([=](float x, float y) { return SdCircle(x, y, hx, hy - 36, 12); }, Lighten(hair, 0.08f), hairDark, 16, 40);
+        p.Shade([=](float x, float y) { return SdCircle(x, y, hx, hy - 36, 12); }, Lighten(hair, 0.08f), hairDark, 16,
+                40);
     // Body and neck.
-    p.Shade([=](float x, float y) { return SdEllipse(x, y, kC, 136, 46, 34); }, Lighten(shirt, 0.1f), Darken(shirt, 0.2f), 100, 130);
+    p.Shade([=](float x, float y) { return SdEllipse(x, y, kC, 136, 46, 34); }, Lighten(shirt, 0.1f),
+            Darken(shirt, 0.2f), 100, 130);
     p.Solid([=](float x, float y) { return SdRoundRect(x, y, kC, 94, 9, 10, 4); }, skinShade);
-    p.Solid([=](float x, float y) { return SdArc(x, y, kC, 96, 14, 0.15f * kPi, 0.85f * kPi) - 2; }, Lighten(shirt, 0.35f));
+    p.Solid([=](float x, float y) { return SdArc(x, y, kC, 96, 14, 0.15f * kPi, 0.85f * kPi) - 2; },
+            Lighten(shirt, 0.35f));
     // Ears and head.
     for (float s : {-1.0f, 1.0f})
         p.Solid([=](float x, float y) { return SdEllipse(x, y, hx + s * (hrx - 1), hy + 3, 5.5f, 7); }, skinShade);
-    p.c.Fill(p.all, [=](float x, float y) { return SdEllipse(x, y, hx, hy, hrx, hry); },
-             [=](float x, float y) {
-                 const float t = Clamp01(Len((x - hx + 8) / hrx, (y - hy + 10) / hry) * 0.6f);
-                 return Mix(Lighten(skin, 0.06f), skinShade, t * t);
-             });
+    p.c.Fill(
+        p.all, [=](float x, float y) { return SdEllipse(x, y, hx, hy, hrx, hry); },
+        [=](float x, float y) {
+            const float t = Clamp01(Len((x - hx + 8) / hrx, (y - hy + 10) / hry) * 0.6f);
+            return Mix(Lighten(skin, 0.06f), skinShade, t * t);
+        });
     // Hair in front.
     auto cap = [=](float hairline, float extra) {
         return [=](float x, float y) {
@@ -97,23 +107,20 @@ void DrawPerson(Painter& p, const Person& who) {
         };
     };
     switch (who.hairStyle) {
-        case Person::Short:
-            p.Shade(cap(hy - 14, 3), Lighten(hair, 0.08f), hairDark, 26, 50);
-            break;
+        case Person::Short: p.Shade(cap(hy - 14, 3), Lighten(hair, 0.08f), hairDark, 26, 50); break;
         case Person::Long:
             p.Shade(cap(hy - 12, 4), Lighten(hair, 0.1f), hairDark, 26, 50);
             for (float s : {-1.0f, 1.0f})
-                p.Shade([=](float x, float y) { return SdRoundRect(x, y, hx + s * (hrx + 1), hy + 10, 6, 26, 6); }, hair, hairDark, 40, 96);
+                p.Shade([=](float x, float y) { return SdRoundRect(x, y, hx + s * (hrx + 1), hy + 10, 6, 26, 6); },
+                        hair, hairDark, 40, 96);
             break;
-        case Person::Afro:
-            break;
+        case Person::Afro: break;
         case Person::Bald:
             for (float s : {-1.0f, 1.0f})
-                p.Shade([=](float x, float y) { return SdEllipse(x, y, hx + s * (hrx - 2), hy - 6, 6, 11); }, hair, hairDark, 44, 64);
+                p.Shade([=](float x, float y) { return SdEllipse(x, y, hx + s * (hrx - 2), hy - 6, 6, 11); }, hair,
+                        hairDark, 44, 64);
             break;
-        case Person::Bun:
-            p.Shade(cap(hy - 16, 3), Lighten(hair, 0.08f), hairDark, 26, 50);
-            break;
+        case Person::Bun: p.Shade(cap(hy - 16, 3), Lighten(hair, 0.08f), hairDark, 26, 50); break;
         case Person::Spiky: {
             std::vector<float> spikes;
             for (int i = 0; i <= 8; ++i) {
@@ -154,22 +161,27 @@ void DrawPerson(Painter& p, const Person& who) {
     if (who.glasses) {
         const Rgba frame = Hex(0x1E2433);
         for (float s : {-1.0f, 1.0f}) {
-            p.Solid([=](float x, float y) { return SdRoundRect(x, y, hx + s * 10.5f, hy + 1, 8, 6.5f, 3); }, Rgba{0.85f, 0.93f, 1, 0.28f});
-            p.Solid([=](float x, float y) { return std::fabs(SdRoundRect(x, y, hx + s * 10.5f, hy + 1, 8, 6.5f, 3)) - 1.1f; }, frame);
+            p.Solid([=](float x, float y) { return SdRoundRect(x, y, hx + s * 10.5f, hy + 1, 8, 6.5f, 3); },
+                    Rgba{0.85f, 0.93f, 1, 0.28f});
+            p.Solid([=](float x,
+                        float y) { return std::fabs(SdRoundRect(x, y, hx + s * 10.5f, hy + 1, 8, 6.5f, 3)) - 1.1f; },
+                    frame);
         }
         p.Solid([=](float x, float y) { return SdSegment(x, y, hx - 2.5f, hy, hx + 2.5f, hy) - 1.1f; }, frame);
     }
     if (who.crown) {
-        const std::vector<float> crown = {hx - 22, hy - 26, hx - 24, hy - 50, hx - 12, hy - 38, hx, hy - 56,
-                                          hx + 12, hy - 38, hx + 24, hy - 50, hx + 22, hy - 26};
+        const std::vector<float> crown = {hx - 22, hy - 26, hx - 24, hy - 50, hx - 12, hy - 38, hx,
+                                          hy - 56, hx + 12, hy - 38, hx + 24, hy - 50, hx + 22, hy - 26};
         p.Soft([=](float x, float y) { return SdPolygon(x, y - 2, crown); }, Rgba{0, 0, 0, 0.35f}, 2.5f);
-        p.Shade([=](float x, float y) { return SdPolygon(x, y, crown) - 0.8f; }, pal::kGoldLight, pal::kGoldDark, hy - 56, hy - 24);
+        p.Shade([=](float x, float y) { return SdPolygon(x, y, crown) - 0.8f; }, pal::kGoldLight, pal::kGoldDark,
+                hy - 56, hy - 24);
         p.Solid([=](float x, float y) { return SdRoundRect(x, y, hx, hy - 28, 23, 3.5f, 2); }, pal::kGold);
         const Rgba gems[3] = {Hex(0xE8344E), Hex(0x2F7FE0), Hex(0x2FBF6A)};
         for (int i = 0; i < 3; ++i)
             p.Solid([=](float x, float y) { return SdCircle(x, y, hx + (i - 1) * 12.0f, hy - 28, 2.6f); }, gems[i]);
         for (float bx : {hx - 24, hx, hx + 24})
-            p.Solid([=](float x, float y) { return SdCircle(x, y, bx, bx == hx ? hy - 56 : hy - 50, 3); }, Hex(0xFFF4C2));
+            p.Solid([=](float x, float y) { return SdCircle(x, y, bx, bx == hx ? hy - 56 : hy - 50, 3); },
+                    Hex(0xFFF4C2));
     }
 }
 
@@ -190,10 +202,14 @@ void DrawCat(Painter& p) {
     const std::vector<float> nose = {kC - 4.5f, 76, kC + 4.5f, 76, kC, 81};
     p.Solid([=](float x, float y) { return SdPolygon(x, y, nose) - 1; }, Hex(0xE2607A));
     for (float s : {-1.0f, 1.0f}) {
-        p.Solid([=](float x, float y) { return SdArc(x, y, kC + s * 4.5f, 82, 4.5f, 0.05f * kPi, 0.95f * kPi) - 1.1f; }, Hex(0x5A3418));
+        p.Solid([=](float x, float y) { return SdArc(x, y, kC + s * 4.5f, 82, 4.5f, 0.05f * kPi, 0.95f * kPi) - 1.1f; },
+                Hex(0x5A3418));
         for (int k = 0; k < 2; ++k)
-            p.Solid([=](float x, float y) { return SdSegment(x, y, kC + s * 16, 82.0f + k * 5, kC + s * 34, 79.0f + k * 9) - 0.7f; },
-                    Hex(0xFFFFFF, 0.9f));
+            p.Solid(
+                [=](float x, float y) {
+                    return SdSegment(x, y, kC + s * 16, 82.0f + k * 5, kC + s * 34, 79.0f + k * 9) - 0.7f;
+                },
+                Hex(0xFFFFFF, 0.9f));
     }
     p.Cheeks(84, 20);
 }
@@ -233,8 +249,7 @@ void DrawFox(Painter& p) {
 
 void DrawPanda(Painter& p) {
     const Rgba black = Hex(0x23252D), white = Hex(0xFAFAFA);
-    for (float s : {-1.0f, 1.0f})
-        p.Solid([=](float x, float y) { return SdCircle(x, y, kC + s * 28, 38, 12); }, black);
+    for (float s : {-1.0f, 1.0f}) p.Solid([=](float x, float y) { return SdCircle(x, y, kC + s * 28, 38, 12); }, black);
     p.Shade([](float x, float y) { return SdEllipse(x, y, kC, 70, 37, 33); }, white, Hex(0xDADDE4), 38, 104);
     for (float s : {-1.0f, 1.0f})
         p.Solid([=](float x, float y) { return SdEllipseRot(x, y, kC + s * 14, 66, 8.5f, 11, s * -0.6f); }, black);
@@ -253,8 +268,10 @@ void DrawRobot(Painter& p) {
     p.Soft([](float x, float y) { return SdCircle(x, y, kC, 20, 5); }, Hex(0xFF5A5A, 0.8f), 4);
     p.Solid([](float x, float y) { return SdCircle(x, y, kC, 20, 5); }, Hex(0xFF4B4B));
     for (float s : {-1.0f, 1.0f})
-        p.Shade([=](float x, float y) { return SdRoundRect(x, y, kC + s * 38, 68, 5, 12, 3); }, metalDark, Darken(metalDark, 0.3f), 56, 80);
-    p.Shade([](float x, float y) { return SdRoundRect(x, y, kC, 68, 34, 32, 12); }, Lighten(metal, 0.2f), metalDark, 36, 100);
+        p.Shade([=](float x, float y) { return SdRoundRect(x, y, kC + s * 38, 68, 5, 12, 3); }, metalDark,
+                Darken(metalDark, 0.3f), 56, 80);
+    p.Shade([](float x, float y) { return SdRoundRect(x, y, kC, 68, 34, 32, 12); }, Lighten(metal, 0.2f), metalDark, 36,
+            100);
     p.Solid([](float x, float y) { return SdRoundRect(x, y, kC, 62, 26, 14, 7); }, Hex(0x1A2236));
     for (float s : {-1.0f, 1.0f}) {
         p.Soft([=](float x, float y) { return SdCircle(x, y, kC + s * 12, 62, 5); }, Hex(0x52E8FF, 0.7f), 4);
@@ -262,7 +279,8 @@ void DrawRobot(Painter& p) {
     }
     p.Solid([](float x, float y) { return SdRoundRect(x, y, kC, 86, 14, 5, 2.5f); }, Hex(0x3A4660));
     for (int i = -2; i <= 2; ++i)
-        p.Solid([=](float x, float y) { return SdSegment(x, y, kC + i * 5.0f, 82.5f, kC + i * 5.0f, 89.5f) - 0.7f; }, Hex(0xB8C4D8));
+        p.Solid([=](float x, float y) { return SdSegment(x, y, kC + i * 5.0f, 82.5f, kC + i * 5.0f, 89.5f) - 0.7f; },
+                Hex(0xB8C4D8));
     for (float s : {-1.0f, 1.0f})
         p.Solid([=](float x, float y) { return SdCircle(x, y, kC + s * 28, 42, 2); }, metalDark);
 }
@@ -270,9 +288,12 @@ void DrawRobot(Painter& p) {
 void DrawPenguin(Painter& p) {
     const Rgba black = Hex(0x1F2633), white = Hex(0xFFFFFF);
     p.Shade([](float x, float y) { return SdEllipse(x, y, kC, 74, 40, 42); }, Hex(0x3A4559), black, 30, 110);
-    p.Shade([](float x, float y) {
-        return std::min(SdCircle(x, y, kC - 12, 70, 18), std::min(SdCircle(x, y, kC + 12, 70, 18), SdEllipse(x, y, kC, 90, 24, 22)));
-    }, white, Hex(0xE3E9F2), 50, 110);
+    p.Shade(
+        [](float x, float y) {
+            return std::min(SdCircle(x, y, kC - 12, 70, 18),
+                            std::min(SdCircle(x, y, kC + 12, 70, 18), SdEllipse(x, y, kC, 90, 24, 22)));
+        },
+        white, Hex(0xE3E9F2), 50, 110);
     p.Eyes(66, 11, black, 1.05f);
     const std::vector<float> beak = {kC - 8, 78, kC + 8, 78, kC, 88};
     p.Shade([=](float x, float y) { return SdPolygon(x, y, beak) - 1.5f; }, Hex(0xFFB23E), Hex(0xE07A12), 76, 90);
@@ -281,10 +302,12 @@ void DrawPenguin(Painter& p) {
 
 void Background(Painter& p, uint32_t bg) {
     const Rgba base = Hex(bg);
-    p.c.Fill(p.all, [](float x, float y) { return SdCircle(x, y, kC, kC, 62); }, [=](float x, float y) {
-        const float t = Clamp01(Len(x - 48, y - 36) / 110);
-        return Mix(Lighten(base, 0.28f), Darken(base, 0.18f), t);
-    });
+    p.c.Fill(
+        p.all, [](float x, float y) { return SdCircle(x, y, kC, kC, 62); },
+        [=](float x, float y) {
+            const float t = Clamp01(Len(x - 48, y - 36) / 110);
+            return Mix(Lighten(base, 0.28f), Darken(base, 0.18f), t);
+        });
     // A soft light spot behind the figure.
     p.Soft([](float x, float y) { return SdCircle(x, y, kC, 58, 26); }, Rgba{1, 1, 1, 0.12f}, 22);
 }
@@ -296,8 +319,9 @@ void Frame(Painter& p, Rgba ring) {
             const float d = SdCircle(x + 0.5f, y + 0.5f, kC, kC, 61);
             p.c.MaskAlpha(x, y, Clamp01(0.5f - d));
         }
-    p.c.Fill(p.all, [](float x, float y) { return std::fabs(SdCircle(x, y, kC, kC, 61)) - 2.6f; },
-             [=](float, float y) { return Mix(Lighten(ring, 0.35f), Darken(ring, 0.2f), Clamp01((y - 2) / 124)); });
+    p.c.Fill(
+        p.all, [](float x, float y) { return std::fabs(SdCircle(x, y, kC, kC, 61)) - 2.6f; },
+        [=](float, float y) { return Mix(Lighten(ring, 0.35f), Darken(ring, 0.2f), Clamp01((y - 2) / 124)); });
 }
 }  // namespace
 
@@ -326,8 +350,9 @@ void DrawAvatar(Canvas& c, FontSet&, int index) {
 
 void DrawDefaultProfile(Canvas& c) {
     Painter p{c, c.Clip(0, 0, c.Width(), c.Height())};
-    p.c.Fill(p.all, [](float x, float y) { return SdCircle(x, y, kC, kC, 62); },
-             [](float, float y) { return Mix(Hex(0xB9C3D3), Hex(0x7D8AA0), Clamp01(y / 128)); });
+    p.c.Fill(
+        p.all, [](float x, float y) { return SdCircle(x, y, kC, kC, 62); },
+        [](float, float y) { return Mix(Hex(0xB9C3D3), Hex(0x7D8AA0), Clamp01(y / 128)); });
     const Rgba fig = Hex(0xEEF2F8);
     p.Shade([](float x, float y) { return SdEllipse(x, y, kC, 132, 44, 36); }, fig, Hex(0xD5DCE8), 96, 128);
     p.Shade([](float x, float y) { return SdCircle(x, y, kC, 54, 24); }, fig, Hex(0xD5DCE8), 30, 78);
@@ -337,14 +362,21 @@ void DrawDefaultProfile(Canvas& c) {
 void DrawGameIcon(Canvas& c, FontSet& fonts) {
     const Box all = c.Clip(0, 0, c.Width(), c.Height());
     const float s = c.Width() / 256.0f;
-    c.Soft(all, [&](float x, float y) { return SdRoundRect(x, y, 128 * s, 132 * s, 116 * s, 116 * s, 52 * s); }, Rgba{0, 0, 0, 0.4f}, 6 * s);
-    c.Fill(all, [&](float x, float y) { return SdRoundRect(x, y, 128 * s, 128 * s, 116 * s, 116 * s, 52 * s); },
-           [&](float x, float y) {
-               const float t = Clamp01(Len(x - 100 * s, y - 80 * s) / (230 * s));
-               return Mix(Hex(0x3CC06A), Hex(0x0E5A2C), t);
-           });
-    c.FillSolid(all, [&](float x, float y) { return std::fabs(SdRoundRect(x, y, 128 * s, 128 * s, 106 * s, 106 * s, 44 * s)) - 2.5f * s; },
-                Hex(0xF2C94C, 0.9f));
+    c.Soft(
+        all, [&](float x, float y) { return SdRoundRect(x, y, 128 * s, 132 * s, 116 * s, 116 * s, 52 * s); },
+        Rgba{0, 0, 0, 0.4f}, 6 * s);
+    c.Fill(
+        all, [&](float x, float y) { return SdRoundRect(x, y, 128 * s, 128 * s, 116 * s, 116 * s, 52 * s); },
+        [&](float x, float y) {
+            const float t = Clamp01(Len(x - 100 * s, y - 80 * s) / (230 * s));
+            return Mix(Hex(0x3CC06A), Hex(0x0E5A2C), t);
+        });
+    c.FillSolid(
+        all,
+        [&](float x, float y) {
+            return std::fabs(SdRoundRect(x, y, 128 * s, 128 * s, 106 * s, 106 * s, 44 * s)) - 2.5f * s;
+        },
+        Hex(0xF2C94C, 0.9f));
     // A fanned pair of cards behind a big gold spade.
     for (int k = 0; k < 2; ++k) {
         const float rot = (k == 0 ? -0.28f : 0.22f);
@@ -354,9 +386,11 @@ void DrawGameIcon(Canvas& c, FontSet& fonts) {
             const float dx = x - ox, dy = y - oy;
             return SdRoundRect(ox + dx * cs - dy * sn, oy + dx * sn + dy * cs, ox, oy, 46 * s, 64 * s, 9 * s);
         };
-        c.Soft(all, [&](float x, float y) { return card(x, y - 3 * s); }, Rgba{0, 0, 0, 0.35f}, 5 * s);
+        c.Soft(
+            all, [&](float x, float y) { return card(x, y - 3 * s); }, Rgba{0, 0, 0, 0.35f}, 5 * s);
         c.FillSolid(all, card, Hex(0xFDFBF5));
-        c.FillSolid(all, [&](float x, float y) { return std::fabs(card(x, y)) - 0.8f * s; }, Hex(0xB5AC9A));
+        c.FillSolid(
+            all, [&](float x, float y) { return std::fabs(card(x, y)) - 0.8f * s; }, Hex(0xB5AC9A));
     }
     TTF_Font* f = fonts.Get(int(200 * s), FontFace::Sans);
     c.GlyphFit(f, SuitGlyph('K'), 129 * s, 131 * s, 104 * s, Rgba{0, 0, 0, 0.35f});

@@ -16,12 +16,14 @@ float BodySdf(float x, float y) { return SdRoundRect(x, y, kCx, kCy, kHw, kHh, k
 
 void PaintBody(Canvas& c) {
     const Box all = c.Clip(0, 0, kW, kH);
-    c.Soft(all, [](float x, float y) { return SdRoundRect(x, y, kCx, kCy + 1.6f, kHw - 0.5f, kHh - 0.5f, kRadius); },
-           Rgba{0, 0, 0, 0.42f}, 2.2f);
+    c.Soft(
+        all, [](float x, float y) { return SdRoundRect(x, y, kCx, kCy + 1.6f, kHw - 0.5f, kHh - 0.5f, kRadius); },
+        Rgba{0, 0, 0, 0.42f}, 2.2f);
     // Border: a darker body, the ivory face 1.2 px inside.
     c.FillSolid(all, BodySdf, Hex(0x9C9484));
-    c.Fill(all, [](float x, float y) { return BodySdf(x, y) + 1.2f; },
-           [](float, float y) { return Mix(pal::kIvoryTop, pal::kIvoryBottom, Clamp01((y - 4) / 200)); });
+    c.Fill(
+        all, [](float x, float y) { return BodySdf(x, y) + 1.2f; },
+        [](float, float y) { return Mix(pal::kIvoryTop, pal::kIvoryBottom, Clamp01((y - 4) / 200)); });
 }
 
 // Every face starts from the same body; paint it once.
@@ -35,7 +37,7 @@ void DrawBody(Canvas& c) {
 }
 
 const char* RankText(int value) {
-    static const std::array<const char*, 15> names = {"", "", "2", "3", "4", "5", "6", "7",
+    static const std::array<const char*, 15> names = {"",  "",  "2",  "3", "4", "5", "6", "7",
                                                       "8", "9", "10", "J", "Q", "K", "A"};
     return (value >= 2 && value <= 14) ? names[size_t(value)] : "?";
 }
@@ -56,11 +58,11 @@ std::vector<Pip> PipLayout(int value) {
         case 7: return {{L, 0}, {R, 0}, {C, 0.25f}, {L, 0.5f}, {R, 0.5f}, {L, 1}, {R, 1}};
         case 8: return {{L, 0}, {R, 0}, {C, 0.25f}, {L, 0.5f}, {R, 0.5f}, {C, 0.75f}, {L, 1}, {R, 1}};
         case 9:
-            return {{L, 0}, {R, 0}, {L, 1 / 3.0f}, {R, 1 / 3.0f}, {C, 0.5f},
-                    {L, 2 / 3.0f}, {R, 2 / 3.0f}, {L, 1}, {R, 1}};
+            return {{L, 0},        {R, 0},        {L, 1 / 3.0f}, {R, 1 / 3.0f}, {C, 0.5f},
+                    {L, 2 / 3.0f}, {R, 2 / 3.0f}, {L, 1},        {R, 1}};
         case 10:
-            return {{L, 0}, {R, 0}, {C, 1 / 6.0f}, {L, 1 / 3.0f}, {R, 1 / 3.0f},
-                    {L, 2 / 3.0f}, {R, 2 / 3.0f}, {C, 5 / 6.0f}, {L, 1}, {R, 1}};
+            return {{L, 0},        {R, 0},        {C, 1 / 6.0f}, {L, 1 / 3.0f}, {R, 1 / 3.0f},
+                    {L, 2 / 3.0f}, {R, 2 / 3.0f}, {C, 5 / 6.0f}, {L, 1},        {R, 1}};
         default: return {};
     }
 }
@@ -75,16 +77,40 @@ struct FaceLayout {
     float aceHeight, aceSpadeHeight, aceRingInner, aceRingOuter;
 };
 
-constexpr FaceLayout kStandardFace{.indexX = 20, .rankY = 23, .rankHeight = 27, .rankWidth = 27, .suitY = 52,
-                                   .suitHeight = 21, .pipColumns = {50, 75, 100}, .pipHeight = 27,
-                                   .courtHalfWidth = 37, .courtFigure = 34, .courtRank = 44, .courtSuit = 28,
-                                   .aceHeight = 62, .aceSpadeHeight = 64, .aceRingInner = 44, .aceRingOuter = 48};
+constexpr FaceLayout kStandardFace{.indexX = 20,
+                                   .rankY = 23,
+                                   .rankHeight = 27,
+                                   .rankWidth = 27,
+                                   .suitY = 52,
+                                   .suitHeight = 21,
+                                   .pipColumns = {50, 75, 100},
+                                   .pipHeight = 27,
+                                   .courtHalfWidth = 37,
+                                   .courtFigure = 34,
+                                   .courtRank = 44,
+                                   .courtSuit = 28,
+                                   .aceHeight = 62,
+                                   .aceSpadeHeight = 64,
+                                   .aceRingInner = 44,
+                                   .aceRingOuter = 48};
 // The corner holds a rank 40 px tall over a 30 px suit, inside the 56 px strip a card of
 // the fanned hand shows under the next one.
-constexpr FaceLayout kLargeFace{.indexX = 26, .rankY = 30, .rankHeight = 40, .rankWidth = 36, .suitY = 71,
-                                .suitHeight = 30, .pipColumns = {61, 75, 89}, .pipHeight = 22,
-                                .courtHalfWidth = 27, .courtFigure = 28, .courtRank = 38, .courtSuit = 24,
-                                .aceHeight = 50, .aceSpadeHeight = 52, .aceRingInner = 36, .aceRingOuter = 40};
+constexpr FaceLayout kLargeFace{.indexX = 26,
+                                .rankY = 30,
+                                .rankHeight = 40,
+                                .rankWidth = 36,
+                                .suitY = 71,
+                                .suitHeight = 30,
+                                .pipColumns = {61, 75, 89},
+                                .pipHeight = 22,
+                                .courtHalfWidth = 27,
+                                .courtFigure = 28,
+                                .courtRank = 38,
+                                .courtSuit = 24,
+                                .aceHeight = 50,
+                                .aceSpadeHeight = 52,
+                                .aceRingInner = 36,
+                                .aceRingOuter = 40};
 
 const FaceLayout& LayoutOf(CardStyle style) { return style.largeIndex ? kLargeFace : kStandardFace; }
 
@@ -123,14 +149,15 @@ void DrawCourt(Canvas& c, FontSet& fonts, char suit, int value, CardStyle style)
     const float halfWidth = l.courtHalfWidth;
     auto frame = [halfWidth](float x, float y) { return SdRoundRect(x, y, kCx, kCy - 1, halfWidth, 78, 6); };
     c.FillSolid(all, frame, pal::kGoldDark);
-    c.Fill(all, [&](float x, float y) { return frame(x, y) + 1.5f; },
-           [&](float x, float y) {
-               const float d = Len((x - kCx) / (halfWidth + 3), (y - kCy) / 80);
-               return Mix(wash.light, wash.deep, Clamp01(d));
-           });
+    c.Fill(
+        all, [&](float x, float y) { return frame(x, y) + 1.5f; },
+        [&](float x, float y) {
+            const float d = Len((x - kCx) / (halfWidth + 3), (y - kCy) / 80);
+            return Mix(wash.light, wash.deep, Clamp01(d));
+        });
     // A thin inner line for the engraved look.
-    c.FillSolid(all, [&](float x, float y) { return std::fabs(frame(x, y) + 5) - 0.6f; },
-                WithAlpha(pal::kGoldDark, 0.7f));
+    c.FillSolid(
+        all, [&](float x, float y) { return std::fabs(frame(x, y) + 5) - 0.6f; }, WithAlpha(pal::kGoldDark, 0.7f));
     static const char* crowns[] = {"\u265E", "\u265B", "\u265A"};  // knight, queen, king
     TTF_Font* sym = fonts.Get(72, FontFace::Sans);
     c.GlyphFit(sym, crowns[value - 11], kCx, 62, l.courtFigure, WithAlpha(ink, 0.92f));
@@ -175,10 +202,12 @@ void DrawCardFace(Canvas& c, FontSet& fonts, char suit, int value, CardStyle sty
             const Box all = c.Clip(0, 0, kW, kH);
             // The ace of spades gets its traditional flourish: a ringed, larger pip.
             const float inner = l.aceRingInner, outer = l.aceRingOuter;
-            c.FillSolid(all, [inner](float x, float y) { return std::fabs(SdCircle(x, y, kCx, kCy, inner)) - 1.2f; },
-                        WithAlpha(pal::kGoldDark, 0.85f));
-            c.FillSolid(all, [outer](float x, float y) { return std::fabs(SdCircle(x, y, kCx, kCy, outer)) - 0.6f; },
-                        WithAlpha(pal::kGoldDark, 0.6f));
+            c.FillSolid(
+                all, [inner](float x, float y) { return std::fabs(SdCircle(x, y, kCx, kCy, inner)) - 1.2f; },
+                WithAlpha(pal::kGoldDark, 0.85f));
+            c.FillSolid(
+                all, [outer](float x, float y) { return std::fabs(SdCircle(x, y, kCx, kCy, outer)) - 0.6f; },
+                WithAlpha(pal::kGoldDark, 0.6f));
             c.GlyphFit(fonts.Get(140, FontFace::Sans), SuitGlyph(suit), kCx, kCy, l.aceSpadeHeight, ink);
         } else {
             c.GlyphFit(fonts.Get(140, FontFace::Sans), SuitGlyph(suit), kCx, kCy, l.aceHeight, ink);
@@ -210,13 +239,17 @@ void DrawCardBack(Canvas& c, FontSet& fonts) {
         const float sheen = Clamp01(1 - Len(x - 30, y - 20) / 170);
         return Lighten(base, 0.12f * sheen);
     });
-    c.FillSolid(all, [&](float x, float y) { return std::fabs(inner(x, y) + 4) - 0.8f; }, Hex(0xDCE7FF, 0.75f));
+    c.FillSolid(
+        all, [&](float x, float y) { return std::fabs(inner(x, y) + 4) - 0.8f; }, Hex(0xDCE7FF, 0.75f));
     // Gold medallion with a dark spade.
-    c.Soft(all, [](float x, float y) { return SdCircle(x, y, kCx, kCy + 1.5f, 30); }, Rgba{0, 0, 0, 0.45f}, 3);
-    c.Fill(all, [](float x, float y) { return SdCircle(x, y, kCx, kCy, 30); },
-           [](float, float y) { return Mix(pal::kGoldLight, pal::kGoldDark, Clamp01((y - 76) / 56)); });
-    c.Fill(all, [](float x, float y) { return SdCircle(x, y, kCx, kCy, 25); },
-           [](float, float y) { return Mix(Hex(0x243C74), Hex(0x10214A), Clamp01((y - 80) / 50)); });
+    c.Soft(
+        all, [](float x, float y) { return SdCircle(x, y, kCx, kCy + 1.5f, 30); }, Rgba{0, 0, 0, 0.45f}, 3);
+    c.Fill(
+        all, [](float x, float y) { return SdCircle(x, y, kCx, kCy, 30); },
+        [](float, float y) { return Mix(pal::kGoldLight, pal::kGoldDark, Clamp01((y - 76) / 56)); });
+    c.Fill(
+        all, [](float x, float y) { return SdCircle(x, y, kCx, kCy, 25); },
+        [](float, float y) { return Mix(Hex(0x243C74), Hex(0x10214A), Clamp01((y - 80) / 50)); });
     c.GlyphFit(fonts.Get(80, FontFace::Sans), SuitGlyph('K'), kCx, kCy - 0.5f, 30, pal::kGoldLight);
 }
 
@@ -224,10 +257,11 @@ void DrawCardHighlight(Canvas& c) {
     const Box all = c.Clip(0, 0, c.Width(), c.Height());
     const float cx = c.Width() / 2.0f, cy = c.Height() / 2.0f;
     const float hw = cx - 12, hh = cy - 12;
-    c.Soft(all, [&](float x, float y) { return std::fabs(SdRoundRect(x, y, cx, cy, hw, hh, 13)) - 2; },
-           WithAlpha(pal::kGoldLight, 0.95f), 6);
-    c.FillSolid(all, [&](float x, float y) { return std::fabs(SdRoundRect(x, y, cx, cy, hw, hh, 13)) - 1.2f; },
-                Hex(0xFFF2B8));
+    c.Soft(
+        all, [&](float x, float y) { return std::fabs(SdRoundRect(x, y, cx, cy, hw, hh, 13)) - 2; },
+        WithAlpha(pal::kGoldLight, 0.95f), 6);
+    c.FillSolid(
+        all, [&](float x, float y) { return std::fabs(SdRoundRect(x, y, cx, cy, hw, hh, 13)) - 1.2f; }, Hex(0xFFF2B8));
 }
 
 void DrawSuitIcon(Canvas& c, FontSet& fonts, char suit) {

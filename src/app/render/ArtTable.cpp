@@ -130,8 +130,10 @@ SDL_Surface* DrawFeltSurface(int index, FontSet& fonts) {
     constexpr int kLogo = 300;
     Canvas logo(kLogo, kLogo);
     const Box lb = logo.Clip(0, 0, kLogo, kLogo);
-    logo.FillSolid(lb, [](float x, float y) { return std::fabs(SdCircle(x, y, 150, 150, 128)) - 2.0f; }, Rgba{1, 1, 1, 1});
-    logo.FillSolid(lb, [](float x, float y) { return std::fabs(SdCircle(x, y, 150, 150, 118)) - 0.8f; }, Rgba{1, 1, 1, 1});
+    logo.FillSolid(
+        lb, [](float x, float y) { return std::fabs(SdCircle(x, y, 150, 150, 128)) - 2.0f; }, Rgba{1, 1, 1, 1});
+    logo.FillSolid(
+        lb, [](float x, float y) { return std::fabs(SdCircle(x, y, 150, 150, 118)) - 0.8f; }, Rgba{1, 1, 1, 1});
     logo.GlyphFit(fonts.Get(220, FontFace::Sans), SuitGlyph('K'), 150, 146, 150, Rgba{1, 1, 1, 1});
     const int ox = int(cx) - kLogo / 2, oy = int(cy) - 20 - kLogo / 2;
     for (int y = 0; y < kLogo; ++y) {
@@ -154,22 +156,32 @@ SDL_Surface* DrawFeltSurface(int index, FontSet& fonts) {
 void DrawCoin(Canvas& c, FontSet& fonts) {
     const Box all = c.Clip(0, 0, c.Width(), c.Height());
     const float cx = 32, cy = 31, r = 28;
-    c.Soft(all, [&](float x, float y) { return SdCircle(x, y, cx + 0.5f, cy + 2, r); }, Rgba{0, 0, 0, 0.45f}, 2.5f);
+    c.Soft(
+        all, [&](float x, float y) { return SdCircle(x, y, cx + 0.5f, cy + 2, r); }, Rgba{0, 0, 0, 0.45f}, 2.5f);
     // Milled edge, face, raised inner ring.
-    c.Fill(all, [&](float x, float y) { return SdCircle(x, y, cx, cy, r); },
-           [&](float x, float y) { return Mix(Hex(0xFFE58A), Hex(0xB46F10), Clamp01(((x - cx) + (y - cy)) / (2.4f * r) + 0.5f)); });
-    c.Fill(all, [&](float x, float y) { return SdCircle(x, y, cx, cy, r - 3.5f); },
-           [&](float x, float y) { return Mix(Hex(0xF9C846), Hex(0xD08E1A), Clamp01(((x - cx) + (y - cy)) / (2 * r) + 0.5f)); });
-    c.FillSolid(all, [&](float x, float y) { return std::fabs(SdCircle(x, y, cx, cy, r - 7)) - 0.9f; }, Hex(0xFFF0B0, 0.8f));
-    c.FillSolid(all, [&](float x, float y) { return std::fabs(SdCircle(x, y, cx + 0.6f, cy + 0.6f, r - 7)) - 0.7f; },
-                Hex(0x9A5C0C, 0.5f));
+    c.Fill(
+        all, [&](float x, float y) { return SdCircle(x, y, cx, cy, r); },
+        [&](float x, float y) {
+            return Mix(Hex(0xFFE58A), Hex(0xB46F10), Clamp01(((x - cx) + (y - cy)) / (2.4f * r) + 0.5f));
+        });
+    c.Fill(
+        all, [&](float x, float y) { return SdCircle(x, y, cx, cy, r - 3.5f); },
+        [&](float x, float y) {
+            return Mix(Hex(0xF9C846), Hex(0xD08E1A), Clamp01(((x - cx) + (y - cy)) / (2 * r) + 0.5f));
+        });
+    c.FillSolid(
+        all, [&](float x, float y) { return std::fabs(SdCircle(x, y, cx, cy, r - 7)) - 0.9f; }, Hex(0xFFF0B0, 0.8f));
+    c.FillSolid(
+        all, [&](float x, float y) { return std::fabs(SdCircle(x, y, cx + 0.6f, cy + 0.6f, r - 7)) - 0.7f; },
+        Hex(0x9A5C0C, 0.5f));
     // Embossed spade: dark offset below, light above.
     TTF_Font* f = fonts.Get(72, FontFace::Sans);
     c.GlyphFit(f, SuitGlyph('K'), cx + 1, cy + 1.5f, 24, Hex(0x8A520A, 0.8f));
     c.GlyphFit(f, SuitGlyph('K'), cx, cy, 24, Hex(0xFFF3C4));
     c.GlyphFit(f, SuitGlyph('K'), cx, cy + 0.8f, 22, Hex(0xF0B53A));
     // Shine.
-    c.Soft(all, [&](float x, float y) { return SdEllipse(x, y, cx - 9, cy - 12, 9, 4); }, Rgba{1, 1, 1, 0.35f}, 3);
+    c.Soft(
+        all, [&](float x, float y) { return SdEllipse(x, y, cx - 9, cy - 12, 9, 4); }, Rgba{1, 1, 1, 0.35f}, 3);
 }
 
 void DrawChips(Canvas& c) {
@@ -184,7 +196,9 @@ void DrawChips(Canvas& c) {
             const float box = std::max(std::fabs(x - cx) - rx, std::fabs(y - (cy + depth / 2)) - depth / 2);
             return std::min(e1, box);
         };
-        c.Soft(all, [&](float x, float y) { return SdEllipse(x, y, cx, cy + depth + 2, rx, ry); }, Rgba{0, 0, 0, 0.35f}, 2.5f);
+        c.Soft(
+            all, [&](float x, float y) { return SdEllipse(x, y, cx, cy + depth + 2, rx, ry); }, Rgba{0, 0, 0, 0.35f},
+            2.5f);
         c.Fill(all, sideSdf, [&](float x, float) {
             const float a = std::asin(std::clamp((x - cx) / rx, -1.0f, 1.0f));
             const float band = std::fmod(a / (kPi / 7) + 10.25f, 1.0f);
@@ -192,39 +206,48 @@ void DrawChips(Canvas& c) {
             if (band < 0.38f) side = Hex(0xF2F2F2);
             return Darken(side, 0.25f * std::fabs((x - cx) / rx));
         });
-        c.Fill(all, [&](float x, float y) { return SdEllipse(x, y, cx, cy, rx, ry); },
-               [&](float x, float y) {
-                   // Edge spots around the rim of the top face.
-                   const float ang = std::atan2((y - cy) / ry, (x - cx) / rx);
-                   const float rr = Len((x - cx) / rx, (y - cy) / ry);
-                   Rgba top = Lighten(col, 0.12f);
-                   if (rr > 0.72f && std::fmod(ang / (kPi / 4) + 8.25f, 1.0f) < 0.45f) top = Hex(0xF6F6F6);
-                   if (rr < 0.52f) top = Lighten(col, 0.22f);
-                   return top;
-               });
-        c.FillSolid(all, [&](float x, float y) { return std::fabs(SdEllipse(x, y, cx, cy, rx * 0.52f, ry * 0.52f)) - 0.7f; },
-                    Hex(0xFFFFFF, 0.6f));
+        c.Fill(
+            all, [&](float x, float y) { return SdEllipse(x, y, cx, cy, rx, ry); },
+            [&](float x, float y) {
+                // Edge spots around the rim of the top face.
+                const float ang = std::atan2((y - cy) / ry, (x - cx) / rx);
+                const float rr = Len((x - cx) / rx, (y - cy) / ry);
+                Rgba top = Lighten(col, 0.12f);
+                if (rr > 0.72f && std::fmod(ang / (kPi / 4) + 8.25f, 1.0f) < 0.45f) top = Hex(0xF6F6F6);
+                if (rr < 0.52f) top = Lighten(col, 0.22f);
+                return top;
+            });
+        c.FillSolid(
+            all, [&](float x, float y) { return std::fabs(SdEllipse(x, y, cx, cy, rx * 0.52f, ry * 0.52f)) - 0.7f; },
+            Hex(0xFFFFFF, 0.6f));
     }
 }
 
 void DrawDealer(Canvas& c, FontSet& fonts) {
     const Box all = c.Clip(0, 0, c.Width(), c.Height());
     const float cx = 24, cy = 23, r = 20;
-    c.Soft(all, [&](float x, float y) { return SdCircle(x, y, cx, cy + 1.5f, r); }, Rgba{0, 0, 0, 0.5f}, 2.5f);
-    c.Fill(all, [&](float x, float y) { return SdCircle(x, y, cx, cy, r); },
-           [&](float, float y) { return Mix(Hex(0xFFF4D0), Hex(0xE2C27A), Clamp01((y - 4) / 40)); });
-    c.FillSolid(all, [&](float x, float y) { return std::fabs(SdCircle(x, y, cx, cy, r - 3)) - 1.1f; }, pal::kGoldDark);
+    c.Soft(
+        all, [&](float x, float y) { return SdCircle(x, y, cx, cy + 1.5f, r); }, Rgba{0, 0, 0, 0.5f}, 2.5f);
+    c.Fill(
+        all, [&](float x, float y) { return SdCircle(x, y, cx, cy, r); },
+        [&](float, float y) { return Mix(Hex(0xFFF4D0), Hex(0xE2C27A), Clamp01((y - 4) / 40)); });
+    c.FillSolid(
+        all, [&](float x, float y) { return std::fabs(SdCircle(x, y, cx, cy, r - 3)) - 1.1f; }, pal::kGoldDark);
     c.GlyphFit(fonts.Get(48, FontFace::SansBold), "D", cx, cy, 19, pal::kInkDark);
 }
 
 void DrawRedBadge(Canvas& c) {
     const Box all = c.Clip(0, 0, c.Width(), c.Height());
     const float cx = 22, cy = 21, r = 18;
-    c.Soft(all, [&](float x, float y) { return SdCircle(x, y, cx, cy + 1.5f, r + 1); }, Rgba{0, 0, 0, 0.45f}, 2.5f);
-    c.FillSolid(all, [&](float x, float y) { return SdCircle(x, y, cx, cy, r + 1.8f); }, Hex(0xFFFFFF));
-    c.Fill(all, [&](float x, float y) { return SdCircle(x, y, cx, cy, r); },
-           [&](float, float y) { return Mix(Hex(0xFF6B5E), Hex(0xC8102E), Clamp01((y - 4) / 36)); });
-    c.Soft(all, [&](float x, float y) { return SdEllipse(x, y, cx, cy - 9, 10, 4); }, Rgba{1, 1, 1, 0.28f}, 2.5f);
+    c.Soft(
+        all, [&](float x, float y) { return SdCircle(x, y, cx, cy + 1.5f, r + 1); }, Rgba{0, 0, 0, 0.45f}, 2.5f);
+    c.FillSolid(
+        all, [&](float x, float y) { return SdCircle(x, y, cx, cy, r + 1.8f); }, Hex(0xFFFFFF));
+    c.Fill(
+        all, [&](float x, float y) { return SdCircle(x, y, cx, cy, r); },
+        [&](float, float y) { return Mix(Hex(0xFF6B5E), Hex(0xC8102E), Clamp01((y - 4) / 36)); });
+    c.Soft(
+        all, [&](float x, float y) { return SdEllipse(x, y, cx, cy - 9, 10, 4); }, Rgba{1, 1, 1, 0.28f}, 2.5f);
 }
 
 void DrawSpadeBadge(Canvas& c, FontSet& fonts) {
@@ -232,11 +255,16 @@ void DrawSpadeBadge(Canvas& c, FontSet& fonts) {
     const Box all = c.Clip(0, 0, c.Width(), c.Height());
     const float k = c.Width() / 112.0f;
     const float cx = 56 * k, cy = 55 * k, r = 46 * k;
-    c.Soft(all, [&](float x, float y) { return SdCircle(x, y, cx, cy, r + 4 * k); }, Hex(0xFFD45A, 0.55f), 7 * k);
-    c.Fill(all, [&](float x, float y) { return SdCircle(x, y, cx, cy, r); },
-           [&](float x, float y) { return Mix(pal::kGoldLight, pal::kGoldDark, Clamp01(((x - cx) + (y - cy)) / (2.2f * r) + 0.5f)); });
-    c.Fill(all, [&](float x, float y) { return SdCircle(x, y, cx, cy, r - 5 * k); },
-           [&](float, float y) { return Mix(Hex(0x2A3552), Hex(0x0E1424), Clamp01((y - 14 * k) / (84 * k))); });
+    c.Soft(
+        all, [&](float x, float y) { return SdCircle(x, y, cx, cy, r + 4 * k); }, Hex(0xFFD45A, 0.55f), 7 * k);
+    c.Fill(
+        all, [&](float x, float y) { return SdCircle(x, y, cx, cy, r); },
+        [&](float x, float y) {
+            return Mix(pal::kGoldLight, pal::kGoldDark, Clamp01(((x - cx) + (y - cy)) / (2.2f * r) + 0.5f));
+        });
+    c.Fill(
+        all, [&](float x, float y) { return SdCircle(x, y, cx, cy, r - 5 * k); },
+        [&](float, float y) { return Mix(Hex(0x2A3552), Hex(0x0E1424), Clamp01((y - 14 * k) / (84 * k))); });
     TTF_Font* f = fonts.Get(int(80 * k), FontFace::Sans);
     // The spade in two halves pulled apart along a jagged crack.
     Canvas spade(c.Width(), c.Height());
@@ -279,8 +307,9 @@ void DrawSpadeBadge(Canvas& c, FontSet& fonts) {
             const float shade = Clamp01((py - (cy - 28 * k)) / (60 * k));
             c.Blend(x, y, Mix(Hex(0xFFFFFF), Hex(0xB8C2D8), shade), a);
         }
-    c.FillSolid(all, [&](float x, float y) { return std::fabs(SdCircle(x, y, cx, cy, r - 5 * k)) - 0.8f * k; },
-                Hex(0x6B4A12, 0.8f));
+    c.FillSolid(
+        all, [&](float x, float y) { return std::fabs(SdCircle(x, y, cx, cy, r - 5 * k)) - 0.8f * k; },
+        Hex(0x6B4A12, 0.8f));
 }
 
 void DrawGlow(Canvas& c) {
@@ -318,7 +347,8 @@ void DrawSpinner(Canvas& c) {
             c.Blend(x, y, Rgba{1, 1, 1, 0.15f + 0.85f * fade * fade}, 0.5f - d);
         }
     const Box all = c.Clip(0, 0, 64, 64);
-    c.FillSolid(all, [&](float x, float y) { return SdCircle(x, y, cx, cy - r, th + 0.6f); }, Rgba{1, 1, 1, 1});
+    c.FillSolid(
+        all, [&](float x, float y) { return SdCircle(x, y, cx, cy - r, th + 0.6f); }, Rgba{1, 1, 1, 1});
 }
 
 void FillStar(Canvas& c, float cx, float cy, float outer, float inner, Rgba top, Rgba bottom) {
@@ -331,14 +361,16 @@ void FillStar(Canvas& c, float cx, float cy, float outer, float inner, Rgba top,
     }
     const Box b = c.Clip(cx - outer - 2, cy - outer - 2, cx + outer + 2, cy + outer + 2);
     // Slightly rounded points read softer at small sizes.
-    c.Fill(b, [&](float x, float y) { return SdPolygon(x, y, pts) - 1.2f; },
-           [&](float, float y) { return Mix(top, bottom, Clamp01((y - (cy - outer)) / (2 * outer))); });
+    c.Fill(
+        b, [&](float x, float y) { return SdPolygon(x, y, pts) - 1.2f; },
+        [&](float, float y) { return Mix(top, bottom, Clamp01((y - (cy - outer)) / (2 * outer))); });
 }
 
 void DrawStar(Canvas& c) {
     const Box all = c.Clip(0, 0, 64, 64);
     std::vector<float> pts;
-    c.Soft(all, [&](float x, float y) { return SdCircle(x, y, 32, 35, 22); }, Rgba{0, 0, 0, 0.25f}, 6);
+    c.Soft(
+        all, [&](float x, float y) { return SdCircle(x, y, 32, 35, 22); }, Rgba{0, 0, 0, 0.25f}, 6);
     FillStar(c, 32, 33, 29, 12.5f, Hex(0x9A5A08), Hex(0x7A4606));
     FillStar(c, 32, 33, 26, 11, pal::kGoldLight, Hex(0xE89A1C));
     // Highlight on the upper facets.
@@ -349,42 +381,53 @@ void DrawWheel(Canvas& c, FontSet& fonts) {
     const Box all = c.Clip(0, 0, c.Width(), c.Height());
     const float cx = 260, cy = 260, R = 250;
     const Rgba colors[6] = {Hex(0xE84A5F), Hex(0xF5B83D), Hex(0x3E8EDE), Hex(0x43B581), Hex(0x9B59D0), Hex(0xF57C3B)};
-    c.Soft(all, [&](float x, float y) { return SdCircle(x, y, cx, cy + 4, R); }, Rgba{0, 0, 0, 0.5f}, 6);
+    c.Soft(
+        all, [&](float x, float y) { return SdCircle(x, y, cx, cy + 4, R); }, Rgba{0, 0, 0, 0.5f}, 6);
     // Gold rim.
-    c.Fill(all, [&](float x, float y) { return SdCircle(x, y, cx, cy, R); },
-           [&](float x, float y) { return Mix(pal::kGoldLight, pal::kGoldDark, Clamp01(((x - cx) + (y - cy)) / (2.2f * R) + 0.5f)); });
+    c.Fill(
+        all, [&](float x, float y) { return SdCircle(x, y, cx, cy, R); },
+        [&](float x, float y) {
+            return Mix(pal::kGoldLight, pal::kGoldDark, Clamp01(((x - cx) + (y - cy)) / (2.2f * R) + 0.5f));
+        });
     const float inner = R - 22;
-    c.Fill(all, [&](float x, float y) { return SdCircle(x, y, cx, cy, inner); },
-           [&](float x, float y) {
-               const float dx = x - cx, dy = y - cy;
-               // Sector 0 is centred at the top; sectors run clockwise.
-               float ang = std::atan2(dx, -dy) + kPi / 12;
-               if (ang < 0) ang += 2 * kPi;
-               const int sector = int(ang / (kPi / 6)) % 12;
-               const float within = std::fmod(ang, kPi / 6) / (kPi / 6);
-               const float rr = Len(dx, dy) / inner;
-               Rgba col = colors[sector % 6];
-               col = Mix(Lighten(col, 0.18f), Darken(col, 0.18f), rr);
-               // White divider lines.
-               const float edgePx = std::min(within, 1 - within) * (kPi / 6) * Len(dx, dy);
-               if (edgePx < 2.0f) col = Mix(Hex(0xFFFFFF), col, SmoothStep(0.8f, 2.0f, edgePx));
-               return col;
-           });
-    c.FillSolid(all, [&](float x, float y) { return std::fabs(SdCircle(x, y, cx, cy, inner)) - 1.5f; }, Hex(0x8A560E));
+    c.Fill(
+        all, [&](float x, float y) { return SdCircle(x, y, cx, cy, inner); },
+        [&](float x, float y) {
+            const float dx = x - cx, dy = y - cy;
+            // Sector 0 is centred at the top; sectors run clockwise.
+            float ang = std::atan2(dx, -dy) + kPi / 12;
+            if (ang < 0) ang += 2 * kPi;
+            const int sector = int(ang / (kPi / 6)) % 12;
+            const float within = std::fmod(ang, kPi / 6) / (kPi / 6);
+            const float rr = Len(dx, dy) / inner;
+            Rgba col = colors[sector % 6];
+            col = Mix(Lighten(col, 0.18f), Darken(col, 0.18f), rr);
+            // White divider lines.
+            const float edgePx = std::min(within, 1 - within) * (kPi / 6) * Len(dx, dy);
+            if (edgePx < 2.0f) col = Mix(Hex(0xFFFFFF), col, SmoothStep(0.8f, 2.0f, edgePx));
+            return col;
+        });
+    c.FillSolid(
+        all, [&](float x, float y) { return std::fabs(SdCircle(x, y, cx, cy, inner)) - 1.5f; }, Hex(0x8A560E));
     // Bulbs around the rim.
     for (int i = 0; i < 24; ++i) {
         const float a = i * kPi / 12;
         const float bx = cx + (R - 11) * std::sin(a), by = cy - (R - 11) * std::cos(a);
         const Box near = c.Clip(bx - 10, by - 10, bx + 10, by + 10);
-        c.Soft(near, [&](float x, float y) { return SdCircle(x, y, bx, by, 4); }, Hex(0xFFF7D6, 0.9f), 3.5f);
-        c.FillSolid(near, [&](float x, float y) { return SdCircle(x, y, bx, by, 3.4f); }, Hex(0xFFFFFF));
+        c.Soft(
+            near, [&](float x, float y) { return SdCircle(x, y, bx, by, 4); }, Hex(0xFFF7D6, 0.9f), 3.5f);
+        c.FillSolid(
+            near, [&](float x, float y) { return SdCircle(x, y, bx, by, 3.4f); }, Hex(0xFFFFFF));
     }
     // Hub.
-    c.Soft(all, [&](float x, float y) { return SdCircle(x, y, cx, cy + 3, 46); }, Rgba{0, 0, 0, 0.45f}, 5);
-    c.Fill(all, [&](float x, float y) { return SdCircle(x, y, cx, cy, 46); },
-           [&](float, float y) { return Mix(pal::kGoldLight, pal::kGoldDark, Clamp01((y - (cy - 46)) / 92)); });
-    c.Fill(all, [&](float x, float y) { return SdCircle(x, y, cx, cy, 38); },
-           [&](float, float y) { return Mix(Hex(0x2A3552), Hex(0x10182C), Clamp01((y - (cy - 38)) / 76)); });
+    c.Soft(
+        all, [&](float x, float y) { return SdCircle(x, y, cx, cy + 3, 46); }, Rgba{0, 0, 0, 0.45f}, 5);
+    c.Fill(
+        all, [&](float x, float y) { return SdCircle(x, y, cx, cy, 46); },
+        [&](float, float y) { return Mix(pal::kGoldLight, pal::kGoldDark, Clamp01((y - (cy - 46)) / 92)); });
+    c.Fill(
+        all, [&](float x, float y) { return SdCircle(x, y, cx, cy, 38); },
+        [&](float, float y) { return Mix(Hex(0x2A3552), Hex(0x10182C), Clamp01((y - (cy - 38)) / 76)); });
     c.GlyphFit(fonts.Get(96, FontFace::Sans), SuitGlyph('K'), cx, cy, 40, pal::kGoldLight);
 }
 
@@ -393,10 +436,14 @@ void DrawWheelPointer(Canvas& c) {
     // A rounded head with a tip pointing down.
     const std::vector<float> tri = {12, 30, 52, 30, 32, 76};
     auto shape = [&](float x, float y) { return std::min(SdCircle(x, y, 32, 28, 22), SdPolygon(x, y, tri)); };
-    c.Soft(all, [&](float x, float y) { return shape(x, y - 3); }, Rgba{0, 0, 0, 0.45f}, 3);
-    c.Fill(all, shape, [](float x, float y) { return Mix(pal::kGoldLight, pal::kGoldDark, Clamp01((x - 10) / 60 + (y - 6) / 120)); });
-    c.Fill(all, [&](float x, float y) { return SdCircle(x, y, 32, 28, 10); },
-           [](float, float y) { return Mix(Hex(0xE84A5F), Hex(0x9C1B2E), Clamp01((y - 18) / 20)); });
+    c.Soft(
+        all, [&](float x, float y) { return shape(x, y - 3); }, Rgba{0, 0, 0, 0.45f}, 3);
+    c.Fill(all, shape, [](float x, float y) {
+        return Mix(pal::kGoldLight, pal::kGoldDark, Clamp01((x - 10) / 60 + (y - 6) / 120));
+    });
+    c.Fill(
+        all, [&](float x, float y) { return SdCircle(x, y, 32, 28, 10); },
+        [](float, float y) { return Mix(Hex(0xE84A5F), Hex(0x9C1B2E), Clamp01((y - 18) / 20)); });
 }
 
 }  // namespace spades::render

@@ -26,23 +26,31 @@ template <class Sdf>
 void BevelBody(Canvas& c, Box all, Sdf&& body, float top, float bottom, ButtonColors bc) {
     const Rgba t = Hex(bc.top), b = Hex(bc.bottom), e = Hex(bc.edge);
     // Drop shadow and the darker lip below the face.
-    c.Soft(all, [&](float x, float y) { return body(x, y - 6); }, Rgba{0, 0, 0, 0.35f}, 3.5f);
-    c.FillSolid(all, [&](float x, float y) { return body(x, y - 4); }, Darken(e, 0.15f));
+    c.Soft(
+        all, [&](float x, float y) { return body(x, y - 6); }, Rgba{0, 0, 0, 0.35f}, 3.5f);
+    c.FillSolid(
+        all, [&](float x, float y) { return body(x, y - 4); }, Darken(e, 0.15f));
     c.FillSolid(all, body, e);
-    c.Fill(all, [&](float x, float y) { return body(x, y) + 1.5f; },
-           [&](float, float y) { return Mix(t, b, SmoothStep(top, bottom, y)); });
+    c.Fill(
+        all, [&](float x, float y) { return body(x, y) + 1.5f; },
+        [&](float, float y) { return Mix(t, b, SmoothStep(top, bottom, y)); });
     // Gloss on the upper half and a bright inner line along the top.
     const float mid = top + (bottom - top) * 0.48f;
-    c.Fill(all, [&](float x, float y) { return std::max(body(x, y) + 4, y - mid); },
-           [&](float, float y) { return Rgba{1, 1, 1, 0.26f * (1 - Clamp01((y - top) / (mid - top)))}; });
-    c.FillSolid(all, [&](float x, float y) { return std::max(std::fabs(body(x, y) + 2.6f) - 0.7f, y - mid); },
-                Rgba{1, 1, 1, 0.45f});
+    c.Fill(
+        all, [&](float x, float y) { return std::max(body(x, y) + 4, y - mid); },
+        [&](float, float y) {
+            return Rgba{1, 1, 1, 0.26f * (1 - Clamp01((y - top) / (mid - top)))};
+        });
+    c.FillSolid(
+        all, [&](float x, float y) { return std::max(std::fabs(body(x, y) + 2.6f) - 0.7f, y - mid); },
+        Rgba{1, 1, 1, 0.45f});
 }
 
 // White icon shape with a soft drop shadow.
 void IconShape(Canvas& c, const std::function<float(float, float)>& sdf) {
     const Box all = c.Clip(0, 0, c.Width(), c.Height());
-    c.Soft(all, [&](float x, float y) { return sdf(x, y - 2); }, Rgba{0, 0, 0, 0.35f}, 2.2f);
+    c.Soft(
+        all, [&](float x, float y) { return sdf(x, y - 2); }, Rgba{0, 0, 0, 0.35f}, 2.2f);
     c.FillSolid(all, sdf, Rgba{1, 1, 1, 1});
 }
 
@@ -82,53 +90,74 @@ void DrawPanel(Canvas& c, std::string_view style) {
     const float w = float(c.Width()), h = float(c.Height());
     if (style == "dark") {
         auto body = [=](float x, float y) { return SdRoundRect(x, y, w / 2, h / 2, w / 2 - 8, h / 2 - 8, 22); };
-        c.Soft(all, [&](float x, float y) { return body(x, y - 3); }, Rgba{0, 0, 0, 0.45f}, 6);
-        c.Fill(all, body, [=](float, float y) { return Mix(Hex(0x222C44, 0.94f), Hex(0x141A2B, 0.94f), Clamp01(y / h)); });
-        c.FillSolid(all, [&](float x, float y) { return Ring(body(x, y) + 1, 0.8f); }, Hex(0x5A6B90, 0.9f));
-        c.FillSolid(all, [&](float x, float y) { return std::max(Ring(body(x, y) + 3, 0.6f), y - 30); }, Rgba{1, 1, 1, 0.10f});
+        c.Soft(
+            all, [&](float x, float y) { return body(x, y - 3); }, Rgba{0, 0, 0, 0.45f}, 6);
+        c.Fill(all, body,
+               [=](float, float y) { return Mix(Hex(0x222C44, 0.94f), Hex(0x141A2B, 0.94f), Clamp01(y / h)); });
+        c.FillSolid(
+            all, [&](float x, float y) { return Ring(body(x, y) + 1, 0.8f); }, Hex(0x5A6B90, 0.9f));
+        c.FillSolid(
+            all, [&](float x, float y) { return std::max(Ring(body(x, y) + 3, 0.6f), y - 30); }, Rgba{1, 1, 1, 0.10f});
     } else if (style == "light") {
         auto body = [=](float x, float y) { return SdRoundRect(x, y, w / 2, h / 2, w / 2 - 8, h / 2 - 8, 22); };
-        c.Soft(all, [&](float x, float y) { return body(x, y - 4); }, Rgba{0, 0, 0, 0.45f}, 6);
+        c.Soft(
+            all, [&](float x, float y) { return body(x, y - 4); }, Rgba{0, 0, 0, 0.45f}, 6);
         c.Fill(all, body, [=](float, float y) { return Mix(pal::kGoldLight, pal::kGoldDark, Clamp01(y / h)); });
-        c.Fill(all, [&](float x, float y) { return body(x, y) + 3.5f; },
-               [=](float, float y) { return Mix(Hex(0xFFFCF4), Hex(0xF1E6CF), Clamp01((y - 10) / (h - 20))); });
-        c.FillSolid(all, [&](float x, float y) { return Ring(body(x, y) + 8, 0.7f); }, Hex(0xD9B46A, 0.8f));
+        c.Fill(
+            all, [&](float x, float y) { return body(x, y) + 3.5f; },
+            [=](float, float y) { return Mix(Hex(0xFFFCF4), Hex(0xF1E6CF), Clamp01((y - 10) / (h - 20))); });
+        c.FillSolid(
+            all, [&](float x, float y) { return Ring(body(x, y) + 8, 0.7f); }, Hex(0xD9B46A, 0.8f));
     } else if (style == "seat" || style == "seat2") {
         const Rgba border = style == "seat" ? Hex(0xE0B04E) : Hex(0x82B8EE);
         auto body = [=](float x, float y) { return SdRoundRect(x, y, w / 2, h / 2, w / 2 - 6, h / 2 - 6, 18); };
-        c.Soft(all, [&](float x, float y) { return body(x, y - 3); }, Rgba{0, 0, 0, 0.5f}, 5);
-        c.Fill(all, body, [=](float, float y) { return Mix(Hex(0x1C2740, 0.90f), Hex(0x0C1220, 0.90f), Clamp01(y / h)); });
-        c.FillSolid(all, [&](float x, float y) { return Ring(body(x, y) + 1.2f, 1.1f); }, border);
-        c.FillSolid(all, [&](float x, float y) { return std::max(Ring(body(x, y) + 3.5f, 0.6f), y - 26); }, Rgba{1, 1, 1, 0.14f});
+        c.Soft(
+            all, [&](float x, float y) { return body(x, y - 3); }, Rgba{0, 0, 0, 0.5f}, 5);
+        c.Fill(all, body,
+               [=](float, float y) { return Mix(Hex(0x1C2740, 0.90f), Hex(0x0C1220, 0.90f), Clamp01(y / h)); });
+        c.FillSolid(
+            all, [&](float x, float y) { return Ring(body(x, y) + 1.2f, 1.1f); }, border);
+        c.FillSolid(
+            all, [&](float x, float y) { return std::max(Ring(body(x, y) + 3.5f, 0.6f), y - 26); },
+            Rgba{1, 1, 1, 0.14f});
     } else if (style == "bubble") {
         const std::vector<float> tail = {18, 58, 34, 58, 12, 84};
         auto body = [=](float x, float y) {
             return Union(SdRoundRect(x, y, 60, 36, 54, 30, 18), SdPolygon(x, y, tail) - 1.5f);
         };
-        c.Soft(all, [&](float x, float y) { return body(x, y - 3); }, Rgba{0, 0, 0, 0.4f}, 4);
+        c.Soft(
+            all, [&](float x, float y) { return body(x, y - 3); }, Rgba{0, 0, 0, 0.4f}, 4);
         c.FillSolid(all, body, Hex(0xC9CFDA));
-        c.Fill(all, [&](float x, float y) { return body(x, y) + 1.4f; },
-               [](float, float y) { return Mix(Hex(0xFFFFFF), Hex(0xEEF1F6), Clamp01((y - 6) / 60)); });
+        c.Fill(
+            all, [&](float x, float y) { return body(x, y) + 1.4f; },
+            [](float, float y) { return Mix(Hex(0xFFFFFF), Hex(0xEEF1F6), Clamp01((y - 6) / 60)); });
     } else if (style == "pill") {
         auto body = [=](float x, float y) { return SdRoundRect(x, y, w / 2, h / 2, w / 2 - 2, h / 2 - 2, h / 2 - 2); };
         c.FillSolid(all, body, Rgba{0, 0, 0, 0.5f});
-        c.FillSolid(all, [&](float x, float y) { return Ring(body(x, y) + 0.8f, 0.7f); }, Rgba{1, 1, 1, 0.16f});
+        c.FillSolid(
+            all, [&](float x, float y) { return Ring(body(x, y) + 0.8f, 0.7f); }, Rgba{1, 1, 1, 0.16f});
     } else if (style == "ribbon") {
         const Rgba dark = Hex(0xA0600C), darker = Hex(0x6E3F06);
         for (float s : {-1.0f, 1.0f}) {
             auto fx = [&](float x) { return s < 0 ? x : w - x; };
             const std::vector<float> tail = {fx(4), 28, fx(64), 28, fx(64), 74, fx(4), 74, fx(22), 51};
-            c.Soft(all, [&](float x, float y) { return SdPolygon(x, y - 3, tail); }, Rgba{0, 0, 0, 0.35f}, 3);
-            c.Fill(all, [&](float x, float y) { return SdPolygon(x, y, tail) - 0.5f; },
-                   [=](float, float y) { return Mix(Hex(0xE09A22), dark, Clamp01((y - 28) / 46)); });
+            c.Soft(
+                all, [&](float x, float y) { return SdPolygon(x, y - 3, tail); }, Rgba{0, 0, 0, 0.35f}, 3);
+            c.Fill(
+                all, [&](float x, float y) { return SdPolygon(x, y, tail) - 0.5f; },
+                [=](float, float y) { return Mix(Hex(0xE09A22), dark, Clamp01((y - 28) / 46)); });
             const std::vector<float> fold = {fx(44), 64, fx(64), 64, fx(64), 76};
-            c.FillSolid(all, [&](float x, float y) { return SdPolygon(x, y, fold); }, darker);
+            c.FillSolid(
+                all, [&](float x, float y) { return SdPolygon(x, y, fold); }, darker);
         }
         auto band = [=](float x, float y) { return SdRoundRect(x, y, w / 2, 40, w / 2 - 44, 25, 5); };
-        c.Soft(all, [&](float x, float y) { return band(x, y - 3); }, Rgba{0, 0, 0, 0.4f}, 3.5f);
+        c.Soft(
+            all, [&](float x, float y) { return band(x, y - 3); }, Rgba{0, 0, 0, 0.4f}, 3.5f);
         c.Fill(all, band, [](float, float y) { return Mix(pal::kGoldLight, Hex(0xE29A1E), SmoothStep(15, 65, y)); });
-        c.FillSolid(all, [&](float x, float y) { return Ring(band(x, y) + 4, 0.7f); }, Hex(0xFFF4C8, 0.7f));
-        c.FillSolid(all, [&](float x, float y) { return Ring(band(x, y), 0.8f); }, dark);
+        c.FillSolid(
+            all, [&](float x, float y) { return Ring(band(x, y) + 4, 0.7f); }, Hex(0xFFF4C8, 0.7f));
+        c.FillSolid(
+            all, [&](float x, float y) { return Ring(band(x, y), 0.8f); }, dark);
     }
 }
 
@@ -137,14 +166,19 @@ void DrawBar(Canvas& c, bool fill) {
     const float w = float(c.Width()), h = float(c.Height());
     auto body = [=](float x, float y) { return SdRoundRect(x, y, w / 2, h / 2, w / 2 - 1, h / 2 - 1, h / 2 - 1); };
     if (!fill) {
-        c.Fill(all, body, [=](float, float y) { return Mix(Hex(0x050912, 0.85f), Hex(0x1A2336, 0.85f), Clamp01(y / h)); });
-        c.FillSolid(all, [&](float x, float y) { return Ring(body(x, y) + 0.7f, 0.7f); }, Rgba{1, 1, 1, 0.18f});
+        c.Fill(all, body,
+               [=](float, float y) { return Mix(Hex(0x050912, 0.85f), Hex(0x1A2336, 0.85f), Clamp01(y / h)); });
+        c.FillSolid(
+            all, [&](float x, float y) { return Ring(body(x, y) + 0.7f, 0.7f); }, Rgba{1, 1, 1, 0.18f});
         return;
     }
     auto inner = [&](float x, float y) { return body(x, y) + 3; };
     c.Fill(all, inner, [=](float, float y) { return Mix(Hex(0x9BF06A), Hex(0x2FA83A), SmoothStep(3, h - 3, y)); });
-    c.Fill(all, [&](float x, float y) { return std::max(inner(x, y) + 2, y - h * 0.45f); },
-           [](float, float) { return Rgba{1, 1, 1, 0.35f}; });
+    c.Fill(
+        all, [&](float x, float y) { return std::max(inner(x, y) + 2, y - h * 0.45f); },
+        [](float, float) {
+            return Rgba{1, 1, 1, 0.35f};
+        });
 }
 
 bool DrawIcon(Canvas& c, FontSet&, std::string_view name) {
@@ -218,13 +252,16 @@ bool DrawIcon(Canvas& c, FontSet&, std::string_view name) {
             return Union(SdSegment(x, y, 16, 33, 27, 44), SdSegment(x, y, 27, 44, 48, 21)) - 4.4f;
         };
     } else if (name == "plus") {
-        f = [](float x, float y) { return Union(SdSegment(x, y, 32, 16, 32, 48), SdSegment(x, y, 16, 32, 48, 32)) - 4.4f; };
+        f = [](float x, float y) {
+            return Union(SdSegment(x, y, 32, 16, 32, 48), SdSegment(x, y, 16, 32, 48, 32)) - 4.4f;
+        };
     } else if (name == "gift") {
         f = [](float x, float y) {
             float box = Union(SdRoundRect(x, y, 32, 41, 16, 11, 2), SdRoundRect(x, y, 32, 27, 19, 5, 2));
             box = Cut(box, SdRoundRect(x, y, 32, 36, 2.2f, 20, 0));
             box = Cut(box, SdRoundRect(x, y, 32, 32.5f, 20, 1.2f, 0));
-            const float bow = Union(Ring(SdEllipseRot(x, y, 25, 17, 7, 4, 0.5f), 1.8f), Ring(SdEllipseRot(x, y, 39, 17, 7, 4, -0.5f), 1.8f));
+            const float bow = Union(Ring(SdEllipseRot(x, y, 25, 17, 7, 4, 0.5f), 1.8f),
+                                    Ring(SdEllipseRot(x, y, 39, 17, 7, 4, -0.5f), 1.8f));
             return Union(box, bow);
         };
     } else if (name == "video") {

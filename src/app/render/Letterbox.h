@@ -12,7 +12,7 @@ namespace spades {
 inline constexpr float kCanvasWidth = 1280, kCanvasHeight = 720;
 
 struct Letterbox {
-    float scale = 1;            // window pixels per canvas unit
+    float scale = 1;                 // window pixels per canvas unit
     float offsetX = 0, offsetY = 0;  // window position of the canvas's top-left corner
 };
 

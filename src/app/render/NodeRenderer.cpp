@@ -26,9 +26,7 @@ uint8_t Byte(float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f
 uint32_t Rgb(const Color& c) { return (uint32_t(Byte(c.r)) << 16) | (uint32_t(Byte(c.g)) << 8) | Byte(c.b); }
 float Length(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
-bool AxisAligned(const Affine& m) {
-    return std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f && m.a > 0 && m.d > 0;
-}
+bool AxisAligned(const Affine& m) { return std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f && m.a > 0 && m.d > 0; }
 }  // namespace
 
 NodeRenderer::NodeRenderer(SDL_Renderer* renderer, SpriteStore& sprites, TextCache& texts, bool software)
@@ -96,8 +94,8 @@ void NodeRenderer::WalkOrder(const Node& node, float alpha, bool eligible, uint6
     if (alpha <= 0.002f) return;
     look = NodeLook(node, look);
     if (const auto* image = dynamic_cast<const Image*>(&node))
-        look = look * 0x100000001b3ull ^ sprites_.Get(image->sprite.empty() ? std::string_view("solid")
-                                                                           : std::string_view(image->sprite)).id;
+        look = look * 0x100000001b3ull ^
+               sprites_.Get(image->sprite.empty() ? std::string_view("solid") : std::string_view(image->sprite)).id;
     const bool backdrop = dynamic_cast<const Backdrop*>(&node) != nullptr;
     if (backdrop) look = look * 0x100000001b3ull ^ LookSignature(node);
     order_.push_back({&node, look, eligible && !backdrop});
@@ -236,8 +234,8 @@ void NodeRenderer::DrawChildren(const Node& node, const Affine& m, float alpha) 
 
 void NodeRenderer::DrawBackdrop(const Node& node, const Affine& m, float alpha) {
     const uint64_t look = LookSignature(node);
-    auto it = std::find_if(backdrops_.begin(), backdrops_.end(),
-                           [&](const ComposedBackdrop& b) { return b.node == &node; });
+    auto it =
+        std::find_if(backdrops_.begin(), backdrops_.end(), [&](const ComposedBackdrop& b) { return b.node == &node; });
     if (it == backdrops_.end()) {
         SDL_Texture* texture = SDL_RenderTargetSupported(renderer_)
                                    ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
@@ -281,8 +279,8 @@ SDL_Texture* NodeRenderer::PlainColour(uint32_t rgb) {
     auto [it, added] = colours_.try_emplace(rgb);
     it->second.lastUsed = frame_;
     if (!added) return it->second.texture;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC,
-                                       int(kCanvasWidth), int(kCanvasHeight));
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, int(kCanvasWidth),
+                                       int(kCanvasHeight));
     if (t) {
         const std::vector<uint32_t> px(size_t(kCanvasWidth) * size_t(kCanvasHeight), 0xFF000000u | rgb);
         SDL_UpdateTexture(t, nullptr, px.data(), int(kCanvasWidth) * 4);
@@ -390,7 +388,8 @@ void NodeRenderer::Quad(SDL_Texture* texture, const SDL_Rect* src, const Rect& o
 void NodeRenderer::DrawImage(const Image& image, const Affine& m, float alpha) {
     const Tint tint = MakeTint(image.DrawColor(), alpha);
     if (tint.a == 0) return;
-    const Sprite& sprite = sprites_.Get(image.sprite.empty() ? std::string_view("solid") : std::string_view(image.sprite));
+    const Sprite& sprite =
+        sprites_.Get(image.sprite.empty() ? std::string_view("solid") : std::string_view(image.sprite));
     Rect rect = image.LocalRect();
     if (image.preserveAspect && sprite.width > 0 && sprite.height > 0 && rect.w > 0 && rect.h > 0) {
         const float aspect = float(sprite.width) / float(sprite.height);
@@ -517,8 +516,8 @@ void NodeRenderer::DrawSliced(const Sprite& sprite, const Image& image, const Re
     if (software_ && !composing_ && sprite.pixels) {
         // SDL's software path stretches and tints the nine pieces through its slowest
         // blend loop on every draw: a panel lying still is drawn from one copy made once.
-        const SlicedKey key{int64_t(sprite.id), w, h, sx[1] - sx[0], sx[2] - sx[0], sy[2] - sy[3], sy[1] - sy[3],
-                            us[1], us[2], vs[1], vs[2], int64_t(Rgb24(tint))};
+        const SlicedKey key{int64_t(sprite.id), w,     h,     sx[1] - sx[0], sx[2] - sx[0], sy[2] - sy[3],
+                            sy[1] - sy[3],      us[1], us[2], vs[1],         vs[2],         int64_t(Rgb24(tint))};
         if (SDL_Texture* copy = SlicedCopy(key, sprite, us, vs)) {
             SDL_SetTextureAlphaMod(copy, tint.a);
             const SDL_Rect dst{sx[0], sy[3], w, h};
@@ -675,8 +674,8 @@ void NodeRenderer::DrawText(const Text& text, const Affine& m, float alpha) {
         shade.outlineRgb = shade.rgb;
         if (const TextImage* s = texts_.Get(text.text, shade)) {
             const Rect at{box.x + text.shadow.offset.x, box.y + text.shadow.offset.y, w, h};
-            Quad(s->texture, nullptr, at, m, Tint{255, 255, 255, Byte(text.shadow.color.a * text.color.a * alpha)}, false,
-                 s->pixels, s->id);
+            Quad(s->texture, nullptr, at, m, Tint{255, 255, 255, Byte(text.shadow.color.a * text.color.a * alpha)},
+                 false, s->pixels, s->id);
         }
     }
     Quad(image->texture, nullptr, box, m, Tint{255, 255, 255, Byte(text.color.a * alpha)}, false, image->pixels,
@@ -685,7 +684,8 @@ void NodeRenderer::DrawText(const Text& text, const Affine& m, float alpha) {
 
 void NodeRenderer::DrawParticles(const ParticleBurst& burst, const Affine& m, float alpha) {
     if (burst.Particles().empty()) return;
-    const Sprite& sprite = sprites_.Get(burst.sprite.empty() ? std::string_view("solid") : std::string_view(burst.sprite));
+    const Sprite& sprite =
+        sprites_.Get(burst.sprite.empty() ? std::string_view("solid") : std::string_view(burst.sprite));
     const float aspect = sprite.width > 0 ? float(sprite.height) / float(sprite.width) : 1.0f;
     for (const Particle& p : burst.Particles()) {
         const Tint tint = MakeTint(burst.color, alpha * p.Alpha(burst.fade));

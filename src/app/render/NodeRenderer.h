@@ -48,10 +48,10 @@ public:
     size_t CachedCopies() const { return copies_.Size(); }
 
     struct Stats {
-        int nodes = 0;     // nodes drawn
-        int quads = 0;     // texture copies issued
-        int cachedCopies = 0;  // of them, drawn from a ready turned / tinted copy
-        int rects = 0;         // plain colour rectangles filled
+        int nodes = 0;              // nodes drawn
+        int quads = 0;              // texture copies issued
+        int cachedCopies = 0;       // of them, drawn from a ready turned / tinted copy
+        int rects = 0;              // plain colour rectangles filled
         int backdropsComposed = 0;  // backdrops drawn afresh into their picture this frame
         bool coverReused = false;   // the frame's still start came from its kept picture
     };

@@ -41,8 +41,7 @@ float SdPolygon(float px, float py, const std::vector<float>& pts) {
     for (size_t i = 0, j = n - 1; i < n; j = i++) {
         const float xi = pts[2 * i], yi = pts[2 * i + 1], xj = pts[2 * j], yj = pts[2 * j + 1];
         d = std::min(d, SdSegment(px, py, xi, yi, xj, yj));
-        if (((yi > py) != (yj > py)) && (px < (xj - xi) * (py - yi) / (yj - yi) + xi))
-            inside = !inside;
+        if (((yi > py) != (yj > py)) && (px < (xj - xi) * (py - yi) / (yj - yi) + xi)) inside = !inside;
     }
     return inside ? -d : d;
 }
@@ -60,8 +59,7 @@ float ValueNoise(float x, float y, float cell, uint32_t seed) {
 }
 
 Canvas::Canvas(int width, int height)
-    : width_(std::max(width, 1)), height_(std::max(height, 1)),
-      px_(size_t(width_) * height_ * 4, 0.0f) {}
+    : width_(std::max(width, 1)), height_(std::max(height, 1)), px_(size_t(width_) * height_ * 4, 0.0f) {}
 
 Rgba Canvas::At(int x, int y) const {
     const float* p = &px_[(size_t(y) * width_ + x) * 4];
@@ -82,8 +80,8 @@ Canvas::Mask Canvas::RenderMask(TTF_Font* font, const std::string& text) {
     m.a.resize(size_t(m.w) * m.h);
     SDL_LockSurface(c);
     for (int y = 0; y < m.h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(c->pixels) +
-                                                            size_t(y) * c->pitch);
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(c->pixels) + size_t(y) * c->pitch);
         for (int x = 0; x < m.w; ++x) m.a[size_t(y) * m.w + x] = float(row[x] >> 24) / 255.0f;
     }
     SDL_UnlockSurface(c);
@@ -112,8 +110,8 @@ void ForgetFontGlyphs(TTF_Font* font) {
         it = std::get<0>(it->first) == font ? stamps.erase(it) : std::next(it);
 }
 
-void Canvas::GlyphFit(TTF_Font* font, const std::string& text, float cx, float cy, float height,
-                      Rgba c, bool flip, float maxWidth) {
+void Canvas::GlyphFit(TTF_Font* font, const std::string& text, float cx, float cy, float height, Rgba c, bool flip,
+                      float maxWidth) {
     if (!font || text.empty() || height <= 0) return;
     const auto key = std::make_tuple(font, text, int(std::lround(height * 16)), int(std::lround(maxWidth * 16)), flip);
     auto& cache = StampCache();

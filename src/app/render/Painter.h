@@ -156,17 +156,16 @@ public:
     // Draws a glyph run centred at (cx, cy) with a paint; text is UTF-8.
     // flip turns it half a circle (the lower corner of a card).
     template <class Paint>
-    void Text(TTF_Font* font, const std::string& text, float cx, float cy, Paint&& paint,
-              bool flip = false);
-    void TextSolid(TTF_Font* font, const std::string& text, float cx, float cy, Rgba c,
-                   bool flip = false) {
-        Text(font, text, cx, cy, [c](float, float) { return c; }, flip);
+    void Text(TTF_Font* font, const std::string& text, float cx, float cy, Paint&& paint, bool flip = false);
+    void TextSolid(TTF_Font* font, const std::string& text, float cx, float cy, Rgba c, bool flip = false) {
+        Text(
+            font, text, cx, cy, [c](float, float) { return c; }, flip);
     }
     // Draws text scaled to `height` pixels tall (ink box), centred; for glyphs
     // whose ink sits off-centre in the font's line box (suits, symbols).
     // maxWidth > 0 squeezes wide runs ("10") horizontally to fit.
-    void GlyphFit(TTF_Font* font, const std::string& text, float cx, float cy, float height,
-                  Rgba c, bool flip = false, float maxWidth = 0);
+    void GlyphFit(TTF_Font* font, const std::string& text, float cx, float cy, float height, Rgba c, bool flip = false,
+                  float maxWidth = 0);
 
     // Converts to a 32-bit surface with straight alpha; the caller frees it.
     SDL_Surface* ToSurface() const;
@@ -204,8 +203,7 @@ private:
 };
 
 template <class Paint>
-void Canvas::Text(TTF_Font* font, const std::string& text, float cx, float cy, Paint&& paint,
-                  bool flip) {
+void Canvas::Text(TTF_Font* font, const std::string& text, float cx, float cy, Paint&& paint, bool flip) {
     const Mask m = RenderMask(font, text);
     if (m.w == 0) return;
     const int ox = int(std::lround(cx - m.w / 2.0f));

@@ -5,7 +5,6 @@
 
 #include <csetjmp>
 
-
 namespace spades {
 
 namespace {
@@ -15,8 +14,7 @@ void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
 }
 void NoFlush(png_structp) {}
 
-void WriteImage(png_structp png, png_infop info, SDL_Surface* argb, bool opaque, int level,
-                std::vector<uint8_t>& row) {
+void WriteImage(png_structp png, png_infop info, SDL_Surface* argb, bool opaque, int level, std::vector<uint8_t>& row) {
     png_set_compression_level(png, level);
     // Sub alone compresses screen pictures nearly as well as the adaptive choice, faster.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
@@ -41,8 +39,8 @@ void WriteImage(png_structp png, png_infop info, SDL_Surface* argb, bool opaque,
 }
 
 // libpng reports errors by longjmp: nothing here lives across it but the arguments.
-bool WriteGuarded(png_structp png, png_infop info, SDL_Surface* argb, bool opaque, int level,
-                  std::vector<uint8_t>& out, std::vector<uint8_t>& row) {
+bool WriteGuarded(png_structp png, png_infop info, SDL_Surface* argb, bool opaque, int level, std::vector<uint8_t>& out,
+                  std::vector<uint8_t>& row) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_write_fn(png, &out, AppendBytes, NoFlush);
     WriteImage(png, info, argb, opaque, level, row);
@@ -68,6 +66,5 @@ std::vector<uint8_t> EncodePng(SDL_Surface* surface, bool opaque, int level) {
     if (!ok) out.clear();
     return out;
 }
-
 
 }  // namespace spades

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "app/render/Letterbox.h"
 #include "app/platform/Folders.h"
+#include "app/render/Letterbox.h"
 #include "app/render/PngFile.h"
 #include "core/Log.h"
 

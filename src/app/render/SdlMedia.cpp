@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -121,7 +120,8 @@ bool SdlControllerRumble::Present() {
             if (!c) continue;
             if (SDL_GameControllerHasRumble(c)) {
                 controller_ = c;
-                Log::Message(std::string("game controller for rumble: ") + (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "unnamed"));
+                Log::Message(std::string("game controller for rumble: ") +
+                             (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "unnamed"));
                 break;
             }
             SDL_GameControllerClose(c);

@@ -56,8 +56,10 @@ void Horn(Buffer& b, double start, double length, double freq, double gain, doub
         double v = 0;
         for (int h = 1; h <= 6; ++h) v += std::sin(phase * h) / std::pow(h, 1.5);
         double env = std::min(1.0, t / 0.025);
-        if (t > length) env *= std::exp(-(t - length) / release);
-        else env *= 1 - 0.25 * (t / std::max(length, 1e-3));
+        if (t > length)
+            env *= std::exp(-(t - length) / release);
+        else
+            env *= 1 - 0.25 * (t / std::max(length, 1e-3));
         b.s[i] += float(v * env * gain);
     }
 }
@@ -153,7 +155,8 @@ std::vector<int16_t> SynthesizeClip(int clip, int rate) {
             Buffer b(rate, 0.9);
             const double notes[4] = {1046.50, 1318.51, 1567.98, 2093.00};
             for (int i = 0; i < 4; ++i) Strike(b, i * 0.07, notes[i], 0.7, kSparkle, 0.004, 0.7);
-            for (int i = 0; i < 6; ++i) Strike(b, 0.05 + i * 0.06, 4200 + 350.0 * ((i * 3) % 5), 0.12, {{1, 1, 0.04}}, 0.001, 0.2);
+            for (int i = 0; i < 6; ++i)
+                Strike(b, 0.05 + i * 0.06, 4200 + 350.0 * ((i * 3) % 5), 0.12, {{1, 1, 0.04}}, 0.001, 0.2);
             // A gentle shimmer over the whole run.
             for (size_t i = 0; i < b.s.size(); ++i)
                 b.s[i] *= float(1 - 0.15 * (0.5 + 0.5 * std::sin(kTau * 13 * double(i) / rate)));
@@ -279,8 +282,10 @@ void SdlSoundPlayer::PlayCard(int clip) { PlayOn(kCardChannel, clip); }
 
 void SdlSoundPlayer::SetPaused(bool paused) {
     if (!open_) return;
-    if (paused) Mix_Pause(-1);
-    else Mix_Resume(-1);
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
 }
 
 }  // namespace spades

@@ -26,8 +26,8 @@ struct Sprite {
     uint64_t id = 0;
     int width = 0, height = 0;
     SpriteSlice slice;
-    bool opaque = false;  // every pixel fully opaque: drawn without blending when it can
-    bool missing = false; // the magenta stand-in
+    bool opaque = false;   // every pixel fully opaque: drawn without blending when it can
+    bool missing = false;  // the magenta stand-in
 };
 
 class SpriteStore {

@@ -126,8 +126,10 @@ TextImage TextCache::Render(const std::string& text, const TextStyle& style) {
     image.width = result->w;
     image.height = result->h;
     image.id = NextPictureId();
-    if (keepPixels_ && image.texture) image.pixels = result;
-    else SDL_FreeSurface(result);
+    if (keepPixels_ && image.texture)
+        image.pixels = result;
+    else
+        SDL_FreeSurface(result);
     if (image.texture) {
         SDL_SetTextureBlendMode(image.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(image.texture, SDL_ScaleModeLinear);

@@ -22,7 +22,7 @@ struct TextStyle {
     uint32_t rgb = 0xFFFFFF;  // fill colour; its alpha is applied when drawn
     int outlineWidth = 0;     // pixels; 0 for none
     uint32_t outlineRgb = 0x000000;
-    int wrapWidth = 0;        // pixels; 0 breaks only at '\n'
+    int wrapWidth = 0;                                // pixels; 0 breaks only at '\n'
     TextLineAlign lineAlign = TextLineAlign::Center;  // lines of a several-line text
 };
 

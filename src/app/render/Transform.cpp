@@ -24,7 +24,8 @@ Texels Premultiplied(SDL_Surface* src, const SDL_Rect& area) {
     t.px.assign(size_t(t.w) * size_t(t.h), 0u);
     for (int y = 0; y < area.h; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) +
-                                                            size_t(area.y + y) * src->pitch) + area.x;
+                                                            size_t(area.y + y) * src->pitch) +
+                          area.x;
         uint32_t* out = &t.px[size_t(y + 1) * size_t(t.w) + 1];
         for (int x = 0; x < area.w; ++x) {
             const uint32_t p = row[x];
@@ -83,8 +84,8 @@ SDL_Surface* TransformSurface(SDL_Surface* source, const TransformJob& job) {
     const float fy = job.flipVertical ? -1.0f : 1.0f;
     // Output pixel -> source texel (in the bordered texel grid): an affine map.
     // local = R(-angle) * (p - centre); texel = (local + half size) * k + border - 0.5
-    const float ux = cs * kx, uy = sn * kx;              // d(texel x) per output x, per output y
-    const float vx = -sn * ky * fy, vy = cs * ky * fy;   // d(texel y) per output x, per output y
+    const float ux = cs * kx, uy = sn * kx;             // d(texel x) per output x, per output y
+    const float vx = -sn * ky * fy, vy = cs * ky * fy;  // d(texel y) per output x, per output y
     const float tx0 = area.w / 2.0f + 1 - 0.5f, ty0 = area.h / 2.0f + 1 - 0.5f;
     const float limitX = float(tex.w - 1), limitY = float(tex.h - 1);
     const uint32_t tr = job.r + 1u, tg = job.g + 1u, tb = job.b + 1u;

@@ -19,8 +19,8 @@ struct TransformJob {
     float width = 0, height = 0;                 // its size on screen, pixels
     float angle = 0;                             // clockwise degrees on screen
     bool flipVertical = false;
-    uint8_t r = 255, g = 255, b = 255;           // tint
-    uint8_t a = 255;                             // opacity, baked into the copy's alpha
+    uint8_t r = 255, g = 255, b = 255;  // tint
+    uint8_t a = 255;                    // opacity, baked into the copy's alpha
 };
 
 // A new ARGB surface (straight alpha) holding the part turned about its centre, its

@@ -84,9 +84,8 @@ RememberedWindow ParseWindowFile(std::string_view text, std::string* problem) {
 }
 
 std::string FormatWindowFile(const WindowState& state) {
-    const json j = {{"x", state.windowed.x},           {"y", state.windowed.y},
-                    {"width", state.windowed.w},       {"height", state.windowed.h},
-                    {"fullScreen", state.fullScreen}, {"maximized", state.maximized}};
+    const json j = {{"x", state.windowed.x},      {"y", state.windowed.y},          {"width", state.windowed.w},
+                    {"height", state.windowed.h}, {"fullScreen", state.fullScreen}, {"maximized", state.maximized}};
     return j.dump(2) + "\n";
 }
 
@@ -121,7 +120,8 @@ WindowPlan PlanWindow(const RememberedWindow& remembered, const std::vector<Disp
         }
         keepPlace = best > 0;
         if (!keepPlace)
-            AddNote(plan.note, "the window's place " + std::to_string(*remembered.x) + "," + std::to_string(*remembered.y) +
+            AddNote(plan.note, "the window's place " + std::to_string(*remembered.x) + "," +
+                                   std::to_string(*remembered.y) +
                                    " is on no display now; centred on the primary display");
     }
 

@@ -33,7 +33,7 @@ struct DisplayArea {
 
 // What the file held; each part is missing when absent or unreadable.
 struct RememberedWindow {
-    std::optional<int> x, y;  // both or neither
+    std::optional<int> x, y;           // both or neither
     std::optional<int> width, height;  // both or neither
     bool fullScreen = false;
     bool maximized = false;
@@ -53,7 +53,7 @@ struct WindowPlan {
     bool centred = false;  // no display known: let the system centre it (rect.x, rect.y unused)
     bool fullScreen = false;
     bool maximized = false;
-    std::string note;      // empty when the remembered geometry was taken as it was
+    std::string note;  // empty when the remembered geometry was taken as it was
 };
 
 // Never fails: a garbled, hostile or empty text gives the parts it can read (none at

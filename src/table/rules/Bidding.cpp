@@ -38,9 +38,7 @@ BidOptions AllowedBids(const BidContext& ctx) {
             o.blindNilOffered = true;
             return o;
         }
-        case Varient::Solo:
-            o.enabled = kAllBids & ~(ctx.holdsAceOfSpades ? BidBit(0) : BidBit(kMaxBid));
-            return o;
+        case Varient::Solo: o.enabled = kAllBids & ~(ctx.holdsAceOfSpades ? BidBit(0) : BidBit(kMaxBid)); return o;
         case Varient::Suicide: {
             uint16_t disabled = 0;
             for (int v = 1; v < kSuicideMinBid; ++v) disabled |= BidBit(v);
@@ -59,8 +57,7 @@ BidOptions AllowedBids(const BidContext& ctx) {
             if (ctx.holdsAceOfSpades) return Forced(ctx.spadeCount);
             o.enabled = BidBit(0) | BidBit(ctx.spadeCount);
             return o;
-        case Varient::Mirror:
-            return Forced(ctx.spadeCount);
+        case Varient::Mirror: return Forced(ctx.spadeCount);
     }
     return o;
 }
@@ -93,7 +90,8 @@ std::string BidRuleNote(const BidContext& ctx) {
                     return "Suicide: your partner bid " + std::to_string(*ctx.partnerBid) + ", so you bid Nil";
                 return "Suicide: your partner bid Nil, so you bid " + least + " or more";
             }
-            if (ctx.holdsAceOfSpades) return "Suicide: you hold the " + kAceOfSpades + ", so you bid " + least + " or more";
+            if (ctx.holdsAceOfSpades)
+                return "Suicide: you hold the " + kAceOfSpades + ", so you bid " + least + " or more";
             if (ctx.partnerHoldsAceOfSpades) return "Suicide: your partner bids, you bid Nil";
             return "Suicide: bid Nil, or " + least + " or more";
         }
@@ -163,19 +161,26 @@ int Evaluate(CardMask hand, const std::array<bool, kSuitCount>& queenHonour) {
         // A queen that is no honour plays as a low card. Only spades need the exact count;
         // elsewhere only whether there is a low card matters.
         const CardMask lowCards = cards & kLowRankMask;
-        int low = spades ? CountCards(lowCards) + int(queen && !queenHigh) : int(lowCards != 0 || (queen && !queenHigh));
+        int low =
+            spades ? CountCards(lowCards) + int(queen && !queenHigh) : int(lowCards != 0 || (queen && !queenHigh));
         // The honours in the order they were collected: the queen, then the king.
         if (king && queenHigh) {
             count += spades && low >= 1 ? 4 : 2;  // 2 each with a low spade beside them, else 1 each
         } else if (king) {
-            if (low >= 1) ++count;
-            else ++low;  // not counted; it plays as a low card from here on
+            if (low >= 1)
+                ++count;
+            else
+                ++low;  // not counted; it plays as a low card from here on
         } else if (queenHigh) {
-            if (spades && aceOfSpades) ++count;
-            else ++low;
+            if (spades && aceOfSpades)
+                ++count;
+            else
+                ++low;
         }
-        if (spades) spadeLow = low;
-        else singletons += int(cards != 0 && (cards & (cards - 1)) == 0);
+        if (spades)
+            spadeLow = low;
+        else
+            singletons += int(cards != 0 && (cards & (cards - 1)) == 0);
     }
 
     // Ruffs: every singleton plain suit uses up one low spade.
@@ -201,8 +206,7 @@ int RobotBidSelectionCalculation(const TableState& state, int seat, Random& rng)
             const int e = BidSelectionNormal(hand, rng);
             return partnerHasBid ? std::min(e, kMaxBid - partnerBid) : e;
         }
-        case Varient::Solo:
-            return BidSelectionNormal(hand, rng);
+        case Varient::Solo: return BidSelectionNormal(hand, rng);
         case Varient::Suicide: {
             if (partnerHasBid) return partnerBid == 0 ? std::max(kSuicideMinBid, BidSelectionNormal(hand, rng)) : 0;
             if (HoldsAceOfSpades(hand)) return std::max(kSuicideMinBid, BidSelectionNormal(hand, rng));
@@ -213,8 +217,7 @@ int RobotBidSelectionCalculation(const TableState& state, int seat, Random& rng)
             return std::max(kSuicideMinBid, BidSelectionNormal(hand, rng));
         }
         case Varient::Whiz:
-        case Varient::Mirror:
-            return SpadeCount(hand);
+        case Varient::Mirror: return SpadeCount(hand);
     }
     return BidSelectionNormal(hand, rng);
 }

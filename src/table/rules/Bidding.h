@@ -34,7 +34,6 @@ struct BidContext {
     bool partnerHoldsAceOfSpades = false;
 };
 
-
 BidOptions AllowedBids(const BidContext& context);
 // The rule that decided the options, in one line for the bid panel ("Whiz: you bid your 4
 // spades"), so a greyed or forced bid is never left unexplained.

@@ -13,7 +13,7 @@
 
 namespace spades {
 
-using Card = uint8_t;      // suit * 13 + value - 2
+using Card = uint8_t;       // suit * 13 + value - 2
 using CardMask = uint64_t;  // bit c set: card c is in the set
 
 inline constexpr Card kNoCard = 0xFF;  // the rules' blank card: no card chosen

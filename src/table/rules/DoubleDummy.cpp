@@ -64,12 +64,14 @@ OutcomeTable::OutcomeTable(int totalTricks, const std::function<int(const std::a
     for (int a = 0; a <= totalTricks; ++a)
         for (int b = 0; a + b <= totalTricks; ++b)
             for (int c = 0; a + b + c <= totalTricks; ++c) {
-                const std::array<int8_t, kSeatCount> made = {int8_t(a), int8_t(b), int8_t(c), int8_t(totalTricks - a - b - c)};
+                const std::array<int8_t, kSeatCount> made = {int8_t(a), int8_t(b), int8_t(c),
+                                                             int8_t(totalTricks - a - b - c)};
                 values_[std::size_t((a * 14 + b) * 14 + c)] = int16_t(std::clamp(value(made), -kInf + 1, kInf - 1));
             }
 }
 
-DoubleDummySolver::DoubleDummySolver(int ttBits) : table_(std::size_t(1) << ttBits), mask_((uint64_t(1) << ttBits) - 1) {}
+DoubleDummySolver::DoubleDummySolver(int ttBits)
+    : table_(std::size_t(1) << ttBits), mask_((uint64_t(1) << ttBits) - 1) {}
 
 void DoubleDummySolver::NewDeal() {
     if (++generation_ == 0) {
@@ -123,9 +125,8 @@ int DoubleDummySolver::Order(const TableState& s, CardMask moves, Card first, st
         // Highest value first, across suits.
         const int start = n;
         for (CardMask m = moves; m; m &= m - 1) out[std::size_t(n++)] = LowestCard(m);
-        std::sort(out.begin() + start, out.begin() + n, [](Card a, Card b) {
-            return ValueOf(a) != ValueOf(b) ? ValueOf(a) > ValueOf(b) : a > b;
-        });
+        std::sort(out.begin() + start, out.begin() + n,
+                  [](Card a, Card b) { return ValueOf(a) != ValueOf(b) ? ValueOf(a) > ValueOf(b) : a > b; });
         return n;
     }
     const int seat = s.turn;
@@ -164,7 +165,8 @@ int DoubleDummySolver::Search(const TableState& s, int alpha, int beta) {
         if (left == 0) return outcomes_->At(s.made);
         if (left == 1) return PlayOut(s);
         key = RelativeKey(s) ^ kKeys.leader[std::size_t(s.turn)] ^ (s.spadesBroken ? kKeys.broken : 0);
-        for (int seat = 0; seat < kSeatCount; ++seat) key ^= kKeys.made[std::size_t(seat)][std::size_t(s.made[std::size_t(seat)])];
+        for (int seat = 0; seat < kSeatCount; ++seat)
+            key ^= kKeys.made[std::size_t(seat)][std::size_t(s.made[std::size_t(seat)])];
         entry = &table_[key & mask_];
         if (entry->generation == generation_ && entry->key == key) {
             if (entry->lower >= beta) return entry->lower;
@@ -196,8 +198,10 @@ int DoubleDummySolver::Search(const TableState& s, int alpha, int beta) {
             best = v;
             bestCard = c;
         }
-        if (maximizing) alpha = std::max(alpha, v);
-        else beta = std::min(beta, v);
+        if (maximizing)
+            alpha = std::max(alpha, v);
+        else
+            beta = std::min(beta, v);
         if (alpha >= beta) break;
     }
     if (entry) {
@@ -208,9 +212,12 @@ int DoubleDummySolver::Search(const TableState& s, int alpha, int beta) {
             entry->lower = int16_t(-kInf);
             entry->upper = int16_t(kInf);
         }
-        if (best <= alpha0) entry->upper = int16_t(best);
-        else if (best >= beta0) entry->lower = int16_t(best);
-        else entry->lower = entry->upper = int16_t(best);
+        if (best <= alpha0)
+            entry->upper = int16_t(best);
+        else if (best >= beta0)
+            entry->lower = int16_t(best);
+        else
+            entry->lower = entry->upper = int16_t(best);
         entry->best = bestCard;
     }
     return best;

@@ -205,13 +205,16 @@ Card ExpertRobot::ChooseCard(const TableState& state, int seat, const PlayHistor
             if (next.trickCount == kTrickSize) CollectTrick(next);
             Random playOn(playSeed);
             // On to the first trick boundary with exactCards a seat.
-            while (CountCards(next.hands[0] | next.hands[1] | next.hands[2] | next.hands[3]) > kSeatCount * settings_.exactCards) {
+            while (CountCards(next.hands[0] | next.hands[1] | next.hands[2] | next.hands[3]) >
+                   kSeatCount * settings_.exactCards) {
                 PlayCard(next, SpadesRobotMove::RobotChooseCard(next, next.turn, playOn));
                 if (next.trickCount == kTrickSize) CollectTrick(next);
             }
             const auto v = solver_.Solve(next, outcomes, side, settings_.nodeBudget - (solver_.Nodes() - start));
-            if (!v) solved = false;
-            else values[c] = *v;
+            if (!v)
+                solved = false;
+            else
+                values[c] = *v;
         }
         if (!solved) break;
         for (CardMask m = choices; m; m &= m - 1) sums[LowestCard(m)] += values[LowestCard(m)];

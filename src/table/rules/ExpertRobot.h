@@ -26,7 +26,7 @@ std::optional<RobotKind> RobotKindFromName(std::string_view name);
 
 // What every seat has seen of the hand so far.
 struct PlayHistory {
-    CardMask played = 0;                     // every card played this hand, the trick in progress too
+    CardMask played = 0;                      // every card played this hand, the trick in progress too
     std::array<uint8_t, kSeatCount> voids{};  // bit s: the seat has shown it holds no card of suit s
 
     void Reset() { *this = PlayHistory(); }
@@ -71,7 +71,7 @@ public:
     // Returns the four hands (the seat's own as it is), or nullopt when the history does
     // not fit the hand (more cards unseen than the others hold, or a void no deal obeys).
     static std::optional<std::array<CardMask, kSeatCount>> SampleDeal(const TableState& state, int seat,
-                                                                       const PlayHistory& history, Random& rng);
+                                                                      const PlayHistory& history, Random& rng);
 
     // What the last decision did: samples solved, search nodes spent.
     int LastSamples() const { return lastSamples_; }

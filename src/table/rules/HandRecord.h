@@ -15,15 +15,15 @@ inline constexpr int kTricksPerHand = 13;
 
 struct HandRecord {
     int8_t dealer = 0;
-    int8_t firstSeat = 0;                        // bid first and led the first trick
-    std::array<CardMask, kSeatCount> dealt{};    // the thirteen cards of every seat
+    int8_t firstSeat = 0;                      // bid first and led the first trick
+    std::array<CardMask, kSeatCount> dealt{};  // the thirteen cards of every seat
     std::array<int8_t, kSeatCount> bids{};
     std::array<bool, kSeatCount> blindNil{};
-    int playCount = 0;                           // cards played, 52 for a whole hand
-    std::array<Card, kDeckSize> cards{};         // in the order played
-    std::array<int8_t, kDeckSize> seats{};       // who played each
+    int playCount = 0;                             // cards played, 52 for a whole hand
+    std::array<Card, kDeckSize> cards{};           // in the order played
+    std::array<int8_t, kDeckSize> seats{};         // who played each
     std::array<int8_t, kTricksPerHand> winners{};  // who took each trick
-    HandScores scored{};                         // the seats' records after scoring
+    HandScores scored{};                           // the seats' records after scoring
 
     // Appends one played card; past the 52nd nothing is kept.
     void AddPlay(int seat, Card card) {

@@ -19,14 +19,14 @@ struct GamePayout {
     Varient variant = Varient::Classic;
     int64_t boot = 0;
     std::array<int32_t, kSeatCount> totalPoints{};
-    std::array<int64_t, kSeatCount> paid{};   // chips added to each seat's balance
-    std::array<int64_t, kSeatCount> shown{};  // each seat's net change: paid less its boot
-    std::array<bool, kSeatCount> bold{};      // shown in bold (a winner's amount)
-    std::array<bool, kSeatCount> trophy{};    // Solo: first place
+    std::array<int64_t, kSeatCount> paid{};         // chips added to each seat's balance
+    std::array<int64_t, kSeatCount> shown{};        // each seat's net change: paid less its boot
+    std::array<bool, kSeatCount> bold{};            // shown in bold (a winner's amount)
+    std::array<bool, kSeatCount> trophy{};          // Solo: first place
     PartnerVerdict verdict = PartnerVerdict::Draw;  // partnership games only
-    bool userPaid = false;     // the user received chips
-    bool userWonGame = false;  // counts as a won game in the statistics
-    bool questWin = false;     // the user's side won a partnership game: WonGame / WonGameChips
+    bool userPaid = false;                          // the user received chips
+    bool userWonGame = false;                       // counts as a won game in the statistics
+    bool questWin = false;                          // the user's side won a partnership game: WonGame / WonGameChips
     // Level progress = boot * r / 100 with r drawn from this range (once per game).
     int32_t levelPercentMin = 2;
     int32_t levelPercentMax = 4;
@@ -52,8 +52,7 @@ GamePayout ComputePayout(Varient variant, int64_t boot, const std::array<int32_t
 // Pays the seats and records the user's side of it: chips, highestChip, the won-game
 // counter and the roster order. seats[0] is the user's record (profile.myInfo).
 // Level progress and quests are the caller's (they go through their managers).
-void ApplyPayout(const GamePayout& payout, const std::array<PlayerInfo*, kSeatCount>& seats,
-                 PlayersData& profile);
+void ApplyPayout(const GamePayout& payout, const std::array<PlayerInfo*, kSeatCount>& seats, PlayersData& profile);
 
 // Moves a robot's roster entry to the end, keeping its allocation (seats point at it).
 void MoveRobotToRosterEnd(RobotRoster& roster, const PlayerInfo* robot);

@@ -29,9 +29,11 @@ public:
                                                            Random& rng);
 
     // The parts of the choice, for tests and for people tuning the robots.
-    [[gnu::always_inline]] static inline Card FirstTurnChoose(const TableState& state, bool isNormal, int seat, Random& rng);
+    [[gnu::always_inline]] static inline Card FirstTurnChoose(const TableState& state, bool isNormal, int seat,
+                                                              Random& rng);
     static inline Card FirstChooseCard(const TableState& state, int seat);
-    [[gnu::always_inline]] static inline Card NormalTurnChoose(const TableState& state, int seat, int position, Random& rng);
+    [[gnu::always_inline]] static inline Card NormalTurnChoose(const TableState& state, int seat, int position,
+                                                               Random& rng);
     [[gnu::always_inline]] static inline Card SoloTurnChoose(const TableState& state, int seat, Random& rng);
 
     // The aggressive tests: partnership variants, and Solo (only the user's nil counts).
@@ -277,7 +279,8 @@ inline Card SpadesRobotMove::NormalTurnChoose(const TableState& state, int seat,
                     r = LowestOfSuit(hand, RandomNonSpadeSuit(hand, rng));
                     if (ownNil) r = getConditionalCard(true, hand, false);
                 } else if (partnerWinning) {
-                    r = partnerNil ? LowestOfSuit(hand, CardType::K) : LowestOfSuit(hand, RandomNonSpadeSuit(hand, rng));
+                    r = partnerNil ? LowestOfSuit(hand, CardType::K)
+                                   : LowestOfSuit(hand, RandomNonSpadeSuit(hand, rng));
                     if (ownNil) r = getConditionalCard(true, hand, false);
                 }
             }

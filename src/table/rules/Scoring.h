@@ -25,10 +25,10 @@ using HandScores = std::array<HandData, kSeatCount>;
 
 // What one hand is scored from, by seat.
 struct HandScoreInput {
-    std::array<int32_t, kSeatCount> bid{};         // 0 is nil
-    std::array<int32_t, kSeatCount> made{};        // tricks taken this hand
-    std::array<bool, kSeatCount> blindNil{};       // TableUserData::isBidnil
-    std::array<int32_t, kSeatCount> totalBags{};   // carried from the previous hand
+    std::array<int32_t, kSeatCount> bid{};        // 0 is nil
+    std::array<int32_t, kSeatCount> made{};       // tricks taken this hand
+    std::array<bool, kSeatCount> blindNil{};      // TableUserData::isBidnil
+    std::array<int32_t, kSeatCount> totalBags{};  // carried from the previous hand
     std::array<int32_t, kSeatCount> totalPoints{};
 };
 

@@ -61,8 +61,10 @@ bool TableSimulator::PlayHand(Random& rng, HandRecord* record) {
 
     bool experts = false;
     for (RobotKind k : robots_) experts = experts || k == RobotKind::Expert;
-    if (experts) PlayTricksWithExperts(rng, record);
-    else PlayTricks(rng, record);
+    if (experts)
+        PlayTricksWithExperts(rng, record);
+    else
+        PlayTricks(rng, record);
     if (record) record->playCount = kTricksPerHand * kTrickSize;
 
     HandScoreInput in;
@@ -120,8 +122,10 @@ void PlayRobotTricks(TableState& st, Random& rng, HandRecord* record) {
 }  // namespace
 
 void TableSimulator::PlayTricks(Random& rng, HandRecord* record) {
-    if (variant_ == Varient::Solo) PlayRobotTricks<true>(state_, rng, record);
-    else PlayRobotTricks<false>(state_, rng, record);
+    if (variant_ == Varient::Solo)
+        PlayRobotTricks<true>(state_, rng, record);
+    else
+        PlayRobotTricks<false>(state_, rng, record);
 }
 
 void TableSimulator::PlayTricksWithExperts(Random& rng, HandRecord* record) {

@@ -17,10 +17,10 @@ namespace spades {
 
 // What one card did to the hand.
 struct PlayReport {
-    bool played = false;        // false: not the seat's turn, or not a card it may play; nothing changed
-    bool brokeSpades = false;   // the hand's first spade
+    bool played = false;         // false: not the seat's turn, or not a card it may play; nothing changed
+    bool brokeSpades = false;    // the hand's first spade
     bool trickComplete = false;  // the fourth card of the trick
-    int winner = -1;            // seat winning the trick so far (its taker once complete)
+    int winner = -1;             // seat winning the trick so far (its taker once complete)
 };
 
 // A trick gathered to its taker: the four cards by the seat that played them.

@@ -4,8 +4,8 @@
 
 namespace spades {
 
-TableState MakeTableState(Varient variant, std::span<const TableUserData> seats,
-                          std::span<SPADESCARD* const> trick, bool spadesBroken, int seatToPlay) {
+TableState MakeTableState(Varient variant, std::span<const TableUserData> seats, std::span<SPADESCARD* const> trick,
+                          bool spadesBroken, int seatToPlay) {
     TableState state;
     state.variant = variant;
     for (std::size_t s = 0; s < seats.size() && s < std::size_t(kSeatCount); ++s) {

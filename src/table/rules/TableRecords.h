@@ -13,8 +13,8 @@ namespace spades {
 // seats: the four seat records of the hand (hands, bids, tricks taken, flags); trick: the
 // trick so far in the order played, each card's `_deckindex` naming its seat.
 // seatToPlay: the seat whose turn it is (the leader, First_Turn, when the trick is empty).
-TableState MakeTableState(Varient variant, std::span<const TableUserData> seats,
-                          std::span<SPADESCARD* const> trick, bool spadesBroken, int seatToPlay);
+TableState MakeTableState(Varient variant, std::span<const TableUserData> seats, std::span<SPADESCARD* const> trick,
+                          bool spadesBroken, int seatToPlay);
 
 // The record of `seat`'s hand that the robot plays now, or nullptr for an empty hand.
 SPADESCARD* ChooseRobotCard(const TableState& state, int seat, const TableUserData& seatRecord, Random& rng);

@@ -24,14 +24,14 @@ inline constexpr int kMaxBid = 13;
 
 struct TableState {
     Varient variant = Varient::Classic;
-    std::array<CardMask, kSeatCount> hands{};   // cards still held
-    std::array<int8_t, kSeatCount> bid{};       // 0 is nil
-    std::array<int8_t, kSeatCount> made{};      // tricks taken this hand
-    std::array<bool, kSeatCount> bidDecided{};  // the seat's bidding turn has begun
-    std::array<bool, kSeatCount> blindNil{};    // bid 0 made blind (the user only)
-    std::array<Card, kTrickSize> trick{};       // the trick so far, in the order played
-    std::array<int8_t, kTrickSize> trickSeat{}; // who played each of them
-    CardMask ledSuit = 0;    // every card of the led suit; 0 when the trick is empty
+    std::array<CardMask, kSeatCount> hands{};    // cards still held
+    std::array<int8_t, kSeatCount> bid{};        // 0 is nil
+    std::array<int8_t, kSeatCount> made{};       // tricks taken this hand
+    std::array<bool, kSeatCount> bidDecided{};   // the seat's bidding turn has begun
+    std::array<bool, kSeatCount> blindNil{};     // bid 0 made blind (the user only)
+    std::array<Card, kTrickSize> trick{};        // the trick so far, in the order played
+    std::array<int8_t, kTrickSize> trickSeat{};  // who played each of them
+    CardMask ledSuit = 0;                        // every card of the led suit; 0 when the trick is empty
     int8_t trickCount = 0;
     Card highCard = kNoCard;  // the card winning the trick so far, kNoCard when empty
     int8_t highSeat = -1;     // who played it, -1 when empty
@@ -45,7 +45,9 @@ struct TableState {
     Card HighCard() const { return highCard; }
     int HighSeat() const { return highSeat; }
     // Every card is in at most one hand, so removing the seat's own leaves the others'.
-    CardMask OthersHands(int seat) const { return (hands[0] | hands[1] | hands[2] | hands[3]) & ~hands[std::size_t(seat)]; }
+    CardMask OthersHands(int seat) const {
+        return (hands[0] | hands[1] | hands[2] | hands[3]) & ~hands[std::size_t(seat)];
+    }
 
     bool operator==(const TableState&) const = default;
 };
@@ -83,9 +85,7 @@ inline CardMask PlayableCards(const TableState& state, int seat) {
     if (!state.spadesBroken && (hand & kNonSpadeMask)) return hand & kNonSpadeMask;
     return hand;
 }
-inline bool IsLegalPlay(const TableState& state, int seat, Card c) {
-    return Holds(PlayableCards(state, seat), c);
-}
+inline bool IsLegalPlay(const TableState& state, int seat, Card c) { return Holds(PlayableCards(state, seat), c); }
 
 // Why the seat may not play `c` now, in the table's words; nullptr when it may.
 inline const char* WhyNotPlayable(const TableState& state, int seat, Card c) {

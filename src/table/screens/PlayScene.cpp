@@ -4,6 +4,7 @@
 
 #include "app/engine/Engine.h"
 #include "app/platform/Preloader.h"
+#include "player/GS.h"
 #include "table/screens/SpadesBackToLobby.h"
 #include "table/screens/SpadesBidSelectUI.h"
 #include "table/screens/SpadesDistributUI.h"
@@ -15,7 +16,6 @@
 #include "table/screens/TablePace.h"
 #include "table/screens/TableScene.h"
 #include "table/screens/TableStandings.h"
-#include "player/GS.h"
 
 namespace spades {
 

@@ -118,7 +118,9 @@ void SpadesAlertUI::Build() {
 
     for (size_t i = 0; i < kSlots.size(); ++i) {
         if (!kSlots[i].action) continue;
-        Button& b = TextButton(*_rect, "slot" + std::to_string(i), kSlots[i].sprite, kSlots[i].action, kSlots[i].label, {0, kButtonsY}, {kButtonWidth, 72}, 24, [this](const std::string& a) { OnAlertBtnClick(a); });
+        Button& b =
+            TextButton(*_rect, "slot" + std::to_string(i), kSlots[i].sprite, kSlots[i].action, kSlots[i].label,
+                       {0, kButtonsY}, {kButtonWidth, 72}, 24, [this](const std::string& a) { OnAlertBtnClick(a); });
         b.SetActive(false);
         // Enter takes the way on, as MoveOnButton gives it; slot order is its order.
         b.keyDefault = int(i) == kAlertSlotOk || int(i) == kAlertSlotStay || int(i) == kAlertSlotLater ||
@@ -127,10 +129,13 @@ void SpadesAlertUI::Build() {
     }
 
     // Appears after a short real-time pause, so the press that opened it has ended.
-    Invoke("open", AlertTiming::kOpenDelay, [this] {
-        Tween::Fade(*_blurBG, AlertTiming::kDimOpacity, AlertTiming::kDimFade).From(0.0f).Ease(Ease::OutExpo);
-        Tween::Scale(*_rect, 1.0f, AlertTiming::kGrow).Ease(Ease::OutExpo);
-    }, true);
+    Invoke(
+        "open", AlertTiming::kOpenDelay,
+        [this] {
+            Tween::Fade(*_blurBG, AlertTiming::kDimOpacity, AlertTiming::kDimFade).From(0.0f).Ease(Ease::OutExpo);
+            Tween::Scale(*_rect, 1.0f, AlertTiming::kGrow).Ease(Ease::OutExpo);
+        },
+        true);
 }
 
 void SpadesAlertUI::Init(const std::string& title, const std::string& message) {

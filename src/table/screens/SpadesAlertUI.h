@@ -19,14 +19,14 @@ namespace AlertTiming {
 inline constexpr double kOpenDelay = 0.2;  // real time before the dialog appears
 inline constexpr double kDimFade = 0.3;    // background 0 -> kDimOpacity
 inline constexpr float kDimOpacity = 0.7f;
-inline constexpr double kGrow = 0.5;       // panel 0 -> 1
-inline constexpr double kShrink = 0.3;     // closing
+inline constexpr double kGrow = 0.5;                                 // panel 0 -> 1
+inline constexpr double kShrink = 0.3;                               // closing
 inline constexpr double kLeaveDelayMin = 0.5, kLeaveDelayMax = 0.7;  // real time before the lobby loads
 }  // namespace AlertTiming
 
 inline constexpr int kAlertSlotCount = 9;
 // Slot numbers by role.
-inline constexpr int kAlertSlotOk = 0;         // a notice's single closing button
+inline constexpr int kAlertSlotOk = 0;  // a notice's single closing button
 inline constexpr int kAlertSlotLeave = 1;
 inline constexpr int kAlertSlotStay = 2;
 inline constexpr int kAlertSlotFreeChips = 3;

@@ -39,7 +39,8 @@ void SpadesBackToLobby::Build() {
     auto act = [this](const std::string& a) { onPlayingScreenButtonclick(a); };
     IconButton(panel, "close", "icon/close", "close", {196, 164}, 56, act);
     TextButton(panel, "settings", "button/gold", "settings", "SETTINGS", {0, 74}, {320, 76}, kButtonFont, act);
-    TextButton(panel, "changeTable", "button/blue", "changeTable", "CHANGE TABLE", {0, -22}, {320, 76}, kButtonFont, act);
+    TextButton(panel, "changeTable", "button/blue", "changeTable", "CHANGE TABLE", {0, -22}, {320, 76}, kButtonFont,
+               act);
     TextButton(panel, "back", "button/red", "back", "LEAVE TABLE", {0, -118}, {320, 76}, kButtonFont, act);
     root->SetActive(false);
 }
@@ -49,9 +50,9 @@ void SpadesBackToLobby::Show(bool isShow) {
         root->SetActive(true);
         popup->SetScale(0);
     }
-    Tween::Scale(*popup, isShow ? 1.0f : 0.0f, MenuTiming::kPopup)
-        .Ease(Ease::OutExpo)
-        .OnComplete([this, isShow] { root->SetActive(isShow); });
+    Tween::Scale(*popup, isShow ? 1.0f : 0.0f, MenuTiming::kPopup).Ease(Ease::OutExpo).OnComplete([this, isShow] {
+        root->SetActive(isShow);
+    });
 }
 
 void SpadesBackToLobby::onPlayingScreenButtonclick(const std::string& str) {

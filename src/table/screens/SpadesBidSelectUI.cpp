@@ -37,8 +37,7 @@ constexpr Vec2 kBubbleSize{132, 72};
 constexpr Vec2 kNoteSize{600, 56};  // the forced bid's reason
 // Above and to the right of each seat's panel, the tail (bottom left) on the panel; the
 // top seat has no room above, so its bubble sits beside it.
-constexpr std::array<Vec2, kSeatCount> kBubbleOffset = {Vec2{40, 96}, Vec2{125, 95}, Vec2{175, 0},
-                                                        Vec2{-45, 95}};
+constexpr std::array<Vec2, kSeatCount> kBubbleOffset = {Vec2{40, 96}, Vec2{125, 95}, Vec2{175, 0}, Vec2{-45, 95}};
 
 std::string BidButtonLabel(int value) { return value == 0 ? "NIL" : std::to_string(value); }
 
@@ -82,8 +81,8 @@ void SpadesBidSelectUI::BuildPanels() {
     Label(option, "footnote", "Blind nil: +" + points + " if you take no trick, -" + points + " if you take one",
           {0, -84}, 15, kMuted, {.shadow = false});
 
-    auto makeChoice = [&](const char* name, const char* sprite, const char* action, const char* label,
-                          const char* sub, float x) -> Button& {
+    auto makeChoice = [&](const char* name, const char* sprite, const char* action, const char* label, const char* sub,
+                          float x) -> Button& {
         Button& b = TextButton(option, name, sprite, action, label, {x, -12}, kOptionButtonSize, 24,
                                [this](const std::string& a) { onBidOptionalBtnClick(a); });
         if (Node* l = b.FindChild("label")) l->position = {0, 8};
@@ -178,8 +177,9 @@ int SpadesBidSelectUI::FetchSpadesCountinList(const std::vector<SPADESCARD*>& ca
 
 void SpadesBidSelectUI::ShowBidAndHand(int seat, const TableUserData& info) {
     if (!SpadesPlayUI::Inst) return;
-    SpadesPlayUI::Inst->ShowSeatTricks(seat, std::to_string(info.handDetail.Made) + "/" +
-                                                 (info.isBidnil ? std::string("00") : std::to_string(info.handDetail.Bid)));
+    SpadesPlayUI::Inst->ShowSeatTricks(seat,
+                                       std::to_string(info.handDetail.Made) + "/" +
+                                           (info.isBidnil ? std::string("00") : std::to_string(info.handDetail.Bid)));
 }
 
 Ease SpadesBidSelectUI::RandomBubbleEase() {
@@ -225,9 +225,7 @@ void SpadesBidSelectUI::InitBidSelectUI() {
     SpadesDistributUI::Inst->TurnIndicatorObj(f);
 }
 
-void SpadesBidSelectUI::StartRobotBid(int seat) {
-    root_->StartRoutine(RobotBidSelect(seat, GetOpponentIndex(seat)));
-}
+void SpadesBidSelectUI::StartRobotBid(int seat) { root_->StartRoutine(RobotBidSelect(seat, GetOpponentIndex(seat))); }
 
 void SpadesBidSelectUI::BIDScreenShow(int seat) {
     if (seat < 0 || seat >= kSeatCount) return;
@@ -330,9 +328,9 @@ void SpadesBidSelectUI::onBidOptionalBtnClick(const std::string& str) {
     optionPending_ = false;
     StartUserSeeCard();
     Node* option = Bid_Option;
-    Tween::MoveLocalX(*option, BidLayout::kOptionExitX, BidTiming::kPanelMove)
-        .Ease(Ease::OutExpo)
-        .OnComplete([option] { option->SetActive(false); });
+    Tween::MoveLocalX(*option, BidLayout::kOptionExitX, BidTiming::kPanelMove).Ease(Ease::OutExpo).OnComplete([option] {
+        option->SetActive(false);
+    });
 
     if (str == "see") {
         Bid_Selection->position.x = BidLayout::kSelectionExitX;
@@ -373,9 +371,7 @@ void SpadesBidSelectUI::HideBidScreen() {
     Bid_Option->SetActive(false);
 }
 
-bool SpadesBidSelectUI::OptionPanelOpen() const {
-    return userTurnOpen_ && optionPending_ && Bid_Option->IsShown();
-}
+bool SpadesBidSelectUI::OptionPanelOpen() const { return userTurnOpen_ && optionPending_ && Bid_Option->IsShown(); }
 
 bool SpadesBidSelectUI::SelectionPanelOpen() const {
     return userTurnOpen_ && !optionPending_ && Bid_Selection->IsShown();

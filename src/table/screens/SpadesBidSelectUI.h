@@ -27,13 +27,13 @@ inline constexpr Paced kPanelInDelay{0.3};   // the panel waits before it slides
 inline constexpr Paced kPanelMove{0.3};      // slide in or out
 inline constexpr Paced kBubbleGrow{0.2};     // the announcement bubble opens / closes
 inline constexpr Paced kBubbleShown{1.0};    // real time the bubble stays open
-inline constexpr double kNoteShown = 3.0;      // real time a forced bid's reason stays up (read, not animated)
+inline constexpr double kNoteShown = 3.0;    // real time a forced bid's reason stays up (read, not animated)
 inline constexpr Paced kRobotThinkMin{1.0};  // real time a robot "thinks", drawn uniformly
 inline constexpr Paced kRobotThinkMax{2.0};
 }  // namespace BidTiming
 
 namespace BidLayout {
-inline constexpr float kOptionExitX = -650;  // Bid_Option leaves to the left
+inline constexpr float kOptionExitX = -650;    // Bid_Option leaves to the left
 inline constexpr float kSelectionExitX = 850;  // Bid_Selection leaves to the right
 inline constexpr float kOptionStartX = -650;
 inline constexpr float kSelectionStartX = 850;
@@ -42,10 +42,10 @@ inline constexpr float kPanelY = 30;  // between the pot and the user's fanned h
 
 // The easings an announcement bubble opens and closes with, one drawn at random each time.
 inline constexpr std::array<Ease, 19> kBubbleEases = {
-    Ease::OutQuad,  Ease::InOutQuad, Ease::InCubic,  Ease::OutCubic,  Ease::InOutCubic,
-    Ease::InQuart,  Ease::OutQuart,  Ease::InOutQuart, Ease::InQuint, Ease::OutQuint,
-    Ease::InOutQuint, Ease::InSine, Ease::OutSine,   Ease::InOutSine, Ease::InExpo,
-    Ease::OutExpo,  Ease::InOutExpo, Ease::InCirc,   Ease::OutCirc};
+    Ease::OutQuad,    Ease::InOutQuad, Ease::InCubic,    Ease::OutCubic,  Ease::InOutCubic,
+    Ease::InQuart,    Ease::OutQuart,  Ease::InOutQuart, Ease::InQuint,   Ease::OutQuint,
+    Ease::InOutQuint, Ease::InSine,    Ease::OutSine,    Ease::InOutSine, Ease::InExpo,
+    Ease::OutExpo,    Ease::InOutExpo, Ease::InCirc,     Ease::OutCirc};
 
 inline constexpr int kBidButtonCount = kMaxBid + 1;  // bids 0 (nil) to 13
 
@@ -95,10 +95,10 @@ public:
     int HintBid() const;
 
     // --- state (read by tests and from outside the screens)
-    Node* _rectTrans = nullptr;     // root of the panels: scale 1 while the user bids
-    Node* Bid_Selection = nullptr;  // the bid panel
-    Node* Bid_Option = nullptr;     // the pre-bid panel (Classic, Quick)
-    Button* seeButton = nullptr;    // Bid_Option's "see"
+    Node* _rectTrans = nullptr;        // root of the panels: scale 1 while the user bids
+    Node* Bid_Selection = nullptr;     // the bid panel
+    Node* Bid_Option = nullptr;        // the pre-bid panel (Classic, Quick)
+    Button* seeButton = nullptr;       // Bid_Option's "see"
     Button* blindNilButton = nullptr;  // Bid_Option's "nil"
     std::array<Button*, kBidButtonCount> bidButtons{};
     std::array<Node*, kSeatCount> BidLabel{};
@@ -130,11 +130,11 @@ private:
     std::vector<TableUserData>& Seats() const;
 
     TableScene& scene_;
-    Node* root_ = nullptr;         // under the bid layer: panels and bubbles
-    Node* bubbleLayer_ = nullptr;  // bubbles stay visible while the panels are hidden
-    bool userTurnOpen_ = false;    // the user's panel is waiting for the user's bid
-    bool optionPending_ = false;   // the pre-bid choice is still to be made
-    bool seeCardsStarted_ = false; // the user's cards were turned this hand
+    Node* root_ = nullptr;          // under the bid layer: panels and bubbles
+    Node* bubbleLayer_ = nullptr;   // bubbles stay visible while the panels are hidden
+    bool userTurnOpen_ = false;     // the user's panel is waiting for the user's bid
+    bool optionPending_ = false;    // the pre-bid choice is still to be made
+    bool seeCardsStarted_ = false;  // the user's cards were turned this hand
 };
 
 }  // namespace spades

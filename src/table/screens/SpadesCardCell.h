@@ -17,12 +17,12 @@ struct TableScene;
 
 namespace CardCellTiming {
 inline constexpr Paced kLift{0.1};         // a card rises or sinks
-inline constexpr double kDoubleTap = 0.4;    // two presses closer than this throw the card
+inline constexpr double kDoubleTap = 0.4;  // two presses closer than this throw the card
 inline constexpr Paced kTurnDeal{0.5};     // the "P"/"U" named animations
 inline constexpr Paced kTurnThrow{0.8};    // the same played backwards
-inline constexpr int kHintChance = 3;        // a hint when a draw from 0..9 is <= 3
-inline constexpr int kHintMaxShown = 4;      // "showCount" must be <= this
-inline constexpr int kHintMinTaps = 4;       // single taps since the last played card
+inline constexpr int kHintChance = 3;      // a hint when a draw from 0..9 is <= 3
+inline constexpr int kHintMaxShown = 4;    // "showCount" must be <= this
+inline constexpr int kHintMinTaps = 4;     // single taps since the last played card
 }  // namespace CardCellTiming
 
 inline constexpr const char* kPlayHintText = "Double tap or Swipe to throw card.";
@@ -61,7 +61,6 @@ public:
     double lastTimeClick = -1e9;
     CardAnimator card_Animator{*this};
     bool faceUp = false;
-
 
     void OpenCard();
     std::string getCardName() const;

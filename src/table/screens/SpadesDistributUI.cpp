@@ -160,15 +160,14 @@ void SpadesDistributUI::CollectBootWithcoinAnim(float time) {
 
 void SpadesDistributUI::CollectAllcoin(Image& coin) {
     const Ease ease = kCoinEases[std::size_t(RandomRange(0, int(kCoinEases.size()) - 1, scene_.rng))];
-    Tween::MoveLocal(coin, SpadesPlayUI::Inst->betCoinRef, DealTiming::kCoinToPot).Ease(ease).OnComplete(
-        [this, &coin] { DestroyCOINS(coin); });
+    Tween::MoveLocal(coin, SpadesPlayUI::Inst->betCoinRef, DealTiming::kCoinToPot).Ease(ease).OnComplete([this, &coin] {
+        DestroyCOINS(coin);
+    });
 }
 
 void SpadesDistributUI::DestroyCOINS(Image& coin) { coin.Destroy(); }
 
-void SpadesDistributUI::ValueUpdate(float value) {
-    SpadesPlayUI::Inst->ShowPot(int64_t(value));
-}
+void SpadesDistributUI::ValueUpdate(float value) { SpadesPlayUI::Inst->ShowPot(int64_t(value)); }
 
 void SpadesDistributUI::CollectBootAmountAndUpdateData() {
     isDistribution = true;
@@ -215,7 +214,8 @@ void SpadesDistributUI::CardDistributionToPlayer() {
         Tween::Scale(*view, TableLayout::kDealtRobotScale, DealTiming::kDealtFlight).Ease(Ease::OutExpo);
         view->card_Animator.SetTrigger("P" + std::to_string(s));
         SpadesCardCell* dying = view;
-        view->Invoke("remove", DealTiming::kDealtRemove, [dying] { dying->Destroy(); }, true);
+        view->Invoke(
+            "remove", DealTiming::kDealtRemove, [dying] { dying->Destroy(); }, true);
         next = NextSeat(s);
     } else {
         SPADESCARD* card = seats[0].player_cards.at(std::size_t(card_no));
@@ -233,7 +233,8 @@ void SpadesDistributUI::CardDistributionToPlayer() {
     ++totalcard_dist;
     _first = next;
     if (next == 0 || next == 3) view->PlayDealSound();
-    root_->Invoke("deal", DealTiming::kBetweenCards, [this] { CardDistributionToPlayer(); }, true);
+    root_->Invoke(
+        "deal", DealTiming::kBetweenCards, [this] { CardDistributionToPlayer(); }, true);
 }
 
 // --- the user's cards face up
@@ -264,7 +265,9 @@ void SpadesDistributUI::TurnIndicatorObj(int seat) {
     for (int s = 0; s < kSeatCount; ++s) glowimages[std::size_t(s)]->SetActive(s == seat);
 }
 
-TableState SpadesDistributUI::CurrentState(int seatToPlay) const { return scene_.inPlay.StateFor(NormaliseSeat(seatToPlay)); }
+TableState SpadesDistributUI::CurrentState(int seatToPlay) const {
+    return scene_.inPlay.StateFor(NormaliseSeat(seatToPlay));
+}
 
 void SpadesDistributUI::StartNextCardThrow(int seat, bool isWait) {
     seatToPlay_ = FourDeckCardList.size() >= 4 ? -1 : NormaliseSeat(seat);
@@ -322,7 +325,7 @@ void SpadesDistributUI::UpdateUserCards(bool isReset) {
         if (!isReset) playable = view->_card && IsPlayable(state, kUserSeat, *view->_card);
         view->interactable = playable;
         // A lifted card keeps its Selected look while it may be played.
-        view->SetTint(!playable         ? colors.NormalDisable
+        view->SetTint(!playable        ? colors.NormalDisable
                       : view->isCardUp ? colors.Selected
                       : spade          ? colors.Trump
                                        : colors.Normal);
@@ -331,7 +334,8 @@ void SpadesDistributUI::UpdateUserCards(bool isReset) {
 
 bool SpadesDistributUI::AnnouncePlay(SpadesCardCell& view, const PlayReport& report) {
     if (report.brokeSpades) {
-        root_->Invoke("broke", DealTiming::kBadgeDelay, [this] { ShowBrokeAnimation(); }, true);
+        root_->Invoke(
+            "broke", DealTiming::kBadgeDelay, [this] { ShowBrokeAnimation(); }, true);
         return true;
     }
     view.PlayThrowSound();
@@ -495,8 +499,9 @@ Routine SpadesDistributUI::ReposBrokePrefeb() {
     if (!badge) co_return;
     badge->SetScale(DealTiming::kBadgeStartScale);
     const float s = DealTiming::kBadgeStartScale;
-    Tween::Value(*badge, 0.0f, 2.0f, DealTiming::kBadgePunch, [badge, s](float v) { badge->SetScale(s + v); })
-        .Ease(Ease::Punch);
+    Tween::Value(*badge, 0.0f, 2.0f, DealTiming::kBadgePunch, [badge, s](float v) {
+        badge->SetScale(s + v);
+    }).Ease(Ease::Punch);
     co_await WaitSecondsRealtime(DealTiming::kBadgePunch);
     Tween::MoveLocal(*badge, _brokenRef, DealTiming::kBadgeRest).Ease(Ease::OutExpo);
     Tween::Scale(*badge, 1.0f, DealTiming::kBadgeRest).Ease(Ease::OutExpo);
@@ -524,7 +529,8 @@ void SpadesDistributUI::DestroyFourDeckCardWithAnimation() {
             .Delay(delay);
         Tween::Scale(view, DealTiming::kGatherScale, DealTiming::kGatherShrink).Ease(Ease::OutExpo).Delay(delay);
     }
-    root_->Invoke("gather", DealTiming::kGatherRemove, [this] { DestroyCards(); }, true);
+    root_->Invoke(
+        "gather", DealTiming::kGatherRemove, [this] { DestroyCards(); }, true);
 }
 
 void SpadesDistributUI::DestroyCards() {

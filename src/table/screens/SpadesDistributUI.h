@@ -29,47 +29,47 @@ class SpadesCardCell;
 
 // Every wait of the table, in seconds; all waits are real time.
 namespace DealTiming {
-inline constexpr Paced kBeforeDeal{1.0};        // hand start to the boot / the first card
-inline constexpr Paced kAfterBoot{1.0};         // boot collection to the deal
-inline constexpr Paced kCoinToGather{0.5};      // a coin flies to the gathering point
-inline constexpr Paced kCoinToPot{1.0};         // then to the pot
-inline constexpr Paced kPotCountDelay{0.5};     // pot count-up starts
-inline constexpr Paced kPotCount{1.0};          // and runs
+inline constexpr Paced kBeforeDeal{1.0};     // hand start to the boot / the first card
+inline constexpr Paced kAfterBoot{1.0};      // boot collection to the deal
+inline constexpr Paced kCoinToGather{0.5};   // a coin flies to the gathering point
+inline constexpr Paced kCoinToPot{1.0};      // then to the pot
+inline constexpr Paced kPotCountDelay{0.5};  // pot count-up starts
+inline constexpr Paced kPotCount{1.0};       // and runs
 inline constexpr float kCoinScale = 0.4f;
-inline constexpr Paced kBetweenCards{0.05};     // one dealt card to the next
-inline constexpr Paced kDealtFlight{0.5};       // a dealt card flies
-inline constexpr Paced kDealtRemove{0.5};       // a robot's dealt card is removed after
-inline constexpr Paced kTurnGap{0.025};         // turning the user's cards
+inline constexpr Paced kBetweenCards{0.05};  // one dealt card to the next
+inline constexpr Paced kDealtFlight{0.5};    // a dealt card flies
+inline constexpr Paced kDealtRemove{0.5};    // a robot's dealt card is removed after
+inline constexpr Paced kTurnGap{0.025};      // turning the user's cards
 inline constexpr Paced kTurnSqueeze{0.05};
 inline constexpr Paced kTurnRestore{0.025};
-inline constexpr Paced kRobotMin{0.5};          // before a robot plays
+inline constexpr Paced kRobotMin{0.5};  // before a robot plays
 inline constexpr Paced kRobotMax{0.8};
 inline constexpr Paced kBeforeUserTurn{0.5};
-inline constexpr Paced kAfterBreak{1.5};        // extra wait after the card that broke spades
-inline constexpr Paced kBadgeDelay{0.3};        // the badge appears after that card
+inline constexpr Paced kAfterBreak{1.5};  // extra wait after the card that broke spades
+inline constexpr Paced kBadgeDelay{0.3};  // the badge appears after that card
 inline constexpr Paced kBadgePunch{1.0};
 inline constexpr Paced kBadgeRest{0.5};
 inline constexpr float kBadgeStartScale = 5.0f;
-inline constexpr Paced kPlayedFlight{0.8};      // a played card's flight
-inline constexpr Paced kPlayedShrink1{0.4};     // to 0.8
-inline constexpr Paced kPlayedShrink2{0.3};     // then to 0.9
+inline constexpr Paced kPlayedFlight{0.8};   // a played card's flight
+inline constexpr Paced kPlayedShrink1{0.4};  // to 0.8
+inline constexpr Paced kPlayedShrink2{0.3};  // then to 0.9
 inline constexpr float kPlayedScale1 = 0.8f, kPlayedScale2 = 0.9f;
-inline constexpr Paced kGatherMin{1.0};         // after the fourth card
+inline constexpr Paced kGatherMin{1.0};  // after the fourth card
 inline constexpr Paced kGatherMax{1.5};
 inline constexpr Paced kGatherAfterBreak{0.5};
-inline constexpr Paced kGatherStagger{0.05};    // trick cards leave this far apart
+inline constexpr Paced kGatherStagger{0.05};  // trick cards leave this far apart
 inline constexpr Paced kGatherFlight{0.3};
 inline constexpr Paced kGatherShrink{0.2};
 inline constexpr float kGatherScale = 0.3f;
-inline constexpr Paced kGatherRemove{0.6};      // views go after gathering starts
+inline constexpr Paced kGatherRemove{0.6};  // views go after gathering starts
 }  // namespace DealTiming
 
 // The 22 easings a coin's second leg draws from.
 inline constexpr std::array<Ease, 22> kCoinEases = {
-    Ease::OutQuad,  Ease::InOutQuad, Ease::InCubic,   Ease::OutCubic,  Ease::InOutCubic, Ease::InQuart,
-    Ease::OutQuart, Ease::InOutQuart, Ease::InQuint,  Ease::OutQuint,  Ease::InOutQuint, Ease::InSine,
-    Ease::OutSine,  Ease::InOutSine, Ease::InExpo,    Ease::OutExpo,   Ease::InOutExpo,  Ease::InCirc,
-    Ease::OutCirc,  Ease::InOutCirc, Ease::Linear,    Ease::Spring};
+    Ease::OutQuad,  Ease::InOutQuad,  Ease::InCubic, Ease::OutCubic, Ease::InOutCubic, Ease::InQuart,
+    Ease::OutQuart, Ease::InOutQuart, Ease::InQuint, Ease::OutQuint, Ease::InOutQuint, Ease::InSine,
+    Ease::OutSine,  Ease::InOutSine,  Ease::InExpo,  Ease::OutExpo,  Ease::InOutExpo,  Ease::InCirc,
+    Ease::OutCirc,  Ease::InOutCirc,  Ease::Linear,  Ease::Spring};
 
 class SpadesDistributUI : public SceneObject {
 public:
@@ -147,9 +147,9 @@ public:
     // Counters of the table's run, read from outside (summaries, tests).
     int tricksPlayed = 0;
     int handsFinished = 0;
-    int expertDecisions = 0;    // expert robot cards decided
-    int expertNotReady = 0;     // of them, not worked out yet when the card was due
-    int expertFramesLate = 0;   // frames a card came late for its decision (wall-clock loops only)
+    int expertDecisions = 0;   // expert robot cards decided
+    int expertNotReady = 0;    // of them, not worked out yet when the card was due
+    int expertFramesLate = 0;  // frames a card came late for its decision (wall-clock loops only)
     // Without a scorecard on the table the hand ends here (tests).
     std::function<void()> onHandOver;
     // Each expert decision as it is begun, with the seed of its draws (tests).

@@ -146,8 +146,8 @@ void SpadesPlayUI::Build() {
         player_name[i] = &Label(panel, "name", "", {34, 25}, 20, kCream,
                                 {.bold = true, .align = TextAlign::Left, .box = {100, 26}, .shrinkToFit = true});
         Picture(panel, "coin", "coin", {-12, -2}, {22, 22});
-        player_chip[i] = &Label(panel, "chips", "", {52, -2}, 18, kGold,
-                                {.bold = true, .align = TextAlign::Left, .box = {108, 24}});
+        player_chip[i] =
+            &Label(panel, "chips", "", {52, -2}, 18, kGold, {.bold = true, .align = TextAlign::Left, .box = {108, 24}});
 
         player_bid[i] = &Badge(panel, "bidPill", "00/00", {38, -29}, {86, 30}, 18);
         player_bid[i]->bold = false;
@@ -200,14 +200,12 @@ void SpadesPlayUI::ShowHandNotice(const std::string& text, bool longer) {
     handNotice->size.x = std::max(kHandNoticeSize.x, float(text.size()) * 22 * 0.6f + 48);
     handNotice->CancelInvoke("hide");
     Tween::Scale(*handNotice, 1.0f, kHandNoticeGrow).From(0.6f).Ease(Ease::OutBack);
-    handNotice->Invoke("hide", longer ? kHandHintShown : kHandNoticeShown, [this] {
-        Tween::Scale(*handNotice, 0.0f, kHandNoticeGrow).Ease(Ease::InQuad);
-    }, true);
+    handNotice->Invoke(
+        "hide", longer ? kHandHintShown : kHandNoticeShown,
+        [this] { Tween::Scale(*handNotice, 0.0f, kHandNoticeGrow).Ease(Ease::InQuad); }, true);
 }
 
-int SpadesPlayUI::HandNumber() const {
-    return SpadesScoreUI::Inst ? SpadesScoreUI::Inst->HandCount() : handsBegun_;
-}
+int SpadesPlayUI::HandNumber() const { return SpadesScoreUI::Inst ? SpadesScoreUI::Inst->HandCount() : handsBegun_; }
 
 void SpadesPlayUI::Start() {
     GS& gs = scene_.gs;

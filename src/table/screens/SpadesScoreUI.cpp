@@ -59,7 +59,8 @@ Node& MakeRowElement(Node& page, int k, bool solo, Text*& title) {
     row.size = {kPageWidth - 10, h};
     const Color band = WideRow(k) ? Rgb(255, 206, 92, 0.13f) : Rgb(255, 255, 255, k % 2 == 0 ? 0.07f : 0.025f);
     Panel(row, "band", "solid", {0, 0}, row.size, 0, band);
-    title = &Label(row, "title", RowTitle(k, solo), {kTitleLeft + 105, 0}, WideRow(k) ? 21 : 19, WideRow(k) ? kGold : kMuted, {.bold = WideRow(k), .align = TextAlign::Left, .box = {210, h}});
+    title = &Label(row, "title", RowTitle(k, solo), {kTitleLeft + 105, 0}, WideRow(k) ? 21 : 19,
+                   WideRow(k) ? kGold : kMuted, {.bold = WideRow(k), .align = TextAlign::Left, .box = {210, h}});
     return row;
 }
 
@@ -91,7 +92,9 @@ SpadesScorecardProfileCell::SpadesScorecardProfileCell(Node& parent, bool solo) 
         seat.position = {x, 0};
         Picture(seat, "ring", "glow/ring", {0, 14}, {70, 70}, ring);
         userImg[size_t(s)] = &Picture(seat, "picture", "profile/default", {0, 14}, {54, 54});
-        userNametxt[size_t(s)] = &Label(seat, "name", "", {0, -30}, 17, s == 0 ? kGold : kCream, {.bold = s == 0, .box = {solo ? kSoloColumnWidth : kNormalColumnWidth + 6, 24}});
+        userNametxt[size_t(s)] =
+            &Label(seat, "name", "", {0, -30}, 17, s == 0 ? kGold : kCream,
+                   {.bold = s == 0, .box = {solo ? kSoloColumnWidth : kNormalColumnWidth + 6, 24}});
     }
     if (!solo) {
         Label(*root, "team1", "US", {kTeam1X, 6}, 24, kTeamUs, {.bold = true});
@@ -327,9 +330,7 @@ ScorePager& SpadesScoreUI::Pager() {
     return *normalController;
 }
 
-int SpadesScoreUI::HandCount() const {
-    return IsSolo() ? soloController->PageCount() : normalController->PageCount();
-}
+int SpadesScoreUI::HandCount() const { return IsSolo() ? soloController->PageCount() : normalController->PageCount(); }
 
 Node& SpadesScoreUI::BuildPageArea(Node& parent, const char* name) {
     Node& area = parent.Add<Node>(name);
@@ -397,10 +398,12 @@ void SpadesScoreUI::Build() {
     soloController->clickSound = [this] { scene_.gs.PlaySFX(SoundClip::kClick); };
 
     for (size_t i = 0; i < continueBtns.size(); ++i) {
-        continueBtns[i] = &TextButton(*panel, i == 0 ? "continueSolo" : "continueNormal", "button/green", "continue", "CONTINUE", {kPanelWidth * 0.5f - 170, kFooterY}, {250, 70}, kButtonFont, [this](const std::string&) {
-                                           scene_.gs.PlaySFX(SoundClip::kClick);
-                                           NewRoundStart();
-                                       });
+        continueBtns[i] =
+            &TextButton(*panel, i == 0 ? "continueSolo" : "continueNormal", "button/green", "continue", "CONTINUE",
+                        {kPanelWidth * 0.5f - 170, kFooterY}, {250, 70}, kButtonFont, [this](const std::string&) {
+                            scene_.gs.PlaySFX(SoundClip::kClick);
+                            NewRoundStart();
+                        });
         continueBtns[i]->SetActive(false);
     }
 }

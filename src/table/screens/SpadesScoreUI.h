@@ -10,9 +10,9 @@
 
 #include "app/engine/Image.h"
 #include "app/engine/Node.h"
+#include "app/engine/Pointer.h"
 #include "app/engine/Scene.h"
 #include "app/engine/Text.h"
-#include "app/engine/Pointer.h"
 #include "core/Records.h"
 #include "core/Seats.h"
 #include "table/screens/TablePace.h"
@@ -29,9 +29,9 @@ inline constexpr Paced kPageScroll{0.2};  // scroll to the chosen page
 namespace ScoreLayout {
 inline constexpr float kPanelWidth = 1090, kPanelHeight = 650;
 inline constexpr float kPageWidth = 1010, kPageHeight = 372;
-inline constexpr float kPagesY = -8;      // centre of the page area in the panel
-inline constexpr float kHeaderY = 222;    // players' header
-inline constexpr float kFooterY = -270;   // page label, page buttons, continue
+inline constexpr float kPagesY = -8;          // centre of the page area in the panel
+inline constexpr float kHeaderY = 222;        // players' header
+inline constexpr float kFooterY = -270;       // page label, page buttons, continue
 inline constexpr float kSwipeDistance = 250;  // a release this far from the press turns a page
 inline constexpr float kRowHeight = 40, kWideRowHeight = 46, kRowGap = 4;
 inline constexpr float kTitleLeft = -490;  // row titles, left-aligned
@@ -192,8 +192,8 @@ public:
     ScorePager& Pager();
     bool IsSolo() const;
 
-    Node* root = nullptr;           // full-canvas overlay, scale 0 when hidden
-    Node* scoreCanvas = nullptr;    // the overlay's opacity group
+    Node* root = nullptr;         // full-canvas overlay, scale 0 when hidden
+    Node* scoreCanvas = nullptr;  // the overlay's opacity group
     Node* panel = nullptr;
     Node* profileParent = nullptr;
     Node* NormalScorerect = nullptr;

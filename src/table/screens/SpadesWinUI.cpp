@@ -9,8 +9,8 @@
 #include "core/Log.h"
 #include "player/GS.h"
 #include "player/LevelManager.h"
-#include "player/QuestManager.h"
 #include "player/LevelUpPopup.h"
+#include "player/QuestManager.h"
 #include "table/screens/SpadesPlayUI.h"
 #include "table/screens/SpadesScoreUI.h"
 #include "table/screens/TableScene.h"
@@ -164,8 +164,7 @@ SpadesSoloWinCell::SpadesSoloWinCell(Node& parent) {
         Node& card = root->Add<Node>("seat" + std::to_string(s));
         card.position = {-339.0f + 226.0f * float(s), 20};
         card.size = {210, 400};
-        Panel(card, "back", "panel/dark", {0, 0}, {210, 400}, 40,
-              s == 0 ? Rgb(255, 236, 190) : Color{});
+        Panel(card, "back", "panel/dark", {0, 0}, {210, 400}, 40, s == 0 ? Rgb(255, 236, 190) : Color{});
         Image& trophy = Picture(card, "trophy", "icon/trophy", {0, 152}, {64, 64}, kGold);
         trophy.SetScale(0);
         WinTrophy[s] = &trophy;
@@ -226,8 +225,10 @@ void SpadesWinUI::Build() {
     cellParent->position = {0, 10};
     cellParent->size = {kPanelWidth - 60, 420};
 
-    exitBtn = &TextButton(panel, "exitBtn", "button/red", "exit", "LOBBY", {-160, kButtonsY}, {260, 74}, kButtonFont, [this](const std::string&) { onExitBtnClick(); });
-    continueBtn = &TextButton(panel, "continueBtn", "button/green", "continue", "PLAY AGAIN", {160, kButtonsY}, {260, 74}, kButtonFont, [this](const std::string&) { onContinueBtnClick(); });
+    exitBtn = &TextButton(panel, "exitBtn", "button/red", "exit", "LOBBY", {-160, kButtonsY}, {260, 74}, kButtonFont,
+                          [this](const std::string&) { onExitBtnClick(); });
+    continueBtn = &TextButton(panel, "continueBtn", "button/green", "continue", "PLAY AGAIN", {160, kButtonsY},
+                              {260, 74}, kButtonFont, [this](const std::string&) { onContinueBtnClick(); });
 
     // Confetti from both top corners, stars from the middle.
     const std::array<Color, 4> colours = {kGold, kTeamUs, kTeamThem, kGain};
@@ -308,9 +309,9 @@ void SpadesWinUI::OpenWinUI() {
     if (payout_.variant == Varient::Solo)
         title->text = payout_.trophy[0] ? "YOU WIN!" : payout_.userPaid ? "SECOND PLACE" : "GAME OVER";
     else
-        title->text = payout_.verdict == PartnerVerdict::Draw         ? "DRAW"
-                                  : payout_.verdict == PartnerVerdict::UserSideWins ? "YOU WIN!"
-                                                                                    : "YOU LOSE";
+        title->text = payout_.verdict == PartnerVerdict::Draw           ? "DRAW"
+                      : payout_.verdict == PartnerVerdict::UserSideWins ? "YOU WIN!"
+                                                                        : "YOU LOSE";
     Node& panelCell = *cellParent->Children().back();
     panelCell.SetScale(0.6f);
     Tween::Scale(panelCell, 1.0f, WinTiming::kPanelIn).Ease(Ease::OutBack);

@@ -19,11 +19,11 @@ namespace spades {
 struct TableScene;
 
 namespace WinTiming {
-inline constexpr Paced kFadeIn{0.5};     // _UI 0 -> 1
-inline constexpr Paced kPanelIn{0.5};    // the result panel grows in
+inline constexpr Paced kFadeIn{0.5};                            // _UI 0 -> 1
+inline constexpr Paced kPanelIn{0.5};                           // the result panel grows in
 inline constexpr Paced kExitDelayMin{0.5}, kExitDelayMax{0.7};  // real time before the lobby loads
-inline constexpr Paced kWinnerPulse{0.8};  // the winner glow breathes
-inline constexpr Paced kCelebrationRepeat{1.2};  // a new burst of confetti
+inline constexpr Paced kWinnerPulse{0.8};                       // the winner glow breathes
+inline constexpr Paced kCelebrationRepeat{1.2};                 // a new burst of confetti
 inline constexpr int kCelebrationBursts = 3;
 }  // namespace WinTiming
 
@@ -50,7 +50,7 @@ public:
     std::array<Image*, kSeatCount> profileImgs{};
     std::array<Text*, kSeatCount> chips{};  // the net change
     std::array<Text*, kSeatCount> gross{};  // what the game paid out, labelled; empty when nothing
-    std::array<Text*, 2> totalPoint{};  // user's side, other side
+    std::array<Text*, 2> totalPoint{};      // user's side, other side
 };
 
 // Solo result panel.

@@ -9,10 +9,10 @@
 
 #include "app/engine/Image.h"
 #include "app/engine/Text.h"
-#include "table/rules/TableRecords.h"
 #include "player/GS.h"
 #include "player/LevelManager.h"
 #include "player/LevelUpPopup.h"
+#include "table/rules/TableRecords.h"
 #include "table/screens/SpadesAlertUI.h"
 #include "table/screens/SpadesBidSelectUI.h"
 #include "table/screens/SpadesCardCell.h"
@@ -30,9 +30,9 @@ TableKeys* TableKeys::Inst = nullptr;
 
 namespace {
 constexpr Vec2 kMarkerSize{44, 8};
-constexpr float kMarkerGap = 10;  // above the card's or button's top edge
+constexpr float kMarkerGap = 10;           // above the card's or button's top edge
 constexpr double kLastTrickSeconds = 3.0;  // real time the last trick stays up
-constexpr Vec2 kLastTrickCard{75, 105};   // half a card
+constexpr Vec2 kLastTrickCard{75, 105};    // half a card
 // Where each seat's card lies on the panel: the user below, then left, top, right.
 constexpr std::array<Vec2, kSeatCount> kLastTrickSpots = {Vec2{0, -70}, Vec2{-90, 0}, Vec2{0, 70}, Vec2{90, 0}};
 constexpr Vec2 kLastTrickButtonAt{585, -150}, kHintButtonAt{585, -225};
@@ -45,7 +45,8 @@ std::vector<SpadesCardCell*> PlayableCards() {
     for (SpadesCardCell* v : SpadesDistributUI::Inst->UserCards)
         if (v && v->interactable && v->isAbleToclick && v->IsShown()) out.push_back(v);
     // Left to right as the fan shows them.
-    std::sort(out.begin(), out.end(), [](const SpadesCardCell* a, const SpadesCardCell* b) { return a->position.x < b->position.x; });
+    std::sort(out.begin(), out.end(),
+              [](const SpadesCardCell* a, const SpadesCardCell* b) { return a->position.x < b->position.x; });
     return out;
 }
 }  // namespace
@@ -64,9 +65,10 @@ TableKeys::TableKeys(TableScene& scene) : scene_(scene) {
             Hint();
     };
     // On the table's layer, beside the fan, under every popup.
-    lastTrickButton = &kit::TextButton(scene.background, "lastTrick", "button/blue", "lasttrick", "LAST", kLastTrickButtonAt,
-                                       {104, 56}, 22, act);
-    hintButton = &kit::TextButton(scene.background, "hint", "button/gold", "hint", "HINT", kHintButtonAt, {104, 56}, 22, act);
+    lastTrickButton = &kit::TextButton(scene.background, "lastTrick", "button/blue", "lasttrick", "LAST",
+                                       kLastTrickButtonAt, {104, 56}, 22, act);
+    hintButton =
+        &kit::TextButton(scene.background, "hint", "button/gold", "hint", "HINT", kHintButtonAt, {104, 56}, 22, act);
     BuildLastTrick();
     root_->EveryFrame([this](float) {
         for (const KeyPress& press : scene_.gs.engine.Input().KeysThisFrame()) OnKey(press);
@@ -214,7 +216,9 @@ bool TableKeys::BidKey(const KeyPress& press) {
 
 bool TableKeys::BidDigit(int digit) {
     SpadesBidSelectUI* bid = SpadesBidSelectUI::Inst;
-    auto enabled = [bid](int v) { return v >= 0 && v < kBidButtonCount && bid->bidButtons[std::size_t(v)]->interactable; };
+    auto enabled = [bid](int v) {
+        return v >= 0 && v < kBidButtonCount && bid->bidButtons[std::size_t(v)]->interactable;
+    };
     if (pendingTen_) {
         pendingTen_ = false;
         root_->CancelInvoke("secondDigit");
@@ -229,14 +233,17 @@ bool TableKeys::BidDigit(int digit) {
     if (digit == 1) {
         focusBid_ = enabled(1) ? 1 : -1;
         pendingTen_ = true;
-        root_->Invoke("secondDigit", kSecondDigitSeconds, [this] {
-            pendingTen_ = false;
-            SpadesBidSelectUI* b = SpadesBidSelectUI::Inst;
-            if (focusBid_ == 1 && b && b->SelectionPanelOpen()) {
-                focusBid_ = -1;
-                Press(b->bidButtons[1]);
-            }
-        }, true);
+        root_->Invoke(
+            "secondDigit", kSecondDigitSeconds,
+            [this] {
+                pendingTen_ = false;
+                SpadesBidSelectUI* b = SpadesBidSelectUI::Inst;
+                if (focusBid_ == 1 && b && b->SelectionPanelOpen()) {
+                    focusBid_ = -1;
+                    Press(b->bidButtons[1]);
+                }
+            },
+            true);
         return true;
     }
     if (!enabled(digit)) return false;
@@ -267,10 +274,12 @@ bool TableKeys::ShowLastTrick() {
         card->color = s == last->winner ? kit::Palette::kWhite : kit::WithAlpha(kit::Palette::kWhite, 0.75f);
     }
     std::string taker = "Seat " + std::to_string(last->winner + 1);
-    if (SpadesPlayUI::Inst && last->winner >= 0) taker = SpadesPlayUI::Inst->player_name[std::size_t(last->winner)]->text;
+    if (SpadesPlayUI::Inst && last->winner >= 0)
+        taker = SpadesPlayUI::Inst->player_name[std::size_t(last->winner)]->text;
     static_cast<Text*>(lastTrick_->Find("taker"))->text = "Taken by " + taker;
     lastTrick_->SetActive(true);
-    root_->Invoke("hideLastTrick", kLastTrickSeconds, [this] { HideLastTrick(); }, true);
+    root_->Invoke(
+        "hideLastTrick", kLastTrickSeconds, [this] { HideLastTrick(); }, true);
     return true;
 }
 
@@ -285,7 +294,8 @@ bool TableKeys::Hint() {
         const int want = bid->HintBid();
         int best = -1;
         for (int v = 0; v < kBidButtonCount; ++v)
-            if (bid->bidButtons[std::size_t(v)]->interactable && (best < 0 || std::abs(v - want) < std::abs(best - want)))
+            if (bid->bidButtons[std::size_t(v)]->interactable &&
+                (best < 0 || std::abs(v - want) < std::abs(best - want)))
                 best = v;
         focusBid_ = best;
         return best >= 0;
@@ -295,7 +305,8 @@ bool TableKeys::Hint() {
     if (!d || !play || !play->isMyTurn || scene_.gs.touchEnable) return false;
     // The table's own robots answer, standard or expert, without touching the game's draws.
     SPADESCARD* card = d->HintCard();
-    auto it = std::find_if(d->UserCards.begin(), d->UserCards.end(), [card](SpadesCardCell* v) { return v->_card == card; });
+    auto it =
+        std::find_if(d->UserCards.begin(), d->UserCards.end(), [card](SpadesCardCell* v) { return v->_card == card; });
     if (!card || it == d->UserCards.end()) return false;
     focusCard_ = NodeRef<>(*it);
     if (!(*it)->isCardUp) scene_.gs.CardTap(card->card_name);

@@ -22,13 +22,12 @@ inline constexpr std::array<Vec2, 13> userCardRef = [] {
 // Seat panels: the user in the bottom-left corner beside the fan (apart from the left
 // robot, so the two never read as one column), then left, top, right.
 inline constexpr std::array<Vec2, kSeatCount> seatPanel = {Vec2{-532, -292}, Vec2{-515, 70}, Vec2{0, 282},
-                                                            Vec2{515, 70}};
+                                                           Vec2{515, 70}};
 inline constexpr Vec2 kPanelSize{200, 96};
 
 // Where each seat's played card lies: a cross around the deck's spot in the middle of the
 // felt, between the pot and the fan, the user's card well clear of the hand's top edge.
-inline constexpr std::array<Vec2, kSeatCount> deckCardRef = {Vec2{0, -24}, Vec2{-128, 46}, Vec2{0, 116},
-                                                             Vec2{128, 46}};
+inline constexpr std::array<Vec2, kSeatCount> deckCardRef = {Vec2{0, -24}, Vec2{-128, 46}, Vec2{0, 116}, Vec2{128, 46}};
 
 // 0: the deck pile; seat + 1: the seat's own spot (deal target, won tricks). A robot's spot
 // is beside its panel, on the table's side, so its cards never cover its name and chips.

@@ -57,7 +57,8 @@ struct TableScene : SceneObject {
     TableRecording* recording = nullptr;
     // The scored hand's record line (`--record`).
     void WriteHandRecord(Varient variant, int handNumber) const {
-        if (recording && recording->writer) recording->writer->Write(variant, recording->games, handNumber, inPlay.Record());
+        if (recording && recording->writer)
+            recording->writer->Write(variant, recording->games, handNumber, inPlay.Record());
     }
 
 private:

@@ -23,9 +23,8 @@ void StartLoadPlayScene(GS& gs) { gs.node().StartRoutine(LoadPlayScene(gs)); }
 
 bool IsRobotEligible(const PlayerInfo& robot, int64_t boot, const std::vector<TablePlayerUIInfo>& seated) {
     if (robot.chip <= kRobotEligibleBoots * boot) return false;
-    return std::none_of(seated.begin(), seated.end(), [&](const TablePlayerUIInfo& s) {
-        return s.detail && s.detail->userId == robot.userId;
-    });
+    return std::none_of(seated.begin(), seated.end(),
+                        [&](const TablePlayerUIInfo& s) { return s.detail && s.detail->userId == robot.userId; });
 }
 
 TablePlayerUIInfo EligibleRobotSeat(const GS& gs, Random& rng) {
@@ -47,9 +46,8 @@ void SeatPlayers(GS& gs, Random& rng) {
         gs._playersUIInfo.clear();
         Shuffle(roster, rng);
         gs._playersUIInfo.push_back({&gs.myProfile.myInfo, gs.userProfileSprite});
-        const auto eligible = std::count_if(roster.begin(), roster.end(), [&](const auto& r) {
-            return IsRobotEligible(*r, boot, gs._playersUIInfo);
-        });
+        const auto eligible = std::count_if(
+            roster.begin(), roster.end(), [&](const auto& r) { return IsRobotEligible(*r, boot, gs._playersUIInfo); });
         if (eligible >= kRobotSeatCount) break;
         gs.AddRobot(gs.myProfile);
     }

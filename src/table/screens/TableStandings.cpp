@@ -86,9 +86,12 @@ void TableStandings::Update() {
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         RowNodes& r = rows_[i];
         std::string name;
-        if (!solo_) name = i == 0 ? "US" : "THEM";
-        else if (i == 0) name = "YOU";
-        else if (SpadesPlayUI::Inst && SpadesPlayUI::Inst->player_name[i]) name = SpadesPlayUI::Inst->player_name[i]->text;
+        if (!solo_)
+            name = i == 0 ? "US" : "THEM";
+        else if (i == 0)
+            name = "YOU";
+        else if (SpadesPlayUI::Inst && SpadesPlayUI::Inst->player_name[i])
+            name = SpadesPlayUI::Inst->player_name[i]->text;
         if (r.name->text != name) r.name->text = name;
         if (i >= now.size()) continue;
         const StandingRow& s = now[i];

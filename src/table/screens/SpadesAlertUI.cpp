@@ -47,6 +47,10 @@ constexpr std::array<SlotLook, kAlertSlotCount> kSlots = {{
     {"no", "LATER", "button/grey"},
 }};
 
+// The closing slot, else the decline: the way on for someone who wants to keep playing,
+// in slot order (no alert shows two of them). The Enter key takes it.
+constexpr std::array<int, 4> kMoveOnSlots = {kAlertSlotOk, kAlertSlotStay, kAlertSlotSignInCancel, kAlertSlotLater};
+
 }  // namespace
 
 SpadesAlertUI::SpadesAlertUI(GS& gs) : Node("SpadesAlertUI"), gs_(gs) {
@@ -57,8 +61,7 @@ SpadesAlertUI::SpadesAlertUI(GS& gs) : Node("SpadesAlertUI"), gs_(gs) {
 
 Button* SpadesAlertUI::MoveOnButton() const {
     if (closing_ || _rect->scale.x < 1) return nullptr;
-    // The closing slot, else the decline: the way on for someone who wants to keep playing.
-    for (int slot : {kAlertSlotOk, kAlertSlotStay, kAlertSlotLater, kAlertSlotSignInCancel})
+    for (int slot : kMoveOnSlots)
         if (Button* b = ButtonObjs[size_t(slot)]; b && b->IsShown()) return b;
     return nullptr;
 }
@@ -122,9 +125,7 @@ void SpadesAlertUI::Build() {
             TextButton(*_rect, "slot" + std::to_string(i), kSlots[i].sprite, kSlots[i].action, kSlots[i].label,
                        {0, kButtonsY}, {kButtonWidth, 72}, 24, [this](const std::string& a) { OnAlertBtnClick(a); });
         b.SetActive(false);
-        // Enter takes the way on, as MoveOnButton gives it; slot order is its order.
-        b.keyDefault = int(i) == kAlertSlotOk || int(i) == kAlertSlotStay || int(i) == kAlertSlotLater ||
-                       int(i) == kAlertSlotSignInCancel;
+        b.keyDefault = std::find(kMoveOnSlots.begin(), kMoveOnSlots.end(), int(i)) != kMoveOnSlots.end();
         ButtonObjs[i] = &b;
     }
 

@@ -13,7 +13,6 @@
 #include "player/LevelManager.h"
 #include "player/LevelUpPopup.h"
 #include "table/rules/TableRecords.h"
-#include "table/screens/SpadesAlertUI.h"
 #include "table/screens/SpadesBidSelectUI.h"
 #include "table/screens/SpadesCardCell.h"
 #include "table/screens/SpadesDistributUI.h"
@@ -108,10 +107,8 @@ bool TableKeys::OnKey(const KeyPress& press) {
 }
 
 bool TableKeys::DialogKey() {
-    // The topmost first: an alert, a level-up, the Quick introduction, the result, the scorecard.
-    const std::vector<SpadesAlertUI*>& alerts = SpadesAlertUI::OpenAlerts();
-    for (auto it = alerts.rbegin(); it != alerts.rend(); ++it)
-        if (Press((*it)->MoveOnButton())) return true;
+    // The topmost first: a level-up, the Quick introduction, the result, the scorecard. An
+    // alert's way on is its popup's Enter button (ModalStack::Enter), pressed before this.
     if (LevelUpPopup* up = LevelUpPopup::Inst) {
         if (up->msgCanvas && up->msgCanvas->WorldOpacity() >= 1) return Press(up->collectButton);
         return false;

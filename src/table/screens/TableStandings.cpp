@@ -95,12 +95,14 @@ void TableStandings::Update() {
         if (r.name->text != name) r.name->text = name;
         if (i >= now.size()) continue;
         const StandingRow& s = now[i];
-        const bool changed = i < shown_.size() && (shown_[i].points != s.points || shown_[i].bags != s.bags);
+        const bool changed = i >= shown_.size() || shown_[i].points != s.points || shown_[i].bags != s.bags;
+        if (!changed) continue;  // the texts stay as they are: a still frame stays still
         r.points->text = std::to_string(s.points);
         r.bags->text = std::to_string(s.bags) + "/" + std::to_string(s.bagLimit);
         // A bag short of the penalty reads as a warning.
         r.bags->color = s.bags + 1 >= s.bagLimit ? kLoss : kGold;
-        if (changed && panel_->ActiveInHierarchy()) Tween::Scale(*r.row, 1.0f, kPulse).From(1.25f).Ease(Ease::OutBack);
+        if (i < shown_.size() && panel_->ActiveInHierarchy())
+            Tween::Scale(*r.row, 1.0f, kPulse).From(1.25f).Ease(Ease::OutBack);
     }
     shown_ = now;
 }

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/Random.h"
-#include "table/rules/Bidding.h"
-#include "table/rules/ExpertRobot.h"
-#include "table/rules/TableState.h"
+#include "rules/Bidding.h"
+#include "rules/ExpertRobot.h"
+#include "rules/TableState.h"
 
 namespace {
 using namespace spades;

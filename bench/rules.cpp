@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "core/Random.h"
-#include "table/rules/Bidding.h"
-#include "table/rules/RobotMove.h"
-#include "table/rules/Simulation.h"
-#include "table/rules/TableState.h"
+#include "rules/Bidding.h"
+#include "rules/RobotMove.h"
+#include "rules/Simulation.h"
+#include "rules/TableState.h"
 
 namespace {
 using namespace spades;

@@ -10,12 +10,12 @@ check() { # folder, forbidden include pattern
   if [ -n "$hits" ]; then echo "$1 must not include $2:"; echo "$hits"; bad=1; fi
 }
 check src/core 'app/|table/|player/|lobby/|services/|autopilot/|game/|SDL'
-check src/table/rules 'app/|table/screens|player/|lobby/|services/|autopilot/|game/|SDL'
-check tools/sim 'app/|table/screens|player/|lobby/|services/|autopilot/|game/|SDL'
+check src/rules 'app/|table/|player/|lobby/|services/|autopilot/|game/|SDL'
+check tools/sim 'app/|table/|player/|lobby/|services/|autopilot/|game/|SDL'
 check src/app/engine 'app/platform|app/render|table/|player/|lobby/|services/|autopilot/|game/|SDL'
 check src/app/platform 'app/render|table/|player/|lobby/|services/|autopilot/|game/|SDL'
 check src/ui 'app/render|table/|player/|lobby/|services/|autopilot/|game/|SDL'
-check src/player 'app/render|table/screens|lobby/|services/|autopilot/|game/|SDL'
+check src/player 'app/render|table/|lobby/|services/|autopilot/|game/|SDL'
 check src/services 'app/render|table/screens|lobby/|autopilot/|game/|SDL'
 check src/table/screens 'app/render|lobby/|autopilot/|game/|SDL'
 check src/lobby 'app/render|autopilot/|game/|SDL'

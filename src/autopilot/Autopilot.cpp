@@ -19,7 +19,7 @@
 #include "player/LevelManager.h"
 #include "player/LevelUpPopup.h"
 #include "player/QuestPopupUI.h"
-#include "table/rules/TableRecords.h"
+#include "rules/TableRecords.h"
 #include "table/screens/SpadesAlertUI.h"
 #include "table/screens/SpadesBidSelectUI.h"
 #include "table/screens/SpadesCardCell.h"

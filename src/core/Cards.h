@@ -1,6 +1,6 @@
 #pragma once
 // Cards, the one shared deck, and the sorted-hand order. Which card wins a trick is the
-// rules' to say (table/rules/TableState.h).
+// rules' to say (rules/TableState.h).
 #include <array>
 #include <cmath>
 #include <cstddef>

@@ -27,7 +27,7 @@
 #include "player/GS.h"
 #include "player/PlayerScenes.h"
 #include "services/Services.h"
-#include "table/rules/HandRecord.h"
+#include "rules/HandRecord.h"
 #include "table/screens/PlayScene.h"
 #include "table/screens/TableSetup.h"
 #include "ui/DeckLook.h"

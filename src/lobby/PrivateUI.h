@@ -8,7 +8,7 @@
 
 #include "app/engine/Node.h"
 #include "core/Cards.h"
-#include "table/rules/ExpertRobot.h"
+#include "rules/ExpertRobot.h"
 
 namespace spades {
 

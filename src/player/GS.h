@@ -24,7 +24,7 @@
 #include "player/AvatarData.h"
 #include "player/CardTapEvent.h"
 #include "player/ScreenOpeners.h"
-#include "table/rules/ExpertRobot.h"
+#include "rules/ExpertRobot.h"
 
 #include <nlohmann/json_fwd.hpp>
 

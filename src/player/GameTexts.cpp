@@ -2,7 +2,7 @@
 
 #include "core/Config.h"
 #include "core/Helpers.h"
-#include "table/rules/Scoring.h"
+#include "rules/Scoring.h"
 
 namespace spades {
 namespace {

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/engine/Node.h"
-#include "table/rules/ExpertRobot.h"
+#include "rules/ExpertRobot.h"
 
 namespace spades {
 

@@ -17,7 +17,7 @@
 #include "support/RunFrames.h"
 #include "support/SeatedTable.h"
 #include "support/TestPlatform.h"
-#include "table/rules/CardSet.h"
+#include "rules/CardSet.h"
 #include "table/screens/SpadesBidSelectUI.h"
 #include "table/screens/SpadesCardCell.h"
 #include "table/screens/SpadesDistributUI.h"

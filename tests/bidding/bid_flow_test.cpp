@@ -2,7 +2,7 @@
 // screen, and the autopilot on the panels.
 #include "BiddingFixture.h"
 
-#include "table/rules/Bidding.h"
+#include "rules/Bidding.h"
 #include "table/screens/PlayScene.h"
 
 namespace spades::test {

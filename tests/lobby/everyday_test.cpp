@@ -22,7 +22,7 @@
 #include "player/QuestManager.h"
 #include "player/SettingUI.h"
 #include "player/WebViewUI.h"
-#include "table/rules/Scoring.h"
+#include "rules/Scoring.h"
 #include "table/screens/SpadesAlertUI.h"
 
 namespace spades::test {

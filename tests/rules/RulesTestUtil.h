@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "table/rules/Bidding.h"
-#include "table/rules/CardSet.h"
-#include "table/rules/TableState.h"
+#include "rules/Bidding.h"
+#include "rules/CardSet.h"
+#include "rules/TableState.h"
 
 namespace spades::test {
 

@@ -8,7 +8,7 @@
 
 #include "RulesTestUtil.h"
 #include "core/Random.h"
-#include "table/rules/Bidding.h"
+#include "rules/Bidding.h"
 
 namespace spades {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "RulesTestUtil.h"
 #include "core/Random.h"
-#include "table/rules/DoubleDummy.h"
-#include "table/rules/ExpertRobot.h"
+#include "rules/DoubleDummy.h"
+#include "rules/ExpertRobot.h"
 
 namespace spades::test {
 namespace {

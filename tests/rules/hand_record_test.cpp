@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "table/rules/HandRecord.h"
-#include "table/rules/Simulation.h"
+#include "rules/HandRecord.h"
+#include "rules/Simulation.h"
 
 namespace spades {
 namespace {

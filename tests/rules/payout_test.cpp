@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/Records.h"
-#include "table/rules/Payout.h"
+#include "rules/Payout.h"
 
 namespace spades {
 namespace {

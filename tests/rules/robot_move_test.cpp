@@ -10,7 +10,7 @@
 
 #include "RulesTestUtil.h"
 #include "core/Random.h"
-#include "table/rules/RobotMove.h"
+#include "rules/RobotMove.h"
 
 namespace spades {
 namespace {

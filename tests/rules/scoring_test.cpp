@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "table/rules/Scoring.h"
+#include "rules/Scoring.h"
 
 namespace spades {
 namespace {

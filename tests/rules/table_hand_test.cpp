@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/Cards.h"
-#include "table/rules/TableHand.h"
+#include "rules/TableHand.h"
 
 namespace spades {
 namespace {

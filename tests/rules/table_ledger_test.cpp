@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "table/rules/TableLedger.h"
+#include "rules/TableLedger.h"
 
 namespace spades {
 namespace {

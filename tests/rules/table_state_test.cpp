@@ -6,8 +6,8 @@
 
 #include "RulesTestUtil.h"
 #include "core/Records.h"
-#include "table/rules/RobotMove.h"
-#include "table/rules/TableRecords.h"
+#include "rules/RobotMove.h"
+#include "rules/TableRecords.h"
 
 namespace spades {
 namespace {

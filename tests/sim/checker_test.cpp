@@ -10,7 +10,7 @@
 #include "core/Random.h"
 #include "sim/Commands.h"
 #include "sim/GameChecker.h"
-#include "table/rules/Simulation.h"
+#include "rules/Simulation.h"
 
 namespace spades::sim {
 namespace {

@@ -13,8 +13,8 @@
 #include "TableFixture.h"
 #include "core/BackgroundWorker.h"
 #include "core/Log.h"
-#include "table/rules/Bidding.h"
-#include "table/rules/RobotMove.h"
+#include "rules/Bidding.h"
+#include "rules/RobotMove.h"
 #include "table/screens/ExpertThinking.h"
 #include "table/screens/SpadesAlertUI.h"
 

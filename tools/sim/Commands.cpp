@@ -12,10 +12,10 @@
 #include "core/RecordsJson.h"
 #include "core/SaveGame.h"
 #include "core/Seats.h"
-#include "table/rules/Bidding.h"
-#include "table/rules/RobotMove.h"
-#include "table/rules/Scoring.h"
-#include "table/rules/TableState.h"
+#include "rules/Bidding.h"
+#include "rules/RobotMove.h"
+#include "rules/Scoring.h"
+#include "rules/TableState.h"
 
 namespace spades::sim {
 namespace {

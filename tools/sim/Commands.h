@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "core/Cards.h"
-#include "table/rules/Simulation.h"
+#include "rules/Simulation.h"
 
 namespace spades::sim {
 

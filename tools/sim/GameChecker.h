@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "table/rules/Simulation.h"
+#include "rules/Simulation.h"
 
 namespace spades::sim {
 

@@ -19,8 +19,8 @@
 #include "core/Random.h"
 #include "sim/Commands.h"
 #include "sim/GameChecker.h"
-#include "table/rules/Payout.h"
-#include "table/rules/Simulation.h"
+#include "rules/Payout.h"
+#include "rules/Simulation.h"
 
 namespace spades::sim {
 namespace {

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "core/BackgroundWorker.h"
-#include "table/rules/ExpertRobot.h"
+#include "rules/ExpertRobot.h"
 
 namespace spades {
 

@@ -15,7 +15,7 @@
 #include "app/engine/Text.h"
 #include "core/Records.h"
 #include "core/Seats.h"
-#include "table/rules/TableState.h"
+#include "rules/TableState.h"
 #include "table/screens/TablePace.h"
 
 namespace spades {

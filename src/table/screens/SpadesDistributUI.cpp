@@ -10,7 +10,7 @@
 #include "core/Log.h"
 #include "player/GS.h"
 #include "player/QuestManager.h"
-#include "table/rules/TableRecords.h"
+#include "rules/TableRecords.h"
 #include "table/screens/SpadesBidSelectUI.h"
 #include "table/screens/SpadesCardCell.h"
 #include "table/screens/SpadesPlayUI.h"

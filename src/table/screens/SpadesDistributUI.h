@@ -16,9 +16,9 @@
 #include "core/Cards.h"
 #include "core/Records.h"
 #include "core/Seats.h"
-#include "table/rules/ExpertRobot.h"
-#include "table/rules/TableHand.h"
-#include "table/rules/TableState.h"
+#include "rules/ExpertRobot.h"
+#include "rules/TableHand.h"
+#include "rules/TableState.h"
 #include "table/screens/ExpertThinking.h"
 #include "table/screens/TablePace.h"
 

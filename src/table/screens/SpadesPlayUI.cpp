@@ -8,7 +8,7 @@
 #include "core/Log.h"
 #include "player/GS.h"
 #include "player/SettingUI.h"
-#include "table/rules/CardSet.h"
+#include "rules/CardSet.h"
 #include "table/screens/SpadesAlertUI.h"
 #include "table/screens/SpadesBackToLobby.h"
 #include "table/screens/SpadesDistributUI.h"

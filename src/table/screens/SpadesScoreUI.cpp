@@ -8,7 +8,7 @@
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "player/GS.h"
-#include "table/rules/Scoring.h"
+#include "rules/Scoring.h"
 #include "table/screens/SpadesPlayUI.h"
 #include "table/screens/SpadesWinUI.h"
 #include "table/screens/TableScene.h"

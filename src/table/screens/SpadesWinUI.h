@@ -11,7 +11,7 @@
 #include "app/engine/Scene.h"
 #include "app/engine/Text.h"
 #include "core/Seats.h"
-#include "table/rules/Payout.h"
+#include "rules/Payout.h"
 #include "table/screens/TablePace.h"
 
 namespace spades {

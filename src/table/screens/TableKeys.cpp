@@ -12,7 +12,7 @@
 #include "player/GS.h"
 #include "player/LevelManager.h"
 #include "player/LevelUpPopup.h"
-#include "table/rules/TableRecords.h"
+#include "rules/TableRecords.h"
 #include "table/screens/SpadesBidSelectUI.h"
 #include "table/screens/SpadesCardCell.h"
 #include "table/screens/SpadesDistributUI.h"

@@ -9,9 +9,9 @@
 #include "app/engine/Node.h"
 #include "app/engine/Scene.h"
 #include "core/Random.h"
-#include "table/rules/HandRecord.h"
-#include "table/rules/TableHand.h"
-#include "table/rules/TableLedger.h"
+#include "rules/HandRecord.h"
+#include "rules/TableHand.h"
+#include "rules/TableLedger.h"
 
 namespace spades {
 

@@ -9,7 +9,7 @@
 #include "core/Cards.h"
 #include "core/Random.h"
 #include "core/Records.h"
-#include "table/rules/ExpertRobot.h"
+#include "rules/ExpertRobot.h"
 
 namespace spades {
 

@@ -3,7 +3,7 @@
 #include "app/engine/Tween.h"
 #include "app/platform/Settings.h"
 #include "player/GS.h"
-#include "table/rules/Scoring.h"
+#include "rules/Scoring.h"
 #include "table/screens/SpadesPlayUI.h"
 #include "table/screens/TableLayout.h"
 #include "table/screens/TableScene.h"

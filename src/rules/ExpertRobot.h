@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "core/Random.h"
-#include "table/rules/DoubleDummy.h"
-#include "table/rules/TableState.h"
+#include "rules/DoubleDummy.h"
+#include "rules/TableState.h"
 
 namespace spades {
 

@@ -1,6 +1,6 @@
-#include "table/rules/TableRecords.h"
+#include "rules/TableRecords.h"
 
-#include "table/rules/RobotMove.h"
+#include "rules/RobotMove.h"
 
 namespace spades {
 

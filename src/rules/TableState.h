@@ -9,7 +9,7 @@
 
 #include "core/Cards.h"
 #include "core/Seats.h"
-#include "table/rules/CardSet.h"
+#include "rules/CardSet.h"
 
 namespace spades {
 

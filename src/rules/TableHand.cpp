@@ -1,9 +1,9 @@
-#include "table/rules/TableHand.h"
+#include "rules/TableHand.h"
 
 #include <algorithm>
 
 #include "core/Seats.h"
-#include "table/rules/TableRecords.h"
+#include "rules/TableRecords.h"
 
 namespace spades {
 

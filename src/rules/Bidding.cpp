@@ -1,4 +1,4 @@
-#include "table/rules/Bidding.h"
+#include "rules/Bidding.h"
 
 #include <algorithm>
 #include <array>

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/Random.h"
-#include "table/rules/ExpertRobot.h"
-#include "table/rules/HandRecord.h"
-#include "table/rules/Scoring.h"
-#include "table/rules/TableState.h"
+#include "rules/ExpertRobot.h"
+#include "rules/HandRecord.h"
+#include "rules/Scoring.h"
+#include "rules/TableState.h"
 
 namespace spades {
 

@@ -1,4 +1,4 @@
-#include "table/rules/RobotMove.h"
+#include "rules/RobotMove.h"
 
 namespace spades {
 

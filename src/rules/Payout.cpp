@@ -1,4 +1,4 @@
-#include "table/rules/Payout.h"
+#include "rules/Payout.h"
 
 #include <algorithm>
 #include <functional>

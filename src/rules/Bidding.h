@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/Random.h"
-#include "table/rules/TableState.h"
+#include "rules/TableState.h"
 
 namespace spades {
 

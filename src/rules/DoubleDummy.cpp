@@ -1,4 +1,4 @@
-#include "table/rules/DoubleDummy.h"
+#include "rules/DoubleDummy.h"
 
 #include <algorithm>
 #include <limits>

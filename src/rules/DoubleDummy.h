@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "table/rules/TableState.h"
+#include "rules/TableState.h"
 
 namespace spades {
 

@@ -1,4 +1,4 @@
-#include "table/rules/TableState.h"
+#include "rules/TableState.h"
 
 namespace spades {
 

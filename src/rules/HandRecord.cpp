@@ -1,4 +1,4 @@
-#include "table/rules/HandRecord.h"
+#include "rules/HandRecord.h"
 
 #include <nlohmann/json.hpp>
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/Records.h"
-#include "table/rules/ExpertRobot.h"
-#include "table/rules/HandRecord.h"
-#include "table/rules/TableState.h"
+#include "rules/ExpertRobot.h"
+#include "rules/HandRecord.h"
+#include "rules/TableState.h"
 
 namespace spades {
 

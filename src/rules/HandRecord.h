@@ -6,8 +6,8 @@
 #include <ostream>
 #include <string>
 
-#include "table/rules/Scoring.h"
-#include "table/rules/TableState.h"
+#include "rules/Scoring.h"
+#include "rules/TableState.h"
 
 namespace spades {
 

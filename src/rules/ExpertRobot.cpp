@@ -1,10 +1,10 @@
-#include "table/rules/ExpertRobot.h"
+#include "rules/ExpertRobot.h"
 
 #include <algorithm>
 #include <span>
 
-#include "table/rules/RobotMove.h"
-#include "table/rules/Scoring.h"
+#include "rules/RobotMove.h"
+#include "rules/Scoring.h"
 
 namespace spades {
 namespace {

@@ -1,4 +1,4 @@
-#include "table/rules/CardSet.h"
+#include "rules/CardSet.h"
 
 #include <charconv>
 

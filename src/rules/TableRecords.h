@@ -6,7 +6,7 @@
 
 #include "core/Random.h"
 #include "core/Records.h"
-#include "table/rules/TableState.h"
+#include "rules/TableState.h"
 
 namespace spades {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/Records.h"
-#include "table/rules/Payout.h"
-#include "table/rules/Scoring.h"
+#include "rules/Payout.h"
+#include "rules/Scoring.h"
 
 namespace spades {
 

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "core/Random.h"
-#include "table/rules/TableState.h"
+#include "rules/TableState.h"
 
 namespace spades {
 

@@ -1,4 +1,4 @@
-#include "table/rules/TableLedger.h"
+#include "rules/TableLedger.h"
 
 namespace spades {
 

@@ -1,4 +1,4 @@
-#include "table/rules/Scoring.h"
+#include "rules/Scoring.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "table/rules/Simulation.h"
+#include "rules/Simulation.h"
 
 #include <span>
 
-#include "table/rules/Bidding.h"
-#include "table/rules/RobotMove.h"
+#include "rules/Bidding.h"
+#include "rules/RobotMove.h"
 
 namespace spades {
 

@@ -132,7 +132,7 @@ AvatarCell& avatarPrefab(GS& gs, AvatarUI& store, Node& parent, size_t index) {
 
 // --- store
 
-AvatarUI::AvatarUI(GS& gs) : Node("AvatarUI"), gs_(gs) {
+AvatarUI::AvatarUI(GS& gs) : Popup("AvatarUI", gs.engine.Modals()), gs_(gs) {
     Inst = this;
     fillParent = true;
     Build();
@@ -227,5 +227,11 @@ void AvatarUI::onCloseScreen() {
 }
 
 void AvatarUI::CloseScreen() { Destroy(); }
+
+bool AvatarUI::OnBack() {
+    // The back key closes the store like its close button.
+    if (!closing_) onCloseScreen();
+    return true;
+}
 
 }  // namespace spades

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/engine/Node.h"
+#include "app/engine/Popup.h"
 #include "player/AvatarData.h"
 
 namespace spades {
@@ -45,8 +46,9 @@ private:
     size_t index_;
 };
 
-class AvatarUI : public Node {
+class AvatarUI : public Popup {
 public:
+    bool OnBack() override;
     static AvatarUI* Inst;
 
     explicit AvatarUI(GS& gs);

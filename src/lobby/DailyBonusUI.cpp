@@ -130,7 +130,7 @@ Routine SpinWheel::SpinRoutine(double T, double S) {
 
 // --- the screen
 
-DailyBonusUI::DailyBonusUI(GS& gs) : Node("DailyBonusUI"), gs_(gs) {
+DailyBonusUI::DailyBonusUI(GS& gs) : Popup("DailyBonusUI", gs.engine.Modals()), gs_(gs) {
     Inst = this;
     fillParent = true;
     Build();
@@ -143,11 +143,6 @@ DailyBonusUI::~DailyBonusUI() {
 DailyBonusUI& DailyBonusUI::Open(GS& gs, Node& parent) {
     DailyBonusUI& ui = parent.Add<DailyBonusUI>(gs);
     ui.ShowWheel(true);
-    // The back key moves on only where "skip" would.
-    gs.engine.Modals().Push(ui, [&ui] {
-        if (ui.skipButton->IsShown() && ui.skipButton->interactable) ui.OnDailyOptionsClick("skip");
-        return true;
-    });
     return ui;
 }
 
@@ -399,6 +394,12 @@ void DailyBonusUI::EarnRewardedOnClose() {
     adBonus->Parent()->SetActive(true);
     adBonus->text = GS::FormatNumber(videoBonus_);
     UpdateTotal();
+}
+
+bool DailyBonusUI::OnBack() {
+    // The back key moves on only where "skip" would.
+    if (skipButton->IsShown() && skipButton->interactable) OnDailyOptionsClick("skip");
+    return true;
 }
 
 }  // namespace spades

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/engine/Node.h"
+#include "app/engine/Popup.h"
 #include "app/engine/Routine.h"
 
 namespace spades {
@@ -65,8 +66,9 @@ private:
     bool spun_ = false;
 };
 
-class DailyBonusUI : public Node {
+class DailyBonusUI : public Popup {
 public:
+    bool OnBack() override;
     static DailyBonusUI* Inst;
 
     explicit DailyBonusUI(GS& gs);

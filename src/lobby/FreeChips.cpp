@@ -22,7 +22,7 @@ constexpr double kSparkleEvery = 0.7;
 constexpr int kSparkles = 5;
 }  // namespace
 
-FreeChips::FreeChips(GS& gs) : Node("FreeChips"), gs_(gs) {
+FreeChips::FreeChips(GS& gs) : Popup("FreeChips", gs.engine.Modals()), gs_(gs) {
     Inst = this;
     fillParent = true;
     Build();
@@ -35,10 +35,6 @@ FreeChips::~FreeChips() {
 FreeChips& FreeChips::Open(GS& gs, Node& parent) {
     FreeChips& p = parent.Add<FreeChips>(gs);
     GS::PopupEntrance(*p.BlurBG, *p.popup);
-    gs.engine.Modals().Push(p, [&p] {
-        p.OnBtnClick("close");
-        return true;
-    });
     return p;
 }
 
@@ -129,6 +125,11 @@ void FreeChips::Close() {
     watchButton->interactable = false;
     close->interactable = false;
     GS::PopupExit(*BlurBG, *popup, *this);
+}
+
+bool FreeChips::OnBack() {
+    OnBtnClick("close");
+    return true;
 }
 
 }  // namespace spades

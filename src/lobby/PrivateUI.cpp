@@ -31,7 +31,7 @@ constexpr int kLastIndex = Config::kTableCount - 1;
 constexpr Color kWell{0.16f, 0.24f, 0.36f, 0.95f};
 }  // namespace
 
-PrivateUI::PrivateUI(GS& gs) : Node("PrivateUI"), gs_(gs), prefs_(gs.prefs) {
+PrivateUI::PrivateUI(GS& gs) : Popup("PrivateUI", gs.engine.Modals()), gs_(gs), prefs_(gs.prefs) {
     Inst = this;
     fillParent = true;
     // Creation: the remembered limits.
@@ -147,11 +147,6 @@ void PrivateUI::Build() {
         if (Text* label = b.FindAs<Text>("label")) Outlined(*label, kButtonOutline, 2);
         variantButtons[size_t(id)] = &b;
     }
-
-    gs_.engine.Modals().Push(*this, [this] {
-        if (!closing_) OnPrivateUIBtnClick("close");
-        return true;
-    });
 }
 
 void PrivateUI::BuildStepper(Node& panel, bool lower, float x) {
@@ -275,5 +270,10 @@ void PrivateUI::Choose(int bet, int min, int max) {
 }
 
 bool PrivateUI::Ready() const { return !closing_ && popup->scale.x >= 1 && !Tween::IsTweening(*popup); }
+
+bool PrivateUI::OnBack() {
+    if (!closing_) OnPrivateUIBtnClick("close");
+    return true;
+}
 
 }  // namespace spades

@@ -37,7 +37,7 @@ void RefreshLobby() {
 
 }  // namespace
 
-ProfileUI::ProfileUI(GS& gs) : Node("ProfileUI"), gs_(gs) {
+ProfileUI::ProfileUI(GS& gs) : Popup("ProfileUI", gs.engine.Modals()), gs_(gs) {
     Inst = this;
     fillParent = true;
     Build();
@@ -120,11 +120,6 @@ void ProfileUI::Build() {
 
     BuildUploadPanel(g);
 
-    // The device's back key closes the screen like its close button.
-    gs_.engine.Modals().Push(*this, [this] {
-        if (!closing_) OpenProfileScreen(false);
-        return true;
-    });
     EveryFrame([this](float) {
         if (closing_) return;
         if (nameField->IsActive() && !gs_.engine.Input().TypedThisFrame().empty())
@@ -382,6 +377,12 @@ bool ProfileUI::TextureSetProfile(const std::string& croppedPath) {
 void ProfileUI::CloseScreen() {
     RefreshLobby();
     Destroy();
+}
+
+bool ProfileUI::OnBack() {
+    // The device's back key closes the screen like its close button.
+    if (!closing_) OpenProfileScreen(false);
+    return true;
 }
 
 }  // namespace spades

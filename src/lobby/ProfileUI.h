@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/engine/Node.h"
+#include "app/engine/Popup.h"
 
 namespace spades {
 
@@ -18,8 +19,9 @@ inline constexpr double kFade = 0.5;
 inline constexpr double kCloseDelay = 0.3;
 }  // namespace ProfileTiming
 
-class ProfileUI : public Node {
+class ProfileUI : public Popup {
 public:
+    bool OnBack() override;
     static ProfileUI* Inst;
 
     explicit ProfileUI(GS& gs);

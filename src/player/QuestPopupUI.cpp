@@ -118,7 +118,7 @@ void QuestRender::collect() {
 
 QuestPopupUI* QuestPopupUI::Inst = nullptr;
 
-QuestPopupUI::QuestPopupUI() : Node("QuestPopup") {
+QuestPopupUI::QuestPopupUI() : Popup("QuestPopup") {
     Inst = this;
     fillParent = true;
     Build();
@@ -137,11 +137,6 @@ QuestPopupUI::~QuestPopupUI() {
 QuestPopupUI& QuestPopupUI::Open(Node& parent) {
     auto& screen = parent.Add<QuestPopupUI>();
     screen.Start();
-    if (Engine* engine = Engine::Current())
-        engine->Modals().Push(screen, [&screen] {
-            screen.onBtnClick("close");
-            return true;
-        });
     return screen;
 }
 
@@ -264,6 +259,11 @@ void QuestPopupUI::ShowClaim() {
         return;
     }
     if (host.refreshLobbyUser) host.refreshLobbyUser();
+}
+
+bool QuestPopupUI::OnBack() {
+    onBtnClick("close");
+    return true;
 }
 
 }  // namespace spades

@@ -9,6 +9,7 @@
 
 #include "app/engine/Image.h"
 #include "app/engine/Node.h"
+#include "app/engine/Popup.h"
 #include "app/engine/Text.h"
 #include "player/Quest.h"
 #include "player/QuestScrollList.h"
@@ -59,8 +60,9 @@ private:
     size_t index_ = 0;
 };
 
-class QuestPopupUI : public Node {
+class QuestPopupUI : public Popup {
 public:
+    bool OnBack() override;
     QuestPopupUI();
     ~QuestPopupUI() override;
 

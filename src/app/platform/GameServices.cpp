@@ -12,6 +12,7 @@
 
 #include "app/engine/Engine.h"
 #include "app/engine/Image.h"
+#include "app/engine/Popup.h"
 #include "app/engine/Text.h"
 #include "app/platform/Folders.h"
 #include "app/platform/PlatformUI.h"
@@ -267,7 +268,11 @@ void LocalGameServices::ShowSignInScreen() {
         return;
     }
     typedName_.clear();
-    Node& screen = layer->Add<Node>("SignIn");
+    // The back key cancels it, as on a phone.
+    Popup& screen = layer->Add<Popup>("SignIn", engine_.Modals(), [this] {
+        CancelSignIn();
+        return true;
+    });
     Image& panel = ModalPanel(screen, {680, 400}, "Game services sign-in");
     Text& ask = panel.Add<Text>("message", "Choose the name other players see on the leaderboard.", 24);
     ask.color = kPanelText;
@@ -288,11 +293,6 @@ void LocalGameServices::ShowSignInScreen() {
     Button& cancel = PanelButton(panel, "cancel", "button/grey", "CANCEL", {-125, -120});
     cancel.onAction = [this](const std::string&) { CancelSignIn(); };
     signIn_ = &screen;
-    // The back key cancels it, as on a phone.
-    engine_.Modals().Push(screen, [this] {
-        CancelSignIn();
-        return true;
-    });
 }
 
 void LocalGameServices::EditName(const std::string& typed) {
@@ -360,7 +360,10 @@ void LocalGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
     if (!layer) return;
     if (Node* old = board_.Get()) old->Destroy();
     const std::vector<LeaderboardEntry> rows = Reachable() ? Scores(leaderboardId) : std::vector<LeaderboardEntry>{};
-    Node& screen = layer->Add<Node>("Leaderboard");
+    Popup& screen = layer->Add<Popup>("Leaderboard", engine_.Modals(), [this] {
+        if (Node* board = board_.Get()) board->Destroy();
+        return true;
+    });
     Image& panel = ModalPanel(screen, {760, 600}, "Leaderboard");
 
     const auto mine = std::find_if(rows.begin(), rows.end(), [this](const auto& r) { return r.playerId == playerId_; });
@@ -413,10 +416,6 @@ void LocalGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
         if (Node* b = board_.Get()) b->Destroy();
     };
     board_ = &screen;
-    engine_.Modals().Push(screen, [this] {
-        if (Node* board = board_.Get()) board->Destroy();
-        return true;
-    });
 }
 
 // --- saved games

@@ -53,7 +53,7 @@ constexpr std::array<int, 4> kMoveOnSlots = {kAlertSlotOk, kAlertSlotStay, kAler
 
 }  // namespace
 
-SpadesAlertUI::SpadesAlertUI(GS& gs) : Node("SpadesAlertUI"), gs_(gs) {
+SpadesAlertUI::SpadesAlertUI(GS& gs) : Popup("SpadesAlertUI", gs.engine.Modals()), gs_(gs) {
     fillParent = true;
     Build();
     Alerts().push_back(this);
@@ -82,7 +82,6 @@ SpadesAlertUI* SpadesAlertUI::Newest() {
 
 SpadesAlertUI& SpadesAlertUI::Open(GS& gs, Node& parent) {
     SpadesAlertUI& alert = parent.Add<SpadesAlertUI>(gs);
-    gs.engine.Modals().Push(alert, [&alert] { return alert.Back(); });
     return alert;
 }
 
@@ -201,5 +200,7 @@ void SpadesAlertUI::onCloseScreen() {
 void SpadesAlertUI::CloseScreen() { Destroy(); }
 
 void SpadesAlertUI::LoadDashboard() { gs_.LoadNextScene("Dashboard"); }
+
+bool SpadesAlertUI::OnBack() { return Back(); }
 
 }  // namespace spades

@@ -1,5 +1,7 @@
 #include "table/screens/SpadesInfoPopup.h"
 
+#include "app/engine/Engine.h"
+#include "app/engine/Popup.h"
 #include "app/engine/Text.h"
 #include "app/engine/Tween.h"
 #include "player/GS.h"
@@ -23,7 +25,12 @@ constexpr const char* kQuickLines[] = {
 
 SpadesInfoPopup::SpadesInfoPopup(TableScene& scene) : scene_(scene) {
     Inst = this;
-    root = &scene.popups.Add<Node>("quickInfo");
+    // Kept for the whole scene: it counts as up while it is active. The back key closes it
+    // like OK, once it has grown.
+    root = &scene.popups.Add<Popup>("quickInfo", scene.gs.engine.Modals(), [this] {
+        if (popup->scale.x >= 1.0f) OnButtonClick("close");
+        return true;
+    });
     root->fillParent = true;
     Image& dim = root->Add<Image>("dim", "solid");
     dim.fillParent = true;

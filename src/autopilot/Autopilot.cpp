@@ -138,6 +138,16 @@ void Autopilot::Frame() {
             break;
         }
     }
+    // A popup no step knows is closed as a person would, with the back key, before the
+    // stall gives up on the run.
+    if (MicrosToSeconds(GameNow() - lastProgress_) >= kUnknownPopupSeconds && !backPressed_) {
+        if (Node* top = engine_.Modals().Top()) {
+            Log::Warning("autoplay: nothing moves the popup \"" + top->name + "\" on; the back key closes it");
+            engine_.Input().Back();
+            backPressed_ = true;
+        }
+    }
+    if (MicrosToSeconds(GameNow() - lastProgress_) < kUnknownPopupSeconds) backPressed_ = false;
     if (MicrosToSeconds(GameNow() - lastProgress_) >= kStallSeconds)
         Finish(3, "autoplay: no progress for 120 s of game time; " + WhereItStands() + "; " + SummaryLine());
 }
@@ -242,8 +252,7 @@ bool Autopilot::LobbyStep() {
         }
         return false;
     }
-    if (SpadesAlertUI::Newest()) return false;      // it closes itself
-    if (EverydaySteps::ScreenOpen()) return false;  // their own step moves them on
+    if (engine_.Modals().AnyUp()) return false;  // its own step moves it on
     if (RealNow() - lobbyShownAt_ < kLobbySettleSeconds) return false;
 
     if (lobby->isOpen() && lobby->bonusBtn->interactable && lobby->bonusBtn->IsShown()) {
@@ -379,14 +388,12 @@ bool Autopilot::QuickIntroStep() {
 }
 
 bool Autopilot::AlertStep() {
-    for (SpadesAlertUI* alert : SpadesAlertUI::OpenAlerts()) {
-        // Closed the way a person who wants to go on would: the closing slot, else the decline.
-        if (Button* b = alert->MoveOnButton()) {
-            tapper_.Tap(engine_, *b);
-            return true;
-        }
-    }
-    return false;
+    // Closed the way a person who wants to go on would: the closing slot, else the decline.
+    auto* alert = dynamic_cast<SpadesAlertUI*>(engine_.Modals().Top());
+    Button* b = alert ? alert->MoveOnButton() : nullptr;
+    if (!b) return false;
+    tapper_.Tap(engine_, *b);
+    return true;
 }
 
 // --- the summary

@@ -23,23 +23,6 @@ namespace {
 constexpr double kGiveUp = 10.0;  // real seconds the lobby is held for the header at most
 constexpr double kRetry = 1.0;    // real seconds before a press that opened nothing is tried again
 
-// The screen on top among the everyday ones.
-Node* OpenScreen() {
-    if (PrivateUI::Inst) return PrivateUI::Inst;
-    if (SettingUI::Inst) return SettingUI::Inst;
-    if (WebViewUI::Inst) return WebViewUI::Inst;
-    if (HelpUI::Inst) return HelpUI::Inst;
-    return RateUs::Inst;
-}
-
-// An alert drawn over the open screen (one opened beneath it waits until the screen is gone).
-bool CoveredByAlert() {
-    SpadesAlertUI* alert = SpadesAlertUI::Newest();
-    Node* screen = OpenScreen();
-    if (!alert || !screen) return false;
-    return alert->Parent() != screen->Parent() || alert->SiblingIndex() > screen->SiblingIndex();
-}
-
 bool Ready(const Node* n) {
     const Button* b = dynamic_cast<const Button*>(n);
     return n && n->IsShown() && n->WorldOpacity() > 0.99f && (!b || b->interactable) && n->scale.x >= 1 &&
@@ -53,8 +36,6 @@ EverydaySteps::EverydaySteps(GS& gs, Tap tap, Credit credit)
 }
 
 double EverydaySteps::Now() const { return MicrosToSeconds(gs_.engine.RealClock().Now()); }
-
-bool EverydaySteps::ScreenOpen() { return DashboardUI::EverydayScreenOpen() || ProfileUI::Inst || AvatarUI::Inst; }
 
 bool EverydaySteps::TapIfReady(Node* n) {
     if (!Ready(n)) return false;
@@ -78,8 +59,10 @@ bool EverydaySteps::Step() {
 }
 
 bool EverydaySteps::Everyday() {
-    if (CoveredByAlert()) return false;  // the alert goes first; its own step answers it
-    if (PrivateUI* p = PrivateUI::Inst) {
+    // Only the topmost popup is answered (an alert over a screen goes first, by its own step).
+    Node* top = gs_.engine.Modals().Top();
+    if (!top) return false;
+    if (auto* p = dynamic_cast<PrivateUI*>(top)) {
         if (!p->Ready()) {
             if (p->closing()) wanted_.reset();  // the press took: the table is loading
             return false;
@@ -87,11 +70,12 @@ bool EverydaySteps::Everyday() {
         // Pressed again until it takes (a press that met something else changes nothing).
         return TapIfReady(wanted_ ? p->VariantButton(*wanted_) : p->closeButton);
     }
-    if (SettingUI* s = SettingUI::Inst)
+    if (auto* s = dynamic_cast<SettingUI*>(top))
         return !s->closing() && !Tween::IsTweening(*s->popup) && TapIfReady(s->closeButton);
-    if (WebViewUI* w = WebViewUI::Inst) return !w->closing() && TapIfReady(w->closeBtn);
-    if (HelpUI* h = HelpUI::Inst) return !h->isAnim && TapIfReady(h->closeButton);
-    if (RateUs* r = RateUs::Inst) return !r->closing() && !Tween::IsTweening(*r->_blurBG) && TapIfReady(r->closeButton);
+    if (auto* w = dynamic_cast<WebViewUI*>(top)) return !w->closing() && TapIfReady(w->closeBtn);
+    if (auto* h = dynamic_cast<HelpUI*>(top)) return !h->isAnim && TapIfReady(h->closeButton);
+    if (auto* r = dynamic_cast<RateUs*>(top))
+        return !r->closing() && !Tween::IsTweening(*r->_blurBG) && TapIfReady(r->closeButton);
     return false;
 }
 

@@ -103,8 +103,6 @@ public:
     void ShareGame();
     // The share text: the build's share text followed by the store page of the game.
     std::string ShareText() const;
-    // One of the screens above covers the lobby.
-    static bool EverydayScreenOpen();
     Button* privateBtn = nullptr;
     Button* settingBtn = nullptr;
     Button* helpBtn = nullptr;

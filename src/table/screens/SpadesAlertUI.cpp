@@ -71,8 +71,6 @@ SpadesAlertUI::~SpadesAlertUI() {
     alerts.erase(std::remove(alerts.begin(), alerts.end(), this), alerts.end());
 }
 
-const std::vector<SpadesAlertUI*>& SpadesAlertUI::OpenAlerts() { return Alerts(); }
-
 SpadesAlertUI* SpadesAlertUI::Newest() {
     auto& alerts = Alerts();
     for (auto it = alerts.rbegin(); it != alerts.rend(); ++it)

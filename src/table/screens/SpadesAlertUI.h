@@ -62,9 +62,8 @@ public:
     // The back key: the slot that says no, when the dialog has one.
     bool Back();
 
-    // The newest open alert, or nullptr; all open ones, oldest first.
+    // The newest open alert, or nullptr.
     static SpadesAlertUI* Newest();
-    static const std::vector<SpadesAlertUI*>& OpenAlerts();
     // The button that closes it for someone who wants to go on, once it is fully shown.
     Button* MoveOnButton() const;
 

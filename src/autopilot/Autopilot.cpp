@@ -305,8 +305,9 @@ bool Autopilot::BidStep() {
         return true;
     }
     if (!selection || actedOnSelection_) return false;
-    // The bid nearest the robots' own evaluation of the user's hand.
-    const int want = bid->BidSelectionNormal(0);
+    // The bid nearest the robots' own evaluation of the user's hand (the hint's, from a copy
+    // of the table's draws, so an autoplayed seed deals as the same seed played by hand).
+    const int want = bid->HintBid();
     int best = -1;
     for (int v = 0; v < kBidButtonCount; ++v) {
         if (!bid->bidButtons[std::size_t(v)]->interactable) continue;
@@ -361,7 +362,8 @@ bool Autopilot::UserCardStep() {
     if (!current) {
         // The card the robots' rules would play from the user's hand.
         const TableState state = d->CurrentState(0);
-        SPADESCARD* card = ChooseRobotCard(state, 0, play->PlayersData[0], d->Rng());
+        Random draws = d->DrawsCopy();
+        SPADESCARD* card = ChooseRobotCard(state, 0, play->PlayersData[0], draws);
         auto it = std::find_if(d->UserCards.begin(), d->UserCards.end(),
                                [card](SpadesCardCell* v) { return v->_card == card; });
         if (!card || it == d->UserCards.end()) return false;

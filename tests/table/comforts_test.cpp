@@ -32,7 +32,7 @@ protected:
             SpadesBidSelectUI* b = SpadesBidSelectUI::Inst;
             if (b && b->OptionPanelOpen()) return Key(Key::Char, 's');
             if (b && b->SelectionPanelOpen()) {
-                const int want = b->BidSelectionNormal(0);
+                const int want = b->HintBid();
                 if (want <= 9 && b->bidButtons[std::size_t(want)]->interactable)
                     return Key(Key::Char, char('0' + want));
                 return TableKeys::Inst->FocusedBid() < 0 ? Key(Key::Right) : Key(Key::Enter);
@@ -166,14 +166,14 @@ TEST_F(ComfortsTest, TheHintIsTheRobotRulesCardAndNeverPlays) {
     int turns = 0;
     RunToUserTurn(
         [&] {
-            Random copy = dist->Rng();
-            Random drawsBefore = dist->Rng();
+            Random copy = dist->DrawsCopy();
+            Random drawsBefore = dist->DrawsCopy();
             SPADESCARD* want = ChooseRobotCard(dist->CurrentState(0), 0, play->PlayersData[0], copy);
             const std::size_t before = dist->UserCards.size();
             EXPECT_TRUE(keys->OnKey({Key::Char, 'h'}));
             EXPECT_EQ(keys->FocusedCard()->_card, want);
             EXPECT_TRUE(keys->FocusedCard()->isCardUp);
-            Random after = dist->Rng();
+            Random after = dist->DrawsCopy();
             EXPECT_EQ(after.NextU64(), drawsBefore.NextU64());
             RunUntil([] { return false; }, 0.5);
             EXPECT_EQ(dist->UserCards.size(), before);
@@ -363,7 +363,7 @@ TEST_F(ComfortsTest, TheHintFollowsTheTablesExpertRobots) {
             ScoreContext score;
             score.minTrick = gs._tableInfo.min_trick;
             score.maxTrick = gs._tableInfo.max_trick;
-            Random copy = dist->Rng();
+            Random copy = dist->DrawsCopy();
             const Card want = fresh.ChooseCard(dist->CurrentState(0), 0, dist->History(), score, copy);
             EXPECT_TRUE(keys->OnKey({Key::Char, 'h'}));
             EXPECT_TRUE(keys->FocusedCard() && keys->FocusedCard()->_card->card_name == CardName(want))

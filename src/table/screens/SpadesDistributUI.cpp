@@ -48,7 +48,7 @@ SpadesDistributUI::SpadesDistributUI(TableScene& scene)
     Build();
 }
 
-Random& SpadesDistributUI::Rng() { return scene_.rng; }
+Random SpadesDistributUI::DrawsCopy() const { return scene_.rng; }
 const PlayHistory& SpadesDistributUI::History() const { return scene_.inPlay.History(); }
 
 SpadesDistributUI::~SpadesDistributUI() {

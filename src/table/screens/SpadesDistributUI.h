@@ -115,7 +115,9 @@ public:
     // What every seat has seen of this hand: the expert robots decide from it.
     const PlayHistory& History() const;
     Node& Root() { return *root_; }
-    Random& Rng();  // the table scene's draws
+    // A copy of the table scene's draws: what a robot's rules would choose now, asked from
+    // outside (a player robot, a test), leaves the table's own sequence untouched.
+    Random DrawsCopy() const;
     // The card the table's robots would play from the user's seat now: a hint. It draws
     // from a copy of the table's draws and has its own expert, so the game runs on as if
     // never asked.

@@ -441,7 +441,8 @@ bool DailyBonusUI::ResumeDrawn() {
     if (!sector) return false;
     const auto* k = std::get_if<int32_t>(&*sector);
     if (!k || *k < 0 || *k >= int32_t(Spinner->prize.size())) {
-        Log::Warning("Stored " + std::string(DailyBonus::kDrawnSectorKey) + " is not a sector of the wheel; the wheel is spun anew");
+        Log::Warning("Stored " + std::string(DailyBonus::kDrawnSectorKey) +
+                     " is not a sector of the wheel; the wheel is spun anew");
         prefs.DeleteKey(DailyBonus::kDrawnSectorKey);
         prefs.DeleteKey(DailyBonus::kDrawnVideoBonusKey);
         return false;
@@ -453,7 +454,8 @@ bool DailyBonusUI::ResumeDrawn() {
             videoBonus_ = *v;
             ShowVideoBonus();
         } else {
-            Log::Warning("Stored " + std::string(DailyBonus::kDrawnVideoBonusKey) + " is not a video bonus; it is dropped");
+            Log::Warning("Stored " + std::string(DailyBonus::kDrawnVideoBonusKey) +
+                         " is not a video bonus; it is dropped");
             prefs.DeleteKey(DailyBonus::kDrawnVideoBonusKey);
         }
     }

@@ -34,8 +34,7 @@ int64_t Wallet::Change::Credit(ChipReason reason, int64_t amount) {
     if (!wallet_) return 0;
     const ChipRule& rule = RuleOf(reason);
     if (amount < 0 || rule.debit) {
-        Log::Error(std::string("Wallet: a credit of ") + std::to_string(amount) + " for " + rule.name +
-                   " is refused");
+        Log::Error(std::string("Wallet: a credit of ") + std::to_string(amount) + " for " + rule.name + " is refused");
         return 0;
     }
     PlayerInfo& me = wallet_->gs_.myProfile.myInfo;

@@ -166,9 +166,8 @@ void SqlitePrefsStore::WriteUnsaved() {
     const std::string text = file.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     const std::string where = unsavedPath();
     if (WriteFileAtomically(where, text, false))
-        Log::Error("Preferences store " + path_ + " stayed locked through the close: " +
-                   std::to_string(dirty_.size()) + " unsaved value(s) are kept in " + where +
-                   " and merged at the next launch");
+        Log::Error("Preferences store " + path_ + " stayed locked through the close: " + std::to_string(dirty_.size()) +
+                   " unsaved value(s) are kept in " + where + " and merged at the next launch");
     else
         Log::Error("Preferences store " + path_ + ": " + std::to_string(dirty_.size()) +
                    " value(s) could not be written before closing, nor kept in " + where);
@@ -195,7 +194,9 @@ void SqlitePrefsStore::MergeUnsaved() {
     }
     size_t merged = 0, skipped = 0;
     for (const auto& [key, entry] : values->items()) {
-        const auto pick = [&](const char* type) { return entry.is_object() && entry.size() == 1 && entry.contains(type); };
+        const auto pick = [&](const char* type) {
+            return entry.is_object() && entry.size() == 1 && entry.contains(type);
+        };
         if (pick("int") && entry["int"].is_number_integer() &&
             entry["int"].get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
             entry["int"].get<int64_t>() <= std::numeric_limits<int32_t>::max())
@@ -541,7 +542,8 @@ bool SqlitePrefsStore::Save() {
         unsavedMerged_ = false;
         std::error_code ec;
         fs::remove(unsavedPath(), ec);
-        if (ec) Log::Warning("Preferences store " + path_ + ": " + unsavedPath() + " cannot be removed: " + ec.message());
+        if (ec)
+            Log::Warning("Preferences store " + path_ + ": " + unsavedPath() + " cannot be removed: " + ec.message());
     }
     if (writeFailing_) {
         writeFailing_ = false;

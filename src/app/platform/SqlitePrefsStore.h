@@ -92,8 +92,8 @@ private:
     std::optional<std::string> movedAside_;
     size_t recovered_ = 0;
     bool lockedOut_ = false;
-    bool retryAtClose_ = false;  // the last save failed; closing tries it again
-    bool writeFailing_ = false;  // the failure is logged once, until a save succeeds again
+    bool retryAtClose_ = false;   // the last save failed; closing tries it again
+    bool writeFailing_ = false;   // the failure is logged once, until a save succeeds again
     bool unsavedMerged_ = false;  // the fallback file's values wait for a save, then it goes
 };
 

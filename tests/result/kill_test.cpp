@@ -15,7 +15,9 @@
 #include "autopilot/Autopilot.h"
 #include "core/Log.h"
 #include "player/GS.h"
+#include "player/LevelManager.h"
 #include "player/LevelQuestGS.h"
+#include "player/LevelUpPopup.h"
 #include "support/RunFrames.h"
 #include "support/SeatedTable.h"
 #include "support/TestPlatform.h"
@@ -164,6 +166,37 @@ TEST(ResultCommit, AKillAtAnyFlushLeavesTheWholeResultOrNoneOfIt) {
     // Both sides of the one commit were met.
     EXPECT_GT(whole, 0);
     EXPECT_GT(none, 0);
+    fs::remove_all(dir);
+    Log::SetQuiet(false);
+}
+
+// The result is stored under the last scorecard; the level-up it earns still opens with
+// the result screen, not over the scorecard.
+TEST(ResultCommit, LevelUpEarnedByTheResultComesWithTheResultScreen) {
+    Log::SetQuiet(true);
+    const fs::path dir = fs::temp_directory_path() / ("spades-levelup-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    {
+        Game game((dir / "prefs.db").string(), 1 << 20, 3);
+        game.gs->CurrentLevelChips = game.managers->levels.CurrentLevelData.TargetBet - 1;
+        const auto play = [&] {
+            game.engine.Step();
+            game.pilot->Frame();
+        };
+        ASSERT_TRUE(RunFramesUntil(
+            game.engine, play, [&] { return game.win && game.win->Settled(); }, 3600));
+        EXPECT_EQ(game.win->LastPayout(), nullptr);
+        EXPECT_EQ(game.gs->currentLevel, 2);
+        EXPECT_EQ(game.store.GetString("currentLevel"), "2");
+        // The last scorecard stays up a while: no level-up screen over it.
+        RunFramesFor(
+            game.engine, [&] { game.engine.Step(); }, 3);
+        EXPECT_EQ(LevelUpPopup::Inst, nullptr);
+        ASSERT_TRUE(RunFramesUntil(
+            game.engine, play, [&] { return game.win->LastPayout() != nullptr; }, 60));
+        ASSERT_TRUE(RunFramesUntil(
+            game.engine, play, [] { return LevelUpPopup::Inst != nullptr; }, 5));
+    }
     fs::remove_all(dir);
     Log::SetQuiet(false);
 }

@@ -84,10 +84,11 @@ SpadesAlertUI& SpadesAlertUI::Open(GS& gs, Node& parent) {
 }
 
 bool SpadesAlertUI::Back() {
-    // The slot that says no (close, or stay at the table); a dialog without one waits.
+    // The slot that says no (close, stay at the table, or NOT NOW on the sign-in offer); a
+    // dialog without one waits.
     for (Button* b : ButtonObjs)
-        if (b && b->IsActive() && b->action == "no") {
-            OnAlertBtnClick("no");
+        if (b && b->IsActive() && (b->action == "no" || b->action == "gcancel")) {
+            OnAlertBtnClick(b->action);
             break;
         }
     return true;

@@ -113,7 +113,7 @@ void DashboardUI::ConnectProgression() {
         if (Inst) Inst->UpdateQuestNotification();
     };
     host.showQuestBonus = [](int64_t chips) {
-        if (Inst) Inst->CoinAnimations(chips, Inst->_questpath, /*credit=*/false);
+        if (Inst) Inst->CoinAnimations(chips, Inst->_questpath, /*credit=*/false, /*overScreen=*/true);
     };
 }
 
@@ -539,7 +539,7 @@ void DashboardUI::CollectValueUpdate(double value) {
     userChip->text = GS::FormatNumber(int64_t(std::trunc(value)));
 }
 
-void DashboardUI::CoinAnimations(int64_t chips, const std::vector<Vec2>& path, bool credit) {
+void DashboardUI::CoinAnimations(int64_t chips, const std::vector<Vec2>& path, bool credit, bool overScreen) {
     PlayerInfo& me = gs_.myProfile.myInfo;
     // The counter runs from the balance before these chips to the new balance.
     const int64_t before = credit ? me.chip : me.chip - chips;
@@ -554,9 +554,11 @@ void DashboardUI::CoinAnimations(int64_t chips, const std::vector<Vec2>& path, b
     collectParent->StartRoutine(CoinCollectAnimation(path));
     root_->Invoke(
         "", LobbyTiming::kPopupDelay,
-        [this, chips] {
+        [this, chips, overScreen] {
+            const auto open = [this, chips] { CollectPopup::Open(*root_).Init(chips); };
+            if (overScreen) return open();
             // After any popup already up (a level-up the same credit caused).
-            gs_.engine.Modals().WhenFree(*root_, [this, chips] { CollectPopup::Open(*root_).Init(chips); });
+            gs_.engine.Modals().WhenFree(*root_, open);
         },
         true);
 }

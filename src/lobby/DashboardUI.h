@@ -112,7 +112,9 @@ public:
     void PathAnimation(int64_t coin, const std::vector<Vec2>& path);
     // Credits the chips (and their level chips) and saves, unless `credit` is false because
     // the caller already did; then the coins fly and the counter counts up to the balance.
-    void CoinAnimations(int64_t chips, const std::vector<Vec2>& path, bool credit = true);
+    // overScreen: the reward opens at once over the screen that is up (the quests, which stay
+    // open), rather than after every popup has gone.
+    void CoinAnimations(int64_t chips, const std::vector<Vec2>& path, bool credit = true, bool overScreen = false);
     // For chips the caller already credited: toast, "+amount" rising, header refresh.
     void ChipsAddAnimation(int64_t chips);
 

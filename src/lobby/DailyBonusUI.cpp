@@ -190,7 +190,11 @@ void DailyBonusUI::Build() {
     hint.wrapWidth = 440;
     BuildStreak(side);
 
-    // The result panel.
+    // The result panel, over the wheel dimmed one level as a popup dims the lobby.
+    collectDim = &Picture(bg, "collectDim", "solid", {}, {}, kShade);
+    collectDim->fillParent = true;
+    collectDim->raycastTarget = true;
+    collectDim->SetActive(false);
     Node& panel = bg.Add<Node>("collectPopup");
     panel.position = {DailyTiming::kPanelStartX, DailyTiming::kPanelY};
     panel.size = {640, 440};
@@ -346,10 +350,15 @@ void DailyBonusUI::ShowCollectPopup(bool comingIn) {
     wheelBonus->text = GS::FormatNumber(Spinner->prizeValue);
     UpdateTotal();
     if (comingIn) {
+        collectDim->SetActive(true);
+        Tween::Fade(*collectDim, 1, DailyTiming::kPanelSlide).From(0.0f);
         collectPopup->SetActive(true);
         collectPopup->position = {DailyTiming::kPanelStartX, DailyTiming::kPanelY};
         Tween::MoveLocalX(*collectPopup, 0, DailyTiming::kPanelSlide).Ease(Ease::OutBack);
     } else {
+        Tween::Fade(*collectDim, 0, DailyTiming::kPanelSlide).OnComplete([dim = NodeRef<Image>(collectDim)] {
+            if (Image* d = dim.Get()) d->SetActive(false);
+        });
         Tween::MoveLocalX(*collectPopup, -DailyTiming::kPanelStartX, DailyTiming::kPanelSlide)
             .Ease(Ease::OutBack)
             .OnComplete([panel = NodeRef<Node>(collectPopup)] {

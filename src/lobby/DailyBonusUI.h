@@ -96,6 +96,7 @@ public:
     SpinWheel* Spinner = nullptr;
     Node* DailyTitle = nullptr;
     Node* collectPopup = nullptr;
+    Image* collectDim = nullptr;  // the wheel dimmed beneath the result panel
     ParticleBurst* systemBlast = nullptr;
     Text* wheelBonus = nullptr;
     Text* dayBonus = nullptr;

@@ -58,7 +58,7 @@ SpadesBidSelectUI::~SpadesBidSelectUI() {
 
 Varient SpadesBidSelectUI::CurrentVariant() const { return scene_.gs._tableInfo._varient; }
 
-std::vector<TableUserData>& SpadesBidSelectUI::Seats() const { return scene_.inPlay.Seats(); }
+const std::vector<TableUserData>& SpadesBidSelectUI::Seats() const { return scene_.inPlay.Seats(); }
 
 // ---------------------------------------------------------------- building
 
@@ -260,7 +260,7 @@ Routine SpadesBidSelectUI::HideBid_Label(int seat) {
 void SpadesBidSelectUI::UserChooseBid() {
     tmpBtnList.clear();
     auto& seats = Seats();
-    TableUserData& user = seats[0];
+    const TableUserData& user = seats[0];
     const TableUserData& partner = seats[std::size_t(GetOpponentIndex(0))];
     scene_.inPlay.BeginBid(0);
 
@@ -386,8 +386,8 @@ Routine SpadesBidSelectUI::RobotBidSelect(int id1, int id2) {
     RobotBidSelectionCalculation(id1, id2, seats[std::size_t(id1)], seats[std::size_t(id2)]);
 }
 
-void SpadesBidSelectUI::RobotBidSelectionCalculation(int id1, int id2, TableUserData& partner1,
-                                                     TableUserData& partner2) {
+void SpadesBidSelectUI::RobotBidSelectionCalculation(int id1, int id2, const TableUserData& partner1,
+                                                     const TableUserData& partner2) {
     // The rules read both records from the hand's state.
     (void)partner1;
     (void)partner2;

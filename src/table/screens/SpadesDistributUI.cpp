@@ -32,7 +32,7 @@ int NormaliseSeat(int seat) { return seat % kSeatCount; }
 }  // namespace
 
 SpadesDistributUI::SpadesDistributUI(TableScene& scene)
-    : First_Turn(scene.inPlay.Leader()),
+    : First_Turn(scene.inPlay.LeaderRef()),
       FourDeckCardList(scene.inPlay.Trick()),
       isSpadesBroken(scene.inPlay.SpadesBrokenFlag()),
       scene_(scene) {
@@ -98,17 +98,10 @@ std::vector<SPADESCARD*>& SpadesDistributUI::SortCardList(std::vector<SPADESCARD
 void SpadesDistributUI::CardassignToPlayer() {
     Deck& deck = scene_.gs.OriginalCard;
     Shuffle(deck, scene_.rng);
-    auto& seats = scene_.inPlay.Seats();
+    for (auto& hand : dealt_) hand.clear();
     for (int i = 0; i < kDeckSize; ++i) {
         const int seat = kRobotSeats - i / 13;  // 0..12 seat 3, ..., 39..51 seat 0
-        seats[std::size_t(seat)].player_cards.push_back(&deck[std::size_t(i)]);
-    }
-    for (TableUserData& seat : seats) {
-        SortCardList(seat.player_cards);
-        seat.spadeCount = int32_t(std::count_if(seat.player_cards.begin(), seat.player_cards.end(),
-                                                [](const SPADESCARD* c) { return c->isSpade(); }));
-        seat.playerHaveK_1 = std::any_of(seat.player_cards.begin(), seat.player_cards.end(),
-                                         [](const SPADESCARD* c) { return c->card_name == "K-14"; });
+        dealt_[std::size_t(seat)].push_back(&deck[std::size_t(i)]);
     }
 }
 
@@ -399,8 +392,7 @@ void SpadesDistributUI::RearrangeUserCards() {
 }
 
 void SpadesDistributUI::RobotThrowCard(int seat) {
-    auto& seats = scene_.inPlay.Seats();
-    TableUserData& record = seats[std::size_t(seat)];
+    const TableUserData& record = scene_.inPlay.Seats()[std::size_t(seat)];
     const TableState state = CurrentState(seat);
     SPADESCARD* card = ChooseRobotPlay(state, seat, record);
     const PlayReport report = card ? scene_.inPlay.Play(seat, *card) : PlayReport{};
@@ -526,7 +518,7 @@ void SpadesDistributUI::DestroyFourDeckCardWithAnimation() {
         Log::Error("A trick without a winning card");
         winner = First_Turn;
     }
-    First_Turn = winner;
+    // The winner leads once the hand gathers the trick (CollectTrick), after the flight.
     for (std::size_t k = 0; k < _4DeckCardlist.size(); ++k) {
         SpadesCardCell& view = *_4DeckCardlist[k];
         const double delay = DealTiming::kGatherStagger * double(k);

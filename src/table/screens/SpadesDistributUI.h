@@ -80,7 +80,10 @@ public:
 
     static SpadesDistributUI* Inst;
 
+    // Shuffles the deck and gives it out, 13 cards a seat as the deal shows them; the hand
+    // takes them when it begins (TableHand::NewHand).
     void CardassignToPlayer();
+    const std::array<std::vector<SPADESCARD*>, kSeatCount>& Dealt() const { return dealt_; }
     Routine StartCardDistribution();
     void CardDistributionToPlayer();
     void CollectBootWithcoinAnim(float time);
@@ -130,7 +133,7 @@ public:
     Node* DeckcardParent = nullptr;
     Node* TempCardParent = nullptr;
     std::array<Image*, kSeatCount> glowimages{};
-    int& First_Turn;  // the table's hand: who leads the trick in progress
+    const int& First_Turn;  // the table's hand: who leads the trick in progress
     std::vector<SpadesCardCell*> UserCards;
     const std::vector<SPADESCARD*>& FourDeckCardList;  // the table's hand: the trick in progress
     std::vector<SpadesCardCell*> _4DeckCardlist;
@@ -160,6 +163,7 @@ public:
     bool ExpertThinkingNow() const { return thinking_.Pending(); }
 
 private:
+    std::array<std::vector<SPADESCARD*>, kSeatCount> dealt_;
     void Build();
     SpadesCardCell& MakeCard(Node& parent, SPADESCARD* card, bool clickable);
     void PlayedCardMovements(SpadesCardCell& view, Vec2 to, bool user);

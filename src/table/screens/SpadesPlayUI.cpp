@@ -294,14 +294,8 @@ void SpadesPlayUI::GameStart() {
 }
 
 void SpadesPlayUI::InitPlayer() {
-    if (HandNumber() == 0 || PlayersData.size() != std::size_t(kSeatCount)) {
-        PlayersData.assign(kSeatCount, TableUserData());
-        return;
-    }
-    tmp_PlayersData.clear();
-    for (const TableUserData& seat : PlayersData) tmp_PlayersData.emplace_back(seat.handDetail);
-    PlayersData = std::move(tmp_PlayersData);
-    tmp_PlayersData.clear();
+    // Taken before this hand's scorecard entry: the hand's records are made when it begins.
+    firstHandOfGame_ = HandNumber() == 0;
 }
 
 void SpadesPlayUI::ResetPlayerBidandDealer() {
@@ -312,7 +306,7 @@ void SpadesPlayUI::ResetPlayerBidandDealer() {
 void SpadesPlayUI::SetDealerTagAndGameLabel() {
     dealer = RandomRange(0, kSeatCount - 1, scene_.rng);
     SpadesDistributUI& distribut = *SpadesDistributUI::Inst;
-    scene_.inPlay.StartHand(scene_.gs._tableInfo._varient, dealer);
+    scene_.inPlay.NewHand(scene_.gs._tableInfo._varient, dealer, distribut.Dealt(), firstHandOfGame_);
     if (scene_.recording && HandNumber() <= 1) ++scene_.recording->games;
     DealerTag[std::size_t(dealer)]->SetScale(1);
     Tween::Scale(*GameStartLabel, 1.0f, PlayTiming::kStartLabelGrow).Ease(Ease::OutExpo);

@@ -17,10 +17,12 @@ SpadesBackToLobby* SpadesBackToLobby::Inst = nullptr;
 
 SpadesBackToLobby::SpadesBackToLobby(TableScene& scene) : scene_(scene) {
     Inst = this;
+    scene.menuUI = this;
     Build();
 }
 
 SpadesBackToLobby::~SpadesBackToLobby() {
+    if (scene_.menuUI == this) scene_.menuUI = nullptr;
     if (Inst == this) Inst = nullptr;
 }
 
@@ -78,7 +80,7 @@ void SpadesBackToLobby::ChangeTable() {
     // A stored index out of range counts as the first cloth.
     const int current = gs.TableIndex >= 0 && gs.TableIndex < count ? gs.TableIndex : 0;
     gs.TableIndex = (current + 1) % count;
-    if (SpadesPlayUI::Inst) SpadesPlayUI::Inst->ShowTableCloth();
+    if (scene_.playUI) scene_.playUI->ShowTableCloth();
 }
 
 }  // namespace spades

@@ -45,6 +45,7 @@ std::string BidButtonLabel(int value) { return value == 0 ? "NIL" : std::to_stri
 
 SpadesBidSelectUI::SpadesBidSelectUI(TableScene& scene) : scene_(scene) {
     Inst = this;
+    scene.bidUI = this;
     root_ = &scene_.bidLayer.Add<Node>("bidSelect");
     root_->fillParent = true;
     BuildPanels();
@@ -53,6 +54,7 @@ SpadesBidSelectUI::SpadesBidSelectUI(TableScene& scene) : scene_(scene) {
 }
 
 SpadesBidSelectUI::~SpadesBidSelectUI() {
+    if (scene_.bidUI == this) scene_.bidUI = nullptr;
     if (Inst == this) Inst = nullptr;
 }
 
@@ -176,10 +178,9 @@ int SpadesBidSelectUI::FetchSpadesCountinList(const std::vector<SPADESCARD*>& ca
 }
 
 void SpadesBidSelectUI::ShowBidAndHand(int seat, const TableUserData& info) {
-    if (!SpadesPlayUI::Inst) return;
-    SpadesPlayUI::Inst->ShowSeatTricks(seat,
-                                       std::to_string(info.handDetail.Made) + "/" +
-                                           (info.isBidnil ? std::string("00") : std::to_string(info.handDetail.Bid)));
+    if (!scene_.playUI) return;
+    scene_.playUI->ShowSeatTricks(seat, std::to_string(info.handDetail.Made) + "/" +
+                                            (info.isBidnil ? std::string("00") : std::to_string(info.handDetail.Bid)));
 }
 
 Ease SpadesBidSelectUI::RandomBubbleEase() {
@@ -200,16 +201,16 @@ int SpadesBidSelectUI::HintBid() const {
 }
 
 void SpadesBidSelectUI::StartUserSeeCard() {
-    if (seeCardsStarted_ || !SpadesDistributUI::Inst) return;
+    if (seeCardsStarted_ || !scene_.distributUI) return;
     seeCardsStarted_ = true;
-    SpadesDistributUI& table = *SpadesDistributUI::Inst;
+    SpadesDistributUI& table = *scene_.distributUI;
     table.Root().StartRoutine(table.UserSeeCard());
 }
 
 // ---------------------------------------------------------------- the bidding order
 
 void SpadesBidSelectUI::InitBidSelectUI() {
-    if (!SpadesDistributUI::Inst || !SpadesPlayUI::Inst || Seats().size() != std::size_t(kSeatCount)) {
+    if (!scene_.distributUI || !scene_.playUI || Seats().size() != std::size_t(kSeatCount)) {
         Log::Error("InitBidSelectUI without the table's seats");
         return;
     }
@@ -217,12 +218,12 @@ void SpadesBidSelectUI::InitBidSelectUI() {
     seeCardsStarted_ = false;
     userTurnOpen_ = false;
     optionPending_ = false;
-    const int f = SpadesDistributUI::Inst->First_Turn;
+    const int f = scene_.distributUI->First_Turn;
     if (f == 0)
         UserChooseBid();
     else
         StartRobotBid(f);
-    SpadesDistributUI::Inst->TurnIndicatorObj(f);
+    scene_.distributUI->TurnIndicatorObj(f);
 }
 
 void SpadesBidSelectUI::StartRobotBid(int seat) { root_->StartRoutine(RobotBidSelect(seat, GetOpponentIndex(seat))); }
@@ -239,11 +240,11 @@ void SpadesBidSelectUI::BIDScreenShow(int seat) {
 
     if (BidSelectProcedureCount >= kSeatCount) {
         BidSelectProcedureCount = 0;
-        SpadesDistributUI::Inst->StartNextCardThrow(SpadesDistributUI::Inst->First_Turn, false);
+        scene_.distributUI->StartNextCardThrow(scene_.distributUI->First_Turn, false);
         return;
     }
     const int n = NextSeat(seat);
-    SpadesDistributUI::Inst->TurnIndicatorObj(n);
+    scene_.distributUI->TurnIndicatorObj(n);
     if (n == 0)
         UserChooseBid();
     else
@@ -381,7 +382,7 @@ bool SpadesBidSelectUI::SelectionPanelOpen() const {
 
 Routine SpadesBidSelectUI::RobotBidSelect(int id1, int id2) {
     co_await WaitSecondsRealtime(scene_.rng.RangeReal(BidTiming::kRobotThinkMin, BidTiming::kRobotThinkMax));
-    if (!SpadesPlayUI::Inst || Seats().size() != std::size_t(kSeatCount)) co_return;
+    if (!scene_.playUI || Seats().size() != std::size_t(kSeatCount)) co_return;
     auto& seats = Seats();
     RobotBidSelectionCalculation(id1, id2, seats[std::size_t(id1)], seats[std::size_t(id2)]);
 }

@@ -37,6 +37,7 @@ SpadesDistributUI::SpadesDistributUI(TableScene& scene)
       isSpadesBroken(scene.inPlay.SpadesBrokenFlag()),
       scene_(scene) {
     Inst = this;
+    scene.distributUI = this;
     userCardRef = TableLayout::userCardRef;
     deckCardRef = TableLayout::deckCardRef;
     backCardRef = TableLayout::backCardRef;
@@ -52,6 +53,7 @@ Random SpadesDistributUI::DrawsCopy() const { return scene_.rng; }
 const PlayHistory& SpadesDistributUI::History() const { return scene_.inPlay.History(); }
 
 SpadesDistributUI::~SpadesDistributUI() {
+    if (scene_.distributUI == this) scene_.distributUI = nullptr;
     if (Inst == this) Inst = nullptr;
     // A decision still running is dropped with thinking_; the worker finishes it on its own copies.
     if (expertDecisions > 0)
@@ -109,10 +111,10 @@ void SpadesDistributUI::CardassignToPlayer() {
 
 Routine SpadesDistributUI::StartCardDistribution() {
     co_await WaitSecondsRealtime(DealTiming::kBeforeDeal);
-    SpadesPlayUI& play = *SpadesPlayUI::Inst;
+    SpadesPlayUI& play = *scene_.playUI;
     if (play.HandNumber() <= 1) {
         scene_.gs.PlaySFX(SoundClip::kCoins);
-        if (SpadesScoreUI::Inst) SpadesScoreUI::Inst->SetUserInfo();
+        if (scene_.scoreUI) scene_.scoreUI->SetUserInfo();
         play.ShowBanner("Collecting Boot Amount..");
         CollectBootWithcoinAnim(float(DealTiming::kCoinToGather));
         const float boot = float(scene_.gs._tableInfo.boot_amount);
@@ -123,7 +125,7 @@ Routine SpadesDistributUI::StartCardDistribution() {
             .Ease(Ease::OutExpo)
             .Key("pot")
             .OnComplete([this] {
-                if (SpadesPlayUI::Inst) SpadesPlayUI::Inst->SetTableInfo(scene_.ledger.Pot());
+                if (scene_.playUI) scene_.playUI->SetTableInfo(scene_.ledger.Pot());
             });
         CollectBootAmountAndUpdateData();
         co_await WaitSecondsRealtime(DealTiming::kAfterBoot);
@@ -139,7 +141,7 @@ Routine SpadesDistributUI::StartCardDistribution() {
 }
 
 void SpadesDistributUI::CollectBootWithcoinAnim(float time) {
-    SpadesPlayUI& play = *SpadesPlayUI::Inst;
+    SpadesPlayUI& play = *scene_.playUI;
     for (int s = 0; s < kSeatCount; ++s) {
         Image& coin = TempCardParent->Add<Image>("coin", "coin");
         coin.size = {64, 64};
@@ -153,14 +155,14 @@ void SpadesDistributUI::CollectBootWithcoinAnim(float time) {
 
 void SpadesDistributUI::CollectAllcoin(Image& coin) {
     const Ease ease = kCoinEases[std::size_t(RandomRange(0, int(kCoinEases.size()) - 1, scene_.rng))];
-    Tween::MoveLocal(coin, SpadesPlayUI::Inst->betCoinRef, DealTiming::kCoinToPot).Ease(ease).OnComplete([this, &coin] {
+    Tween::MoveLocal(coin, scene_.playUI->betCoinRef, DealTiming::kCoinToPot).Ease(ease).OnComplete([this, &coin] {
         DestroyCOINS(coin);
     });
 }
 
 void SpadesDistributUI::DestroyCOINS(Image& coin) { coin.Destroy(); }
 
-void SpadesDistributUI::ValueUpdate(float value) { SpadesPlayUI::Inst->ShowPot(int64_t(value)); }
+void SpadesDistributUI::ValueUpdate(float value) { scene_.playUI->ShowPot(int64_t(value)); }
 
 void SpadesDistributUI::CollectBootAmountAndUpdateData() {
     isDistribution = true;
@@ -178,7 +180,7 @@ void SpadesDistributUI::CollectBootAmountAndUpdateData() {
         }
         change.Commit();
     }
-    SpadesPlayUI& play = *SpadesPlayUI::Inst;
+    SpadesPlayUI& play = *scene_.playUI;
     for (int s = 0; s < kSeatCount; ++s) play.RefreshSeat(s);
     play.SetTableInfo(boot);
 }
@@ -191,8 +193,8 @@ SpadesCardCell& SpadesDistributUI::MakeCard(Node& parent, SPADESCARD* card, bool
 void SpadesDistributUI::CardDistributionToPlayer() {
     if (totalcard_dist > 51) {
         deckPileImage->scale = {0, 0};
-        if (SpadesBidSelectUI::Inst)
-            SpadesBidSelectUI::Inst->InitBidSelectUI();
+        if (scene_.bidUI)
+            scene_.bidUI->InitBidSelectUI();
         else
             Log::Error("The deal is over but the table has no bid screen");
         return;
@@ -308,11 +310,11 @@ Routine SpadesDistributUI::NextCardThrow(int seat, bool isWait) {
     TurnIndicatorObj(kUserSeat);
     scene_.gs.PlaySFX(SoundClip::kUserTurn);
     scene_.gs.Vibrate();
-    SpadesPlayUI::Inst->isMyTurn = true;
+    scene_.playUI->isMyTurn = true;
     if (UserCards.size() == 1)
         UserCards.front()->ThrowCard();
     else
-        SpadesPlayUI::Inst->ShowHandNotice(kYourTurnText);
+        scene_.playUI->ShowHandNotice(kYourTurnText);
 }
 
 void SpadesDistributUI::UpdateUserCards(bool isReset) {
@@ -539,7 +541,7 @@ void SpadesDistributUI::DestroyCards() {
         winner = First_Turn;
     }
     auto& seats = scene_.inPlay.Seats();
-    if (SpadesBidSelectUI::Inst) SpadesBidSelectUI::Inst->ShowBidAndHand(winner, seats[std::size_t(winner)]);
+    if (scene_.bidUI) scene_.bidUI->ShowBidAndHand(winner, seats[std::size_t(winner)]);
     _4DeckCardlist.clear();
     ++tricksPlayed;
     if (!seats[0].player_cards.empty()) {
@@ -549,8 +551,8 @@ void SpadesDistributUI::DestroyCards() {
     seatToPlay_ = -1;
     ++handsFinished;
     DestroyspadeBroken();
-    if (SpadesScoreUI::Inst)
-        SpadesScoreUI::Inst->ScoreUpdate();
+    if (scene_.scoreUI)
+        scene_.scoreUI->ScoreUpdate();
     else if (onHandOver)
         onHandOver();
 }

@@ -25,6 +25,7 @@ constexpr const char* kQuickLines[] = {
 
 SpadesInfoPopup::SpadesInfoPopup(TableScene& scene) : scene_(scene) {
     Inst = this;
+    scene.infoPopup = this;
     // Kept for the whole scene: it counts as up while it is active. The back key closes it
     // like OK, once it has grown.
     root = &scene.popups.Add<Popup>("quickInfo", scene.gs.engine.Modals(), [this] {
@@ -73,6 +74,7 @@ SpadesInfoPopup::SpadesInfoPopup(TableScene& scene) : scene_(scene) {
 }
 
 SpadesInfoPopup::~SpadesInfoPopup() {
+    if (scene_.infoPopup == this) scene_.infoPopup = nullptr;
     if (Inst == this) Inst = nullptr;
 }
 
@@ -90,7 +92,7 @@ void SpadesInfoPopup::OnMoveEnd(bool isShow) {
     GS& gs = scene_.gs;
     if (!isShow && gs.isQuickFirstTime) {
         gs.isQuickFirstTime = false;
-        if (SpadesPlayUI::Inst) SpadesPlayUI::Inst->GameStart();
+        if (scene_.playUI) scene_.playUI->GameStart();
     }
     root->SetActive(isShow);
 }

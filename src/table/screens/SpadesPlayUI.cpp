@@ -37,6 +37,7 @@ constexpr double kHandHintShown = 2.5;    // the play hint is longer to read
 
 SpadesPlayUI::SpadesPlayUI(TableScene& scene) : PlayersData(scene.inPlay.Seats()), scene_(scene) {
     Inst = this;
+    scene.playUI = this;
     betCoinRef = TableLayout::betCoinRef;
     player2PosRef = TableLayout::player2PosRef;
     Build();
@@ -45,20 +46,20 @@ SpadesPlayUI::SpadesPlayUI(TableScene& scene) : PlayersData(scene.inPlay.Seats()
 }
 
 bool SpadesPlayUI::OnBackKey() {
-    if (TableKeys* keys = TableKeys::Inst; keys && keys->LastTrickShown()) {
+    if (TableKeys* keys = scene_.tableKeys; keys && keys->LastTrickShown()) {
         keys->HideLastTrick();
         return true;
     }
-    if (SpadesScoreUI* score = SpadesScoreUI::Inst; score && score->root->IsShown()) {
+    if (SpadesScoreUI* score = scene_.scoreUI; score && score->root->IsShown()) {
         // Only the scorecard opened during play has a close; at a hand's end it waits.
         if (score->_closeBtn->IsShown() && score->_closeBtn->interactable) onPlayingScreenButtonclick("scoreclose");
         return true;
     }
-    if (SpadesBackToLobby* menu = SpadesBackToLobby::Inst; menu && menu->root->ActiveInHierarchy()) {
+    if (SpadesBackToLobby* menu = scene_.menuUI; menu && menu->root->ActiveInHierarchy()) {
         menu->onPlayingScreenButtonclick("close");
         return true;
     }
-    if (SpadesInfoPopup* info = SpadesInfoPopup::Inst; info && info->root->ActiveInHierarchy()) {
+    if (SpadesInfoPopup* info = scene_.infoPopup; info && info->root->ActiveInHierarchy()) {
         info->OnButtonClick("close");
         return true;
     }
@@ -68,6 +69,7 @@ bool SpadesPlayUI::OnBackKey() {
 
 SpadesPlayUI::~SpadesPlayUI() {
     scene_.gs.onVibrate = nullptr;
+    if (scene_.playUI == this) scene_.playUI = nullptr;
     if (Inst == this) Inst = nullptr;
 }
 
@@ -205,7 +207,7 @@ void SpadesPlayUI::ShowHandNotice(const std::string& text, bool longer) {
         [this] { Tween::Scale(*handNotice, 0.0f, kHandNoticeGrow).Ease(Ease::InQuad); }, true);
 }
 
-int SpadesPlayUI::HandNumber() const { return SpadesScoreUI::Inst ? SpadesScoreUI::Inst->HandCount() : handsBegun_; }
+int SpadesPlayUI::HandNumber() const { return scene_.scoreUI ? scene_.scoreUI->HandCount() : handsBegun_; }
 
 void SpadesPlayUI::Start() {
     GS& gs = scene_.gs;
@@ -216,13 +218,13 @@ void SpadesPlayUI::Start() {
     btnInfo->SetActive(quick);
     btnSettings->position = quick ? TableLayout::settingsButtonBesideInfo : TableLayout::settingsButton;
     spadesLBL->SetActive(quick);
-    btnScore->SetActive(SpadesScoreUI::Inst != nullptr);
-    btnMenu->SetActive(SpadesBackToLobby::Inst != nullptr);
+    btnScore->SetActive(scene_.scoreUI != nullptr);
+    btnMenu->SetActive(scene_.menuUI != nullptr);
     Mode->text = VariantLabel(variant);
     InitPlayUI();
     SetPlayer2Pos();
-    if (quick && gs.isQuickFirstTime && SpadesInfoPopup::Inst)
-        SpadesInfoPopup::Inst->Show(true);
+    if (quick && gs.isQuickFirstTime && scene_.infoPopup)
+        scene_.infoPopup->Show(true);
     else
         GameStart();
 }
@@ -284,12 +286,12 @@ void SpadesPlayUI::SetTableInfo(int64_t amount) {
 
 void SpadesPlayUI::GameStart() {
     InitPlayer();
-    if (SpadesScoreUI::Inst)
-        SpadesScoreUI::Inst->InstantiateProfileData();
+    if (scene_.scoreUI)
+        scene_.scoreUI->InstantiateProfileData();
     else
         ++handsBegun_;
     ResetPlayerBidandDealer();
-    SpadesDistributUI::Inst->CardassignToPlayer();
+    scene_.distributUI->CardassignToPlayer();
     SetDealerTagAndGameLabel();
 }
 
@@ -305,7 +307,7 @@ void SpadesPlayUI::ResetPlayerBidandDealer() {
 
 void SpadesPlayUI::SetDealerTagAndGameLabel() {
     dealer = RandomRange(0, kSeatCount - 1, scene_.rng);
-    SpadesDistributUI& distribut = *SpadesDistributUI::Inst;
+    SpadesDistributUI& distribut = *scene_.distributUI;
     scene_.inPlay.NewHand(scene_.gs._tableInfo._varient, dealer, distribut.Dealt(), firstHandOfGame_);
     if (scene_.recording && HandNumber() <= 1) ++scene_.recording->games;
     DealerTag[std::size_t(dealer)]->SetScale(1);
@@ -321,21 +323,21 @@ void SpadesPlayUI::onPlayingScreenButtonclick(const std::string& name) {
         SpadesAlertUI::OpenLeaveConfirmation(gs, scene_.popups, kTableLeaveMessage);
     } else if (name == "menu") {
         gs.PlaySFX(SoundClip::kClick);
-        if (SpadesBackToLobby::Inst) SpadesBackToLobby::Inst->Show(true);
+        if (scene_.menuUI) scene_.menuUI->Show(true);
     } else if (name == "settings") {
         gs.PlaySFX(SoundClip::kClick);
         if (!SettingUI::Inst) SettingUI::Open(gs, scene_.popups);
     } else if (name == "info") {
         gs.PlaySFX(SoundClip::kClick);
-        if (SpadesInfoPopup::Inst) SpadesInfoPopup::Inst->Show(true);
+        if (scene_.infoPopup) scene_.infoPopup->Show(true);
     } else if (name == "score") {
-        if (SpadesScoreUI::Inst)
-            SpadesScoreUI::Inst->ShowScorecard();
+        if (scene_.scoreUI)
+            scene_.scoreUI->ShowScorecard();
         else
             gs.PlaySFX(SoundClip::kClick);
     } else if (name == "scoreclose") {
-        if (SpadesScoreUI::Inst)
-            SpadesScoreUI::Inst->CloseScorecard();
+        if (scene_.scoreUI)
+            scene_.scoreUI->CloseScorecard();
         else
             gs.PlaySFX(SoundClip::kClick);
     }

@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "lobby/AvatarUI.h"
 #include "lobby/DashboardUI.h"
+#include "lobby/LobbyContext.h"
 #include "lobby/PrivateUI.h"
 #include "lobby/ProfileUI.h"
 #include "lobby/RateUs.h"
@@ -80,8 +81,9 @@ bool EverydaySteps::Everyday() {
 }
 
 AvatarCell* EverydaySteps::Affordable() const {
-    if (!AvatarUI::Inst) return nullptr;
-    for (AvatarCell* c : AvatarUI::Inst->cells) {
+    LobbyScene* lobby = CurrentLobby(gs_);
+    if (!lobby || !lobby->avatars) return nullptr;
+    for (AvatarCell* c : lobby->avatars->cells) {
         const Avatar_Detail& a = gs_._avatarStoreList[c->index()];
         if (a.state == Avatar_Consume_State::Buy && a.price > 0 && a.price <= gs_.myProfile.myInfo.chip) return c;
     }
@@ -90,8 +92,11 @@ AvatarCell* EverydaySteps::Affordable() const {
 
 bool EverydaySteps::Profile() {
     if (stage_ == Stage::Done) return false;
-    DashboardUI* dash = DashboardUI::Inst;
+    LobbyScene* lobby = CurrentLobby(gs_);
+    DashboardUI* dash = lobby ? lobby->dashboard : nullptr;
     if (!dash || !dash->Started() || SpadesAlertUI::Newest()) return false;
+    ProfileUI* profile = lobby->profile;
+    AvatarUI* store = lobby->avatars;
     switch (stage_) {
         case Stage::Lobby:
             // The lobby is held (its play button waits) until the header can be pressed.
@@ -106,18 +111,18 @@ bool EverydaySteps::Profile() {
             pressedAt_ = Now();
             return true;
         case Stage::Profile:
-            if (!ProfileUI::Inst) {
+            if (!profile) {
                 if (Now() - pressedAt_ > kRetry) stage_ = Stage::Lobby;  // the press opened nothing
                 return true;
             }
-            if (TapIfOnTop(ProfileUI::Inst->avatarButton)) stage_ = Stage::Store;
+            if (TapIfOnTop(profile->avatarButton)) stage_ = Stage::Store;
             return true;
         case Stage::Store: {
-            if (!AvatarUI::Inst) return true;
+            if (!store) return true;
             AvatarCell* cell = Affordable();
             if (!cell) {
                 Log::Message("autoplay: no avatar sold for chips that the balance covers");
-                if (TapIfOnTop(AvatarUI::Inst->closeButton)) stage_ = Stage::Closing;
+                if (TapIfOnTop(store->closeButton)) stage_ = Stage::Closing;
                 return true;
             }
             const Avatar_Detail& a = gs_._avatarStoreList[cell->index()];
@@ -132,9 +137,9 @@ bool EverydaySteps::Profile() {
             return true;
         }
         case Stage::Closing:
-            if (AvatarUI::Inst) return true;  // the store closes itself after a purchase
-            if (ProfileUI::Inst) {
-                TapIfOnTop(ProfileUI::Inst->closeButton);
+            if (store) return true;  // the store closes itself after a purchase
+            if (profile) {
+                TapIfOnTop(profile->closeButton);
                 return true;
             }
             stage_ = Stage::Done;

@@ -18,6 +18,7 @@ class ParticleBurst;
 class ScrollView;
 class Text;
 class AvatarUI;
+struct LobbyScene;
 
 namespace AvatarTiming {
 inline constexpr double kFade = 0.6;
@@ -64,6 +65,8 @@ public:
     // The coin effect at a cell's chip icon.
     void EmitCoins(const AvatarCell& cell);
     bool closing() const { return closing_; }
+    // The lobby it is open over; nullptr over the table.
+    LobbyScene* Lobby() const { return lobby_; }
 
     Node* _blurBG = nullptr;
     ScrollView* avatarParent = nullptr;
@@ -79,6 +82,7 @@ private:
     void Build();
     GS& gs_;
     bool closing_ = false;
+    LobbyScene* lobby_ = nullptr;
 };
 
 // The store over the lobby when it is there, else over the current scene (the table);

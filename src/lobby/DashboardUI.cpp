@@ -1,6 +1,7 @@
 #include "lobby/DashboardUI.h"
 
 #include "lobby/FreeChips.h"
+#include "lobby/LobbyContext.h"
 #include "lobby/ProfileUI.h"
 
 #include <algorithm>
@@ -81,9 +82,10 @@ Vec2 PathPoint(const std::vector<Vec2>& path, float t) {
 
 }  // namespace
 
-DashboardUI::DashboardUI(GS& gs, Node& sceneRoot) : gs_(gs) {
+DashboardUI::DashboardUI(LobbyScene& lobby) : gs_(lobby.gs), lobby_(lobby) {
     Inst = this;
-    Build(sceneRoot);
+    lobby.dashboard = this;
+    Build(lobby.root);
     ConnectProgression();
 }
 
@@ -97,6 +99,7 @@ DashboardUI::~DashboardUI() {
     host.updateProgress = nullptr;
     host.updateQuestNotification = nullptr;
     host.showQuestBonus = nullptr;
+    if (lobby_.dashboard == this) lobby_.dashboard = nullptr;
     if (Inst == this) Inst = nullptr;
 }
 
@@ -484,7 +487,7 @@ void DashboardUI::OnDashboardBtnClick(const std::string& command) {
     } else if (command == "moregame") {
         gs_.ShowMoreGame();
     } else if (command == "profile") {
-        if (!ProfileUI::Inst) ProfileUI::Open(gs_, *root_);
+        if (!lobby_.profile) ProfileUI::Open(gs_, *root_);
     } else {
         EverydayCommand(command);
     }

@@ -19,6 +19,8 @@
 
 namespace spades {
 
+struct LobbyScene;
+
 class Button;
 class GS;
 class Image;
@@ -57,7 +59,7 @@ public:
     static DashboardUI* Inst;
 
     // Builds the lobby under sceneRoot.
-    DashboardUI(GS& gs, Node& sceneRoot);
+    explicit DashboardUI(LobbyScene& lobby);
     ~DashboardUI() override;
     DashboardUI(const DashboardUI&) = delete;
     DashboardUI& operator=(const DashboardUI&) = delete;
@@ -179,6 +181,7 @@ private:
     int focus_ = -1;
 
     GS& gs_;
+    LobbyScene& lobby_;
     Node* root_ = nullptr;
     bool isopen = false;
     std::unique_ptr<MagicBox> magicBox_;

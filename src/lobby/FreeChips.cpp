@@ -7,6 +7,7 @@
 #include "app/engine/Tween.h"
 #include "core/Helpers.h"
 #include "lobby/DashboardUI.h"
+#include "lobby/LobbyContext.h"
 #include "player/GS.h"
 #include "player/QuestManager.h"
 #include "services/AdsManager.h"
@@ -116,7 +117,7 @@ void FreeChips::EarnRewardedOnClose() {
         if (QuestManager::Inst) QuestManager::Inst->UpdateQuest(QuestType::WatchVideo, 1, Varient::Classic);
         change.Commit();
     }
-    if (DashboardUI::Inst) DashboardUI::Inst->ChipsAddAnimation(reward);
+    if (LobbyScene* lobby = CurrentLobby(gs_); lobby && lobby->dashboard) lobby->dashboard->ChipsAddAnimation(reward);
     Close();
 }
 

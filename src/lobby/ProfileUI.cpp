@@ -12,6 +12,7 @@
 #include "lobby/AvatarUI.h"
 #include "lobby/CropperUI.h"
 #include "lobby/DashboardUI.h"
+#include "lobby/LobbyContext.h"
 #include "player/GS.h"
 #include "player/LevelManager.h"
 #include "player/Profile.h"
@@ -39,12 +40,14 @@ void RefreshLobby() {
 
 ProfileUI::ProfileUI(GS& gs) : Popup("ProfileUI", gs.engine.Modals()), gs_(gs) {
     Inst = this;
+    if ((lobby_ = CurrentLobby(gs))) lobby_->profile = this;
     fillParent = true;
     Build();
 }
 
 ProfileUI::~ProfileUI() {
     if (gs_.platform.window) gs_.platform.window->SetDropHandler({});
+    if (lobby_ && lobby_->profile == this) lobby_->profile = nullptr;
     if (Inst == this) Inst = nullptr;
 }
 
@@ -295,7 +298,7 @@ void ProfileUI::onProfileSelectionUIClick(const std::string& str) {
     if (closing_) return;
     if (str == "watchAd") {
         if (!AdsManager::Inst || !AdsManager::Inst->isRewardAdAvailable()) {
-            Node& over = DashboardUI::Inst ? DashboardUI::Inst->Root() : *Parent();
+            Node& over = lobby_ && lobby_->dashboard ? lobby_->dashboard->Root() : *Parent();
             SpadesAlertUI& alert = SpadesAlertUI::Open(gs_, over);
             alert.Init("Alert", kVideoNotAvailable);
             alert.ShowSlot(kAlertSlotOk);

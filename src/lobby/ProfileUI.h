@@ -9,6 +9,8 @@
 
 namespace spades {
 
+struct LobbyScene;
+
 class Button;
 class GS;
 class Image;
@@ -88,6 +90,7 @@ private:
     void BuildUploadPanel(Node& panel);
     GS& gs_;
     bool closing_ = false;
+    LobbyScene* lobby_ = nullptr;  // none over the table
 };
 
 }  // namespace spades

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/engine/Image.h"
+#include "app/engine/Popup.h"
 #include "app/engine/Text.h"
 #include "app/engine/Tween.h"
 #include "app/platform/OpenAddress.h"
@@ -118,8 +119,16 @@ Button* NodeStore::CardButton(std::string_view action) const {
 
 Node& NodeStore::MakeCard(const std::string& name, const std::string& title, const std::string& message) {
     if (Node* old = Card()) old->Destroy();
-    Node& card = layer_->Add<Node>(name);
+    Popup& card = layer_->Add<Popup>(name);
     card.fillParent = true;
+    // The back key says NOT NOW, as the card's own button does.
+    card.SetBack([c = &card] {
+        if (auto* b = c->FindAs<Button>("panel/notnow"); b && b->onAction) {
+            const auto act = b->onAction;  // it closes the card
+            act(b->action);
+        }
+        return true;
+    });
     Image& dim = card.Add<Image>("dim", PlatformArt::kSolid);
     dim.fillParent = true;
     dim.color = {0, 0, 0, kDim};

@@ -1,5 +1,7 @@
 #include "table/screens/SpadesBackToLobby.h"
 
+#include "app/engine/Engine.h"
+#include "app/engine/Popup.h"
 #include "app/engine/Tween.h"
 #include "player/GS.h"
 #include "player/SettingUI.h"
@@ -27,7 +29,11 @@ SpadesBackToLobby::~SpadesBackToLobby() {
 }
 
 void SpadesBackToLobby::Build() {
-    root = &scene_.popups.Add<Node>("tableMenu");
+    // Kept for the whole scene: up while it is active. The back key closes it like its close.
+    root = &scene_.popups.Add<Popup>("tableMenu", scene_.gs.engine.Modals(), [this] {
+        onPlayingScreenButtonclick("close");
+        return true;
+    });
     root->fillParent = true;
     Image& dim = Panel(*root, "dim", "solid", {0, 0}, kCanvasSize, 0, Color{0.02f, 0.03f, 0.06f, 1});
     dim.opacity = 0.7f;  // the bid panel's text must not read through

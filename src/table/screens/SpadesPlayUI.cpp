@@ -55,14 +55,7 @@ bool SpadesPlayUI::OnBackKey() {
         if (score->_closeBtn->IsShown() && score->_closeBtn->interactable) onPlayingScreenButtonclick("scoreclose");
         return true;
     }
-    if (SpadesBackToLobby* menu = scene_.menuUI; menu && menu->root->ActiveInHierarchy()) {
-        menu->onPlayingScreenButtonclick("close");
-        return true;
-    }
-    if (SpadesInfoPopup* info = scene_.infoPopup; info && info->root->ActiveInHierarchy()) {
-        info->OnButtonClick("close");
-        return true;
-    }
+    // The menu and the Quick introduction are popups: the back key reaches them first.
     onPlayingScreenButtonclick("back");
     return true;
 }

@@ -14,6 +14,7 @@
 #include "rules/Scoring.h"
 #include "rules/TableRecords.h"
 #include "table/screens/PlayScene.h"
+#include "table/screens/SpadesAlertUI.h"
 #include "table/screens/SpadesWinUI.h"
 #include "table/screens/TableSetup.h"
 #include "ui/DeckLook.h"
@@ -199,6 +200,23 @@ TEST_F(ComfortsTest, TheLastTrickShowsForThreeSeconds) {
     const double at = Now();
     ASSERT_TRUE(RunUntil([&] { return !keys->LastTrickShown(); }, 5));
     EXPECT_NEAR(Now() - at, 3.0, 0.05);
+}
+
+// The menu is a popup over the table: the table's keys wait while it is up, and the back key
+// closes it without asking to leave.
+TEST_F(ComfortsTest, TheMenuTakesTheKeysAndTheBackKeyClosesIt) {
+    Open();
+    ASSERT_TRUE(RunToUserTurn([&] { return table->inPlay.LastTrick().has_value(); }, 400));
+    menu->Show(true);
+    RunUntil([] { return false; }, 0.6);
+    ASSERT_EQ(engine.Modals().Top(), menu->root);
+    EXPECT_FALSE(keys->OnKey({Key::Char, 'l', true}));
+    EXPECT_FALSE(keys->LastTrickShown());
+    engine.Input().Back();
+    RunUntil([] { return false; }, 0.6);
+    EXPECT_FALSE(menu->root->IsActive());
+    EXPECT_EQ(SpadesAlertUI::Newest(), nullptr);
+    EXPECT_TRUE(keys->OnKey({Key::Char, 'l', true}));
 }
 
 // Every card face under a node, by its sprite key.

@@ -1,7 +1,7 @@
-// The expert robot's decision on one core: random positions of every trick size (a deal,
-// the robots' bids, then random legal plays), each decided once per iteration. The
-// distribution over positions is what the table sees; read the median and the 95th
-// percentile from the per-position run below.
+// The expert robot's decisions on one core: random positions of every trick size (a deal,
+// the robots' bids, then random legal plays), each decided once per iteration, and bids
+// at every place in the bidding order. The distribution over positions is what the table
+// sees; read the median and the 99th percentile from the counters.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 
 #include "core/Random.h"
 #include "rules/Bidding.h"
+#include "rules/DoubleDummy.h"
 #include "rules/ExpertRobot.h"
 #include "rules/TableState.h"
 
@@ -23,6 +24,13 @@ struct Position {
     PlayHistory history;
 };
 
+ScoreContext RobotBidders() { return ScoreContext{}; }  // every seat bids by the robots' rules
+
+double Percentile(std::vector<double> ms, double p) {
+    std::sort(ms.begin(), ms.end());
+    return ms[std::min(ms.size() - 1, std::size_t(double(ms.size()) * p))];
+}
+
 // Positions spread evenly over the 52 plays of a hand, in the six variants.
 std::vector<Position> MakePositions(std::size_t count, uint64_t seed) {
     Random rng(seed);
@@ -33,6 +41,7 @@ std::vector<Position> MakePositions(std::size_t count, uint64_t seed) {
         Shuffle(std::span<Card>(deck), rng);
         Position p;
         DealHands(p.state, deck, kAllVariants[out.size() % kAllVariants.size()], rng.RangeInclusive(0, 3));
+        p.history.Reset(p.state.turn);
         for (int i = 0; i < kSeatCount; ++i) {
             const int seat = (p.state.turn + i) % kSeatCount;
             SetBid(p.state, seat, RobotBidSelectionCalculation(p.state, seat, rng));
@@ -62,24 +71,67 @@ void BM_ExpertDecision(benchmark::State& state) {
     const auto& positions = Positions();
     ExpertSettings settings;
     settings.exactCards = int(state.range(0));
+    settings.deepCards = int(state.range(1));
     ExpertRobot robot(settings);
     std::vector<double> ms;
+    double samples = 0, deep = 0;
     for (auto _ : state) {
         for (const Position& p : positions) {
             Random rng(7);
+            const SeatOnlyView view = SeatOnlyView::Of(p.state, p.state.turn, p.history, RobotBidders());
             const auto t0 = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(robot.ChooseCard(p.state, p.state.turn, p.history, ScoreContext{}, rng));
+            benchmark::DoNotOptimize(robot.ChooseCard(view, rng));
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            samples += robot.LastSamples();
+            deep += robot.LastDeepSamples();
+        }
+    }
+    state.counters["positions"] = double(ms.size());
+    state.counters["median_ms"] = Percentile(ms, 0.5);
+    state.counters["p95_ms"] = Percentile(ms, 0.95);
+    state.counters["p99_ms"] = Percentile(ms, 0.99);
+    state.counters["max_ms"] = Percentile(ms, 1.0);
+    state.counters["samples"] = samples / double(ms.size());
+    state.counters["deep_samples"] = deep / double(ms.size());
+}
+// The arguments: cards a seat from which a deal is solved exactly after playing on, and
+// from which it is first tried exactly where it stands (5 and 7 by default; 5, 5 is the
+// ending-only search).
+BENCHMARK(BM_ExpertDecision)->Args({5, 7})->Args({5, 5})->Args({6, 6})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Bids: a deal and the bids of the seats before, in every variant and at every place.
+void BM_ExpertBid(benchmark::State& state) {
+    Random rng(21);
+    std::array<Card, kDeckSize> deck{};
+    for (int i = 0; i < kDeckSize; ++i) deck[std::size_t(i)] = Card(i);
+    ExpertRobot robot;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        for (int n = 0; n < 240; ++n) {
+            Shuffle(std::span<Card>(deck), rng);
+            TableState st;
+            DealHands(st, deck, kAllVariants[std::size_t(n) % kAllVariants.size()], n % kSeatCount);
+            PlayHistory history;
+            history.Reset(st.turn);
+            const int place = (n / 6) % kSeatCount;
+            for (int i = 0; i < place; ++i) {
+                const int seat = (st.turn + i) % kSeatCount;
+                SetBid(st, seat, RobotBidSelectionCalculation(st, seat, rng));
+            }
+            const int seat = (st.turn + place) % kSeatCount;
+            const SeatOnlyView view = SeatOnlyView::ForBid(st, seat, history, RobotBidders());
+            Random draws{uint64_t(n)};
+            const auto t0 = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(robot.ChooseBid(view, draws));
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         }
     }
-    std::sort(ms.begin(), ms.end());
-    state.counters["positions"] = double(positions.size());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
-    state.counters["max_ms"] = ms.back();
+    state.counters["bids"] = double(ms.size());
+    state.counters["median_ms"] = Percentile(ms, 0.5);
+    state.counters["p99_ms"] = Percentile(ms, 0.99);
+    state.counters["max_ms"] = Percentile(ms, 1.0);
 }
-// The argument: cards a seat from which on a deal is solved exactly (the default is 5).
-BENCHMARK(BM_ExpertDecision)->Arg(5)->Arg(6)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ExpertBid)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The solver alone on endings of a given size: every seat keeps its lowest cards.
 void BM_DoubleDummyEnding(benchmark::State& state) {

@@ -8,8 +8,8 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
-#include <utility>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "core/Random.h"

@@ -387,8 +387,12 @@ Routine SpadesBidSelectUI::RobotBidSelect(int id1, int id2) {
     co_await WaitSecondsRealtime(wait);
     if (!SpadesPlayUI::Inst || Seats().size() != std::size_t(kSeatCount)) co_return;
     // A slow machine: the bid comes a little late rather than a frame stopping for it.
-    while (scene_.engine.WallClockPaced() && SpadesDistributUI::Inst && !SpadesDistributUI::Inst->ExpertAnswerIn())
+    if (SpadesDistributUI::Inst && !SpadesDistributUI::Inst->ExpertAnswerIn())
+        ++SpadesDistributUI::Inst->expertNotReady;
+    while (scene_.engine.WallClockPaced() && SpadesDistributUI::Inst && !SpadesDistributUI::Inst->ExpertAnswerIn()) {
+        ++SpadesDistributUI::Inst->expertFramesLate;
         co_await NextFrame();
+    }
     if (!SpadesPlayUI::Inst || Seats().size() != std::size_t(kSeatCount)) co_return;
     auto& seats = Seats();
     RobotBidSelectionCalculation(id1, id2, seats[std::size_t(id1)], seats[std::size_t(id2)]);

@@ -55,7 +55,7 @@ SpadesDistributUI::~SpadesDistributUI() {
     if (Inst == this) Inst = nullptr;
     // A decision still running is dropped with thinking_; the worker finishes it on its own copies.
     if (expertDecisions > 0)
-        Log::Message("expert robots: " + std::to_string(expertDecisions) + " cards decided, " +
+        Log::Message("expert robots: " + std::to_string(expertDecisions) + " cards and bids decided, " +
                      std::to_string(expertNotReady) + " not ready when due (" + std::to_string(expertFramesLate) +
                      " frames late)");
 }

@@ -148,8 +148,8 @@ public:
     int tricksPlayed = 0;
     int handsFinished = 0;
     int expertDecisions = 0;   // expert robot cards and bids decided
-    int expertNotReady = 0;    // of them, not worked out yet when the card was due
-    int expertFramesLate = 0;  // frames a card came late for its decision (wall-clock loops only)
+    int expertNotReady = 0;    // of them, not worked out yet when the card or bid was due
+    int expertFramesLate = 0;  // frames a card or bid came late for its decision (wall-clock loops only)
     // Without a scorecard on the table the hand ends here (tests).
     std::function<void()> onHandOver;
     // Each expert decision as it is begun, with the seed of its draws (tests).

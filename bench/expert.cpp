@@ -78,7 +78,7 @@ void BM_ExpertDecision(benchmark::State& state) {
     settings.deepCards = int(state.range(1));
     ExpertRobot robot(settings);
     std::vector<double> ms;
-    double samples = 0, deep = 0;
+    double samples = 0, deep = 0, trials = 0, exhausted = 0;
     for (auto _ : state) {
         for (const Position& p : positions) {
             Random rng(7);
@@ -88,6 +88,8 @@ void BM_ExpertDecision(benchmark::State& state) {
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
             samples += robot.LastSamples();
             deep += robot.LastDeepSamples();
+            trials += robot.LastTrials();
+            exhausted += robot.LastTrials() >= settings.maxDealTrials;
         }
     }
     state.counters["positions"] = double(ms.size());
@@ -97,6 +99,10 @@ void BM_ExpertDecision(benchmark::State& state) {
     state.counters["max_ms"] = Percentile(ms, 1.0);
     state.counters["samples"] = samples / double(ms.size());
     state.counters["deep_samples"] = deep / double(ms.size());
+    // Deals drawn for the bids to accept, and the decisions that ran out of them (and so
+    // weighted the rest of their deals instead).
+    state.counters["trials"] = trials / double(ms.size());
+    state.counters["trials_spent_share"] = exhausted / double(ms.size());
 }
 // The arguments: cards a seat from which a deal is solved exactly after playing on, and
 // from which it is first tried exactly where it stands (5 and 7 by default; 5, 5 is the
@@ -218,8 +224,9 @@ void BM_ExpertDeepSearchLoss(benchmark::State& state) {
     DoubleDummySolver solver;
     double loss = 0, best = 0;
     int decisions = 0;
+    static const std::vector<Position> positions = MakePositions(1020, 23);  // 20 of each play count
     for (auto _ : state) {
-        for (const Position& p : Positions()) {
+        for (const Position& p : positions) {
             const int cards = CountCards(p.state.hands[std::size_t(p.state.turn)]);
             if (cards < 6 || cards > 7) continue;
             const SeatOnlyView view = SeatOnlyView::Of(p.state, p.state.turn, p.history, RobotBidders());

@@ -17,6 +17,7 @@
 #include "rules/RobotMove.h"
 #include "table/screens/ExpertThinking.h"
 #include "table/screens/SpadesAlertUI.h"
+#include "table/screens/SpadesBidSelectUI.h"
 
 namespace spades::test {
 namespace {
@@ -193,8 +194,9 @@ protected:
     std::map<int, Asked> asked, askedBid;
 };
 
-// A whole hand at an expert table: every robot card is the synchronous answer to what the
-// seat saw as its turn opened, and its decision began a robot's wait before the card came.
+// A whole hand at an expert table: every robot bid and card is the synchronous answer to
+// what the seat saw as its turn opened, and its decision began a robot's wait before the
+// bid or card came.
 TEST_F(ExpertTableTest, EveryExpertCardIsTheSynchronousAnswerBegunAsTheTurnOpened) {
     gs.tableRobots = RobotKind::Expert;
     pilot.emplace(engine, gs, 1, false);
@@ -202,8 +204,18 @@ TEST_F(ExpertTableTest, EveryExpertCardIsTheSynchronousAnswerBegunAsTheTurnOpene
     WatchQuestions();
     std::size_t seen = 0;
     int robotCards = 0, thinkingFrames = 0;
+    std::array<bool, kSeatCount> bidSeen{};
+    int robotBids = 0;
     onFrame = [&] {
         if (dist->ExpertThinkingNow()) ++thinkingFrames;
+        // A robot's bid comes a whole bid wait after its search began.
+        for (int seat = 1; seat < kSeatCount; ++seat) {
+            if (bidSeen[std::size_t(seat)] || !table->inPlay.State().bidDecided[std::size_t(seat)]) continue;
+            bidSeen[std::size_t(seat)] = true;
+            ++robotBids;
+            ASSERT_TRUE(askedBid.count(seat)) << "seat " << seat;
+            EXPECT_GE(Now() - askedBid.at(seat).time, double(BidTiming::kRobotThinkMin) - kFrame) << "seat " << seat;
+        }
         const std::size_t n = dist->FourDeckCardList.size();
         if (n > seen) {
             const SPADESCARD* c = dist->FourDeckCardList.back();
@@ -221,6 +233,7 @@ TEST_F(ExpertTableTest, EveryExpertCardIsTheSynchronousAnswerBegunAsTheTurnOpene
     };
     ASSERT_TRUE(RunUntil([&] { return handOver; }, 200)) << pilot->WhereItStands();
     EXPECT_EQ(robotCards, 39);
+    EXPECT_EQ(robotBids, 3);
     // The three robots' bids were decided the same way, through their bid waits.
     EXPECT_EQ(dist->expertDecisions, 39 + 3);
     ASSERT_EQ(askedBid.size(), 3u);

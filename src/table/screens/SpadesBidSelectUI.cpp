@@ -405,7 +405,7 @@ void SpadesBidSelectUI::RobotBidSelectionCalculation(int id1, int id2, const Tab
     (void)partner1;
     (void)partner2;
     (void)id2;
-    SpadesDistributUI* table = SpadesDistributUI::Inst;
+    SpadesDistributUI* table = scene_.distributUI;
     const bool expert = table && table->ExpertTable();
     // The expert's view is of its bidding turn whether or not the turn is marked begun.
     const int bid = expert ? table->ExpertBid(id1) : -1;

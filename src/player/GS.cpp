@@ -1,6 +1,7 @@
 #include "player/GS.h"
 
 #include <charconv>
+#include <filesystem>
 #include <limits>
 #include <system_error>
 
@@ -11,6 +12,7 @@
 #include "app/platform/Analytics.h"
 #include "app/platform/Device.h"
 #include "app/platform/Folders.h"
+#include "app/platform/ImageCheck.h"
 #include "app/platform/Media.h"
 #include "app/platform/OpenAddress.h"
 #include "app/platform/PlatformUI.h"
@@ -142,10 +144,20 @@ void GS::Start() {
     // The share icon: a file already holding it is left alone.
     if (!platform.images->WritePng(gameIcon, GameIconPath))
         Log::Warning("The share icon could not be written to " + GameIconPath + "; sharing goes without it");
-    // A picture the user uploaded stays; one that no longer decodes (cut short by a
-    // full disk) is written again.
-    if (!platform.images->Readable(profileSavePath) && !platform.images->WritePng(defaultProfile, profileSavePath))
-        Log::Warning("The default profile picture could not be written to " + profileSavePath);
+    // A picture the user uploaded stays; one that no longer decodes (cut short by a full
+    // disk, too large, from a newer version) is kept aside and the default written in its place.
+    if (!platform.images->Readable(profileSavePath)) {
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(profileSavePath, ec))) {
+            std::string why = CheckPictureFile(profileSavePath);
+            if (why.empty()) why = "does not decode";
+            if (const std::optional<std::string> aside = KeepFileAside(profileSavePath))
+                Log::Warning("The profile picture " + profileSavePath + " " + why + "; kept it as " + *aside +
+                             " and showing the default picture");
+        }
+        if (!platform.images->WritePng(defaultProfile, profileSavePath))
+            Log::Warning("The default profile picture could not be written to " + profileSavePath);
+    }
     InitCards();
     LoadData();
     updateLocalProfile();
@@ -382,7 +394,14 @@ void GS::SaveData() {
     if (stageWithProfile) stageWithProfile();
     // One flush for all of it: a kill leaves either the old profile or the new one, never
     // chips without the claim or the game that paid them.
-    if (!prefs.Save()) Log::Warning("The profile could not be saved; it is kept in memory and saved again later");
+    // Said once when saving starts failing (a full disk fails every frame's save) and once
+    // when it works again.
+    const bool saved = prefs.Save();
+    if (!saved && !profileSaveFailing_)
+        Log::Warning("The profile could not be saved; it is kept in memory and saved again later");
+    else if (saved && profileSaveFailing_)
+        Log::Message("The profile is saved again");
+    profileSaveFailing_ = !saved;
 }
 
 void GS::SavePlayerInfo() {

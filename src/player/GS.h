@@ -323,6 +323,7 @@ private:
     NodeRef<Node> nodeRef_;
     Node* node_ = nullptr;
     bool started_ = false;
+    bool profileSaveFailing_ = false;  // said once per run of failed saves
 };
 
 }  // namespace spades

@@ -317,7 +317,9 @@ TEST_F(EverydayTest, RobotsChosenInTheSettingsAreKeptInTheUsersSettingsFile) {
     EXPECT_EQ(Settings::LoadLayers(folder, {}).GetString(SettingKey::kRobots), "standard");
 }
 
-TEST(UserSettingsFile, AFileThatIsNoObjectIsLeftAlone) {
+// A file the launch could not read (no object, nested far too deep) is kept aside and the
+// choice starts a new file; the deep one is never parsed, so nothing overflows.
+TEST(UserSettingsFile, AFileThatIsNoObjectIsKeptAside) {
     TempDir dir;
     const std::string file = dir.File("settings.json");
     Settings settings;
@@ -327,12 +329,25 @@ TEST(UserSettingsFile, AFileThatIsNoObjectIsLeftAlone) {
     EXPECT_TRUE(read.LoadFile(file, false));
     EXPECT_EQ(read.GetString("robots"), "expert");
     EXPECT_EQ(read.GetInt("other"), 3);
-    { std::ofstream(file) << "[1, 2"; }
-    EXPECT_FALSE(settings.SetAndKeep(file, "robots", "standard"));
-    EXPECT_EQ(settings.GetString("robots"), "standard");  // for this run
-    std::ifstream in(file);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text, "[1, 2");
+    auto slurp = [](const std::string& path) {
+        std::ifstream in(path);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string deep = "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    const std::string bad[] = {"[1, 2", deep};
+    for (size_t i = 0; i < std::size(bad); ++i) {
+        { std::ofstream(file, std::ios::trunc) << bad[i]; }
+        Log::StartCapture();
+        EXPECT_TRUE(settings.SetAndKeep(file, "robots", "standard"));
+        const std::string log = Log::StopCapture();
+        EXPECT_EQ(settings.GetString("robots"), "standard");
+        const std::string aside = file + ".corrupt-" + std::to_string(i + 1);
+        EXPECT_EQ(slurp(aside), bad[i]);
+        EXPECT_NE(log.find("kept as " + aside), std::string::npos) << log;
+        Settings again;
+        EXPECT_TRUE(again.LoadFile(file, false));
+        EXPECT_EQ(again.GetString("robots"), "standard");
+    }
 }
 
 TEST(FeedbackMail, LinkEscapesTheSubjectBodyAndAddress) {

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -236,6 +237,29 @@ TEST(DataFolder, OnlyAFolderThatCanHoldTheStoreIsAccepted) {
         EXPECT_NE(CheckDataFolder(dir.File("locked")).find("cannot write"), std::string::npos);
         chmod(dir.File("locked").c_str(), 0700);
     }
+}
+
+// Whatever sits where the temporary file would go (a link to another file, a stale
+// leftover, a folder) is never written through; the target still gets the new bytes.
+TEST(DataFolder, AnAtomicWriteNeverFollowsWhatSitsBesideTheTarget) {
+    test::TempDir dir;
+    const std::string target = dir.File("save.bin"), other = dir.File("other.txt");
+    std::ofstream(other) << "keep me";
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    std::filesystem::create_symlink(other, target + ".part");
+    ASSERT_TRUE(WriteFileAtomically(target, std::string_view("new bytes"), false));
+    EXPECT_EQ(read(other), "keep me");
+    EXPECT_EQ(read(target), "new bytes");
+    EXPECT_TRUE(std::filesystem::is_symlink(target + ".part"));
+    std::filesystem::remove(target + ".part");
+    std::filesystem::create_directory(target + ".part");
+    ASSERT_TRUE(WriteFileAtomically(target, std::string_view("again"), false));
+    EXPECT_EQ(read(target), "again");
+    // Only the target and what was placed beside it remain: no temporary file is left.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
 }
 
 // One game per data folder: a second lock on it fails while the first is held, and the

@@ -641,7 +641,13 @@ TEST_F(RenderTest, HostilePictureFilesAreRefusedAndARealOneCropsRound) {
     for (const auto& [path, why] : cases) {
         EXPECT_NE(CheckPictureFile(path).find(why), std::string::npos) << path << ": " << CheckPictureFile(path);
         EXPECT_FALSE(files.LoadImage(path).has_value()) << path;
+        EXPECT_FALSE(files.Readable(path)) << path;
     }
+    // A sound file of 9000 x 9000 pixels (10 KB, 81 MB decoded): the start's own check of
+    // the profile picture refuses it by its header too, without decoding it.
+    const std::string wide = SPADES_SOURCE_DIR "/tests/fixtures/pictures/wide-9000.png";
+    EXPECT_NE(CheckPictureFile(wide).find("more than is decoded"), std::string::npos);
+    EXPECT_FALSE(files.Readable(wide));
     EXPECT_EQ(CheckPictureFile(write("jpeg.jpg", jpegHead)), "");  // its header is sound
     const auto header = ReadImageHeader(jpegHead);
     ASSERT_TRUE(header.has_value());

@@ -117,10 +117,11 @@ public:
     }
     bool Save() override {
         ++saveCount_;
-        return true;
+        return !failSaves;
     }
 
     int saveCount() const { return saveCount_; }
+    bool failSaves = false;  // every save fails, as on a full disk
     const PrefsMap& map() const { return map_; }
 
 private:

@@ -149,24 +149,32 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
             if (old == bytes) return true;
         }
     }
-    const std::string temp = path + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        out.close();
-        if (!out) {
-            Log::Warning("cannot write " + path + ": " + std::strerror(errno));
-            std::filesystem::remove(temp, ec);
-            return false;
+    // A fresh file of our own beside the target: created exclusively, so a link or a file
+    // someone placed there (the cloud folder is shared) is never opened, let alone written.
+    std::string temp = path + ".part-XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        Log::Warning("cannot write " + path + ": " + std::strerror(errno));
+        return false;
+    }
+    fchmod(fd, 0644);
+    size_t done = 0;
+    int writeError = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            writeError = n < 0 ? errno : ENOSPC;
+            break;
         }
+        done += size_t(n);
     }
     // A full disk can still show up only at the sync; and a short file never replaces a
     // good one.
-    const int fd = open(temp.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
-    const bool synced = fd >= 0 && fsync(fd) == 0 && fstat(fd, &st) == 0 && size_t(st.st_size) == bytes.size();
-    const int syncError = errno;
-    if (fd >= 0) close(fd);
+    const bool synced = writeError == 0 && fsync(fd) == 0 && fstat(fd, &st) == 0 && size_t(st.st_size) == bytes.size();
+    const int syncError = writeError ? writeError : errno;
+    close(fd);
     if (!synced) {
         Log::Warning("cannot write " + path + ": " +
                      (syncError ? std::strerror(syncError) : "the file came out short"));
@@ -184,6 +192,22 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
 
 bool WriteFileAtomically(const std::string& path, std::string_view text, bool onlyIfChanged) {
     return WriteFileAtomically(path, std::vector<uint8_t>(text.begin(), text.end()), onlyIfChanged);
+}
+
+std::optional<std::string> KeepFileAside(const std::string& path) {
+    std::error_code ec;
+    for (int n = 1; n < 10000; ++n) {
+        const std::string target = path + ".corrupt-" + std::to_string(n);
+        if (fs::exists(fs::symlink_status(target, ec))) continue;
+        fs::rename(path, target, ec);
+        if (ec) {
+            Log::Error("cannot move " + path + " aside: " + ec.message());
+            return std::nullopt;
+        }
+        return target;
+    }
+    Log::Error("cannot move " + path + " aside: no free name is left");
+    return std::nullopt;
 }
 
 const std::string& AppFolders::DataFolder() {

@@ -57,6 +57,10 @@ std::optional<std::string> ReadSmallFile(const std::string& path, size_t maxByte
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, bool onlyIfChanged);
 bool WriteFileAtomically(const std::string& path, std::string_view text, bool onlyIfChanged);
 
+// Renames a file that cannot be used to the first free "<path>.corrupt-N", so a bad file is
+// kept for a look rather than overwritten; the new name, or nullopt (logged) when it cannot.
+std::optional<std::string> KeepFileAside(const std::string& path);
+
 class AppFolders {
 public:
     explicit AppFolders(FolderPaths paths) : paths_(std::move(paths)) {}

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "app/platform/Folders.h"
+#include "app/platform/ImageCheck.h"
 #include "app/render/PngFile.h"
 #include "app/render/Sprites.h"
 #include "core/Log.h"
@@ -34,6 +35,8 @@ namespace {
 
 // Whether the file decodes to a picture of the given size (any size when w is 0).
 bool DecodesAs(const std::string& path, int w, int h) {
+    // The header's size is checked first: a huge picture is refused before any pixel.
+    if (!CheckPictureFile(path).empty()) return false;
     SDL_Surface* back = IMG_Load(path.c_str());
     if (!back) return false;
     const bool ok = w == 0 || (back->w == w && back->h == h);

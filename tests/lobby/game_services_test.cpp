@@ -1,5 +1,6 @@
 // Game services from the lobby: the sign-in offer, sign-in and its failures, the cloud
 // saved game's sync with its conflict resolution, the leaderboard and its button.
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,8 +13,10 @@
 #include "LobbyFixture.h"
 #include "app/engine/Text.h"
 #include "app/platform/GameServices.h"
+#include "core/Config.h"
 #include "core/SaveGame.h"
 #include "player/LeaderboardManager.h"
+#include "player/Profile.h"
 #include "table/screens/SpadesAlertUI.h"
 
 namespace spades::test {
@@ -297,6 +300,41 @@ TEST_F(GameServicesTest, ARestoredPicturePathIsThisDevicesOwnFile) {
         RunFor(0.2);
         EXPECT_EQ(gs->myProfile.statistics.partnerGamePlay, played);
         EXPECT_EQ(gs->myProfile.myInfo.profileUrl, c.restored) << c.cloud;
+    }
+}
+
+// A restored record is outside data: held to the profile's own limits before it is shown.
+TEST_F(GameServicesTest, ARestoredProfileIsHeldToTheProfilesLimits) {
+    const struct {
+        std::string name;
+        int64_t chip, highest;
+        int32_t won;
+        std::string keptName;
+        int64_t keptChip, keptHighest;
+        int32_t keptWon;
+    } cases[] = {
+        {std::string(20000, 'A'), 5, 5, 1, std::string(kUserNameMaxChars, 'A'), 5, 5, 1},
+        {"Ann\x1b[2J\nLee\x07", -9'000'000'000'000'000'000, 7, -3, "Ann2JLee", 0, 7, 0},
+        {"\x1b\x01", Config::kChipLimit + 1, INT64_MAX, 5, "Ann", Config::kChipLimit, Config::kChipLimit, 5},
+    };
+    int32_t played = 100;
+    SignIn();
+    gs->myProfile.myInfo.username = "Ann";
+    for (const auto& c : cases) {
+        SAVEDATA cloud = Profile(c.name, played += 100, 0, c.chip);
+        cloud.myInfo.highestChip = c.highest;
+        cloud.statistics.partnerGameWon = c.won;
+        PutCloudCopy(cloud, 0);
+        manager->WriteUpdateData();
+        RunFor(0.2);
+        const PlayerInfo& me = gs->myProfile.myInfo;
+        EXPECT_EQ(gs->myProfile.statistics.partnerGamePlay, played);
+        EXPECT_EQ(me.username, c.keptName);
+        EXPECT_EQ(me.chip, c.keptChip);
+        EXPECT_EQ(me.highestChip, c.keptHighest);
+        EXPECT_EQ(gs->myProfile.statistics.partnerGameWon, c.keptWon);
+        EXPECT_EQ(CloudCopy().myInfo, me);  // and the cloud gets the kept values back
+        gs->myProfile.myInfo.username = "Ann";
     }
 }
 

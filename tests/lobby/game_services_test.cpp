@@ -446,5 +446,55 @@ TEST_F(GameServicesTest, TheBoardKeepsEachPlayersBestScoreAndRanksThem) {
     EXPECT_EQ(services().LeaderboardScreen(), nullptr);
 }
 
+// A board of many players stays readable: it is written compact and bounded to the best rows
+// plus the player's own, and the player's row (eighth, below the top seven) sits clear of CLOSE.
+TEST_F(GameServicesTest, ABigBoardStaysBoundedAndReadable) {
+    fs::create_directories(Cloud() / "leaderboards");
+    const fs::path file = Cloud() / "leaderboards" / "chips.json";
+    {
+        nlohmann::json list = nlohmann::json::array();
+        for (int i = 0; i < 11000; ++i)
+            list.push_back({{"playerId", "p" + std::to_string(i)},
+                            {"displayName", "Player " + std::to_string(i)},
+                            {"score", 1'000'000 + i}});
+        std::ofstream(file) << nlohmann::json{{"scores", list}}.dump();
+    }
+    SignIn();
+    manager->AuthenticateANDReport(5);
+    RunFor(0.1);
+    EXPECT_LT(fs::file_size(file), 1u << 20);
+    const std::vector<LeaderboardEntry> rows = services().Scores("chips");
+    ASSERT_EQ(rows.size(), LocalGameServices::kBoardKeptRows + 1);
+    EXPECT_EQ(rows.front().score, 1'010'999);
+    EXPECT_EQ(rows.back().displayName, "Ann");
+    manager->AuthenticateANDShowLeaderboard();
+    RunFor(0.1);
+    Node* board = services().LeaderboardScreen();
+    ASSERT_TRUE(board);
+    const Node* own = board->Find("panel/row" + std::to_string(rows.size()));
+    const Node* close = board->Find("panel/close");
+    ASSERT_TRUE(own && close);
+    for (const auto& row : board->Find("panel")->Children()) {
+        if (row->name.rfind("row", 0) != 0) continue;
+        EXPECT_GT(row->position.y - row->size.y * 0.5f, close->position.y + close->size.y * 0.5f) << row->name;
+    }
+    EXPECT_GT(own->position.y - own->size.y * 0.5f, close->position.y + close->size.y * 0.5f);
+}
+
+// A board that does not read is kept aside, not replaced in place by one row.
+TEST_F(GameServicesTest, AnUnreadableBoardIsKeptAside) {
+    fs::create_directories(Cloud() / "leaderboards");
+    const fs::path file = Cloud() / "leaderboards" / "chips.json";
+    std::ofstream(file) << R"({"scores": [{"playerId": "p1", "score": 9)";
+    SignIn();
+    manager->AuthenticateANDReport(700);
+    RunFor(0.1);
+    std::ifstream kept(file.string() + ".corrupt-1");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), R"({"scores": [{"playerId": "p1", "score": 9)");
+    const std::vector<LeaderboardEntry> rows = services().Scores("chips");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].score, 700);
+}
+
 }  // namespace
 }  // namespace spades::test

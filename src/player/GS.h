@@ -190,7 +190,9 @@ public:
     void moreGameURL();
     void DataSendToServer(const WebFields& form);
     // Turns a reply into _moreGames; leaves it unchanged for anything but a list.
+    // At most kMaxMoreGames entries are kept.
     void MoreGameDataSplit(const nlohmann::json* value);
+    static constexpr size_t kMaxMoreGames = 24;
     static std::string StripPre(std::string text);
     // The lobby's "moregame" command: the list over the lobby, or the maker's store page
     // while the list is empty.

@@ -195,6 +195,21 @@ public:
         if (!files.count(path) && !(readDisk && IsPngOnDisk(path))) return std::nullopt;
         return "file:" + path;
     }
+    // Decoded "off the thread" at once: the answer waits for the first Collect.
+    uint64_t DecodeScaled(const std::string& path, int maxSide) override {
+        scaled.emplace_back(path, maxSide);
+        decoding[++tickets] = LoadImage(path);
+        return tickets;
+    }
+    PictureAnswer Collect(uint64_t ticket) override {
+        const auto it = decoding.find(ticket);
+        if (it == decoding.end()) return {PictureState::Failed, {}, "no such picture"};
+        PictureAnswer a = it->second ? PictureAnswer{PictureState::Ready, *it->second, {}}
+                                     : PictureAnswer{PictureState::Failed, {}, "not a picture"};
+        decoding.erase(it);
+        return a;
+    }
+    void Forget(uint64_t ticket) override { decoding.erase(ticket); }
     bool Readable(const std::string& path) const override { return files.count(path) > 0 && !unreadable.count(path); }
     std::optional<std::pair<int, int>> PictureSize(std::string_view) override { return pictureSize; }
     bool WriteRoundCrop(std::string_view spriteKey, int x, int y, int side, int outSide,
@@ -216,6 +231,9 @@ public:
     std::set<std::string> unreadable;
     std::vector<std::pair<std::string, std::string>> writes;  // (sprite key, path)
     std::vector<std::string> loads;
+    std::vector<std::pair<std::string, int>> scaled;  // (path, maxSide) of each DecodeScaled
+    std::map<uint64_t, std::optional<std::string>> decoding;
+    uint64_t tickets = 0;
     bool failWrites = false;
     // Also read real files that start with the PNG signature (downloaded pictures).
     bool readDisk = false;

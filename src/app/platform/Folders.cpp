@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <vector>
 
 #include "core/Log.h"
 
@@ -208,6 +210,40 @@ std::optional<std::string> KeepFileAside(const std::string& path) {
     }
     Log::Error("cannot move " + path + " aside: no free name is left");
     return std::nullopt;
+}
+
+void TrimFolder(const std::string& folder, uintmax_t maxBytes, std::chrono::seconds maxAge, const std::string& keep) {
+    struct Entry {
+        fs::path path;
+        uintmax_t bytes;
+        fs::file_time_type written;
+    };
+    std::vector<Entry> files;
+    std::error_code ec;
+    const auto now = fs::file_time_type::clock::now();
+    uintmax_t total = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
+        std::error_code one;
+        if (!e.is_regular_file(one) || e.path().filename() == keep) {
+            if (e.path().filename() == keep) total += e.file_size(one);
+            continue;
+        }
+        const uintmax_t bytes = e.file_size(one);
+        const fs::file_time_type written = e.last_write_time(one);
+        if (one) continue;
+        if (now - written > maxAge) {
+            fs::remove(e.path(), one);
+            continue;
+        }
+        total += bytes;
+        files.push_back({e.path(), bytes, written});
+    }
+    std::sort(files.begin(), files.end(), [](const Entry& a, const Entry& b) { return a.written < b.written; });
+    for (const Entry& f : files) {
+        if (total <= maxBytes) break;
+        std::error_code one;
+        if (fs::remove(f.path, one)) total -= f.bytes;
+    }
 }
 
 const std::string& AppFolders::DataFolder() {

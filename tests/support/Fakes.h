@@ -282,7 +282,15 @@ public:
     void Poll() override {
         if (pending) std::exchange(pending, {})(next);
     }
+    bool CameraAvailable() const override { return camera; }
+    bool TakePicture(Picked done) override {
+        ++shots;
+        pending = std::move(done);
+        return true;
+    }
     bool installed = true;
+    bool camera = false;  // a platform with a camera layer
+    int shots = 0;
     std::optional<std::string> next;
     std::vector<std::string> titles;
     Picked pending;

@@ -480,6 +480,7 @@ std::string GS::ApplicationIdentifier() const {
 void GS::RateApp() {
     if (ApplicationIdentifier().empty()) {
         Log::Warning("Rate Error: attempting to rate nothing!");
+        ShowToastMsg(kCannotOpenPageText, ToastDuration::kShort);
         return;
     }
     DirectRateApp();

@@ -559,10 +559,22 @@ TEST_F(EverydayTest, StarsLightUpToTheTappedOneAndSubmitRecordsTheRating) {
     EXPECT_EQ(RateUs::Inst, nullptr);
 }
 
-TEST_F(EverydayTest, RatingNothingOpensNothing) {
+// SUBMIT where the store page cannot open (no opener, or no identifier) tells the player so.
+TEST_F(EverydayTest, ASubmitThatCannotOpenTheStorePageSaysSo) {
+    DashboardUI& lobby = OpenLobby();
+    lobby.OpenRateUs();
+    ASSERT_NE(RateUs::Inst, nullptr);
+    RunFor(0.6);
+    fakes.opener.missing = true;
+    pointer.Tap(*RateUs::Inst->submitButton);
+    EXPECT_EQ(fakes.toast->CurrentText(), GS::kCannotOpenPageText);
+    RunFor(3);
+    EXPECT_EQ(fakes.toast->CurrentText(), "");
+    fakes.opener.missing = false;
     fakes.device.identifier = "";
-    gs->RateApp();
+    pointer.Tap(*RateUs::Inst->submitButton);
     EXPECT_TRUE(fakes.opener.opened.empty());
+    EXPECT_EQ(fakes.toast->CurrentText(), GS::kCannotOpenPageText);
 }
 
 TEST_F(EverydayTest, ShareCopiesTheTextWithTheStoreLinkAndCountsTheQuest) {

@@ -132,11 +132,12 @@ private:
 class RecordingOpener final : public AddressOpener {
 public:
     bool Open(std::string_view address) override {
-        if (!IsOpenableAddress(address)) return false;
+        if (!IsOpenableAddress(address) || missing) return false;
         opened.emplace_back(address);
         return true;
     }
     std::vector<std::string> opened;
+    bool missing = false;  // no opener installed (no xdg-open)
 };
 
 class RecordingAnalytics final : public AnalyticsSink {

@@ -319,6 +319,23 @@ TEST_F(EverydayTest, RobotsChosenInTheSettingsAreKeptInTheUsersSettingsFile) {
 
 // A file the launch could not read (no object, nested far too deep) is kept aside and the
 // choice starts a new file; the deep one is never parsed, so nothing overflows.
+// The settings screen over a user file nested 100,000 deep (200 KB): the choice is kept in a
+// new file, the old one aside, and nothing overflows.
+TEST_F(EverydayTest, AChoiceOverADeeplyNestedSettingsFileKeepsItAside) {
+    const std::string file = fakes.folders->DataFile("settings.json");
+    const std::string deep =
+        R"({"robots": "standard", "deep": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    { std::ofstream(file) << deep; }
+    DashboardUI& lobby = OpenLobby();
+    lobby.OnDashboardBtnClick("setting");
+    RunFor(0.5);
+    pointer.Tap(*SettingUI::Inst->robotChoice[1]);
+    EXPECT_EQ(gs->RobotsSetting(), RobotKind::Expert);
+    std::ifstream kept(file + ".corrupt-1");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}).size(), deep.size());
+    EXPECT_EQ(Settings::LoadLayers(fakes.folders->DataFolder(), {}).GetString(SettingKey::kRobots), "expert");
+}
+
 TEST(UserSettingsFile, AFileThatIsNoObjectIsKeptAside) {
     TempDir dir;
     const std::string file = dir.File("settings.json");

@@ -25,14 +25,26 @@ std::string Slurp(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-const std::string& Folder() {
-    static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "spades-fuzz-keep-XXXXXX").string();
-        Require(mkdtemp(pattern.data()) != nullptr);
-        return pattern;
-    }();
-    return folder;
-}
+// A folder of its own for one input, gone with it (libFuzzer ends without running exit handlers).
+class Scratch {
+public:
+    Scratch() {
+        // In memory where the system has it: every write is synced, which a disk makes slow.
+        std::error_code ec;
+        const std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
+        path_ = (base / "spades-fuzz-keep-XXXXXX").string();
+        Require(mkdtemp(path_.data()) != nullptr);
+    }
+    ~Scratch() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
 
 }  // namespace
 
@@ -40,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = (spades::Log::SetQuiet(true), true);
     (void)quiet;
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const std::string file = Folder() + "/settings.json", aside = file + ".corrupt-1";
-    std::filesystem::remove(aside);
+    const Scratch scratch;
+    const std::string file = scratch.path() + "/settings.json", aside = file + ".corrupt-1";
     { std::ofstream(file, std::ios::binary | std::ios::trunc) << text; }
 
     spades::Settings layer;

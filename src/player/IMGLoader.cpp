@@ -89,9 +89,9 @@ void IMGLoader::Finished(const WebResponse& response, const std::string& address
         Log::Warning("Picture " + address + " not loaded (" + response.error + ")");
         return;
     }
-    // A reply that is no picture is never kept: only what the header check would pass.
-    if (!ReadImageHeader(response.text)) {
-        Log::Warning("Picture " + address + " is not a picture");
+    // A reply that is no picture (or one too large to decode) is never kept.
+    if (const std::string why = CheckPictureBytes(response.text, ""); !why.empty()) {
+        Log::Warning("Picture " + address + " is not kept: it " + why);
         return;
     }
     const std::string folder = gs_.platform.folders->CacheFile(kCacheFolder);

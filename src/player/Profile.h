@@ -24,8 +24,6 @@ inline constexpr const char* kUploadUnlockedText =
 inline constexpr const char* kPictureUnusable = "This picture could not be used.";
 inline constexpr const char* kNoCamera = "No camera is available on this computer.";
 inline constexpr const char* kGalleryTitle = "Select Profile Image";
-// An avatar bought with chips adds this percentage of its price to the level's chips.
-inline constexpr int32_t kAvatarLevelChipsPercent = 5;
 
 // Keeps the letters a-z, A-Z, the digits, the space and the hyphen, drops everything else
 // (a multi-byte character goes whole).
@@ -36,8 +34,8 @@ std::string CutUtf8(std::string_view text, size_t maxChars);
 std::optional<std::string> ConfirmUserName(std::string_view field);
 // A profile from outside (the cloud's saved game) brought within the limits the profile
 // screen and the loader keep: the name filtered, trimmed and cut as the name field does (the
-// current name stays when nothing is left), chips in 0..the chip limit, counters in
-// 0..the counter limit. Returns what was changed, for the log ("" when nothing was).
+// current name stays when nothing is left), counters in 0..the counter limit (the wallet
+// holds the chips to theirs). Returns what was changed, for the log ("" when nothing was).
 std::string KeepWithinProfileLimits(PlayerInfo& info, Statistics& statistics, std::string_view currentName);
 // "got x 100 / from" percent (integer division); "0%" when `from` reads as 0 or not a number.
 std::string Calculaterate(std::string_view got, std::string_view from);

@@ -321,7 +321,8 @@ TEST_F(GameServicesTest, ARestoredProfileIsHeldToTheProfilesLimits) {
     SignIn();
     gs->myProfile.myInfo.username = "Ann";
     for (const auto& c : cases) {
-        SAVEDATA cloud = Profile(c.name, played += 100, 0, c.chip);
+        SAVEDATA cloud = Profile(c.name, played += 100, 0, 1);
+        cloud.myInfo.chip = c.chip;
         cloud.myInfo.highestChip = c.highest;
         cloud.statistics.partnerGameWon = c.won;
         PutCloudCopy(cloud, 0);

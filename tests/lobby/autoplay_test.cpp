@@ -14,6 +14,7 @@
 #include "lobby/LobbyScene.h"
 #include "lobby/TimerController.h"
 #include "player/GS.h"
+#include "player/LeaderboardManager.h"
 #include "player/PlayerScenes.h"
 #include "support/TestPlatform.h"
 #include "table/screens/PlayScene.h"
@@ -59,12 +60,14 @@ TEST(LobbyAutoplay, StartsGamesWithTheVariantButtonsInOrder) {
     Log::SetQuiet(false);
 }
 
-// The store repaired at start shows its dialog over the lobby; the autopilot answers it as a
-// person would and plays on instead of waiting for ever.
+// The store repaired at start (with rows: the sign-in question was answered before) shows its
+// dialog over the lobby; the autopilot answers it as a person would and plays on instead of
+// waiting for ever.
 TEST(LobbyAutoplay, AnswersTheRepairedStoreDialog) {
     Log::SetQuiet(true);
     Engine engine;
     TestPlatform fakes(engine, 7);
+    fakes.prefs.SetInt(PrefKey::kPlayGames, 0);
     {
         GS& gs = LaunchGame(engine, fakes);
         bool answered = false;

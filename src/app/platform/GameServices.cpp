@@ -423,6 +423,8 @@ void LocalGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
         Text& place = row.Add<Text>("place", std::to_string(i + 1), 24);
         place.bold = true;
         place.color = kPanelTitle;
+        place.size = {64, 40};  // a rank in the thousands shrinks inside the pill
+        place.shrinkToFit = true;
         place.position = {-290, 0};
         Text& who = row.Add<Text>("name", r.displayName, 24);
         who.color = kPanelTitle;

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -428,6 +429,15 @@ TEST(SimCli, SaveDecodeRejectsHostileFilesWithExitCode2) {
     SimRun r = Sim({"save-decode", kSaveFixtures + "no-such-file.bin"});
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("cannot open"), std::string::npos) << r.err;
+    // A folder and a FIFO nobody writes to: refused at once, with the reason.
+    const std::string fifo = ::testing::TempDir() + "spades_sim_fifo_" + std::to_string(::getpid());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {kSaveFixtures, fifo}) {
+        r = Sim({"save-decode", path});
+        EXPECT_EQ(r.code, 2) << path;
+        EXPECT_NE(r.err.find("is not a regular file"), std::string::npos) << r.err;
+    }
+    std::remove(fifo.c_str());
     EXPECT_EQ(Sim({"save-decode"}).code, 2);
 }
 

@@ -57,11 +57,12 @@ OutcomeTable SideOutcomes(const TableState& state, int seat, const ScoreContext&
         in.totalPoints[s] = score.totalPoints[s];
     }
     const Varient variant = state.variant;
+    const VariantRules rules = score.rules.value_or(StandardRulesFor(variant));
     return OutcomeTable(total, [&](const std::array<int8_t, kSeatCount>& made) {
         HandScoreInput h = in;
         for (std::size_t s = 0; s < std::size_t(kSeatCount); ++s) h.made[s] = made[s];
-        const HandScores out = ScoreHand(h, variant);
-        const bool over = isResultDeclared(out, variant, score.minTrick, score.maxTrick);
+        const HandScores out = ScoreHand(h, variant, rules);
+        const bool over = isResultDeclared(out, variant, score.minTrick, score.maxTrick, rules.upperLimitOnly);
         const auto gain = [&](int s) { return out[std::size_t(s)].TotalPoints - in.totalPoints[std::size_t(s)]; };
         if (variant == Varient::Solo) {
             int others = 0;

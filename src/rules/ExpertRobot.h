@@ -15,6 +15,7 @@
 
 #include "core/Random.h"
 #include "rules/DoubleDummy.h"
+#include "rules/RuleSet.h"
 #include "rules/TableState.h"
 
 namespace spades {
@@ -43,6 +44,7 @@ struct ScoreContext {
     std::array<int32_t, kSeatCount> totalPoints{};
     int32_t minTrick = -100000;
     int32_t maxTrick = 100000;
+    std::optional<VariantRules> rules;  // the table's house rules as its variant plays them; empty: its own
 
     bool operator==(const ScoreContext&) const = default;
 };

@@ -39,6 +39,7 @@ std::string HandRecordLine(Varient variant, int game, int hand, const HandRecord
         scores.push_back(std::move(s));
     }
     j["scores"] = std::move(scores);
+    j["rules"] = VariantRulesToJson(record.rules);
     return j.dump();
 }
 

@@ -24,6 +24,7 @@ struct HandRecord {
     std::array<int8_t, kDeckSize> seats{};         // who played each
     std::array<int8_t, kTricksPerHand> winners{};  // who took each trick
     HandScores scored{};                           // the seats' records after scoring
+    VariantRules rules{};                          // the rules it was played and scored by
 
     // Appends one played card; past the 52nd nothing is kept.
     void AddPlay(int seat, Card card) {
@@ -35,7 +36,8 @@ struct HandRecord {
 };
 
 // {"game","hand","variant","dealer","firstSeat","hands":[4 lists of names],"bids","blindNil",
-//  "plays":[[seat,"card"] in order],"tricks":[13 winners],"scores":[4 score records]}, one line.
+//  "plays":[[seat,"card"] in order],"tricks":[13 winners],"scores":[4 score records],
+//  "rules":{every rule}}, one line.
 // game and hand count from 1.
 std::string HandRecordLine(Varient variant, int game, int hand, const HandRecord& record);
 

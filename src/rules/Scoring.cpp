@@ -17,43 +17,70 @@ HandScoreInput ScoreInputFrom(const HandScores& hands, const std::array<bool, kS
     return in;
 }
 
+namespace {
+
+// The points for a made or failed bid; 200 for a made 10 or more under the house rule.
+int32_t BidPoints(int32_t bid, int32_t made, const VariantRules& rules) {
+    if (made < bid) return -kPointsPerTrick * bid;
+    if (rules.tenForTwoHundred && bid >= kTenForTwoHundredBid) return kTenForTwoHundredPoints;
+    return kPointsPerTrick * bid;
+}
+
+constexpr VariantRules kPartnerRules = StandardRulesFor(Varient::Classic);
+constexpr VariantRules kSoloRules = StandardRulesFor(Varient::Solo);
+
+}  // namespace
+
 int32_t FetchBonusPointNormalCase(int32_t bid, int32_t made, bool blindNil) {
-    if (blindNil) return made == 0 ? kBlindNilBonus : -kBlindNilBonus;
-    if (bid == 0) return made == 0 ? kNilBonus : -kNilBonus;
+    return FetchBonusPointNormalCase(bid, made, blindNil, kPartnerRules);
+}
+
+int32_t FetchBonusPointNormalCase(int32_t bid, int32_t made, bool blindNil, const VariantRules& rules) {
+    if (blindNil && rules.blindNil) return made == 0 ? rules.blindNilValue : -rules.blindNilValue;
+    if (bid == 0) return made == 0 ? rules.nilValue : -rules.nilValue;
     return 0;
 }
 
 SoloSeatScore FetchBonusPointSoloCase(int32_t bid, int32_t made) {
+    return FetchBonusPointSoloCase(bid, made, kSoloRules);
+}
+
+SoloSeatScore FetchBonusPointSoloCase(int32_t bid, int32_t made, const VariantRules& rules) {
     if (bid == 0) {
-        const int32_t v = made == 0 ? kSoloNilBonus : -kSoloNilBonus;
+        const int32_t v = made == 0 ? rules.nilValue : -rules.nilValue;
         return {v, v, 0};
     }
     if (made < bid) return {0, -kPointsPerTrick * bid, 0};
-    return {0, kPointsPerTrick * bid, made - bid};
+    return {0, BidPoints(bid, made, rules), made - bid};
 }
 
-HandScores NormalScoreCalculation(const HandScoreInput& in) {
+HandScores NormalScoreCalculation(const HandScoreInput& in) { return NormalScoreCalculation(in, kPartnerRules); }
+
+HandScores NormalScoreCalculation(const HandScoreInput& in, const VariantRules& rules) {
     HandScores out{};
     for (std::size_t s = 0; s < std::size_t(kSeatCount); ++s) {
         out[s].Bid = in.bid[s];
         out[s].Made = in.made[s];
-        out[s].Bonus = FetchBonusPointNormalCase(in.bid[s], in.made[s], in.blindNil[s]);
+        out[s].Bonus = FetchBonusPointNormalCase(in.bid[s], in.made[s], in.blindNil[s], rules);
     }
     for (std::size_t s = 0; s < 2; ++s) {
         const std::size_t p = std::size_t(Partner(int(s)));
         // A nil bidder's bid is 0, so it adds nothing to the side's bid but its tricks count.
-        const int32_t bid = in.bid[s] + in.bid[p];
+        int32_t bid = in.bid[s] + in.bid[p];
+        // The board: a side that bid anything is held to at least the minimum (a double
+        // nil has no side bid to raise).
+        if (bid > 0) bid = std::max(bid, rules.minimumSideBid);
         const int32_t made = in.made[s] + in.made[p];
-        const int32_t tricks = made < bid ? -kPointsPerTrick * bid : kPointsPerTrick * bid;
+        const int32_t tricks = BidPoints(bid, made, rules);
         const int32_t bags = made > bid ? made - bid : 0;
-        const int32_t roundPoints = out[s].Bonus + out[p].Bonus + tricks + bags;
+        const int32_t roundPoints = out[s].Bonus + out[p].Bonus + tricks + (rules.bagPoints ? bags : 0);
 
         int32_t totalBags = in.totalBags[s] + bags;
         int32_t penalty = 0;
-        if (totalBags >= kPartnerBagLimit) {
+        if (rules.bagPenalty > 0 && totalBags >= rules.bagLimit) {
             // Once per hand, whatever the excess; the rest waits for the next hand.
-            penalty = kPartnerBagPenalty;
-            totalBags -= kPartnerBagLimit;
+            penalty = rules.bagPenalty;
+            totalBags -= rules.bagLimit;
         }
         const int32_t totalPoints = in.totalPoints[s] + roundPoints - penalty;
 
@@ -68,21 +95,23 @@ HandScores NormalScoreCalculation(const HandScoreInput& in) {
     return out;
 }
 
-HandScores SoloScoreCalculation(const HandScoreInput& in) {
+HandScores SoloScoreCalculation(const HandScoreInput& in) { return SoloScoreCalculation(in, kSoloRules); }
+
+HandScores SoloScoreCalculation(const HandScoreInput& in, const VariantRules& rules) {
     HandScores out{};
     for (std::size_t s = 0; s < std::size_t(kSeatCount); ++s) {
         HandData& h = out[s];
         h.Bid = in.bid[s];
         h.Made = in.made[s];
-        const SoloSeatScore score = FetchBonusPointSoloCase(in.bid[s], in.made[s]);
+        const SoloSeatScore score = FetchBonusPointSoloCase(in.bid[s], in.made[s], rules);
         // The nil bonus is already the points; Bonus only shows it.
         h.Bonus = score.bonus;
         h.RoundBags = score.bags;
-        h.RoundPoints = score.points + score.bags;
+        h.RoundPoints = score.points + (rules.bagPoints ? score.bags : 0);
         h.TotalBags = in.totalBags[s] + score.bags;
-        if (h.TotalBags >= kSoloBagLimit) {
-            h.BagPenalty = -kSoloBagPenalty;
-            h.TotalBags -= kSoloBagLimit;
+        if (rules.bagPenalty > 0 && h.TotalBags >= rules.bagLimit) {
+            h.BagPenalty = -rules.bagPenalty;
+            h.TotalBags -= rules.bagLimit;
         }
         h.TotalPoints = in.totalPoints[s] + h.RoundPoints + h.BagPenalty;
     }
@@ -93,6 +122,14 @@ HandScores ScoreHand(const HandScoreInput& in, Varient variant) {
     return variant == Varient::Solo ? SoloScoreCalculation(in) : NormalScoreCalculation(in);
 }
 
+HandScores ScoreHand(const HandScoreInput& in, Varient variant, const RuleSet& rules) {
+    return ScoreHand(in, variant, RulesFor(rules, variant));
+}
+
+HandScores ScoreHand(const HandScoreInput& in, Varient variant, const VariantRules& rules) {
+    return variant == Varient::Solo ? SoloScoreCalculation(in, rules) : NormalScoreCalculation(in, rules);
+}
+
 bool isWinThisRound(const HandScores& scored, Varient variant) {
     int32_t best = scored[0].RoundPoints;
     for (const HandData& h : scored) best = std::max(best, h.RoundPoints);
@@ -100,8 +137,11 @@ bool isWinThisRound(const HandScores& scored, Varient variant) {
     return scored[0].RoundPoints == best || scored[2].RoundPoints == best;
 }
 
-bool isResultDeclared(const HandScores& scored, Varient variant, int32_t minTrick, int32_t maxTrick) {
-    const auto reached = [&](const HandData& h) { return h.TotalPoints >= maxTrick || h.TotalPoints <= minTrick; };
+bool isResultDeclared(const HandScores& scored, Varient variant, int32_t minTrick, int32_t maxTrick,
+                      bool upperLimitOnly) {
+    const auto reached = [&](const HandData& h) {
+        return h.TotalPoints >= maxTrick || (!upperLimitOnly && h.TotalPoints <= minTrick);
+    };
     switch (variant) {
         case Varient::Quick: return true;
         case Varient::Solo: return std::any_of(scored.begin(), scored.end(), reached);
@@ -109,8 +149,8 @@ bool isResultDeclared(const HandScores& scored, Varient variant, int32_t minTric
     }
 }
 
-bool isResultDeclared(const HandScores& scored, const TableInfo& table) {
-    return isResultDeclared(scored, table._varient, table.min_trick, table.max_trick);
+bool isResultDeclared(const HandScores& scored, const TableInfo& table, const RuleSet& rules) {
+    return isResultDeclared(scored, table._varient, table.min_trick, table.max_trick, rules.upperLimitOnly);
 }
 
 NilOutcome CheckCurrentRoundWithUpdate(const HandScores& scored, bool userBlindNil, Varient variant) {

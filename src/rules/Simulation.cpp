@@ -21,8 +21,13 @@ constexpr std::array<Card, kDeckSize> kFreshDeck = [] {
 
 }  // namespace
 
-TableSimulator::TableSimulator(Varient variant, int32_t minTrick, int32_t maxTrick)
-    : variant_(variant), minTrick_(minTrick), maxTrick_(maxTrick), deck_(kFreshDeck) {}
+TableSimulator::TableSimulator(Varient variant, int32_t minTrick, int32_t maxTrick, const RuleSet& rules)
+    : variant_(variant),
+      minTrick_(minTrick),
+      maxTrick_(maxTrick),
+      ruleSet_(rules),
+      rules_(RulesFor(rules, variant)),
+      deck_(kFreshDeck) {}
 
 TableSimulator::~TableSimulator() = default;
 TableSimulator::TableSimulator(TableSimulator&&) noexcept = default;
@@ -45,10 +50,12 @@ bool TableSimulator::PlayHand(Random& rng, HandRecord* record) {
     const int first = NextSeat(dealer);
     TableState& st = state_;
     DealHands(st, deck_, variant_, first);
+    // Spades open from the first lead: the play loop then needs no rule of its own.
+    st.spadesBroken = rules_.spadesLeadAnyTime;
 
     for (int i = 0; i < kSeatCount; ++i) {
         const int seat = (first + i) % kSeatCount;
-        SetBid(st, seat, RobotBidSelectionCalculation(st, seat, rng));
+        SetBid(st, seat, RobotBidSelectionCalculation(st, seat, rng, rules_));
     }
     if (record) {
         record->dealer = int8_t(dealer);
@@ -57,6 +64,7 @@ bool TableSimulator::PlayHand(Random& rng, HandRecord* record) {
         record->bids = st.bid;
         record->blindNil = st.blindNil;
         record->playCount = 0;
+        record->rules = rules_;
     }
 
     bool experts = false;
@@ -75,9 +83,9 @@ bool TableSimulator::PlayHand(Random& rng, HandRecord* record) {
         in.totalBags[s] = scores_[s].TotalBags;
         in.totalPoints[s] = scores_[s].TotalPoints;
     }
-    scores_ = ScoreHand(in, variant_);
+    scores_ = ScoreHand(in, variant_, rules_);
     if (record) record->scored = scores_;
-    return isResultDeclared(scores_, variant_, minTrick_, maxTrick_);
+    return isResultDeclared(scores_, variant_, minTrick_, maxTrick_, rules_.upperLimitOnly);
 }
 
 namespace {
@@ -134,6 +142,7 @@ void TableSimulator::PlayTricksWithExperts(Random& rng, HandRecord* record) {
     ScoreContext score;
     score.minTrick = minTrick_;
     score.maxTrick = maxTrick_;
+    score.rules = rules_;
     for (std::size_t s = 0; s < std::size_t(kSeatCount); ++s) {
         score.totalBags[s] = scores_[s].TotalBags;
         score.totalPoints[s] = scores_[s].TotalPoints;

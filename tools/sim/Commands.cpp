@@ -333,11 +333,23 @@ int RunScore(std::string_view input, std::ostream& out, std::ostream& err) {
         const int maxTrick =
             Optional(o, "maxTrick") ? GetInt(o["maxTrick"], "\"maxTrick\"", -kTotalRange, kTotalRange) : 100;
 
-        const HandScores scored = ScoreHand(in, variant);
+        RuleSet rules;
+        if (const json* r = Optional(o, "rules")) {
+            std::string why;
+            const std::optional<RuleSet> given = RuleSetFromJson(*r, why);
+            if (!given) throw InputError("\"rules\": " + why);
+            rules = *given;
+        }
+        const VariantRules played = RulesFor(rules, variant);
+        for (int s = 0; s < kSeatCount; ++s)
+            if (in.blindNil[std::size_t(s)] && !played.blindNil)
+                throw InputError("seat " + std::to_string(s) + " bid blind nil, which the rules do not allow");
+
+        const HandScores scored = ScoreHand(in, variant, played);
         nlohmann::ordered_json result;
         result["hands"] = nlohmann::ordered_json::array();
         for (const HandData& h : scored) result["hands"].push_back(h);
-        result["gameOver"] = isResultDeclared(scored, variant, minTrick, maxTrick);
+        result["gameOver"] = isResultDeclared(scored, variant, minTrick, maxTrick, played.upperLimitOnly);
         out << result.dump(2) << "\n";
         return kExitOk;
     });

@@ -26,8 +26,8 @@ int RunRobotCard(std::string_view input, std::ostream& out, std::ostream& err);
 int RunRobotBid(std::string_view input, std::ostream& out, std::ostream& err);
 // {"hand": [13 names], "seed" or "draws": [13 values 1..9]} -> the hand evaluation.
 int RunEvaluate(std::string_view input, std::ostream& out, std::ostream& err);
-// {"variant", "bids", "made", "blindNil", "totalBags", "totalPoints", "minTrick", "maxTrick"}
-// -> {"hands": [4 HandData], "gameOver": bool}.
+// {"variant", "bids", "made", "blindNil", "totalBags", "totalPoints", "minTrick", "maxTrick",
+//  "rules" (optional house rules)} -> {"hands": [4 HandData], "gameOver": bool}.
 int RunScore(std::string_view input, std::ostream& out, std::ostream& err);
 
 // The saved game's bytes -> {"myInfo", "statistics"} as JSON; a file that is not a saved
@@ -43,6 +43,8 @@ struct PlayOptions {
     uint64_t seed = 1;
     bool json = false;
     std::string recordPath;  // --record FILE: one record line per hand
+    std::string rulesPath;   // --rules FILE: the house rules every game is played by
+    RuleSet rules;
     // Who plays each seat; a run that names them (--robots) also prints the tournament.
     std::array<RobotKind, kSeatCount> robots{};
     bool tournament = false;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -17,10 +18,10 @@
 #include "core/Config.h"
 #include "core/Helpers.h"
 #include "core/Random.h"
-#include "sim/Commands.h"
-#include "sim/GameChecker.h"
 #include "rules/Payout.h"
 #include "rules/Simulation.h"
+#include "sim/Commands.h"
+#include "sim/GameChecker.h"
 
 namespace spades::sim {
 namespace {
@@ -157,6 +158,7 @@ std::string Replay(const PlayOptions& options, Varient variant, uint64_t seed) {
     std::string line = "spades-sim play --games 1 --variant " + std::string(VariantName(variant)) + " --table " +
                        std::to_string(options.table) + " --seed " + std::to_string(seed);
     if (options.tournament) line += " --robots " + RobotsText(options.robots);
+    if (!options.rulesPath.empty()) line += " --rules " + QuotedForMessage(options.rulesPath);
     return line;
 }
 
@@ -371,6 +373,23 @@ std::optional<PlayOptions> ParsePlayOptions(std::span<const std::string_view> ar
                 return std::nullopt;
             }
             o.recordPath = std::string(*v);
+        } else if (a == "--rules") {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            std::ifstream file{std::string(*v)};
+            if (v->empty() || !file) {
+                error = "--rules: cannot read the rules file " + QuotedForMessage(*v);
+                return std::nullopt;
+            }
+            const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            std::string why;
+            const std::optional<RuleSet> rules = RuleSetFromText(text, why);
+            if (!rules) {
+                error = "--rules " + QuotedForMessage(*v) + ": " + why;
+                return std::nullopt;
+            }
+            o.rules = *rules;
+            o.rulesPath = std::string(*v);
         } else if (a == "--seed") {
             const auto v = value();
             if (!v) return std::nullopt;
@@ -432,12 +451,13 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     const auto work = [&](Worker& w) {
         std::vector<TableSimulator> sims;
         for (Varient v : kAllVariants) {
-            sims.emplace_back(v, minTrick, maxTrick);
+            sims.emplace_back(v, minTrick, maxTrick, options.rules);
             sims.back().SetRobots(options.robots);
         }
         GameRecord game;
         game.minTrick = minTrick;
         game.maxTrick = maxTrick;
+        game.rules = options.rules;
         game.hands.reserve(64);
         const auto fail = [&](uint64_t seed, int64_t g, const CheckFailure& f) {
             w.failedGame = g;
@@ -529,6 +549,8 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         j["minTrick"] = minTrick;
         j["maxTrick"] = maxTrick;
         j["seed"] = options.seed;
+        // Only a run under other rules says so: the game's own rules print as before.
+        if (!options.rules.IsStandard()) j["rules"] = RuleSetToJson(options.rules);
         j["games"] = stats.games;
         j["hands"] = stats.hands;
         j["tricks"] = stats.hands * kTricksPerHand;
@@ -559,6 +581,7 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
       << "\n";
     s << "table            " << options.table << " (limits " << minTrick << " / " << maxTrick << ")\n";
     s << "seed             " << options.seed << "\n";
+    if (!options.rules.IsStandard()) s << "rules            " << RuleSetToJson(options.rules).dump() << "\n";
     s << "games            " << stats.games << "\n";
     s << "hands            " << stats.hands << "\n";
     s << "tricks           " << stats.hands * kTricksPerHand << "\n";

@@ -20,6 +20,7 @@ constexpr const char* kUsage =
     "       spades-sim play --games N [--variant NAME|all] [--table INDEX] [--seed S] [--json]\n"
     "                       [--threads N] [--robots SEAT=standard|expert,...]\n"
     "                       [--record FILE]   (one JSON line per hand into FILE)\n"
+    "                       [--rules FILE]    (house rules as a JSON object, every name optional)\n"
     "       spades-sim save-decode FILE   (a cloud saved game as JSON)\n"
     "       spades-sim save-encode        (that JSON on standard input, the saved game's bytes on standard output)\n"
     "       spades-sim --version\n";

@@ -312,7 +312,7 @@ void SpadesPlayUI::ResetPlayerBidandDealer() {
 void SpadesPlayUI::SetDealerTagAndGameLabel() {
     dealer = RandomRange(0, kSeatCount - 1, scene_.rng);
     SpadesDistributUI& distribut = *SpadesDistributUI::Inst;
-    scene_.inPlay.StartHand(scene_.gs._tableInfo._varient, dealer);
+    scene_.inPlay.StartHand(scene_.gs._tableInfo._varient, dealer, scene_.gs.tableRules);
     if (scene_.recording && HandNumber() <= 1) ++scene_.recording->games;
     DealerTag[std::size_t(dealer)]->SetScale(1);
     Tween::Scale(*GameStartLabel, 1.0f, PlayTiming::kStartLabelGrow).Ease(Ease::OutExpo);

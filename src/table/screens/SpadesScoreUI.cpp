@@ -517,7 +517,7 @@ void SpadesScoreUI::NewRoundStart() {
     HandScores scored{};
     const auto& players = scene_.inPlay.Seats();
     for (size_t s = 0; s < kSeatCount && s < players.size(); ++s) scored[s] = players[s].handDetail;
-    if (isResultDeclared(scored, scene_.gs._tableInfo)) {
+    if (isResultDeclared(scored, scene_.gs._tableInfo, scene_.gs.tableRules)) {
         ResultDeclare();
         return;
     }

@@ -167,7 +167,7 @@ std::vector<std::string> Phrases(const RuleSet& rules, Varient variant, bool ful
                            : "board " + std::to_string(in.minimumSideBid));
     if (in.spadesLeadAnyTime) out.push_back(full ? "Spades may be led at any time" : "spades led any time");
     if (in.upperLimitOnly && variant != Varient::Quick)
-        out.push_back(full ? "Only the upper limit ends the game" : "upper limit only");
+        out.push_back(full ? "Only the upper limit wins (or everyone under the lower)" : "upper limit only");
     return out;
 }
 

@@ -26,7 +26,7 @@ struct RuleSet {
     bool tenForTwoHundred = false;      // a made bid of 10 or more scores 200
     int32_t minimumSideBid = 0;         // 0 or 4: a side's bid at Classic and Quick
     bool spadesLeadAnyTime = false;
-    bool upperLimitOnly = false;  // only the upper limit ends the game
+    bool upperLimitOnly = false;  // only the upper limit ends the game (or everyone under the lower)
 
     bool IsStandard() const { return *this == RuleSet{}; }
     bool operator==(const RuleSet&) const = default;

@@ -139,13 +139,20 @@ bool isWinThisRound(const HandScores& scored, Varient variant) {
 
 bool isResultDeclared(const HandScores& scored, Varient variant, int32_t minTrick, int32_t maxTrick,
                       bool upperLimitOnly) {
-    const auto reached = [&](const HandData& h) {
-        return h.TotalPoints >= maxTrick || (!upperLimitOnly && h.TotalPoints <= minTrick);
-    };
+    const auto high = [&](const HandData& h) { return h.TotalPoints >= maxTrick; };
+    const auto low = [&](const HandData& h) { return h.TotalPoints <= minTrick; };
+    const auto reached = [&](const HandData& h) { return high(h) || low(h); };
     switch (variant) {
         case Varient::Quick: return true;
-        case Varient::Solo: return std::any_of(scored.begin(), scored.end(), reached);
-        default: return reached(scored[0]) || reached(scored[1]);
+        case Varient::Solo:
+            if (upperLimitOnly)
+                // Only with everyone under the lower limit, so a table that keeps losing still ends.
+                return std::any_of(scored.begin(), scored.end(), high) ||
+                       std::all_of(scored.begin(), scored.end(), low);
+            return std::any_of(scored.begin(), scored.end(), reached);
+        default:
+            if (upperLimitOnly) return high(scored[0]) || high(scored[1]) || (low(scored[0]) && low(scored[1]));
+            return reached(scored[0]) || reached(scored[1]);
     }
 }
 

@@ -77,8 +77,9 @@ HandScores ScoreHand(const HandScoreInput& in, Varient variant, const VariantRul
 bool isWinThisRound(const HandScores& scored, Varient variant);
 
 // The game is over: always for Quick; otherwise a total (any seat in Solo, either
-// side otherwise) at or above maxTrick or at or below minTrick (the upper one only, by
-// the house rule).
+// side otherwise) at or above maxTrick or at or below minTrick. By the house rule of the upper
+// limit only, the lower one ends the game only when every side (or seat) is at or below it,
+// so a game in which everyone keeps losing still ends.
 bool isResultDeclared(const HandScores& scored, Varient variant, int32_t minTrick, int32_t maxTrick,
                       bool upperLimitOnly = false);
 bool isResultDeclared(const HandScores& scored, const TableInfo& table, const RuleSet& rules = {});

@@ -171,11 +171,15 @@ int32_t Field(const HandData& d, int i) {
 bool GameOverAfter(const GameRecord& game, std::size_t index) {
     if (game.variant == Varient::Quick) return true;
     const HandScores& s = game.hands[index].scored;
-    const bool upperOnly = game.rules.upperLimitOnly;
-    const auto reached = [&](int seat) {
-        const int32_t t = s[std::size_t(seat)].TotalPoints;
-        return t >= game.maxTrick || (!upperOnly && t <= game.minTrick);
-    };
+    const auto high = [&](int seat) { return s[std::size_t(seat)].TotalPoints >= game.maxTrick; };
+    const auto low = [&](int seat) { return s[std::size_t(seat)].TotalPoints <= game.minTrick; };
+    if (game.rules.upperLimitOnly) {
+        // The upper limit wins; the lower one ends the game only with everyone under it.
+        if (game.variant == Varient::Solo)
+            return high(0) || high(1) || high(2) || high(3) || (low(0) && low(1) && low(2) && low(3));
+        return high(0) || high(1) || (low(0) && low(1));
+    }
+    const auto reached = [&](int seat) { return high(seat) || low(seat); };
     if (game.variant == Varient::Solo) return reached(0) || reached(1) || reached(2) || reached(3);
     return reached(0) || reached(1);
 }

@@ -151,6 +151,30 @@ TEST(SimCli, ScoreAnswers) {
     EXPECT_EQ(solo["gameOver"], false);
 }
 
+// A Classic hand under house bags: the side reaching 5 bags pays 50 and keeps the rest.
+TEST(SimCli, ScoreUnderHouseRules) {
+    const std::string hand = R"({"variant": "Classic", "bids": [4, 3, 3, 3], "made": [6, 2, 4, 1],
+        "totalBags": [2, 0, 2, 0], "totalPoints": [100, 50, 100, 50])";
+    SimRun r = Sim({"score"}, hand + "}");
+    ASSERT_EQ(r.code, 0) << r.err;
+    nlohmann::json own = nlohmann::json::parse(r.out);
+    EXPECT_EQ(own["hands"][0]["BagPenalty"], 0);
+    EXPECT_EQ(own["hands"][0]["TotalBags"], 5);
+    r = Sim({"score"}, hand + R"(, "rules": {"bagLimit": 5, "bagPenalty": 50}})");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const nlohmann::json house = nlohmann::json::parse(r.out);
+    for (int s : {0, 2}) {
+        EXPECT_EQ(house["hands"][s]["RoundPoints"], 73);
+        EXPECT_EQ(house["hands"][s]["BagPenalty"], -50);
+        EXPECT_EQ(house["hands"][s]["TotalBags"], 0);
+        EXPECT_EQ(house["hands"][s]["TotalPoints"], 123);
+    }
+    EXPECT_EQ(house["hands"][1], own["hands"][1]);  // the other side had no bag to pay for
+    // {} is the game's own rules.
+    r = Sim({"score"}, hand + R"(, "rules": {}})");
+    EXPECT_EQ(nlohmann::json::parse(r.out), own);
+}
+
 struct BadInput {
     const char* command;
     std::string input;
@@ -188,6 +212,13 @@ TEST(SimCli, BadInputGetsOneLineAndExitCode2) {
         {"score", Replace(score, "Classic", "Hearts"), "unknown variant \"Hearts\""},
         {"score", Replace(score, "}", R"(, "blindNil": [true, false, false, false]})"),
          "bid blind nil, so its bid must be 0"},
+        {"score", Replace(score, "}", R"(, "rules": {"bagLimt": 5}})"), "\"rules\": unknown rule \"bagLimt\""},
+        {"score", Replace(score, "}", R"(, "rules": {"nilValue": 75}})"), "rule \"nilValue\" is 75, not 50 or 100"},
+        {"score", Replace(score, "}", R"(, "rules": [1]})"), "the rules must be a JSON object"},
+        {"score",
+         Replace(Replace(score, "[4, 3, 3, 3]", "[0, 3, 3, 3]"), "}",
+                 R"(, "blindNil": [true, false, false, false], "rules": {"blindNil": false}})"),
+         "seat 0 bid blind nil, which the rules do not allow"},
         // Numbers of 2^63 and more once wrapped to negatives: 2^64-1 read as -1.
         {"score", Replace(score, "}", R"(, "totalPoints": [18446744073709551615, 0, 18446744073709551615, 0]})"),
          "is 18446744073709551615, not within"},
@@ -344,6 +375,45 @@ TEST(SimCli, PlayPrintsASummary) {
           "nil bids         ", "blind nil bids   0 made, 0 succeeded", "hands per second "})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
     EXPECT_EQ(r.out.find("wins by side"), std::string::npos);
+}
+
+// Every hand of the record names the rules it was scored by; the game's own rules named by
+// a file change nothing of the run.
+TEST(SimCli, PlayUnderARulesFile) {
+    const std::string base = ::testing::TempDir() + "spades_sim_rules_" + std::to_string(::getpid());
+    std::ofstream(base + "_default.json") << "{}";
+    std::ofstream(base + "_house.json") << R"({"bagLimit": 5, "bagPenalty": 50, "spadesLeadAnyTime": true})";
+    std::ofstream(base + "_bad.json") << R"({"bagLimit": 5, "spadesFirst": true})";
+    const std::vector<std::string> run = {"play", "--games", "300", "--variant", "all", "--seed", "9", "--json"};
+    auto with = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = run;
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    };
+    EXPECT_EQ(PlayJson(run), PlayJson(with({"--rules", base + "_default.json"})));
+
+    const nlohmann::json house = PlayJson(with({"--rules", base + "_house.json", "--record", base + ".jsonl"}));
+    EXPECT_EQ(house["rules"], nlohmann::json::parse(R"({"bagLimit": 5, "bagPenalty": 50, "spadesLeadAnyTime": true})"));
+    std::istringstream lines(Slurp(base + ".jsonl"));
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        const nlohmann::json hand = nlohmann::json::parse(line);
+        ++count;
+        EXPECT_EQ(hand["rules"]["bagLimit"], 5);
+        EXPECT_EQ(hand["rules"]["bagPenalty"], 50);
+        EXPECT_EQ(hand["rules"]["nilValue"], hand["variant"] == "Solo" ? 50 : 100);
+        EXPECT_EQ(hand["rules"]["spadesLeadAnyTime"], true);
+    }
+    EXPECT_EQ(count, house["hands"].get<int>());
+
+    const SimRun bad = Sim(with({"--rules", base + "_bad.json"}));
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("unknown rule \"spadesFirst\""), std::string::npos) << bad.err;
+    const SimRun missing = Sim(with({"--rules", base + "_none.json"}));
+    EXPECT_EQ(missing.code, 2);
+    EXPECT_NE(missing.err.find("cannot read the rules file"), std::string::npos) << missing.err;
+    for (const char* f : {"_default.json", "_house.json", "_bad.json", ".jsonl"}) std::remove((base + f).c_str());
 }
 
 TEST(SimCli, PlayRecordsEveryHand) {

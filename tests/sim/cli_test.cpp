@@ -407,13 +407,36 @@ TEST(SimCli, PlayUnderARulesFile) {
     }
     EXPECT_EQ(count, house["hands"].get<int>());
 
+    // The record is checked by the rules it names: as written it passes, under other rules not.
+    const SimRun checked = Sim({"check", base + ".jsonl"});
+    EXPECT_EQ(checked.code, 0) << checked.err;
+    EXPECT_EQ(checked.out, std::to_string(count) + " hands of 300 games checked: no fault\n");
+    std::string all = Slurp(base + ".jsonl");
+    for (std::size_t at; (at = all.find("\"bagLimit\":5")) != std::string::npos;)
+        all.replace(at, 12, "\"bagLimit\":10");
+    std::ofstream(base + "_other.jsonl") << all;
+    const SimRun other = Sim({"check", base + "_other.jsonl"});
+    EXPECT_EQ(other.code, 1);
+    EXPECT_NE(other.err.find("check failed: game "), std::string::npos) << other.err;
+    // A game whose rules change after its first hand is no game that was played.
+    std::ofstream(base + "_other.jsonl") << Replace(Slurp(base + ".jsonl"), "\"bagLimit\":5", "\"bagLimit\":10");
+    const SimRun changed = Sim({"check", base + "_other.jsonl"});
+    EXPECT_EQ(changed.code, 1);
+    EXPECT_NE(changed.err.find("line 2: game 1 changes its variant or rules mid-game"), std::string::npos)
+        << changed.err;
+    std::ofstream(base + "_torn.jsonl") << Slurp(base + ".jsonl").substr(0, 900);
+    const SimRun torn = Sim({"check", base + "_torn.jsonl"});
+    EXPECT_EQ(torn.code, 2);
+    EXPECT_NE(torn.err.find("spades-sim check: line 1: "), std::string::npos) << torn.err;
+
     const SimRun bad = Sim(with({"--rules", base + "_bad.json"}));
     EXPECT_EQ(bad.code, 2);
     EXPECT_NE(bad.err.find("unknown rule \"spadesFirst\""), std::string::npos) << bad.err;
     const SimRun missing = Sim(with({"--rules", base + "_none.json"}));
     EXPECT_EQ(missing.code, 2);
     EXPECT_NE(missing.err.find("cannot read the rules file"), std::string::npos) << missing.err;
-    for (const char* f : {"_default.json", "_house.json", "_bad.json", ".jsonl"}) std::remove((base + f).c_str());
+    for (const char* f : {"_default.json", "_house.json", "_bad.json", ".jsonl", "_other.jsonl", "_torn.jsonl"})
+        std::remove((base + f).c_str());
 }
 
 TEST(SimCli, PlayRecordsEveryHand) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <istream>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -29,6 +30,13 @@ int RunEvaluate(std::string_view input, std::ostream& out, std::ostream& err);
 // {"variant", "bids", "made", "blindNil", "totalBags", "totalPoints", "minTrick", "maxTrick",
 //  "rules" (optional house rules)} -> {"hands": [4 HandData], "gameOver": bool}.
 int RunScore(std::string_view input, std::ostream& out, std::ostream& err);
+
+// Record lines (`--record` of spades-sim play or of the game), one hand a line -> every hand
+// checked as play checks it, by the rules its line names: the deal, the bids, each card, each
+// trick and every score from the totals before. Limits are not in the record, so the end of a
+// game is not checked (Quick: one hand a game). A fault: one line on `err`, exit code 1; a
+// line that is not a record: exit code 2.
+int RunCheck(std::istream& in, std::ostream& out, std::ostream& err);
 
 // The saved game's bytes -> {"myInfo", "statistics"} as JSON; a file that is not a saved
 // game gets one line on `err` with the reason and exit code 2.

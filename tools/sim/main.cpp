@@ -21,6 +21,7 @@ constexpr const char* kUsage =
     "                       [--threads N] [--robots SEAT=standard|expert,...]\n"
     "                       [--record FILE]   (one JSON line per hand into FILE)\n"
     "                       [--rules FILE]    (house rules as a JSON object, every name optional)\n"
+    "       spades-sim check FILE         (every hand of a --record file checked by the rules it names)\n"
     "       spades-sim save-decode FILE   (a cloud saved game as JSON)\n"
     "       spades-sim save-encode        (that JSON on standard input, the saved game's bytes on standard output)\n"
     "       spades-sim --version\n";
@@ -56,6 +57,18 @@ int main(int argc, char** argv) {
             return kExitBadInput;
         }
         return RunPlay(*options, std::cout, std::cerr);
+    }
+    if (command == "check") {
+        if (argc != 3) {
+            std::cerr << "spades-sim check: give one record FILE\n";
+            return kExitBadInput;
+        }
+        std::ifstream file(argv[2]);
+        if (!file) {
+            std::cerr << "spades-sim check: cannot open " << spades::QuotedForMessage(argv[2]) << "\n";
+            return kExitBadInput;
+        }
+        return RunCheck(file, std::cout, std::cerr);
     }
     if (command == "save-decode") {
         if (argc != 3) {

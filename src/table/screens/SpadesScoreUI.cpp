@@ -434,7 +434,9 @@ void SpadesScoreUI::InstantiateProfileData() {
     const bool solo = IsSolo();
     (solo ? SoloScorerect : NormalScorerect)->SetScale(1);
     (solo ? NormalScorerect : SoloScorerect)->SetScale(0);
-    const std::string penaltyTitle = RowTitle(kBagPenaltyRow, solo, scene_.inPlay.Rules().bagLimit);
+    const Varient variant = scene_.gs._tableInfo._varient;
+    const std::string penaltyTitle =
+        RowTitle(kBagPenaltyRow, solo, RulesFor(scene_.gs.tableRules, solo ? Varient::Solo : variant).bagLimit);
     if (solo) {
         soloController->AddNewSoloHand(SeatHands());
         soloController->soloHandlist.back().soloPointList[kBagPenaltyRow].centerTitle->text = penaltyTitle;

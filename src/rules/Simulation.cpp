@@ -53,9 +53,13 @@ bool TableSimulator::PlayHand(Random& rng, HandRecord* record) {
     // Spades open from the first lead: the play loop then needs no rule of its own.
     st.spadesBroken = rules_.spadesLeadAnyTime;
 
-    for (int i = 0; i < kSeatCount; ++i) {
-        const int seat = (first + i) % kSeatCount;
-        SetBid(st, seat, RobotBidSelectionCalculation(st, seat, rng, rules_));
+    if (expert_) {
+        ExpertBids(rng, first);
+    } else {
+        for (int i = 0; i < kSeatCount; ++i) {
+            const int seat = (first + i) % kSeatCount;
+            SetBid(st, seat, RobotBidSelectionCalculation(st, seat, rng, rules_));
+        }
     }
     if (record) {
         record->dealer = int8_t(dealer);
@@ -70,7 +74,7 @@ bool TableSimulator::PlayHand(Random& rng, HandRecord* record) {
     bool experts = false;
     for (RobotKind k : robots_) experts = experts || k == RobotKind::Expert;
     if (experts)
-        PlayTricksWithExperts(rng, record);
+        PlayTricksWithExperts(rng, record, first);
     else
         PlayTricks(rng, record);
     if (record) record->playCount = kTricksPerHand * kTrickSize;
@@ -136,9 +140,7 @@ void TableSimulator::PlayTricks(Random& rng, HandRecord* record) {
         PlayRobotTricks<false>(state_, rng, record);
 }
 
-void TableSimulator::PlayTricksWithExperts(Random& rng, HandRecord* record) {
-    TableState& st = state_;
-    PlayHistory history;
+ScoreContext TableSimulator::ExpertScore() const {
     ScoreContext score;
     score.minTrick = minTrick_;
     score.maxTrick = maxTrick_;
@@ -146,12 +148,35 @@ void TableSimulator::PlayTricksWithExperts(Random& rng, HandRecord* record) {
     for (std::size_t s = 0; s < std::size_t(kSeatCount); ++s) {
         score.totalBags[s] = scores_[s].TotalBags;
         score.totalPoints[s] = scores_[s].TotalPoints;
+        score.bidders[s] = robots_[s] == RobotKind::Expert ? Bidder::Modelled : Bidder::RobotRules;
     }
+    return score;
+}
+
+void TableSimulator::ExpertBids(Random& rng, int first) {
+    TableState& st = state_;
+    PlayHistory history;
+    history.Reset(first);
+    const ScoreContext score = ExpertScore();
+    for (int i = 0; i < kSeatCount; ++i) {
+        const int seat = (first + i) % kSeatCount;
+        const int bid = robots_[std::size_t(seat)] == RobotKind::Expert
+                            ? expert_->ChooseBid(SeatOnlyView::ForBid(st, seat, history, score), rng)
+                            : RobotBidSelectionCalculation(st, seat, rng, rules_);
+        SetBid(st, seat, bid);
+    }
+}
+
+void TableSimulator::PlayTricksWithExperts(Random& rng, HandRecord* record, int first) {
+    TableState& st = state_;
+    PlayHistory history;
+    history.Reset(first);
+    const ScoreContext score = ExpertScore();
     for (int t = 0; t < kTricksPerHand; ++t) {
         for (int k = 0; k < kTrickSize; ++k) {
             const int seat = st.turn;
             const Card c = robots_[std::size_t(seat)] == RobotKind::Expert
-                               ? expert_->ChooseCard(st, seat, history, score, rng)
+                               ? expert_->ChooseCard(SeatOnlyView::Of(st, seat, history, score), rng)
                                : SpadesRobotMove::RobotChooseCard(st, seat, rng);
             if (record) {
                 const std::size_t i = std::size_t(kTrickSize * t + k);

@@ -28,7 +28,7 @@ void TableHand::StartHand(Varient variant, int dealer, const RuleSet& rules) {
     state_ = MakeTableState(variant, seats_, {}, rules_.spadesLeadAnyTime, leader_);
     record_ = HandRecord();
     record_.rules = rules_;
-    history_.Reset();
+    history_.Reset(leader_);
     record_.dealer = int8_t(dealer);
     record_.firstSeat = int8_t(leader_);
     record_.dealt = state_.hands;

@@ -274,6 +274,16 @@ TEST(HouseRules, RobotsMakeUpTheBoardAndBidAsBeforeOtherwise) {
         EXPECT_EQ(house, std::max(own, 4 - st.bid[std::size_t(first)])) << "game " << game;
         EXPECT_EQ(a.NextU64(), b.NextU64()) << "the same draws either way";
         raised += house != own;
+        // The expert reads the robots' bids by these chances: the board's, summing to 1.
+        double sum = 0;
+        for (int v = 0; v <= kMaxBid; ++v) {
+            const double p = RobotBidChance(st, second, v, board);
+            if (v < 4 - st.bid[std::size_t(first)]) EXPECT_EQ(p, 0.0) << v;
+            sum += p;
+            EXPECT_EQ(RobotBidChance(st, second, v), RobotBidChance(st, second, v, StandardRulesFor(Varient::Classic)));
+        }
+        EXPECT_NEAR(sum, 1.0, 1e-9);
+        EXPECT_GT(RobotBidChance(st, second, house, board), 0.0);
     }
     EXPECT_GT(raised, 0);
 }

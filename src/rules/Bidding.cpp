@@ -291,11 +291,11 @@ double RobotBidChance(const TableState& state, int seat, int bid, const VariantR
     return 0;
 }
 
-int RobotBidSelectionCalculation(const TableState& state, int seat, Random& rng) {
-    return RobotBidSelectionCalculation(state, seat, rng, StandardRulesFor(state.variant));
-}
+namespace {
 
-int RobotBidSelectionCalculation(const TableState& state, int seat, Random& rng, const VariantRules& rules) {
+// The robots' bid with the board (0: none) given: the game's own rules pass a constant, so
+// their path is the same code as before the house rules.
+[[gnu::always_inline]] inline int RobotBid(const TableState& state, int seat, Random& rng, int minimumSideBid) {
     const int partner = Partner(seat);
     const CardMask hand = state.hands[std::size_t(seat)];
     const bool partnerHasBid = state.bidDecided[std::size_t(partner)];
@@ -306,7 +306,7 @@ int RobotBidSelectionCalculation(const TableState& state, int seat, Random& rng,
             const int e = BidSelectionNormal(hand, rng);
             if (!partnerHasBid) return e;
             // The board is always within reach: the partner left at least 13 - its bid.
-            return std::max(std::min(e, kMaxBid - partnerBid), rules.minimumSideBid - partnerBid);
+            return std::max(std::min(e, kMaxBid - partnerBid), minimumSideBid - partnerBid);
         }
         case Varient::Solo: return BidSelectionNormal(hand, rng);
         case Varient::Suicide: {
@@ -322,6 +322,16 @@ int RobotBidSelectionCalculation(const TableState& state, int seat, Random& rng,
         case Varient::Mirror: return SpadeCount(hand);
     }
     return BidSelectionNormal(hand, rng);
+}
+
+}  // namespace
+
+int RobotBidSelectionCalculation(const TableState& state, int seat, Random& rng) {
+    return RobotBid(state, seat, rng, 0);
+}
+
+int RobotBidSelectionCalculation(const TableState& state, int seat, Random& rng, const VariantRules& rules) {
+    return RobotBid(state, seat, rng, rules.minimumSideBid);
 }
 
 }  // namespace spades

@@ -24,7 +24,6 @@ struct HandRecord {
     std::array<int8_t, kDeckSize> seats{};         // who played each
     std::array<int8_t, kTricksPerHand> winners{};  // who took each trick
     HandScores scored{};                           // the seats' records after scoring
-    VariantRules rules{};                          // the rules it was played and scored by
 
     // Appends one played card; past the 52nd nothing is kept.
     void AddPlay(int seat, Card card) {
@@ -39,14 +38,16 @@ struct HandRecord {
 //  "plays":[[seat,"card"] in order],"tricks":[13 winners],"scores":[4 score records],
 //  "rules":{every rule}}, one line.
 // game and hand count from 1.
+// `rules`: what it was played and scored by; without them, the variant's own.
 std::string HandRecordLine(Varient variant, int game, int hand, const HandRecord& record);
+std::string HandRecordLine(Varient variant, int game, int hand, const HandRecord& record, const VariantRules& rules);
 
 // Writes record lines to a stream (a file the program opened), flushed per hand so a
 // crash keeps every hand finished before it.
 class HandRecordWriter {
 public:
     explicit HandRecordWriter(std::ostream& out) : out_(out) {}
-    void Write(Varient variant, int game, int hand, const HandRecord& record);
+    void Write(Varient variant, int game, int hand, const HandRecord& record, const VariantRules& rules);
     bool Good() const { return bool(out_); }
 
 private:

@@ -20,7 +20,7 @@ HandScoreInput ScoreInputFrom(const HandScores& hands, const std::array<bool, kS
 namespace {
 
 // The points for a made or failed bid; 200 for a made 10 or more under the house rule.
-int32_t BidPoints(int32_t bid, int32_t made, const VariantRules& rules) {
+[[gnu::always_inline]] inline int32_t BidPoints(int32_t bid, int32_t made, const VariantRules& rules) {
     if (made < bid) return -kPointsPerTrick * bid;
     if (rules.tenForTwoHundred && bid >= kTenForTwoHundredBid) return kTenForTwoHundredPoints;
     return kPointsPerTrick * bid;
@@ -29,23 +29,15 @@ int32_t BidPoints(int32_t bid, int32_t made, const VariantRules& rules) {
 constexpr VariantRules kPartnerRules = StandardRulesFor(Varient::Classic);
 constexpr VariantRules kSoloRules = StandardRulesFor(Varient::Solo);
 
-}  // namespace
-
-int32_t FetchBonusPointNormalCase(int32_t bid, int32_t made, bool blindNil) {
-    return FetchBonusPointNormalCase(bid, made, blindNil, kPartnerRules);
-}
-
-int32_t FetchBonusPointNormalCase(int32_t bid, int32_t made, bool blindNil, const VariantRules& rules) {
+// The workers below are built into each entry point: the game's own rules are constants
+// there, so their scoring folds down to the plain numbers.
+[[gnu::always_inline]] inline int32_t NormalBonus(int32_t bid, int32_t made, bool blindNil, const VariantRules& rules) {
     if (blindNil && rules.blindNil) return made == 0 ? rules.blindNilValue : -rules.blindNilValue;
     if (bid == 0) return made == 0 ? rules.nilValue : -rules.nilValue;
     return 0;
 }
 
-SoloSeatScore FetchBonusPointSoloCase(int32_t bid, int32_t made) {
-    return FetchBonusPointSoloCase(bid, made, kSoloRules);
-}
-
-SoloSeatScore FetchBonusPointSoloCase(int32_t bid, int32_t made, const VariantRules& rules) {
+[[gnu::always_inline]] inline SoloSeatScore SoloBonus(int32_t bid, int32_t made, const VariantRules& rules) {
     if (bid == 0) {
         const int32_t v = made == 0 ? rules.nilValue : -rules.nilValue;
         return {v, v, 0};
@@ -54,14 +46,12 @@ SoloSeatScore FetchBonusPointSoloCase(int32_t bid, int32_t made, const VariantRu
     return {0, BidPoints(bid, made, rules), made - bid};
 }
 
-HandScores NormalScoreCalculation(const HandScoreInput& in) { return NormalScoreCalculation(in, kPartnerRules); }
-
-HandScores NormalScoreCalculation(const HandScoreInput& in, const VariantRules& rules) {
+[[gnu::always_inline]] inline HandScores NormalScore(const HandScoreInput& in, const VariantRules& rules) {
     HandScores out{};
     for (std::size_t s = 0; s < std::size_t(kSeatCount); ++s) {
         out[s].Bid = in.bid[s];
         out[s].Made = in.made[s];
-        out[s].Bonus = FetchBonusPointNormalCase(in.bid[s], in.made[s], in.blindNil[s], rules);
+        out[s].Bonus = NormalBonus(in.bid[s], in.made[s], in.blindNil[s], rules);
     }
     for (std::size_t s = 0; s < 2; ++s) {
         const std::size_t p = std::size_t(Partner(int(s)));
@@ -95,15 +85,13 @@ HandScores NormalScoreCalculation(const HandScoreInput& in, const VariantRules& 
     return out;
 }
 
-HandScores SoloScoreCalculation(const HandScoreInput& in) { return SoloScoreCalculation(in, kSoloRules); }
-
-HandScores SoloScoreCalculation(const HandScoreInput& in, const VariantRules& rules) {
+[[gnu::always_inline]] inline HandScores SoloScore(const HandScoreInput& in, const VariantRules& rules) {
     HandScores out{};
     for (std::size_t s = 0; s < std::size_t(kSeatCount); ++s) {
         HandData& h = out[s];
         h.Bid = in.bid[s];
         h.Made = in.made[s];
-        const SoloSeatScore score = FetchBonusPointSoloCase(in.bid[s], in.made[s], rules);
+        const SoloSeatScore score = SoloBonus(in.bid[s], in.made[s], rules);
         // The nil bonus is already the points; Bonus only shows it.
         h.Bonus = score.bonus;
         h.RoundBags = score.bags;
@@ -117,6 +105,25 @@ HandScores SoloScoreCalculation(const HandScoreInput& in, const VariantRules& ru
     }
     return out;
 }
+
+}  // namespace
+
+int32_t FetchBonusPointNormalCase(int32_t bid, int32_t made, bool blindNil) {
+    return NormalBonus(bid, made, blindNil, kPartnerRules);
+}
+int32_t FetchBonusPointNormalCase(int32_t bid, int32_t made, bool blindNil, const VariantRules& rules) {
+    return NormalBonus(bid, made, blindNil, rules);
+}
+SoloSeatScore FetchBonusPointSoloCase(int32_t bid, int32_t made) { return SoloBonus(bid, made, kSoloRules); }
+SoloSeatScore FetchBonusPointSoloCase(int32_t bid, int32_t made, const VariantRules& rules) {
+    return SoloBonus(bid, made, rules);
+}
+HandScores NormalScoreCalculation(const HandScoreInput& in) { return NormalScore(in, kPartnerRules); }
+HandScores NormalScoreCalculation(const HandScoreInput& in, const VariantRules& rules) {
+    return NormalScore(in, rules);
+}
+HandScores SoloScoreCalculation(const HandScoreInput& in) { return SoloScore(in, kSoloRules); }
+HandScores SoloScoreCalculation(const HandScoreInput& in, const VariantRules& rules) { return SoloScore(in, rules); }
 
 HandScores ScoreHand(const HandScoreInput& in, Varient variant) {
     return variant == Varient::Solo ? SoloScoreCalculation(in) : NormalScoreCalculation(in);

@@ -27,6 +27,7 @@ TableSimulator::TableSimulator(Varient variant, int32_t minTrick, int32_t maxTri
       maxTrick_(maxTrick),
       ruleSet_(rules),
       rules_(RulesFor(rules, variant)),
+      standard_(rules_ == StandardRulesFor(variant)),
       deck_(kFreshDeck) {}
 
 TableSimulator::~TableSimulator() = default;
@@ -58,7 +59,10 @@ bool TableSimulator::PlayHand(Random& rng, HandRecord* record) {
     } else {
         for (int i = 0; i < kSeatCount; ++i) {
             const int seat = (first + i) % kSeatCount;
-            SetBid(st, seat, RobotBidSelectionCalculation(st, seat, rng, rules_));
+            // The game's own rules by their own code, which has the rules' numbers built in.
+            SetBid(st, seat,
+                   standard_ ? RobotBidSelectionCalculation(st, seat, rng)
+                             : RobotBidSelectionCalculation(st, seat, rng, rules_));
         }
     }
     if (record) {
@@ -68,7 +72,6 @@ bool TableSimulator::PlayHand(Random& rng, HandRecord* record) {
         record->bids = st.bid;
         record->blindNil = st.blindNil;
         record->playCount = 0;
-        record->rules = rules_;
     }
 
     bool experts = false;
@@ -87,7 +90,7 @@ bool TableSimulator::PlayHand(Random& rng, HandRecord* record) {
         in.totalBags[s] = scores_[s].TotalBags;
         in.totalPoints[s] = scores_[s].TotalPoints;
     }
-    scores_ = ScoreHand(in, variant_, rules_);
+    scores_ = standard_ ? ScoreHand(in, variant_) : ScoreHand(in, variant_, rules_);
     if (record) record->scored = scores_;
     return isResultDeclared(scores_, variant_, minTrick_, maxTrick_, rules_.upperLimitOnly);
 }

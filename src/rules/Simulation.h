@@ -56,6 +56,7 @@ private:
     int32_t maxTrick_;
     RuleSet ruleSet_;
     VariantRules rules_;                  // the rule set as this variant plays it, worked out once
+    bool standard_;                       // they are the variant's own
     std::array<Card, kDeckSize> deck_{};  // shuffled in place every hand, like the shared deck
     HandScores scores_{};
     TableState state_;

@@ -27,7 +27,6 @@ void TableHand::StartHand(Varient variant, int dealer, const RuleSet& rules) {
     rules_ = RulesFor(rules, variant);
     state_ = MakeTableState(variant, seats_, {}, rules_.spadesLeadAnyTime, leader_);
     record_ = HandRecord();
-    record_.rules = rules_;
     history_.Reset(leader_);
     record_.dealer = int8_t(dealer);
     record_.firstSeat = int8_t(leader_);

@@ -331,7 +331,7 @@ TEST(HouseRules, TheDefaultSetAnswersAsTheGameDoes) {
             HandRecord x, y;
             own.PlayHand(a, &x);
             house.PlayHand(b, &y);
-            EXPECT_EQ(HandRecordLine(v, 1, h, x), HandRecordLine(v, 1, h, y));
+            EXPECT_EQ(HandRecordLine(v, 1, h, x), HandRecordLine(v, 1, h, y, RulesFor(house.Rules(), v)));
         }
     }
 }
@@ -357,7 +357,7 @@ TEST(HouseRules, SpadesLedAtAnyTimeInTheLegalityTable) {
         for (const char* n : c.hand) hand.Seats()[0].player_cards.push_back(FindCard(deck, n));
         hand.StartHand(Varient::Classic, 3, Rules(c.rules));  // seat 0 leads
         EXPECT_EQ(hand.Play(0, *FindCard(deck, c.card)).played, c.legal) << c.rules << " " << c.card;
-        EXPECT_EQ(hand.Record().rules, RulesFor(Rules(c.rules), Varient::Classic));
+        EXPECT_EQ(hand.Rules(), RulesFor(Rules(c.rules), Varient::Classic));
     }
 }
 

@@ -446,7 +446,6 @@ int RunCheck(std::istream& in, std::ostream& out, std::ostream& err) {
             game.rules = rules;
             game.hands.clear();
         }
-        h.rules = RulesFor(rules, variant);
         game.hands.push_back(h);
         ++hands;
         if (const std::optional<CheckFailure> f = CheckHand(game, game.hands.size() - 1)) {

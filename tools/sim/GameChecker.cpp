@@ -66,6 +66,8 @@ struct Rules {
     int bagLimit, bagPenalty, nil, blindNil, board;
     bool bagPoints, blindNilOn, tenFor200, openSpades, upperOnly;
 };
+constexpr Rules kSoloRules{5, 50, 50, 200, 0, true, true, false, false, false};
+constexpr Rules kPartnerRules{10, 100, 100, 200, 0, true, true, false, false, false};
 Rules RulesOf(const GameRecord& game) {
     const RuleSet& r = game.rules;
     const bool solo = game.variant == Varient::Solo;
@@ -86,8 +88,11 @@ Rules RulesOf(const GameRecord& game) {
 int MadeBidPoints(const Rules& rules, int bid) { return rules.tenFor200 && bid >= 10 ? 200 : 10 * bid; }
 
 // The score of one hand, worked out again from the bids, the tricks and the totals before.
-Expected Recompute(Varient variant, const Rules& rules, const HandRecord& h, const std::array<int, 4>& made,
-                   const std::array<int32_t, 4>& bagsBefore, const std::array<int32_t, 4>& pointsBefore) {
+// Built into each call, so with the game's own rules (constants) it is the plain arithmetic.
+[[gnu::always_inline]] inline Expected Recompute(Varient variant, const Rules& rules, const HandRecord& h,
+                                                 const std::array<int, 4>& made,
+                                                 const std::array<int32_t, 4>& bagsBefore,
+                                                 const std::array<int32_t, 4>& pointsBefore) {
     Expected e;
     for (int s = 0; s < 4; ++s) {
         e.seats[std::size_t(s)].Bid = h.bids[std::size_t(s)];
@@ -171,15 +176,18 @@ int32_t Field(const HandData& d, int i) {
 bool GameOverAfter(const GameRecord& game, std::size_t index) {
     if (game.variant == Varient::Quick) return true;
     const HandScores& s = game.hands[index].scored;
-    const auto high = [&](int seat) { return s[std::size_t(seat)].TotalPoints >= game.maxTrick; };
-    const auto low = [&](int seat) { return s[std::size_t(seat)].TotalPoints <= game.minTrick; };
-    if (game.rules.upperLimitOnly) {
+    if (game.rules.upperLimitOnly) [[unlikely]] {
         // The upper limit wins; the lower one ends the game only with everyone under it.
+        const auto high = [&](int seat) { return s[std::size_t(seat)].TotalPoints >= game.maxTrick; };
+        const auto low = [&](int seat) { return s[std::size_t(seat)].TotalPoints <= game.minTrick; };
         if (game.variant == Varient::Solo)
             return high(0) || high(1) || high(2) || high(3) || (low(0) && low(1) && low(2) && low(3));
         return high(0) || high(1) || (low(0) && low(1));
     }
-    const auto reached = [&](int seat) { return high(seat) || low(seat); };
+    const auto reached = [&](int seat) {
+        const int32_t t = s[std::size_t(seat)].TotalPoints;
+        return t >= game.maxTrick || t <= game.minTrick;
+    };
     if (game.variant == Varient::Solo) return reached(0) || reached(1) || reached(2) || reached(3);
     return reached(0) || reached(1);
 }
@@ -187,7 +195,9 @@ bool GameOverAfter(const GameRecord& game, std::size_t index) {
 std::optional<CheckFailure> CheckHand(const GameRecord& game, std::size_t index) {
     if (index >= game.hands.size()) return Fail(index, "no such hand in the record");
     const HandRecord& h = game.hands[index];
-    const Rules rules = RulesOf(game);
+    // The game's own rules, the usual case, are the constants above.
+    const bool standard = game.rules.IsStandard();
+    const Rules rules = standard ? (game.variant == Varient::Solo ? kSoloRules : kPartnerRules) : RulesOf(game);
 
     if (index > 0 && GameOverAfter(game, index - 1))
         return Fail(index, "the game went on after hand " + std::to_string(index - 1) + " had ended it");
@@ -208,11 +218,11 @@ std::optional<CheckFailure> CheckHand(const GameRecord& game, std::size_t index)
         if (b < 0 || b > 13) return Fail(index, "seat " + std::to_string(s) + " bid " + std::to_string(b));
         if (h.blindNil[std::size_t(s)] && b != 0)
             return Fail(index, "seat " + std::to_string(s) + " bid blind nil with a bid of " + std::to_string(b));
-        if (h.blindNil[std::size_t(s)] && !rules.blindNilOn)
+        if (h.blindNil[std::size_t(s)] && !standard && !rules.blindNilOn)
             return Fail(index, "seat " + std::to_string(s) + " bid blind nil, which the house rules do not allow");
     }
     // The board: a side's bid is at least the minimum.
-    for (int a = 0; a < 2 && rules.board; ++a) {
+    for (int a = 0; a < 2 && !standard && rules.board; ++a) {
         const int side = h.bids[std::size_t(a)] + h.bids[std::size_t(a + 2)];
         if (side < rules.board)
             return Fail(index, "seats " + std::to_string(a) + "+" + std::to_string(a + 2) + " bid " +
@@ -277,7 +287,10 @@ std::optional<CheckFailure> CheckHand(const GameRecord& game, std::size_t index)
             pointsBefore[std::size_t(s)] = game.hands[index - 1].scored[std::size_t(s)].TotalPoints;
         }
     }
-    const Expected e = Recompute(game.variant, rules, h, made, bagsBefore, pointsBefore);
+    const Expected e = !standard ? Recompute(game.variant, rules, h, made, bagsBefore, pointsBefore)
+                       : game.variant == Varient::Solo
+                           ? Recompute(game.variant, kSoloRules, h, made, bagsBefore, pointsBefore)
+                           : Recompute(game.variant, kPartnerRules, h, made, bagsBefore, pointsBefore);
     for (int s = 0; s < 4; ++s) {
         if (h.scored[std::size_t(s)] == e.seats[std::size_t(s)]) continue;
         for (int f = 0; f < 8; ++f) {

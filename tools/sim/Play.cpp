@@ -207,7 +207,7 @@ double Ratio(int64_t a, int64_t b) { return b > 0 ? double(a) / double(b) : 0.0;
 // written; after a failed game nothing more is written, as a run on one thread would.
 class OrderedRecord {
 public:
-    explicit OrderedRecord(HandRecordWriter& writer) : writer_(writer) {}
+    OrderedRecord(HandRecordWriter& writer, const RuleSet& rules) : writer_(writer), rules_(rules) {}
 
     void Submit(int64_t game, Varient variant, std::span<const HandRecord> hands, bool last) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -215,7 +215,7 @@ public:
         while (!stopped_ && !pending_.empty() && pending_.begin()->first == next_) {
             const Pending& p = pending_.begin()->second;
             for (std::size_t h = 0; h < p.hands.size(); ++h)
-                writer_.Write(p.variant, int(next_ + 1), int(h + 1), p.hands[h]);
+                writer_.Write(p.variant, int(next_ + 1), int(h + 1), p.hands[h], RulesFor(rules_, p.variant));
             stopped_ = p.last;
             pending_.erase(pending_.begin());
             ++next_;
@@ -229,6 +229,7 @@ private:
         bool last = false;
     };
     HandRecordWriter& writer_;
+    RuleSet rules_;
     std::mutex mutex_;
     std::map<int64_t, Pending> pending_;
     int64_t next_ = 0;
@@ -451,7 +452,7 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         recorder.emplace(recordFile);
     }
     std::optional<OrderedRecord> record;
-    if (recorder) record.emplace(*recorder);
+    if (recorder) record.emplace(*recorder, options.rules);
 
     // Games are handed out in order; after a failed check no game past it is started, so
     // every game before the first failure is played and the report does not depend on

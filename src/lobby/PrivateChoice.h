@@ -11,7 +11,7 @@ namespace spades {
 struct PrivateChoice {
     Varient variant = Varient::Classic;
     int bet = 0, min = 0, max = 0;
-    std::optional<RuleSet> house;  // `--house FILE`: the house rules for this run, not stored
+    std::optional<RuleSet> house{};  // `--house FILE`: the house rules for this run, not stored
 };
 
 // Once the lobby is up; false (logged) when there is no lobby or the balance opens no table.

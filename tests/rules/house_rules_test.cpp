@@ -278,7 +278,9 @@ TEST(HouseRules, RobotsMakeUpTheBoardAndBidAsBeforeOtherwise) {
         double sum = 0;
         for (int v = 0; v <= kMaxBid; ++v) {
             const double p = RobotBidChance(st, second, v, board);
-            if (v < 4 - st.bid[std::size_t(first)]) EXPECT_EQ(p, 0.0) << v;
+            if (v < 4 - st.bid[std::size_t(first)]) {
+                EXPECT_EQ(p, 0.0) << v;
+            }
             sum += p;
             EXPECT_EQ(RobotBidChance(st, second, v), RobotBidChance(st, second, v, StandardRulesFor(Varient::Classic)));
         }

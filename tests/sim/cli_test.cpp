@@ -177,6 +177,28 @@ TEST(SimCli, ScoreUnderHouseRules) {
     EXPECT_EQ(nlohmann::json::parse(r.out), own);
 }
 
+// The lead and the bid under house rules: a nil bidder's lowest card is a spade it may lead
+// only by the lead rule; a robot whose partner bid 1 bids at least 3 under the board.
+TEST(SimCli, RobotQuestionsUnderHouseRules) {
+    const std::string lead = R"({"variant": "Classic", "seat": 1,
+        "hands": [["K-3","K-4","K-5","K-6"], ["K-2","L-9","L-10","L-11"], ["K-7","K-8","K-9","K-10"],
+                  ["K-11","K-12","K-13","K-14"]],
+        "bids": [3, 0, 4, 2], "made": [3, 0, 4, 2], "trick": [], "seed": 1)";
+    EXPECT_EQ(Sim({"robot-card"}, lead + "}").out, "L-9\n");
+    EXPECT_EQ(Sim({"robot-card"}, lead + R"(, "rules": {"spadesLeadAnyTime": true}})").out, "K-2\n");
+    const std::string bid = R"({"variant": "Classic", "seat": 2,
+        "hands": [["K-3","K-4","K-5","K-6","L-2","L-3","L-4","L-5","L-6","L-7","L-8","S-2","S-3"],
+                  ["K-2","L-9","L-10","L-11","L-12","L-13","L-14","S-4","S-5","S-6","S-7","S-8","S-9"],
+                  ["K-7","K-8","S-10","S-11","S-12","F-2","F-3","F-4","F-5","F-6","F-7","F-8","F-9"],
+                  ["K-9","K-10","K-11","K-12","K-13","K-14","S-13","S-14","F-10","F-11","F-12","F-13","F-14"]],
+        "bids": [1, null, null, null], "seed": 1)";
+    EXPECT_EQ(Sim({"robot-bid"}, bid + "}").out, "1\n");
+    EXPECT_EQ(Sim({"robot-bid"}, bid + R"(, "rules": {"minimumSideBid": 4}})").out, "3\n");
+    const SimRun bad = Sim({"robot-bid"}, bid + R"(, "rules": {"board": 4}})");
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("unknown rule \"board\""), std::string::npos) << bad.err;
+}
+
 struct BadInput {
     const char* command;
     std::string input;

@@ -138,6 +138,16 @@ const json& GetRecord(const json& o, const char* key) {
     return v;
 }
 
+// The optional "rules" of a question: the game's own rules when absent.
+RuleSet GetRules(const json& o) {
+    const json* r = Optional(o, "rules");
+    if (!r) return {};
+    std::string why;
+    const std::optional<RuleSet> given = RuleSetFromJson(*r, why);
+    if (!given) throw InputError("\"rules\": " + why);
+    return *given;
+}
+
 template <class F>
 int Guarded(const char* command, std::ostream& err, F&& body) {
     try {
@@ -233,7 +243,8 @@ int RunRobotCard(std::string_view input, std::ostream& out, std::ostream& err) {
         }
         for (int i = 0; i < k; ++i)
             st.hands[std::size_t(trickSeats[std::size_t(i)])] |= CardBit(trickCards[std::size_t(i)]);
-        st.spadesBroken = spadePlayedBefore;
+        // Spades open from the first lead by that house rule, as at the deal.
+        st.spadesBroken = spadePlayedBefore || RulesFor(GetRules(o), variant).spadesLeadAnyTime;
         st.turn = int8_t(leader);
         for (int i = 0; i < k; ++i) PlayCard(st, trickCards[std::size_t(i)]);
 
@@ -261,7 +272,7 @@ int RunRobotBid(std::string_view input, std::ostream& out, std::ostream& err) {
         if (st.bidDecided[std::size_t(seat)])
             throw InputError("seat " + std::to_string(seat) + " has already bid (its bid must be null)");
         Random rng(GetSeed(o));
-        out << RobotBidSelectionCalculation(st, seat, rng) << "\n";
+        out << RobotBidSelectionCalculation(st, seat, rng, RulesFor(GetRules(o), variant)) << "\n";
         return kExitOk;
     });
 }
@@ -334,14 +345,7 @@ int RunScore(std::string_view input, std::ostream& out, std::ostream& err) {
         const int maxTrick =
             Optional(o, "maxTrick") ? GetInt(o["maxTrick"], "\"maxTrick\"", -kTotalRange, kTotalRange) : 100;
 
-        RuleSet rules;
-        if (const json* r = Optional(o, "rules")) {
-            std::string why;
-            const std::optional<RuleSet> given = RuleSetFromJson(*r, why);
-            if (!given) throw InputError("\"rules\": " + why);
-            rules = *given;
-        }
-        const VariantRules played = RulesFor(rules, variant);
+        const VariantRules played = RulesFor(GetRules(o), variant);
         for (int s = 0; s < kSeatCount; ++s)
             if (in.blindNil[std::size_t(s)] && !played.blindNil)
                 throw InputError("seat " + std::to_string(s) + " bid blind nil, which the rules do not allow");

@@ -21,9 +21,10 @@ inline constexpr int kExitCheckFailed = 1;
 inline constexpr int kExitBadInput = 2;
 
 // {"variant", "seat", "hands": [4 lists of names], "bids", "made", "trick": [{"seat","card"}],
-//  "spadesBroken" (optional), "seed" (optional)} -> the card the robot plays.
+//  "spadesBroken" (optional), "seed" (optional), "rules" (optional)} -> the card the robot plays.
 int RunRobotCard(std::string_view input, std::ostream& out, std::ostream& err);
-// {"variant", "seat", "hands": [4 x 13 names], "bids": [int or null x 4], "seed"} -> the bid.
+// {"variant", "seat", "hands": [4 x 13 names], "bids": [int or null x 4], "seed", "rules" (optional)}
+// -> the bid.
 int RunRobotBid(std::string_view input, std::ostream& out, std::ostream& err);
 // {"hand": [13 names], "seed" or "draws": [13 values 1..9]} -> the hand evaluation.
 int RunEvaluate(std::string_view input, std::ostream& out, std::ostream& err);

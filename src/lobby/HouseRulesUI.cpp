@@ -1,6 +1,8 @@
 #include "lobby/HouseRulesUI.h"
 
 #include <charconv>
+#include <initializer_list>
+#include <optional>
 
 #include "app/engine/Engine.h"
 #include "app/engine/Tween.h"

@@ -1,8 +1,8 @@
 #include "rules/RuleSet.h"
 
-#include <algorithm>
 #include <initializer_list>
 
+#include "core/Helpers.h"
 #include "rules/Scoring.h"
 
 namespace spades {
@@ -89,7 +89,7 @@ std::optional<RuleSet> RuleSetFromJson(const nlohmann::json& j, std::string& err
         } else if (name == "upperLimitOnly") {
             ok = ReadBool(v, name, r.upperLimitOnly, error);
         } else {
-            error = "unknown rule " + nlohmann::json(name).dump() +
+            error = "unknown rule " + QuotedForMessage(name) +
                     " (bagLimit, bagPenalty, bagPoints, nilValue, blindNil, blindNilValue, tenForTwoHundred, "
                     "minimumSideBid, spadesLeadAnyTime, upperLimitOnly)";
             return std::nullopt;

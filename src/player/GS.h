@@ -26,6 +26,7 @@
 #include "player/ScreenOpeners.h"
 #include "player/Wallet.h"
 #include "rules/ExpertRobot.h"
+#include "rules/RuleSet.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -290,6 +291,7 @@ public:
 
     TableInfo _tableInfo;
     RobotKind tableRobots = RobotKind::Standard;  // who plays the robot seats of the table set up last
+    RuleSet tableRules;  // its house rules: the game's own except at a private table that chose others
     CardColor card_colors;
     Deck OriginalCard{};
     std::vector<TablePlayerUIInfo> _playersUIInfo;

@@ -27,6 +27,8 @@ constexpr const char* kUsage =
     "                       [--record FILE]   (one JSON line per hand into FILE)\n"
     "                       game 0 plays on seed S, game g > 0 on a mix of S and g: runs on\n"
     "                       different seeds share no game, and a failed check names its game's seed\n"
+    "                       [--rules FILE]    (house rules as a JSON object, every name optional)\n"
+    "       spades-sim check FILE         (every hand of a --record file checked by the rules it names)\n"
     "       spades-sim save-decode FILE   (a cloud saved game as JSON)\n"
     "       spades-sim save-encode        (that JSON on standard input, the saved game's bytes on standard output)\n"
     "       spades-sim --version\n";
@@ -62,6 +64,18 @@ int main(int argc, char** argv) {
             return kExitBadInput;
         }
         return RunPlay(*options, std::cout, std::cerr);
+    }
+    if (command == "check") {
+        if (argc != 3) {
+            std::cerr << "spades-sim check: give one record FILE\n";
+            return kExitBadInput;
+        }
+        std::ifstream file(argv[2]);
+        if (!file) {
+            std::cerr << "spades-sim check: cannot open " << spades::QuotedForMessage(argv[2]) << "\n";
+            return kExitBadInput;
+        }
+        return RunCheck(file, std::cout, std::cerr);
     }
     if (command == "save-decode") {
         if (argc != 3) {

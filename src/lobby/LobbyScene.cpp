@@ -9,6 +9,7 @@
 #include "lobby/FreeChips.h"
 #include "lobby/LobbyContext.h"
 #include "lobby/MoreGameUI.h"
+#include "lobby/PrivateUI.h"
 #include "lobby/RateUs.h"
 #include "lobby/TimerController.h"
 #include "player/GS.h"
@@ -94,6 +95,12 @@ void LaunchLobby(GS& gs) {
     // The everyday screens, as their lobby buttons open them.
     gs.openers.Add("private", [&gs] {
         if (DashboardUI* d = Dashboard(gs)) d->OpenPrivateTable();
+    });
+    // Over the private table already up (`--private`), else over a new one.
+    gs.openers.Add("houserules", [&gs] {
+        if (!PrivateUI::Inst)
+            if (DashboardUI* d = Dashboard(gs)) d->OpenPrivateTable();
+        if (PrivateUI::Inst) PrivateUI::Inst->OnHouseRulesBtnClick();
     });
     gs.openers.Add("settings", [&gs] {
         if (DashboardUI* d = Dashboard(gs)) d->OnDashboardBtnClick("setting");

@@ -6,6 +6,7 @@
 
 #include "app/engine/Node.h"
 #include "app/engine/Popup.h"
+#include "app/platform/PictureSources.h"
 
 namespace spades {
 
@@ -55,6 +56,8 @@ public:
     bool TextureSetProfile(const std::string& croppedSprite);
     // A picture file chosen or dropped: opens the cropper over this screen.
     void OpenPictureFile(const std::string& path);
+    // What the gallery or the camera answers with: the picture goes to the cropper.
+    GalleryPicker::Picked PictureChosen();
     void CloseScreen();
     bool closing() const { return closing_; }
 

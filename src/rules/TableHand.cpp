@@ -21,7 +21,7 @@ const SPADESCARD* TableHand::WinningCard() const {
 }
 
 void TableHand::NewHand(Varient variant, int dealer, const std::array<std::vector<SPADESCARD*>, kSeatCount>& dealt,
-                        bool firstOfGame) {
+                        bool firstOfGame, const RuleSet& rules) {
     if (firstOfGame || seats_.size() != std::size_t(kSeatCount)) {
         seats_.assign(kSeatCount, TableUserData());
     } else {
@@ -39,14 +39,15 @@ void TableHand::NewHand(Varient variant, int dealer, const std::array<std::vecto
         seat.playerHaveK_1 = std::any_of(seat.player_cards.begin(), seat.player_cards.end(),
                                          [](const SPADESCARD* c) { return c->card_name == "K-14"; });
     }
-    StartHand(variant, dealer);
+    StartHand(variant, dealer, rules);
 }
 
-void TableHand::StartHand(Varient variant, int dealer) {
+void TableHand::StartHand(Varient variant, int dealer, const RuleSet& rules) {
     leader_ = NextSeat(dealer);
     trick_.clear();
     lastTrick_.reset();
-    state_ = MakeTableState(variant, seats_, {}, false, leader_);
+    rules_ = RulesFor(rules, variant);
+    state_ = MakeTableState(variant, seats_, {}, rules_.spadesLeadAnyTime, leader_);
     record_ = HandRecord();
     history_.Reset(leader_);
     record_.dealer = int8_t(dealer);
@@ -117,7 +118,7 @@ HandScores TableHand::ScoreHand() {
         record_.bids[s] = int8_t(hands[s].Bid);
         record_.blindNil[s] = blindNil[s];
     }
-    const HandScores scored = spades::ScoreHand(ScoreInputFrom(hands, blindNil), state_.variant);
+    const HandScores scored = spades::ScoreHand(ScoreInputFrom(hands, blindNil), state_.variant, rules_);
     for (std::size_t s = 0; s < std::size_t(kSeatCount) && s < seats_.size(); ++s) seats_[s].handDetail = scored[s];
     record_.scored = scored;
     return scored;

@@ -95,7 +95,7 @@ protected:
     void StartBidding(Varient variant, int firstSeat) {
         gs._tableInfo._varient = variant;
         // The hand takes the dealt cards and preset bids; the seat before the first deals.
-        table->inPlay.StartHand(variant, (firstSeat + kSeatCount - 1) % kSeatCount);
+        table->inPlay.StartHand(variant, (firstSeat + kSeatCount - 1) % kSeatCount, gs.tableRules);
         bid->InitBidSelectUI();
     }
 

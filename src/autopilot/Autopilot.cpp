@@ -233,12 +233,14 @@ bool Autopilot::LobbyStep() {
     }
     if (input.IsDown()) return false;
 
-    // Popups first: a person closes what covers the lobby.
-    if (CollectPopup* p = CollectPopup::Inst; p && !p->closing() && p->popup->scale.x >= 1 && p->okButton->IsShown()) {
+    // Popups first: a person closes what covers the lobby, the topmost first.
+    Node* top = engine_.Modals().Top();
+    if (auto* p = dynamic_cast<CollectPopup*>(top)) {
+        if (p->closing() || p->popup->scale.x < 1 || !p->okButton->IsShown()) return false;
         tapper_.Tap(engine_, *p->okButton);
         return true;
     }
-    if (LevelUpPopup* up = LevelUpPopup::Inst) {
+    if (auto* up = dynamic_cast<LevelUpPopup*>(top)) {
         if (up->collectButton && up->collectButton->IsShown() && up->collectButton->interactable && up->msgCanvas &&
             up->msgCanvas->WorldOpacity() >= 1) {
             tapper_.Tap(engine_, *up->collectButton);
@@ -246,14 +248,14 @@ bool Autopilot::LobbyStep() {
         }
         return false;
     }
-    if (QuestPopupUI* q = QuestPopupUI::Inst) {
+    if (auto* q = dynamic_cast<QuestPopupUI*>(top)) {
         if (!q->closing() && q->closeButton && q->closeButton->IsShown() && !Tween::IsTweening(*q->_blurBG)) {
             tapper_.Tap(engine_, *q->closeButton);
             return true;
         }
         return false;
     }
-    if (engine_.Modals().AnyUp()) return false;  // its own step moves it on
+    if (top) return false;  // its own step moves it on
     if (RealNow() - lobbyShownAt_ < kLobbySettleSeconds) return false;
 
     if (lobby->isOpen() && lobby->bonusBtn->interactable && lobby->bonusBtn->IsShown()) {

@@ -67,6 +67,7 @@ public:
     bool closing() const { return closing_; }
     // The lobby it is open over; nullptr over the table.
     LobbyScene* Lobby() const { return lobby_; }
+    void LeaveLobby() { lobby_ = nullptr; }
 
     Node* _blurBG = nullptr;
     ScrollView* avatarParent = nullptr;

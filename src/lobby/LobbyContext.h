@@ -14,6 +14,8 @@ class ProfileUI;
 
 struct LobbyScene : SceneObject {
     LobbyScene(GS& gs_, Node& root_) : gs(gs_), root(root_) {}
+    // The scene's objects go before its nodes: the popups still up forget this lobby.
+    ~LobbyScene() override;
 
     GS& gs;
     Node& root;

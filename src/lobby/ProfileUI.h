@@ -60,6 +60,8 @@ public:
     GalleryPicker::Picked PictureChosen();
     void CloseScreen();
     bool closing() const { return closing_; }
+    // The lobby scene is going before this screen's nodes.
+    void LeaveLobby() { lobby_ = nullptr; }
 
     Node* group = nullptr;  // the fading screen group
     Image* picture = nullptr;

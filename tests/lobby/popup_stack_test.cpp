@@ -134,8 +134,9 @@ TEST_F(PopupStackTest, OnlyTheTopmostTakesTheBackKeyEnterAndThePointer) {
             Step();
             EXPECT_EQ(presses, 0) << "a button beneath the top popup was pressed";
             EXPECT_FALSE(c.beneathMoved());
-            if (press == Press::Escape && std::string(c.name).find("consent") == std::string::npos)
+            if (press == Press::Escape && std::string(c.name).find("consent") == std::string::npos) {
                 EXPECT_TRUE(c.topTookBack(*this));
+            }
             if (press == Press::ClickTop) {
                 const bool topActed = c.topTookBack(*this) || consentAnswers + videoClosed > topAnswersBefore;
                 EXPECT_TRUE(topActed);

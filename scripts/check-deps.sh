@@ -23,5 +23,9 @@ check src/autopilot 'app/render|game/|SDL'
 # The autopilot drives the game from outside: no shipped screen knows of it.
 hits=$(grep -rniE "autopilot|autoplay" src/table/screens src/lobby src/player src/ui src/services 2>/dev/null)
 if [ -n "$hits" ]; then echo "screens must not mention the autopilot:"; echo "$hits"; bad=1; fi
+# Includes name their folder from src/ (or the tools, tests, bench roots): a path that climbs
+# with ".." hides which layer it reaches into.
+hits=$(grep -rnE '#include [<"](\.\./|[^">]*/\.\./)' src tools tests bench fuzz 2>/dev/null)
+if [ -n "$hits" ]; then echo "includes must not climb with \"..\":"; echo "$hits"; bad=1; fi
 [ $bad = 0 ] && echo "dependency direction ok"
 exit $bad

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/Random.h"
+#include "rules/Simulation.h"
 #include "sim/Commands.h"
 #include "sim/GameChecker.h"
-#include "rules/Simulation.h"
 
 namespace spades::sim {
 namespace {

@@ -17,10 +17,10 @@
 #include "core/Config.h"
 #include "core/Helpers.h"
 #include "core/Random.h"
-#include "sim/Commands.h"
-#include "sim/GameChecker.h"
 #include "rules/Payout.h"
 #include "rules/Simulation.h"
+#include "sim/Commands.h"
+#include "sim/GameChecker.h"
 
 namespace spades::sim {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "app/engine/Node.h"
 #include "core/Color.h"
-#include "lobby/LocalDate.h"
+#include "core/LocalTime.h"
 
 namespace spades {
 

@@ -9,7 +9,7 @@
 #include "app/engine/Node.h"
 #include "app/engine/Scene.h"
 #include "app/engine/Time.h"
-#include "lobby/LocalDate.h"
+#include "core/LocalTime.h"
 
 namespace spades {
 

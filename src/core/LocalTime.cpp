@@ -1,4 +1,4 @@
-#include "lobby/LocalDate.h"
+#include "core/LocalTime.h"
 
 #include <cctype>
 #include <charconv>

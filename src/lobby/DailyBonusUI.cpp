@@ -10,6 +10,7 @@
 #include "app/engine/Tween.h"
 #include "app/platform/PrefsStore.h"
 #include "core/Helpers.h"
+#include "core/LocalTime.h"
 #include "core/Log.h"
 #include "lobby/DailyBonus.h"
 #include "lobby/TimerController.h"
@@ -368,7 +369,7 @@ void DailyBonusUI::OnDailyOptionsClick(const std::string& command) {
         ShowCollectPopup(false);
         gs_.ShowToastMsg(Plain(total) + kDailyAddedToast, ToastDuration::kLong);
         gs_.dailyBonusDay = DailyBonus::NextDay(DailyBonus::ValidDay(gs_.dailyBonusDay));
-        const LocalDateTime now = TimerController::Inst ? TimerController::Inst->Today() : LocalNow();
+        const LocalDateTime now = TimerController::Inst ? TimerController::Inst->Today() : gs_.platform.localTime();
         gs_.prefs.SetString(DailyBonus::kLaunchDateKey, FormatLocalDateTime(now));
         // The credit is saved with the profile at once, so a crash cannot lose it.
         gs_.SaveData();

@@ -3,6 +3,7 @@
 #include "app/engine/Engine.h"
 #include "app/engine/Tween.h"
 #include "app/platform/PrefsStore.h"
+#include "core/LocalTime.h"
 #include "lobby/TimerController.h"
 #include "player/GS.h"
 #include "ui/Kit.h"
@@ -101,7 +102,7 @@ void RateUs::OnrateUsClick(const std::string& str) {
     if (str == "submit") {
         gs_.PlaySFX(SoundClip::kClick);
         gs_.prefs.SetInt(TimerKey::kRate, 1);
-        gs_.prefs.SetString(TimerKey::kRateDate, FormatLocalDateTime(now_ ? now_() : LocalNow()));
+        gs_.prefs.SetString(TimerKey::kRateDate, FormatLocalDateTime(now_ ? now_() : gs_.platform.localTime()));
         gs_.prefs.Save();
         gs_.RateApp();
     } else if (str == "close") {

@@ -26,8 +26,8 @@ protected:
     void SetUp() override {
         LobbyTest::SetUp();
         fakes.settings.Set(GameServicesSetting::kPlayerName, "Ann");
+        fakes.platform().localTime = [] { return LocalDateTime{2024, 3, 10, 12, 0, 0}; };
         manager = &engine.Scenes().Persistent().Add<LeaderboardManager>(*gs);
-        manager->localTimeText = [] { return std::string("2024-03-10 12:00:00"); };
         engine.Step();  // its start step
     }
 

@@ -174,14 +174,20 @@ void SpadesDistributUI::CollectBootAmountAndUpdateData() {
     GS& gs = scene_.gs;
     const Varient variant = gs._tableInfo._varient;
     const int64_t boot = gs._tableInfo.boot_amount;
-    scene_.ledger.TakeBoot(variant, boot, gs._playersUIInfo, gs.myProfile);
+    {
+        // The stake, the game it counts and its quests reach the store together.
+        Wallet::Change change = gs.wallet.Begin();
+        scene_.ledger.TakeBoot(variant, boot, gs._playersUIInfo, gs.myProfile);
+        for (const TablePlayerUIInfo& seat : gs._playersUIInfo) change.Seat(ChipReason::Boot, seat.detail, -boot);
+        if (QuestManager::Inst) {
+            QuestManager::Inst->UpdateQuest(QuestType::PlayGame, 1, variant);
+            QuestManager::Inst->UpdateQuest(QuestType::PlayGameChips, boot, Varient::Classic);
+        }
+        change.Commit();
+    }
     SpadesPlayUI& play = *SpadesPlayUI::Inst;
     for (int s = 0; s < kSeatCount; ++s) play.RefreshSeat(s);
     play.SetTableInfo(boot);
-    if (QuestManager::Inst) {
-        QuestManager::Inst->UpdateQuest(QuestType::PlayGame, 1, variant);
-        QuestManager::Inst->UpdateQuest(QuestType::PlayGameChips, boot, Varient::Classic);
-    }
 }
 
 SpadesCardCell& SpadesDistributUI::MakeCard(Node& parent, SPADESCARD* card, bool clickable) {

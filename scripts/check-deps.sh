@@ -9,11 +9,11 @@ check() { # folder, forbidden include pattern
   hits=$(grep -rnE "#include [<\"]($2)" "$1" 2>/dev/null)
   if [ -n "$hits" ]; then echo "$1 must not include $2:"; echo "$hits"; bad=1; fi
 }
-check src/core 'app/|table/|player/|lobby/|services/|autopilot/|game/|SDL'
-check src/rules 'app/|table/|player/|lobby/|services/|autopilot/|game/|SDL'
-check tools/sim 'app/|table/|player/|lobby/|services/|autopilot/|game/|SDL'
-check src/app/engine 'app/platform|app/render|table/|player/|lobby/|services/|autopilot/|game/|SDL'
-check src/app/platform 'app/render|table/|player/|lobby/|services/|autopilot/|game/|SDL'
+check src/core 'app/|ui/|table/|player/|lobby/|services/|autopilot/|game/|SDL'
+check src/rules 'app/|ui/|table/|player/|lobby/|services/|autopilot/|game/|SDL'
+check tools/sim 'app/|ui/|table/|player/|lobby/|services/|autopilot/|game/|SDL'
+check src/app/engine 'app/platform|app/render|ui/|table/|player/|lobby/|services/|autopilot/|game/|SDL'
+check src/app/platform 'app/render|ui/|table/|player/|lobby/|services/|autopilot/|game/|SDL'
 check src/ui 'app/render|table/|player/|lobby/|services/|autopilot/|game/|SDL'
 check src/player 'app/render|table/|lobby/|services/|autopilot/|game/|SDL'
 check src/services 'app/render|table/screens|lobby/|autopilot/|game/|SDL'

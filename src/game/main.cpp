@@ -32,6 +32,7 @@
 #include "table/screens/PlayScene.h"
 #include "table/screens/TableSetup.h"
 #include "ui/DeckLook.h"
+#include "ui/PlatformScreens.h"
 
 namespace {
 
@@ -213,7 +214,9 @@ int main(int argc, char** argv) {
         return shell.Run();
     }
 
-    DesktopPlatform desktop(engine, LaunchOptions{options.dataDir, game.settings});
+    PlatformScreens screens(engine.PersistentLayer());
+    DesktopPlatform desktop(engine, LaunchOptions{options.dataDir, game.settings},
+                            {screens.dialog, screens.gameServices, screens.toast, screens.store});
     if (desktop.prefs().lockedOut()) {
         ReportStartupError(options, "the saved game " + desktop.prefs().path() +
                                         " is held by another program; close it and start the game again");

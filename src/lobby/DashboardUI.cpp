@@ -12,7 +12,6 @@
 #include "app/engine/ScrollView.h"
 #include "app/engine/Text.h"
 #include "app/engine/Tween.h"
-#include "app/platform/Preloader.h"
 #include "core/Config.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
@@ -32,6 +31,7 @@
 #include "table/screens/SpadesAlertUI.h"
 #include "table/screens/TableSetup.h"
 #include "ui/Kit.h"
+#include "ui/Preloader.h"
 
 namespace spades {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "app/platform/PlatformUI.h"
+#include "app/platform/Notices.h"
 #include "app/platform/PrefsStore.h"
 #include "app/platform/Settings.h"
 #include "core/LocalTime.h"

@@ -3,10 +3,10 @@
 #include "app/engine/Image.h"
 #include "app/engine/Text.h"
 #include "app/engine/Tween.h"
-#include "app/platform/Preloader.h"
 #include "core/Helpers.h"
 #include "player/GS.h"
 #include "ui/Kit.h"
+#include "ui/Preloader.h"
 
 namespace spades {
 

@@ -9,8 +9,8 @@
 #include "app/engine/Image.h"
 #include "app/engine/Node.h"
 #include "app/engine/Text.h"
-#include "app/platform/Media.h"       // SoundClip: the named sounds (GS::PlaySFX)
-#include "app/platform/PlatformUI.h"  // ToastDuration: the named toast durations
+#include "app/platform/Media.h"    // SoundClip: the named sounds (GS::PlaySFX)
+#include "app/platform/Notices.h"  // ToastDuration: the named toast durations
 #include "core/Color.h"
 #include "ui/DeckLook.h"  // CardSprite: the key of every card face
 
@@ -41,6 +41,14 @@ inline constexpr Color kRoomShade{0.01f, 0.03f, 0.02f, 0.42f};  // over the lobb
 inline constexpr Color kGoldGlow{1.0f, 0.78f, 0.3f, 0.75f};     // rings and glows around gold
 inline constexpr Color kDisabledCard = Rgb(186, 186, 186);      // a card that may not be played now
 inline constexpr Color kRowBand{0.20f, 0.30f, 0.42f, 0.92f};    // a list row's band over a light panel
+inline constexpr Color kBlack{0, 0, 0, 1};
+inline constexpr Color kInkSoft = Rgb(46, 41, 36);             // body text on light panels
+inline constexpr Color kModalDim{0, 0, 0, 0.6f};               // behind the platform's dialogs and cards
+inline constexpr Color kToastPill{0.08f, 0.08f, 0.1f, 0.88f};  // the toast's dark pill
+inline constexpr Color kStarOn = Rgb(250, 184, 31);            // a chosen star of a rating
+inline constexpr Color kStarOff = Rgb(179, 168, 153);          // a star not chosen
+inline constexpr Color kBusyGlow{1, 0.85f, 0.45f, 0.25f};      // the busy overlay's halo
+inline constexpr Color kBusySpinner{1, 0.9f, 0.6f, 1};         // and its spinner
 
 // The six variants' button colours (tints over the grey button), in Varient order.
 inline constexpr Color kVariantTints[6] = {

@@ -203,7 +203,7 @@ TEST_F(GameServicesTest, TheNameIsAskedOnceAndRemembered) {
     EXPECT_EQ(services().DisplayName(), "Zed Q -7");
 
     // Another run over the same cloud folder signs in without asking.
-    LocalGameServices again(engine, fakes.settings, *fakes.folders, engine.PersistentLayer());
+    LocalGameServices again(engine, fakes.settings, *fakes.folders, *fakes.gameServicesScreens);
     again.Activate(true);
     bool result = false;
     again.Authenticate([&](bool ok) { result = ok; });

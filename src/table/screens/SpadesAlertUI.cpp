@@ -7,10 +7,10 @@
 #include "app/engine/Engine.h"
 #include "app/engine/Tween.h"
 #include "app/platform/PrefsStore.h"
-#include "app/platform/Preloader.h"
 #include "core/Helpers.h"
 #include "player/GS.h"
 #include "ui/Kit.h"
+#include "ui/Preloader.h"
 
 namespace spades {
 

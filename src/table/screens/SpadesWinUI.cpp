@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/engine/Tween.h"
-#include "app/platform/Preloader.h"
 #include "core/Config.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
@@ -16,6 +15,7 @@
 #include "table/screens/TableScene.h"
 #include "table/screens/TableSetup.h"
 #include "ui/Kit.h"
+#include "ui/Preloader.h"
 
 namespace spades {
 

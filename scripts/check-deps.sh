@@ -27,5 +27,10 @@ if [ -n "$hits" ]; then echo "screens must not mention the autopilot:"; echo "$h
 # with ".." hides which layer it reaches into.
 hits=$(grep -rnE '#include [<"](\.\./|[^">]*/\.\./)' src tools tests bench fuzz 2>/dev/null)
 if [ -n "$hits" ]; then echo "includes must not climb with \"..\":"; echo "$hits"; bad=1; fi
+# Colours come from the kit's palette (src/ui/Kit.h): no screen mixes its own. The art code
+# (src/app/render) paints with its own, and the engine's nodes keep their neutral defaults.
+colour='Color *\{[^}]*[0-9]|Color +[A-Za-z_][A-Za-z0-9_]* *\{[^}]*[0-9]|Rgb\(|(color|Tint|tint) *= *\{ *[0-9.-]|shadow *= *\{ *true, *\{ *[0-9]'
+hits=$(grep -rnE "$colour" src --include='*.cpp' --include='*.h' 2>/dev/null | grep -vE '^src/(ui|app/render|app/engine)/')
+if [ -n "$hits" ]; then echo "literal colours outside the kit and the art code (name them in the palette):"; echo "$hits"; bad=1; fi
 [ $bad = 0 ] && echo "dependency direction ok"
 exit $bad

@@ -28,7 +28,6 @@ constexpr float kLimitsY = -58, kStepperX = 220;
 constexpr float kVariantsY = -200;
 constexpr Vec2 kVariantSize{138, 72};
 constexpr int kLastIndex = Config::kTableCount - 1;
-constexpr Color kWell{0.16f, 0.24f, 0.36f, 0.95f};
 }  // namespace
 
 PrivateUI::PrivateUI(GS& gs) : Node("PrivateUI"), gs_(gs), prefs_(gs.prefs) {
@@ -107,7 +106,7 @@ void PrivateUI::Build() {
     Image& pill = Panel(panel, "bootPill", "panel/pill", {0, kBootY}, {280, 60}, kPillSlice);
     Picture(pill, "coin", "coin", {-118, 0}, {56, 56});
     betValueTxt = &Label(pill, "betValueTxt", "", {16, 1}, 32, kGold, {.bold = true, .shadow = false});
-    Outlined(*betValueTxt, Color{0.2f, 0.1f, 0, 0.8f}, 2);
+    Outlined(*betValueTxt, kChipOutline, 2);
 
     Slider& slider = panel.Add<Slider>("betSlider");
     slider.size = {kSliderWidth, 26};

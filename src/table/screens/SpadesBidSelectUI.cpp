@@ -121,7 +121,7 @@ Node& SpadesBidSelectUI::BuildBidButton(Node& parent, int value) {
                            value == 0 ? 17 : 24);
     b.sliceBorder = 20;
     // A disabled bid is greyed well past the default dimming so it reads as "not allowed".
-    b.disabledTint = {0.45f, 0.45f, 0.45f, 0.55f};
+    b.disabledTint = kBidDisabled;
     b.onAction = [this, value](const std::string&) { onBidSelectionClick(value); };
     bidButtons[std::size_t(value)] = &b;
     return b;
@@ -390,8 +390,7 @@ Routine SpadesBidSelectUI::RobotBidSelect(int id1, int id2) {
     co_await WaitSecondsRealtime(wait);
     if (!scene_.playUI || Seats().size() != std::size_t(kSeatCount)) co_return;
     // A slow machine: the bid comes a little late rather than a frame stopping for it.
-    if (scene_.distributUI && !scene_.distributUI->ExpertAnswerIn())
-        ++scene_.distributUI->expertNotReady;
+    if (scene_.distributUI && !scene_.distributUI->ExpertAnswerIn()) ++scene_.distributUI->expertNotReady;
     while (scene_.engine.WallClockPaced() && scene_.distributUI && !scene_.distributUI->ExpertAnswerIn()) {
         ++scene_.distributUI->expertFramesLate;
         co_await NextFrame();

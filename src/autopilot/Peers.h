@@ -1,0 +1,42 @@
+#pragma once
+// What the autopilot looks at, reached through the scenes that own it: the table's and the
+// lobby's screens through their scene's slots, the managers through the persistent scene.
+#include "app/engine/Engine.h"
+#include "app/engine/Scene.h"
+#include "lobby/LobbyContext.h"
+#include "player/GS.h"
+#include "table/screens/TableScene.h"
+#include "ui/Preloader.h"
+
+namespace spades::autopilot {
+
+// The table of the scene loaded now; nullptr while another scene is up.
+inline TableScene* CurrentTable(GS& gs) {
+    Scene* scene = gs.engine.Scenes().Current();
+    return scene ? scene->Find<TableScene>() : nullptr;
+}
+
+// The lobby's screen while the lobby is the scene up.
+inline DashboardUI* CurrentDashboard(GS& gs) {
+    LobbyScene* lobby = CurrentLobby(gs);
+    return lobby ? lobby->dashboard : nullptr;
+}
+
+// The scene's busy overlay; nullptr when the scene has none.
+inline Preloader* ScenePreloader(GS& gs) {
+    Scene* scene = gs.engine.Scenes().Current();
+    return scene ? scene->Find<Preloader>() : nullptr;
+}
+
+inline bool PreloaderOn(GS& gs) {
+    Preloader* p = ScenePreloader(gs);
+    return p && p->IsOn();
+}
+
+// A manager that lives for the whole run; nullptr before it is made.
+template <class T>
+T* Persistent(GS& gs) {
+    return gs.engine.Scenes().Persistent().Find<T>();
+}
+
+}  // namespace spades::autopilot

@@ -58,11 +58,6 @@ T* Slot(TableScene* table, T* TableScene::*slot) {
 }
 
 TimerController* Timer(GS& gs) { return autopilot::Persistent<TimerController>(gs); }
-
-LevelManager* Levels(GS& gs) {
-    LevelQuestManagers* m = autopilot::Persistent<LevelQuestManagers>(gs);
-    return m ? &m->levels : nullptr;
-}
 }  // namespace
 
 void Autopilot::Tapper::Tap(Engine& engine, Vec2 at) {
@@ -363,7 +358,7 @@ bool Autopilot::ResultStep() {
         }
         return false;
     }
-    if (Levels(gs_) && Levels(gs_)->isLevelUp) return false;
+    if (RunLevels(gs_) && RunLevels(gs_)->isLevelUp) return false;
     if (result->IsLeaving() || result->_UI->opacity < 1) return false;
     const bool canPlayAgain = gs_.myProfile.myInfo.chip >= gs_._tableInfo.boot_amount;
     tapper_.Tap(engine_, again_ && canPlayAgain ? *result->continueBtn : *result->exitBtn);

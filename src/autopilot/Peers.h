@@ -2,7 +2,7 @@
 // What the autopilot looks at, reached through the scenes that own it: the table's and the
 // lobby's screens through their scene's slots, the managers through the persistent scene.
 #include "app/engine/Engine.h"
-#include "app/engine/Scene.h"
+#include "app/engine/SceneFind.h"
 #include "lobby/LobbyContext.h"
 #include "player/GS.h"
 #include "table/screens/TableScene.h"
@@ -11,10 +11,7 @@
 namespace spades::autopilot {
 
 // The table of the scene loaded now; nullptr while another scene is up.
-inline TableScene* CurrentTable(GS& gs) {
-    Scene* scene = gs.engine.Scenes().Current();
-    return scene ? scene->Find<TableScene>() : nullptr;
-}
+inline TableScene* CurrentTable(GS& gs) { return FindInCurrent<TableScene>(gs.engine.Scenes()); }
 
 // The lobby's screen while the lobby is the scene up.
 inline DashboardUI* CurrentDashboard(GS& gs) {
@@ -23,10 +20,7 @@ inline DashboardUI* CurrentDashboard(GS& gs) {
 }
 
 // The scene's busy overlay; nullptr when the scene has none.
-inline Preloader* ScenePreloader(GS& gs) {
-    Scene* scene = gs.engine.Scenes().Current();
-    return scene ? scene->Find<Preloader>() : nullptr;
-}
+inline Preloader* ScenePreloader(GS& gs) { return FindInCurrent<Preloader>(gs.engine.Scenes()); }
 
 inline bool PreloaderOn(GS& gs) {
     Preloader* p = ScenePreloader(gs);
@@ -36,7 +30,7 @@ inline bool PreloaderOn(GS& gs) {
 // A manager that lives for the whole run; nullptr before it is made.
 template <class T>
 T* Persistent(GS& gs) {
-    return gs.engine.Scenes().Persistent().Find<T>();
+    return FindPersistent<T>(gs.engine.Scenes());
 }
 
 }  // namespace spades::autopilot

@@ -55,7 +55,7 @@ bool RewardSteps::OnTop(const Node* n) const {
 }
 
 bool RewardSteps::VideoAvailable() const {
-    AdsManager* ads = autopilot::Persistent<AdsManager>(gs_);
+    AdsManager* ads = gs_.ads;
     return ads && ads->isRewardAdAvailable();
 }
 

@@ -32,6 +32,7 @@
 
 namespace spades {
 
+class AdsManager;
 class Engine;
 class PrefsStore;
 class DeviceFacts;
@@ -257,6 +258,9 @@ public:
     Node& node() { return *node_; }
     // Every chip of the profile moves through here.
     Wallet wallet{*this};
+    // The ads service of this run, for the screens that offer a video: it sets the slot as
+    // it is made and clears it as it goes.
+    AdsManager* ads = nullptr;
 
     // --- fields
     PlayersData myProfile;

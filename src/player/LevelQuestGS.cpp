@@ -1,6 +1,7 @@
 #include "player/LevelQuestGS.h"
 
 #include "app/engine/Engine.h"
+#include "app/engine/SceneFind.h"
 #include "player/GS.h"
 #include "player/LevelQuestHost.h"
 
@@ -38,6 +39,16 @@ LevelQuestManagers::~LevelQuestManagers() {
 void LevelQuestManagers::Start() {
     quests.Start();
     levels.Start();
+}
+
+LevelManager* RunLevels(GS& gs) {
+    LevelQuestManagers* m = FindPersistent<LevelQuestManagers>(gs.engine.Scenes());
+    return m ? &m->levels : nullptr;
+}
+
+QuestManager* RunQuests(GS& gs) {
+    LevelQuestManagers* m = FindPersistent<LevelQuestManagers>(gs.engine.Scenes());
+    return m ? &m->quests : nullptr;
 }
 
 }  // namespace spades

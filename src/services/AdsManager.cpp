@@ -350,12 +350,14 @@ void SecondaryAdNetwork::EndOfFrame() {
 
 AdsManager::AdsManager(GS& gs) : gs_(gs) {
     Inst = this;
+    gs.ads = this;
     owner_ = &gs.engine.PersistentLayer().Add<Node>("AdsManager");
 }
 
 AdsManager::~AdsManager() {
     if (Node* n = owner_.Get(); n && !n->IsDestroyQueued()) n->Destroy();
     if (Inst == this) Inst = nullptr;
+    if (gs_.ads == this) gs_.ads = nullptr;
 }
 
 void AdsManager::Start() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "rules/Scoring.h"
 #include "rules/TableState.h"
@@ -38,6 +39,8 @@ struct HandRecord {
 //  "plays":[[seat,"card"] in order],"tricks":[13 winners],"scores":[4 score records]}, one line.
 // game and hand count from 1.
 std::string HandRecordLine(Varient variant, int game, int hand, const HandRecord& record);
+// The same line appended to out (no newline), for a writer that gathers many.
+void AppendHandRecordLine(std::string& out, Varient variant, int game, int hand, const HandRecord& record);
 
 // Writes record lines to a stream (a file the program opened), flushed per hand so a
 // crash keeps every hand finished before it.
@@ -45,6 +48,8 @@ class HandRecordWriter {
 public:
     explicit HandRecordWriter(std::ostream& out) : out_(out) {}
     void Write(Varient variant, int game, int hand, const HandRecord& record);
+    // Whole lines built elsewhere (each ending in a newline), written and flushed at once.
+    void WriteLines(std::string_view lines);
     bool Good() const { return bool(out_); }
 
 private:

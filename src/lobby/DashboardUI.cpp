@@ -1,5 +1,7 @@
 #include "lobby/DashboardUI.h"
 
+#include "app/engine/Decoration.h"
+
 #include "lobby/FreeChips.h"
 #include "lobby/ProfileUI.h"
 
@@ -54,6 +56,8 @@ inline constexpr float kIncreaseEndY = -15;
 inline constexpr Vec2 kQuestButton{222, 314};
 inline constexpr Vec2 kFreeChipsButton{146, 316};
 inline constexpr Vec2 kBonusButton{386, 310};
+inline constexpr float kBonusGlowLow = 0.55f;     // the glow's opacity at its dimmest
+inline constexpr double kBonusGlowPeriod = 2.0;  // seconds of one breath
 inline constexpr Vec2 kBonusPill{508, 308};
 inline constexpr Vec2 kRateButton{470, -296};
 inline constexpr Vec2 kMoreGameButton{570, -296};
@@ -248,8 +252,9 @@ void DashboardUI::BuildTimerBox(Node& parent) {
 
     Image& glow = Picture(parent, "glowObj", "glow", kBonusButton, {250, 250}, Color{1.0f, 0.85f, 0.35f, 1});
     glowObj = &glow;
-    glow.EveryFrame([ref = NodeRef<Image>(&glow)](float dt) {
-        if (Image* g = ref.Get()) g->rotation += 40 * dt;
+    // The glow breathes at the decorations' low rate while the bonus waits.
+    StepDecoration(glow, [ref = NodeRef<Image>(&glow)](int64_t k) {
+        if (Image* g = ref.Get()) g->color.a = kBonusGlowLow + (1 - kBonusGlowLow) * PulseAt(k, kBonusGlowPeriod);
     });
     glow.SetActive(false);
 

@@ -1,5 +1,6 @@
 #include "lobby/FreeChips.h"
 
+#include "app/engine/Decoration.h"
 #include "app/engine/Engine.h"
 #include "app/engine/Image.h"
 #include "app/engine/ParticleBurst.h"
@@ -20,6 +21,9 @@ namespace {
 constexpr float kPanelWidth = 640, kPanelHeight = 440;
 constexpr double kSparkleEvery = 0.7;
 constexpr int kSparkles = 5;
+constexpr float kGlowAlpha = 0.5f;  // at its brightest
+constexpr float kGlowLow = 0.5f;    // of that, at its dimmest
+constexpr double kGlowPeriod = 2.4;  // seconds of one breath
 }  // namespace
 
 FreeChips::FreeChips(GS& gs) : Node("FreeChips"), gs_(gs) {
@@ -51,9 +55,9 @@ void FreeChips::Build() {
     Node& panel = bg.Add<Node>("popup");
     panel.size = {kPanelWidth, kPanelHeight};
     popup = &panel;
-    Image& glow = Picture(panel, "glow", "glow", {0, 70}, {540, 540}, Color{1.0f, 0.82f, 0.35f, 0.5f});
-    glow.EveryFrame([ref = NodeRef<Image>(&glow)](float dt) {
-        if (Image* g = ref.Get()) g->rotation += 25 * dt;
+    Image& glow = Picture(panel, "glow", "glow", {0, 70}, {540, 540}, Color{1.0f, 0.82f, 0.35f, kGlowAlpha});
+    StepDecoration(glow, [ref = NodeRef<Image>(&glow)](int64_t k) {
+        if (Image* g = ref.Get()) g->color.a = kGlowAlpha * (kGlowLow + (1 - kGlowLow) * PulseAt(k, kGlowPeriod));
     });
     Panel(panel, "panel", "panel/light", {}, {kPanelWidth, kPanelHeight}).raycastTarget = true;
     Image& ribbon = Picture(panel, "ribbon", "panel/ribbon", {0, kPanelHeight * 0.5f - 6}, {440, 88});
@@ -87,6 +91,8 @@ void FreeChips::Build() {
     particles->speedMax = 180;
     particles->lifetime = 1.4f;
     particles->random = gs_.platform.random;
+    particles->stepEvery = kDecorationStep;
+    particles->decoration = true;
     particles->InvokeRepeating("sparkle", 0.3, kSparkleEvery, [ref = NodeRef<ParticleBurst>(particles)] {
         if (ParticleBurst* p = ref.Get()) p->Emit(kSparkles);
     });

@@ -83,7 +83,20 @@ bool Own(const Node& node, Hasher& h, uint64_t& moving) {
         h.C(text->shadow.color);
         h.V(text->shadow.offset);
     } else if (const auto* burst = dynamic_cast<const ParticleBurst*>(&node)) {
-        if (!burst->Particles().empty()) ++moving;
+        // A burst that steps at a low rate looks the same between its steps.
+        if (burst->stepEvery > 0) {
+            h.S(burst->sprite);
+            h.C(burst->color);
+            h.I(uint64_t(burst->fade));
+            for (const Particle& p : burst->Particles()) {
+                h.V(p.position);
+                h.F(p.rotation);
+                h.F(p.size);
+                h.F(p.age);
+            }
+        } else if (!burst->Particles().empty()) {
+            ++moving;
+        }
     }
     h.I(node.ChildCount());
     return true;

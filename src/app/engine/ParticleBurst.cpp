@@ -26,7 +26,12 @@ void ParticleBurst::Emit(int count) {
         p.size = static_cast<float>(particleSize * rng.RangeReal(0.75, 1.25));
         particles_.push_back(p);
     }
-    if (!particles_.empty() && !ticker_.IsRunning()) ticker_ = EveryFrame([this](float dt) { Advance(dt); });
+    if (particles_.empty() || ticker_.IsRunning()) return;
+    if (stepEvery > 0) {
+        ticker_ = InvokeRepeating({}, stepEvery, stepEvery, [this] { Advance(float(stepEvery)); });
+    } else {
+        ticker_ = EveryFrame([this](float dt) { Advance(dt); });
+    }
 }
 
 void ParticleBurst::Clear() {

@@ -1,0 +1,23 @@
+#pragma once
+// Looping decorations (a glow breathing, a text pulsing, sparkles) step at a low rate and
+// are marked for the renderer, which then redraws only their rectangle over the rest of
+// the frame: a screen waiting for the user costs next to nothing while they move.
+#include <cstdint>
+#include <functional>
+
+#include "app/engine/Node.h"
+
+namespace spades {
+
+// Seconds between a decoration's steps (game time).
+inline constexpr double kDecorationStep = 1.0 / 12;
+
+// Marks node as a decoration and calls step every kDecorationStep with the number of
+// steps so far (1, 2, ...), for as long as the node lives.
+TaskHandle StepDecoration(Node& node, std::function<void(int64_t step)> step);
+
+// 0 up to 1 and back over period seconds (eased in and out) at step k. The values repeat
+// exactly every period, so the renderer's copies of each step are drawn again.
+float PulseAt(int64_t step, double period);
+
+}  // namespace spades

@@ -3,12 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/engine/Engine.h"
+
 namespace spades {
 
 TaskHandle StepDecoration(Node& node, std::function<void(int64_t)> step) {
     node.decoration = true;
-    return node.InvokeRepeating({}, kDecorationStep, kDecorationStep,
+    return node.InvokeRepeating({}, ToNextDecorationStep(), kDecorationStep,
                                 [step = std::move(step), count = int64_t(0)]() mutable { step(++count); });
+}
+
+double ToNextDecorationStep() {
+    const Engine* engine = Engine::Current();
+    if (!engine) return kDecorationStep;
+    const Micros step = SecondsToMicros(kDecorationStep);
+    const Micros now = engine->GameClock().Now();
+    return MicrosToSeconds(step - now % step);
 }
 
 float PulseAt(int64_t step, double period) {

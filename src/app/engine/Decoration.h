@@ -16,6 +16,10 @@ inline constexpr double kDecorationStep = 1.0 / 12;
 // steps so far (1, 2, ...), for as long as the node lives.
 TaskHandle StepDecoration(Node& node, std::function<void(int64_t step)> step);
 
+// Seconds from now to the next step of the decorations' common grid (game time): every
+// decoration steps on it, so a screen with several wakes once per step, not once for each.
+double ToNextDecorationStep();
+
 // 0 up to 1 and back over period seconds (eased in and out) at step k. The values repeat
 // exactly every period, so the renderer's copies of each step are drawn again.
 float PulseAt(int64_t step, double period);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/engine/Decoration.h"
 #include "core/Random.h"
 
 namespace spades {
@@ -28,7 +29,9 @@ void ParticleBurst::Emit(int count) {
     }
     if (particles_.empty() || ticker_.IsRunning()) return;
     if (stepEvery > 0) {
-        ticker_ = InvokeRepeating({}, stepEvery, stepEvery, [this] { Advance(float(stepEvery)); });
+        // On the decorations' grid when stepping at their rate, so they wake together.
+        const double first = stepEvery == kDecorationStep ? ToNextDecorationStep() : stepEvery;
+        ticker_ = InvokeRepeating({}, first, stepEvery, [this] { Advance(float(stepEvery)); });
     } else {
         ticker_ = EveryFrame([this](float dt) { Advance(dt); });
     }

@@ -41,16 +41,65 @@ void NodeRenderer::Draw(const Node& root) {
     clips_.clear();
     ++frame_;
     SDL_RenderSetClipRect(renderer_, nullptr);
-    PlanFrozenPart(root);
-    DrawNode(root, 1.0f);
-    if (skipping_ || (coverMode_ == CoverMode::Compose && target_ == coverTexture_)) {
-        // The frozen part's end was never reached (it cannot be, as the walk follows the
-        // drawing): show what there is and start afresh.
-        if (target_ == coverTexture_) FinishCover();
-        skipping_ = false;
-        frozenNode_ = nullptr;
+    // Kept at canvas resolution: in a scaled window texts would lose their sharpness.
+    const bool keep = keepStill_ && software_ && textScale_ == 1.0f && SDL_RenderTargetSupported(renderer_);
+    if (keep && !frameTexture_)
+        frameTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                          int(kCanvasWidth), int(kCanvasHeight));
+    screen_ = keep ? frameTexture_ : nullptr;
+    if (!screen_) frameValid_ = false;
+    SetTarget(screen_);
+    lastDrewDirectDecorations_.swap(drewDirectDecorations_);
+    drewDirectDecorations_.clear();
+    const bool planned = PlanFrozenPart(root, dirty_);
+    drewDirect_ = false;
+    if (planned) {
+        stats_.partial = true;
+        for (const SDL_Rect& r : dirty_) {
+            stats_.redrawnPixels += r.w * r.h;
+            clips_.assign(1, {r.x, r.y, r.w, r.h});
+            SDL_RenderSetClipRect(renderer_, &r);
+            // Cleared as a whole frame is, so what shows through the rectangle is the same.
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderFillRect(renderer_, &r);
+            DrawNode(root, 1.0f);
+        }
+        clips_.clear();
+    } else {
+        if (screen_) {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+            if (coverMode_ == CoverMode::Reuse) CopyCover();
+        }
+        DrawNode(root, 1.0f);
+        if (skipping_ || (coverMode_ == CoverMode::Compose && target_ == coverTexture_)) {
+            // The frozen part's end was never reached (it cannot be, as the walk follows the
+            // drawing): show what there is and start afresh.
+            if (target_ == coverTexture_) FinishCover();
+            skipping_ = false;
+            frozenNode_ = nullptr;
+        }
+    }
+    if (screen_) {
+        SetTarget(nullptr);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetTextureBlendMode(frameTexture_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureAlphaMod(frameTexture_, 255);
+        const SDL_Rect all{0, 0, int(kCanvasWidth), int(kCanvasHeight)};
+        ++stats_.quads;
+        SDL_RenderCopy(renderer_, frameTexture_, nullptr, &all);
+        // Whoever reads the frame's pixels next reads them straight from the surface.
+        SDL_RenderFlush(renderer_);
+        frameValid_ = true;
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+    if (stats_.partial && stats_.redrawnPixels == 0) {
+        // Nothing was drawn: the caches do not age, so a screen at rest keeps its copies.
+        --frame_;
+        return;
+    }
     texts_.EndFrame();
     copies_.EndFrame();
     for (auto it = sliced_.begin(); it != sliced_.end();) {
@@ -87,35 +136,139 @@ void NodeRenderer::SetTarget(SDL_Texture* texture) {
     }
 }
 
-void NodeRenderer::WalkOrder(const Node& node, float alpha, bool eligible, uint64_t& look) {
+void NodeRenderer::WalkOrder(const Node& node, float alpha, bool eligible, uint64_t& look, uint64_t* still) {
     // The same visits as DrawNode, in the same order.
     if (!node.IsActive() || node.scale.x == 0 || node.scale.y == 0 || node.IsDestroyQueued()) return;
     alpha *= node.opacity;
     if (alpha <= 0.002f) return;
-    look = NodeLook(node, look);
-    if (const auto* image = dynamic_cast<const Image*>(&node))
-        look = look * 0x100000001b3ull ^
-               sprites_.Get(image->sprite.empty() ? std::string_view("solid") : std::string_view(image->sprite)).id;
+    // A decoration's subtree has its own look, apart from the still part's.
+    if (node.decoration && still) {
+        decorations_.push_back({&node, 0xcbf29ce484222325ull});
+        *still = *still * 0x100000001b3ull ^ reinterpret_cast<uintptr_t>(&node);
+        WalkOrder(node, alpha / std::max(node.opacity, 1e-6f), false, look, nullptr);
+        return;
+    }
+    const auto mix = [&](uint64_t& h) {
+        h = NodeLook(node, h);
+        if (const auto* image = dynamic_cast<const Image*>(&node))
+            h = h * 0x100000001b3ull ^
+                sprites_.Get(image->sprite.empty() ? std::string_view("solid") : std::string_view(image->sprite)).id;
+    };
+    mix(look);
+    mix(still ? *still : decorations_.back().look);
     const bool backdrop = dynamic_cast<const Backdrop*>(&node) != nullptr;
-    if (backdrop) look = look * 0x100000001b3ull ^ LookSignature(node);
+    if (backdrop) {
+        const uint64_t layer = LookSignature(node);
+        look = look * 0x100000001b3ull ^ layer;
+        uint64_t& h = still ? *still : decorations_.back().look;
+        h = h * 0x100000001b3ull ^ layer;
+    }
     order_.push_back({&node, look, eligible && !backdrop});
     if (backdrop) return;
     // Under a clip a node may not be visited at all (an empty clip): never a stop there.
     const bool inner = eligible && !node.clipChildren;
-    for (const auto& child : node.Children()) WalkOrder(*child, alpha, inner, look);
+    for (const auto& child : node.Children()) WalkOrder(*child, alpha, inner, look, still);
 }
 
-void NodeRenderer::PlanFrozenPart(const Node& root) {
+void NodeRenderer::Measure(const Rect& own, const Affine& m) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (Vec2 corner : {Vec2{own.x, own.y}, Vec2{own.x + own.w, own.y}, Vec2{own.x, own.y + own.h},
+                        Vec2{own.x + own.w, own.y + own.h}}) {
+        const Vec2 s = CanvasToLogical(m.Apply(corner));
+        x0 = std::min(x0, s.x);
+        y0 = std::min(y0, s.y);
+        x1 = std::max(x1, s.x);
+        y1 = std::max(y1, s.y);
+    }
+    // Soft edges and the rounding of the copies' places reach a pixel or two further.
+    constexpr int kPad = 3;
+    SDL_Rect r{int(std::floor(x0)) - kPad, int(std::floor(y0)) - kPad, 0, 0};
+    r.w = int(std::ceil(x1)) + kPad - r.x;
+    r.h = int(std::ceil(y1)) + kPad - r.y;
+    if (r.w <= 0 || r.h <= 0) return;
+    if (measured_.w <= 0 || measured_.h <= 0) {
+        measured_ = r;
+    } else {
+        SDL_UnionRect(&measured_, &r, &measured_);
+    }
+}
+
+SDL_Rect NodeRenderer::MeasureDecoration(const Node& node) {
+    measuring_ = true;
+    measured_ = {0, 0, 0, 0};
+    const bool wasSkipping = skipping_;
+    skipping_ = false;
+    DrawNode(node, 1.0f);
+    skipping_ = wasSkipping;
+    measuring_ = false;
+    const SDL_Rect canvas{0, 0, int(kCanvasWidth), int(kCanvasHeight)};
+    SDL_Rect out{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&measured_, &canvas, &out)) out = {0, 0, 0, 0};
+    return out;
+}
+
+bool NodeRenderer::PlanPartial(std::vector<SDL_Rect>& dirty) {
+    // Redrawn in part only while the rest of the frame is the one kept: the same nodes in
+    // the same order, each looking as it did.
+    bool same = frameValid_ && !drewDirect_ && stillLook_ == lastStillLook_ && order_.size() == lastOrder_.size() &&
+                decorations_.size() == lastDecorations_.size();
+    for (size_t i = 0; same && i < order_.size(); ++i) same = order_[i].node == lastOrder_[i].node;
+    for (size_t i = 0; same && i < decorations_.size(); ++i) same = decorations_[i].node == lastDecorations_[i].node;
+    dirty.clear();
+    const auto add = [&dirty](SDL_Rect r) {
+        if (r.w <= 0 || r.h <= 0) return;
+        // Rectangles that meet are drawn as one; the rest each in its own pass.
+        for (size_t j = 0; j < dirty.size();) {
+            if (SDL_HasIntersection(&dirty[j], &r)) {
+                SDL_UnionRect(&dirty[j], &r, &r);
+                dirty.erase(dirty.begin() + std::ptrdiff_t(j));
+                j = 0;
+            } else {
+                ++j;
+            }
+        }
+        dirty.push_back(r);
+    };
+    for (size_t i = 0; i < decorations_.size(); ++i) {
+        DecorationSeen& d = decorations_[i];
+        const bool direct = std::find(lastDrewDirectDecorations_.begin(), lastDrewDirectDecorations_.end(), d.node) !=
+                            lastDrewDirectDecorations_.end();
+        if (same && d.look == lastDecorations_[i].look && !direct) {
+            d.bounds = lastDecorations_[i].bounds;
+            continue;
+        }
+        d.bounds = MeasureDecoration(*d.node);
+        if (!same) continue;
+        add(lastDecorations_[i].bounds);
+        add(d.bounds);
+    }
+    // Past half the canvas a whole frame (its still part kept) costs about as much.
+    constexpr int64_t kMostPartial = int64_t(kCanvasWidth) * int64_t(kCanvasHeight) / 2;
+    int64_t area = 0;
+    for (const SDL_Rect& r : dirty) area += int64_t(r.w) * r.h;
+    return same && area <= kMostPartial;
+}
+
+bool NodeRenderer::PlanFrozenPart(const Node& root, std::vector<SDL_Rect>& dirty) {
     coverMode_ = CoverMode::None;
     cover_ = nullptr;
     order_.clear();
-    // Kept at canvas resolution: in a scaled window texts would lose their sharpness.
-    if (!keepStill_ || !software_ || textScale_ != 1.0f || !SDL_RenderTargetSupported(renderer_)) {
+    decorations_.clear();
+    if (!screen_) {
         lastOrder_.clear();
-        return;
+        lastDecorations_.clear();
+        return false;
     }
     uint64_t look = 0xcbf29ce484222325ull;
-    WalkOrder(root, 1.0f, true, look);
+    stillLook_ = 0xcbf29ce484222325ull;
+    WalkOrder(root, 1.0f, true, look, &stillLook_);
+    const bool partial = PlanPartial(dirty);
+    lastDecorations_.swap(decorations_);
+    lastStillLook_ = stillLook_;
+    if (partial) {
+        lastOrder_.swap(order_);
+        return true;
+    }
     if (coverTexture_ && frozenNode_) {
         for (const Visited& v : order_)
             if (v.node == frozenNode_) {
@@ -144,41 +297,49 @@ void NodeRenderer::PlanFrozenPart(const Node& root) {
         }
     }
     lastOrder_.swap(order_);
-    if (coverMode_ == CoverMode::None) return;
+    if (coverMode_ == CoverMode::None) return false;
     cover_ = frozenNode_;
     coverAncestors_.clear();
     for (const Node* n = cover_->Parent(); n; n = n->Parent()) coverAncestors_.push_back(n);
     if (coverMode_ == CoverMode::Reuse) {
-        SDL_SetTextureBlendMode(coverTexture_, SDL_BLENDMODE_NONE);
-        SDL_SetTextureAlphaMod(coverTexture_, 255);
-        const SDL_Rect dst{0, 0, int(kCanvasWidth), int(kCanvasHeight)};
-        ++stats_.quads;
         stats_.coverReused = true;
-        SDL_RenderCopy(renderer_, coverTexture_, nullptr, &dst);
-        skipping_ = true;
+        skipping_ = true;  // the cover is copied once the frame is cleared
     } else {
         SetTarget(coverTexture_);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
     }
+    return false;
 }
 
-void NodeRenderer::FinishCover() {
-    // Everything under the cover, and the cover, are in its picture: show it and go on.
-    SetTarget(nullptr);
-    SDL_RenderSetClipRect(renderer_, nullptr);
+void NodeRenderer::CopyCover() {
     SDL_SetTextureBlendMode(coverTexture_, SDL_BLENDMODE_NONE);
     SDL_SetTextureAlphaMod(coverTexture_, 255);
     const SDL_Rect dst{0, 0, int(kCanvasWidth), int(kCanvasHeight)};
     ++stats_.quads;
     SDL_RenderCopy(renderer_, coverTexture_, nullptr, &dst);
-    SetTarget(nullptr);  // the clip again
+}
+
+void NodeRenderer::FinishCover() {
+    // Everything under the cover, and the cover, are in its picture: show it and go on.
+    SetTarget(screen_);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    CopyCover();
+    SetTarget(screen_);  // the clip again
 }
 
 void NodeRenderer::ClearCopies() {
     if (coverTexture_) SDL_DestroyTexture(coverTexture_);
     coverTexture_ = nullptr;
+    if (frameTexture_) SDL_DestroyTexture(frameTexture_);
+    frameTexture_ = nullptr;
+    screen_ = nullptr;
+    frameValid_ = false;
+    frozenNode_ = nullptr;
     copies_.Clear();
     for (auto& [key, e] : sliced_)
         if (e.texture) SDL_DestroyTexture(e.texture);
@@ -195,7 +356,22 @@ void NodeRenderer::DrawNode(const Node& node, float alpha) {
     alpha *= node.opacity;
     if (alpha <= 0.002f) return;
     const Affine m = node.DrawMatrix();
-    ++stats_.nodes;
+    if (!measuring_) ++stats_.nodes;
+    struct Within {
+        bool& flag;
+        bool was;
+        ~Within() { flag = was; }
+    } within{inDecoration_, inDecoration_};
+    if (node.decoration && !inDecoration_ && !measuring_) {
+        // A decoration's own subtree: note whether it drew anything without a copy.
+        inDecoration_ = true;
+        decorationDirect_ = false;
+        DrawNode(node, alpha / std::max(node.opacity, 1e-6f));
+        inDecoration_ = false;
+        if (decorationDirect_) drewDirectDecorations_.push_back(&node);
+        return;
+    }
+    inDecoration_ = inDecoration_ || node.decoration;
     if (skipping_) {
         // Drawn before the cover: its picture already holds it.
         if (&node == cover_) {
@@ -207,6 +383,10 @@ void NodeRenderer::DrawNode(const Node& node, float alpha) {
         return;
     }
     if (!composing_ && dynamic_cast<const Backdrop*>(&node)) {
+        if (measuring_) {
+            Measure(Rect{-kCanvasWidth, -kCanvasHeight, 2 * kCanvasWidth, 2 * kCanvasHeight}, Affine());
+            return;
+        }
         DrawBackdrop(node, m, alpha);
         return;
     }
@@ -223,7 +403,7 @@ void NodeRenderer::DrawNode(const Node& node, float alpha) {
 
 void NodeRenderer::DrawChildren(const Node& node, const Affine& m, float alpha) {
     if (node.ChildCount() == 0) return;
-    const bool clip = node.clipChildren;
+    const bool clip = node.clipChildren && !measuring_;
     if (clip && !PushClip(node.LocalRect(), m)) {
         PopClip();
         return;
@@ -293,6 +473,10 @@ SDL_Texture* NodeRenderer::PlainColour(uint32_t rgb) {
 bool NodeRenderer::FillPlain(const Rect& own, const Affine& m, Tint tint) {
     if (!AxisAligned(m)) return false;
     if (tint.a == 0) return true;
+    if (measuring_) {
+        Measure(own, m);
+        return true;
+    }
     // The same edge snapping as a picture's, so a plain rectangle lands where its image would.
     const Vec2 lo = CanvasToLogical(m.Apply({own.x, own.y + own.h}));
     const Vec2 hi = CanvasToLogical(m.Apply({own.x + own.w, own.y}));
@@ -322,6 +506,10 @@ bool NodeRenderer::FillPlain(const Rect& own, const Affine& m, Tint tint) {
 void NodeRenderer::Quad(SDL_Texture* texture, const SDL_Rect* src, const Rect& own, const Affine& m, Tint tint,
                         bool opaque, SDL_Surface* pixels, uint64_t id) {
     if (!texture || tint.a == 0) return;
+    if (measuring_) {
+        Measure(own, m);
+        return;
+    }
     const Vec2 ax = m.ApplyVector({1, 0}), ay = m.ApplyVector({0, 1});
     const float w = own.w * Length(ax), h = own.h * Length(ay);
     if (w < 0.01f || h < 0.01f) return;
@@ -351,7 +539,7 @@ void NodeRenderer::Quad(SDL_Texture* texture, const SDL_Rect* src, const Rect& o
         job.g = tint.g;
         job.b = tint.b;
         job.a = tint.a;
-        if (const TransformCache::Copy* copy = copies_.Get(id, pixels, job)) {
+        if (const TransformCache::Copy* copy = copies_.Get(id, pixels, job, inDecoration_)) {
             const Vec2 c = CanvasToLogical(m.Apply(own.Centre()));
             const SDL_Rect dst{int(std::lround(c.x - copy->width / 2.0f)), int(std::lround(c.y - copy->height / 2.0f)),
                                copy->width, copy->height};
@@ -359,6 +547,11 @@ void NodeRenderer::Quad(SDL_Texture* texture, const SDL_Rect* src, const Rect& o
             ++stats_.cachedCopies;
             SDL_RenderCopy(renderer_, copy->texture, nullptr, &dst);
             return;
+        }
+        if (inDecoration_) {
+            decorationDirect_ = true;
+        } else {
+            drewDirect_ = true;
         }
     }
     SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
@@ -461,6 +654,10 @@ void NodeRenderer::DrawImage(const Image& image, const Affine& m, float alpha) {
 }
 
 void NodeRenderer::DrawSliced(const Sprite& sprite, const Image& image, const Rect& rect, const Affine& m, Tint tint) {
+    if (measuring_) {
+        Measure(rect, m);
+        return;
+    }
     SpriteSlice s = sprite.slice;
     if (!s.Any()) {
         const int b = int(std::lround(image.sliceBorder));
@@ -526,6 +723,7 @@ void NodeRenderer::DrawSliced(const Sprite& sprite, const Image& image, const Re
             SDL_RenderCopy(renderer_, copy, nullptr, &dst);
             return;
         }
+        if (!inDecoration_) drewDirect_ = true;
     }
     SDL_SetTextureColorMod(sprite.texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(sprite.texture, tint.a);
@@ -579,6 +777,10 @@ SDL_Texture* NodeRenderer::SlicedCopy(const SlicedKey& key, const Sprite& sprite
 
 void NodeRenderer::DrawRadial(const Sprite& sprite, const Image& image, const Rect& rect, const Affine& m, Tint tint) {
     if (!sprite.texture || rect.w <= 0 || rect.h <= 0) return;
+    if (measuring_) {
+        Measure(rect, m);
+        return;
+    }
     const float amount = std::clamp(image.fillAmount, 0.0f, 1.0f);
     const Vec2 c = rect.Centre();
     const float hw = rect.w / 2, hh = rect.h / 2;

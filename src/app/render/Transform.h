@@ -45,7 +45,9 @@ public:
     // previous frame too (a still card), so moving ones never fill the cache. Null:
     // draw directly this frame.
     // sourceId names the source picture for good (a texture address can be reused).
-    const Copy* Get(uint64_t sourceId, SDL_Surface* source, const TransformJob& job);
+    // recurring: also made when asked for again within kKeepFrames (a decoration's
+    // pulse comes back to the same steps).
+    const Copy* Get(uint64_t sourceId, SDL_Surface* source, const TransformJob& job, bool recurring = false);
     void EndFrame();
     void Clear();
     size_t Size() const;

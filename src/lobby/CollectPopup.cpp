@@ -19,6 +19,7 @@ constexpr float kPanelWidth = 620, kPanelHeight = 400;
 constexpr float kGlowAlpha = 0.55f;  // at its brightest
 constexpr float kGlowLow = 0.5f;     // of that, at its dimmest
 constexpr double kGlowPeriod = 2.4;  // seconds of one breath
+constexpr int kGlowEvery = 3;        // decoration steps per step of the breath
 constexpr int kUnpromptedVideoDrawMax = 99, kUnpromptedVideoBelow = 10;
 }  // namespace
 
@@ -53,9 +54,14 @@ void CollectPopup::Build() {
     panel.size = {kPanelWidth, kPanelHeight};
     popup = &panel;
     Image& glow = Picture(panel, "glow", "glow", {0, 120}, {520, 520}, Color{1.0f, 0.82f, 0.35f, kGlowAlpha});
-    StepDecoration(glow, [ref = NodeRef<Image>(&glow)](int64_t k) {
-        if (Image* g = ref.Get()) g->color.a = kGlowAlpha * (kGlowLow + (1 - kGlowLow) * PulseAt(k, kGlowPeriod));
-    });
+    // Most of it lies behind the panel: a slow breath, stepped less often than the rest.
+    StepDecoration(
+        glow,
+        [ref = NodeRef<Image>(&glow)](int64_t k) {
+            if (Image* g = ref.Get())
+                g->color.a = kGlowAlpha * (kGlowLow + (1 - kGlowLow) * PulseAt(k, kGlowPeriod, kGlowEvery));
+        },
+        kGlowEvery);
     Image& back = Panel(panel, "panel", "panel/light", {}, {kPanelWidth, kPanelHeight});
     back.raycastTarget = true;
     Image& ribbon = Picture(panel, "ribbon", "panel/ribbon", {0, kPanelHeight * 0.5f - 6}, {440, 88});

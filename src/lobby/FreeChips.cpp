@@ -24,6 +24,7 @@ constexpr int kSparkles = 5;
 constexpr float kGlowAlpha = 0.5f;  // at its brightest
 constexpr float kGlowLow = 0.5f;    // of that, at its dimmest
 constexpr double kGlowPeriod = 2.4;  // seconds of one breath
+constexpr int kGlowEvery = 3;        // decoration steps per step of the breath
 }  // namespace
 
 FreeChips::FreeChips(GS& gs) : Node("FreeChips"), gs_(gs) {
@@ -56,9 +57,14 @@ void FreeChips::Build() {
     panel.size = {kPanelWidth, kPanelHeight};
     popup = &panel;
     Image& glow = Picture(panel, "glow", "glow", {0, 70}, {540, 540}, Color{1.0f, 0.82f, 0.35f, kGlowAlpha});
-    StepDecoration(glow, [ref = NodeRef<Image>(&glow)](int64_t k) {
-        if (Image* g = ref.Get()) g->color.a = kGlowAlpha * (kGlowLow + (1 - kGlowLow) * PulseAt(k, kGlowPeriod));
-    });
+    // Most of it lies behind the panel: a slow breath, stepped less often than the rest.
+    StepDecoration(
+        glow,
+        [ref = NodeRef<Image>(&glow)](int64_t k) {
+            if (Image* g = ref.Get())
+                g->color.a = kGlowAlpha * (kGlowLow + (1 - kGlowLow) * PulseAt(k, kGlowPeriod, kGlowEvery));
+        },
+        kGlowEvery);
     Panel(panel, "panel", "panel/light", {}, {kPanelWidth, kPanelHeight}).raycastTarget = true;
     Image& ribbon = Picture(panel, "ribbon", "panel/ribbon", {0, kPanelHeight * 0.5f - 6}, {440, 88});
     ribbon.sliced = true;

@@ -51,6 +51,7 @@ struct Walk {
     uint64_t moving = 0;
     const Node* stop = nullptr;
     bool stopped = false;
+    bool skipDecorations = false;
 };
 
 // The node's own fields; false when it is not shown (nothing of it or under it is drawn).
@@ -103,6 +104,11 @@ bool Own(const Node& node, Hasher& h, uint64_t& moving) {
 }
 
 void Visit(const Node& node, Walk& w) {
+    if (w.skipDecorations && node.decoration) {
+        // Its presence counts, not what it shows.
+        if (node.IsActive() && !node.IsDestroyQueued()) w.h.I(reinterpret_cast<uintptr_t>(&node));
+        return;
+    }
     if (!Own(node, w.h, w.moving)) return;
     if (&node == w.stop) {
         w.stopped = true;
@@ -126,6 +132,13 @@ uint64_t Finish(Walk& w) {
 
 uint64_t LookSignature(const Node& root) {
     Walk w;
+    Visit(root, w);
+    return Finish(w);
+}
+
+uint64_t StillLookSignature(const Node& root) {
+    Walk w;
+    w.skipDecorations = true;
     Visit(root, w);
     return Finish(w);
 }

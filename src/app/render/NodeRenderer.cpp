@@ -56,6 +56,7 @@ void NodeRenderer::Draw(const Node& root) {
     if (planned) {
         stats_.partial = true;
         for (const SDL_Rect& r : dirty_) {
+            copies_.MakeNew(&r == &dirty_.front());
             stats_.redrawnPixels += r.w * r.h;
             clips_.assign(1, {r.x, r.y, r.w, r.h});
             SDL_RenderSetClipRect(renderer_, &r);
@@ -63,8 +64,14 @@ void NodeRenderer::Draw(const Node& root) {
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
             SDL_RenderFillRect(renderer_, &r);
+            if (coverMode_ == CoverMode::Reuse) {
+                CopyCover();
+                skipping_ = true;
+            }
             DrawNode(root, 1.0f);
+            skipping_ = false;
         }
+        copies_.MakeNew(true);
         clips_.clear();
     } else {
         if (screen_) {
@@ -143,7 +150,7 @@ void NodeRenderer::WalkOrder(const Node& node, float alpha, bool eligible, uint6
     if (alpha <= 0.002f) return;
     // A decoration's subtree has its own look, apart from the still part's.
     if (node.decoration && still) {
-        decorations_.push_back({&node, 0xcbf29ce484222325ull});
+        decorations_.push_back({&node, 0xcbf29ce484222325ull, {}});
         *still = *still * 0x100000001b3ull ^ reinterpret_cast<uintptr_t>(&node);
         WalkOrder(node, alpha / std::max(node.opacity, 1e-6f), false, look, nullptr);
         return;
@@ -186,24 +193,31 @@ void NodeRenderer::Measure(const Rect& own, const Affine& m) {
     r.w = int(std::ceil(x1)) + kPad - r.x;
     r.h = int(std::ceil(y1)) + kPad - r.y;
     if (r.w <= 0 || r.h <= 0) return;
-    if (measured_.w <= 0 || measured_.h <= 0) {
+    if (measureEach_) {
+        measuredEach_.push_back(r);
+    } else if (measured_.w <= 0 || measured_.h <= 0) {
         measured_ = r;
     } else {
         SDL_UnionRect(&measured_, &r, &measured_);
     }
 }
 
-SDL_Rect NodeRenderer::MeasureDecoration(const Node& node) {
+std::vector<SDL_Rect> NodeRenderer::MeasureDecoration(const Node& node) {
     measuring_ = true;
     measured_ = {0, 0, 0, 0};
+    measuredEach_.clear();
     const bool wasSkipping = skipping_;
     skipping_ = false;
     DrawNode(node, 1.0f);
     skipping_ = wasSkipping;
     measuring_ = false;
     const SDL_Rect canvas{0, 0, int(kCanvasWidth), int(kCanvasHeight)};
-    SDL_Rect out{0, 0, 0, 0};
-    if (!SDL_IntersectRect(&measured_, &canvas, &out)) out = {0, 0, 0, 0};
+    measuredEach_.push_back(measured_);
+    std::vector<SDL_Rect> out;
+    for (const SDL_Rect& r : measuredEach_) {
+        SDL_Rect in;
+        if (r.w > 0 && r.h > 0 && SDL_IntersectRect(&r, &canvas, &in)) out.push_back(in);
+    }
     return out;
 }
 
@@ -239,8 +253,8 @@ bool NodeRenderer::PlanPartial(std::vector<SDL_Rect>& dirty) {
         }
         d.bounds = MeasureDecoration(*d.node);
         if (!same) continue;
-        add(lastDecorations_[i].bounds);
-        add(d.bounds);
+        for (const SDL_Rect& r : lastDecorations_[i].bounds) add(r);
+        for (const SDL_Rect& r : d.bounds) add(r);
     }
     // Past half the canvas a whole frame (its still part kept) costs about as much.
     constexpr int64_t kMostPartial = int64_t(kCanvasWidth) * int64_t(kCanvasHeight) / 2;
@@ -266,6 +280,19 @@ bool NodeRenderer::PlanFrozenPart(const Node& root, std::vector<SDL_Rect>& dirty
     lastDecorations_.swap(decorations_);
     lastStillLook_ = stillLook_;
     if (partial) {
+        // Under the rectangles the kept still start serves as in a whole frame.
+        if (coverTexture_ && frozenNode_)
+            for (const Visited& v : order_)
+                if (v.node == frozenNode_) {
+                    if (v.eligible && v.look == frozenLook_) coverMode_ = CoverMode::Reuse;
+                    break;
+                }
+        if (coverMode_ == CoverMode::Reuse) {
+            cover_ = frozenNode_;
+            coverAncestors_.clear();
+            for (const Node* n = cover_->Parent(); n; n = n->Parent()) coverAncestors_.push_back(n);
+            stats_.coverReused = true;
+        }
         lastOrder_.swap(order_);
         return true;
     }
@@ -889,6 +916,12 @@ void NodeRenderer::DrawParticles(const ParticleBurst& burst, const Affine& m, fl
     const Sprite& sprite =
         sprites_.Get(burst.sprite.empty() ? std::string_view("solid") : std::string_view(burst.sprite));
     const float aspect = sprite.width > 0 ? float(sprite.height) / float(sprite.width) : 1.0f;
+    struct Each {
+        bool& flag;
+        bool was;
+        ~Each() { flag = was; }
+    } each{measureEach_, measureEach_};
+    measureEach_ = measuring_;
     for (const Particle& p : burst.Particles()) {
         const Tint tint = MakeTint(burst.color, alpha * p.Alpha(burst.fade));
         if (tint.a == 0) continue;

@@ -75,9 +75,10 @@ private:
     void DrawRadial(const Sprite& sprite, const Image& image, const Rect& rect, const Affine& m, Tint tint);
     void DrawText(const Text& text, const Affine& m, float alpha);
     void DrawParticles(const ParticleBurst& burst, const Affine& m, float alpha);
-    // Measuring: the draw calls only widen measured_ by the screen box they would cover.
+    // Measuring: the draw calls only widen measured_ by the screen box they would cover
+    // (a particle adds a box of its own: sparkles far apart are redrawn apart).
     void Measure(const Rect& own, const Affine& m);
-    SDL_Rect MeasureDecoration(const Node& node);
+    std::vector<SDL_Rect> MeasureDecoration(const Node& node);
     // One texture (or part of it) over a rectangle of a node's own space.
     // pixels and id (both optional) let the software path use a cached copy.
     void Quad(SDL_Texture* texture, const SDL_Rect* src, const Rect& own, const Affine& m, Tint tint, bool opaque,
@@ -148,7 +149,7 @@ private:
     struct DecorationSeen {
         const Node* node;
         uint64_t look;  // of its subtree
-        SDL_Rect bounds{0, 0, 0, 0};
+        std::vector<SDL_Rect> bounds;
     };
     std::vector<DecorationSeen> decorations_, lastDecorations_;
     uint64_t stillLook_ = 0, lastStillLook_ = 0;  // everything but the decorations
@@ -161,6 +162,8 @@ private:
     // frame is drawn whole, so the kept frame is what a whole draw shows.
     bool drewDirect_ = false;
     SDL_Rect measured_{0, 0, 0, 0};
+    std::vector<SDL_Rect> measuredEach_;
+    bool measureEach_ = false;
     // Plans a frame where only decorations changed; false when it must be drawn whole.
     bool PlanPartial(std::vector<SDL_Rect>& dirty);
     std::vector<SDL_Rect> dirty_;

@@ -169,6 +169,7 @@ const TransformCache::Copy* TransformCache::Get(uint64_t sourceId, SDL_Surface* 
     const bool seenThisFrame = !fresh && e.lastUsed == frame_;
     e.lastUsed = frame_;
     if (e.copy.texture) return &e.copy;
+    if (!makeNew_) return nullptr;
     if (!stillSincePrevious && !seenThisFrame && (fresh || !recurring)) return nullptr;
     TransformJob exact = job;
     exact.width = key.w / 4.0f;

@@ -50,6 +50,9 @@ public:
     const Copy* Get(uint64_t sourceId, SDL_Surface* source, const TransformJob& job, bool recurring = false);
     void EndFrame();
     void Clear();
+    // Off: only copies already made are given (a frame drawn in several passes draws each
+    // picture the same way in all of them).
+    void MakeNew(bool on) { makeNew_ = on; }
     size_t Size() const;
 
 private:
@@ -70,6 +73,7 @@ private:
     SDL_Renderer* renderer_;
     std::unordered_map<Key, Entry, KeyHash> entries_;
     int64_t frame_ = 0;
+    bool makeNew_ = true;
 };
 
 }  // namespace spades

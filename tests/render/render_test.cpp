@@ -454,7 +454,9 @@ TEST_F(RenderTest, TheKeptStillPartLooksLikeAFullDraw) {
         top.text = std::to_string(i);  // only the end changes
         same("top");
     }
-    EXPECT_TRUE(out.Nodes().LastStats().coverReused);
+    // A small change alone redraws its old and new places.
+    EXPECT_TRUE(out.Nodes().LastStats().partial);
+    EXPECT_LT(out.Nodes().LastStats().redrawnPixels, 1280 * 720 / 10);
     items[3]->position.x += 7;
     same("an early item moved");
     same("still again");
@@ -481,7 +483,8 @@ TEST_F(RenderTest, TheKeptStillPartLooksLikeAFullDraw) {
 
 // A frame where only decorations changed redraws their rectangles alone, and shows what a
 // whole draw shows: a glow breathing under a panel, a text pulsing over it, sparkles
-// stepping, one of them moving out of its old place, and then the rest changing too.
+// stepping, one of them moving out of its old place, a still text changing, and then the
+// whole felt.
 TEST_F(RenderTest, OnlyDecorationsChangedRedrawsTheirRectanglesAsAWholeDrawWould) {
     OffscreenRenderer full;
     full.Nodes().KeepStillPart(false);
@@ -535,6 +538,8 @@ TEST_F(RenderTest, OnlyDecorationsChangedRedrawsTheirRectanglesAsAWholeDrawWould
     spin.position = {500, -250};  // away from where it was: both places are redrawn
     EXPECT_TRUE(same("a decoration moved away").partial);
     label.text = "60,000";
+    EXPECT_TRUE(same("a still text changed: its places alone").partial);
+    felt.sprite = "felt/1";
     EXPECT_FALSE(same("the rest changed").partial);
     EXPECT_TRUE(same("at rest again").partial);
     panel.SetActive(false);

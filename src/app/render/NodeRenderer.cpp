@@ -49,10 +49,9 @@ void NodeRenderer::Draw(const Node& root) {
     screen_ = keep ? frameTexture_ : nullptr;
     if (!screen_) frameValid_ = false;
     SetTarget(screen_);
-    lastDrewDirectDecorations_.swap(drewDirectDecorations_);
-    drewDirectDecorations_.clear();
+    lastDrewDirectNodes_.swap(drewDirectNodes_);
+    drewDirectNodes_.clear();
     const bool planned = PlanFrozenPart(root, dirty_);
-    drewDirect_ = false;
     if (planned) {
         stats_.partial = true;
         for (const SDL_Rect& r : dirty_) {
@@ -64,12 +63,22 @@ void NodeRenderer::Draw(const Node& root) {
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
             SDL_RenderFillRect(renderer_, &r);
+            partialPass_ = true;
             if (coverMode_ == CoverMode::Reuse) {
                 CopyCover();
                 skipping_ = true;
+            } else if (coverMode_ == CoverMode::Compose) {
+                SetTarget(coverTexture_);
+                SDL_RenderFillRect(renderer_, &r);
             }
             DrawNode(root, 1.0f);
+            if (target_ == coverTexture_) {
+                // The cover's end was not reached: its picture cannot be trusted now.
+                FinishCover();
+                frozenNode_ = nullptr;
+            }
             skipping_ = false;
+            partialPass_ = false;
         }
         copies_.MakeNew(true);
         clips_.clear();
@@ -155,22 +164,16 @@ void NodeRenderer::WalkOrder(const Node& node, float alpha, bool eligible, uint6
         WalkOrder(node, alpha / std::max(node.opacity, 1e-6f), false, look, nullptr);
         return;
     }
-    const auto mix = [&](uint64_t& h) {
-        h = NodeLook(node, h);
-        if (const auto* image = dynamic_cast<const Image*>(&node))
-            h = h * 0x100000001b3ull ^
-                sprites_.Get(image->sprite.empty() ? std::string_view("solid") : std::string_view(image->sprite)).id;
-    };
-    mix(look);
-    mix(still ? *still : decorations_.back().look);
+    uint64_t own = NodeLook(node, 0xcbf29ce484222325ull);
+    if (const auto* image = dynamic_cast<const Image*>(&node))
+        own = own * 0x100000001b3ull ^
+              sprites_.Get(image->sprite.empty() ? std::string_view("solid") : std::string_view(image->sprite)).id;
     const bool backdrop = dynamic_cast<const Backdrop*>(&node) != nullptr;
-    if (backdrop) {
-        const uint64_t layer = LookSignature(node);
-        look = look * 0x100000001b3ull ^ layer;
-        uint64_t& h = still ? *still : decorations_.back().look;
-        h = h * 0x100000001b3ull ^ layer;
-    }
-    order_.push_back({&node, look, eligible && !backdrop});
+    if (backdrop) own = own * 0x100000001b3ull ^ LookSignature(node);
+    look = (look ^ own) * 0x100000001b3ull;
+    uint64_t& h = still ? *still : decorations_.back().look;
+    h = (h ^ own) * 0x100000001b3ull;
+    order_.push_back({&node, look, eligible && !backdrop, own, still == nullptr});
     if (backdrop) return;
     // Under a clip a node may not be visited at all (an empty clip): never a stop there.
     const bool inner = eligible && !node.clipChildren;
@@ -202,6 +205,30 @@ void NodeRenderer::Measure(const Rect& own, const Affine& m) {
     }
 }
 
+SDL_Rect NodeRenderer::MeasureOwn(const Node& node) {
+    measuring_ = true;
+    measureOwnOnly_ = true;
+    measured_ = {0, 0, 0, 0};
+    measuredEach_.clear();
+    const bool wasSkipping = skipping_;
+    skipping_ = false;
+    DrawNode(node, 1.0f);
+    skipping_ = wasSkipping;
+    measureOwnOnly_ = false;
+    measuring_ = false;
+    for (const SDL_Rect& r : measuredEach_) {
+        if (measured_.w <= 0 || measured_.h <= 0) {
+            measured_ = r;
+        } else {
+            SDL_UnionRect(&measured_, &r, &measured_);
+        }
+    }
+    const SDL_Rect canvas{0, 0, int(kCanvasWidth), int(kCanvasHeight)};
+    SDL_Rect out{0, 0, 0, 0};
+    if (measured_.w <= 0 || measured_.h <= 0 || !SDL_IntersectRect(&measured_, &canvas, &out)) out = {0, 0, 0, 0};
+    return out;
+}
+
 std::vector<SDL_Rect> NodeRenderer::MeasureDecoration(const Node& node) {
     measuring_ = true;
     measured_ = {0, 0, 0, 0};
@@ -224,8 +251,7 @@ std::vector<SDL_Rect> NodeRenderer::MeasureDecoration(const Node& node) {
 bool NodeRenderer::PlanPartial(std::vector<SDL_Rect>& dirty) {
     // Redrawn in part only while the rest of the frame is the one kept: the same nodes in
     // the same order, each looking as it did.
-    bool same = frameValid_ && !drewDirect_ && stillLook_ == lastStillLook_ && order_.size() == lastOrder_.size() &&
-                decorations_.size() == lastDecorations_.size();
+    bool same = frameValid_ && order_.size() == lastOrder_.size() && decorations_.size() == lastDecorations_.size();
     for (size_t i = 0; same && i < order_.size(); ++i) same = order_[i].node == lastOrder_[i].node;
     for (size_t i = 0; same && i < decorations_.size(); ++i) same = decorations_[i].node == lastDecorations_[i].node;
     dirty.clear();
@@ -245,8 +271,8 @@ bool NodeRenderer::PlanPartial(std::vector<SDL_Rect>& dirty) {
     };
     for (size_t i = 0; i < decorations_.size(); ++i) {
         DecorationSeen& d = decorations_[i];
-        const bool direct = std::find(lastDrewDirectDecorations_.begin(), lastDrewDirectDecorations_.end(), d.node) !=
-                            lastDrewDirectDecorations_.end();
+        const bool direct = std::find(lastDrewDirectNodes_.begin(), lastDrewDirectNodes_.end(), d.node) !=
+                            lastDrewDirectNodes_.end();
         if (same && d.look == lastDecorations_[i].look && !direct) {
             d.bounds = lastDecorations_[i].bounds;
             continue;
@@ -255,6 +281,25 @@ bool NodeRenderer::PlanPartial(std::vector<SDL_Rect>& dirty) {
         if (!same) continue;
         for (const SDL_Rect& r : lastDecorations_[i].bounds) add(r);
         for (const SDL_Rect& r : d.bounds) add(r);
+    }
+    // Still nodes that changed (a timer's text, a counter): their old and new places. A
+    // frame that changed in many places is drawn whole.
+    constexpr int kMostChanged = 12;
+    int changed = 0;
+    for (size_t i = 0; i < order_.size(); ++i) {
+        Visited& v = order_[i];
+        if (v.inDecoration) continue;
+        const bool direct = std::find(lastDrewDirectNodes_.begin(), lastDrewDirectNodes_.end(), v.node) !=
+                            lastDrewDirectNodes_.end();
+        if (same && v.own == lastOrder_[i].own && !direct) {
+            v.bounds = lastOrder_[i].bounds;
+            continue;
+        }
+        v.bounds = MeasureOwn(*v.node);
+        if (!same) continue;
+        if (++changed > kMostChanged) same = false;
+        add(lastOrder_[i].bounds);
+        add(v.bounds);
     }
     // Past half the canvas a whole frame (its still part kept) costs about as much.
     constexpr int64_t kMostPartial = int64_t(kCanvasWidth) * int64_t(kCanvasHeight) / 2;
@@ -280,14 +325,16 @@ bool NodeRenderer::PlanFrozenPart(const Node& root, std::vector<SDL_Rect>& dirty
     lastDecorations_.swap(decorations_);
     lastStillLook_ = stillLook_;
     if (partial) {
-        // Under the rectangles the kept still start serves as in a whole frame.
+        // Under the rectangles the kept still start serves as in a whole frame; where
+        // something in it changed, its picture is brought up to date in the rectangles.
         if (coverTexture_ && frozenNode_)
             for (const Visited& v : order_)
                 if (v.node == frozenNode_) {
-                    if (v.eligible && v.look == frozenLook_) coverMode_ = CoverMode::Reuse;
+                    if (v.eligible) coverMode_ = v.look == frozenLook_ ? CoverMode::Reuse : CoverMode::Compose;
+                    frozenLook_ = v.look;
                     break;
                 }
-        if (coverMode_ == CoverMode::Reuse) {
+        if (coverMode_ != CoverMode::None) {
             cover_ = frozenNode_;
             coverAncestors_.clear();
             for (const Node* n = cover_->Parent(); n; n = n->Parent()) coverAncestors_.push_back(n);
@@ -351,10 +398,16 @@ void NodeRenderer::CopyCover() {
 void NodeRenderer::FinishCover() {
     // Everything under the cover, and the cover, are in its picture: show it and go on.
     SetTarget(screen_);
-    SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    if (partialPass_) {
+        // One rectangle of a partial frame: the clip stays, and only it is replaced.
+        const SDL_Rect all{0, 0, int(kCanvasWidth), int(kCanvasHeight)};
+        SDL_RenderFillRect(renderer_, &all);
+    } else {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderClear(renderer_);
+    }
     CopyCover();
     SetTarget(screen_);  // the clip again
 }
@@ -395,7 +448,7 @@ void NodeRenderer::DrawNode(const Node& node, float alpha) {
         decorationDirect_ = false;
         DrawNode(node, alpha / std::max(node.opacity, 1e-6f));
         inDecoration_ = false;
-        if (decorationDirect_) drewDirectDecorations_.push_back(&node);
+        if (decorationDirect_) drewDirectNodes_.push_back(&node);
         return;
     }
     inDecoration_ = inDecoration_ || node.decoration;
@@ -417,6 +470,7 @@ void NodeRenderer::DrawNode(const Node& node, float alpha) {
         DrawBackdrop(node, m, alpha);
         return;
     }
+    ownDirect_ = false;
     if (const auto* image = dynamic_cast<const Image*>(&node)) {
         DrawImage(*image, m, alpha);
     } else if (const auto* text = dynamic_cast<const Text*>(&node)) {
@@ -424,6 +478,14 @@ void NodeRenderer::DrawNode(const Node& node, float alpha) {
     } else if (const auto* burst = dynamic_cast<const ParticleBurst*>(&node)) {
         DrawParticles(*burst, m, alpha);
     }
+    if (ownDirect_ && !measuring_) {
+        if (inDecoration_) {
+            decorationDirect_ = true;
+        } else {
+            drewDirectNodes_.push_back(&node);
+        }
+    }
+    if (measuring_ && measureOwnOnly_) return;
     if (&node == cover_ && coverMode_ == CoverMode::Compose && target_ == coverTexture_) FinishCover();
     DrawChildren(node, m, alpha);
 }
@@ -575,11 +637,7 @@ void NodeRenderer::Quad(SDL_Texture* texture, const SDL_Rect* src, const Rect& o
             SDL_RenderCopy(renderer_, copy->texture, nullptr, &dst);
             return;
         }
-        if (inDecoration_) {
-            decorationDirect_ = true;
-        } else {
-            drewDirect_ = true;
-        }
+        ownDirect_ = true;
     }
     SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(texture, tint.a);
@@ -750,7 +808,7 @@ void NodeRenderer::DrawSliced(const Sprite& sprite, const Image& image, const Re
             SDL_RenderCopy(renderer_, copy, nullptr, &dst);
             return;
         }
-        if (!inDecoration_) drewDirect_ = true;
+        ownDirect_ = true;
     }
     SDL_SetTextureColorMod(sprite.texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(sprite.texture, tint.a);

@@ -79,6 +79,9 @@ private:
     // (a particle adds a box of its own: sparkles far apart are redrawn apart).
     void Measure(const Rect& own, const Affine& m);
     std::vector<SDL_Rect> MeasureDecoration(const Node& node);
+    SDL_Rect MeasureOwn(const Node& node);
+    bool measureOwnOnly_ = false;
+    bool partialPass_ = false;  // drawing one rectangle of a partial frame
     // One texture (or part of it) over a rectangle of a node's own space.
     // pixels and id (both optional) let the software path use a cached copy.
     void Quad(SDL_Texture* texture, const SDL_Rect* src, const Rect& own, const Affine& m, Tint tint, bool opaque,
@@ -133,6 +136,9 @@ private:
         const Node* node;
         uint64_t look;  // of everything drawn up to and including this node's own part
         bool eligible;  // a place the frozen part may end
+        uint64_t own = 0;            // its own part's look alone
+        bool inDecoration = false;   // under a decoration, which stands for it
+        SDL_Rect bounds{0, 0, 0, 0};  // of its own part on screen (not in decorations)
     };
     static constexpr size_t kFewestFrozen = 8;
     void WalkOrder(const Node& node, float alpha, bool eligible, uint64_t& look, uint64_t* still);
@@ -158,19 +164,18 @@ private:
     bool frameValid_ = false;
     bool measuring_ = false;
     bool inDecoration_ = false;
-    // A still picture drew directly this frame, to come from its copy in the next: that
-    // frame is drawn whole, so the kept frame is what a whole draw shows.
-    bool drewDirect_ = false;
+
     SDL_Rect measured_{0, 0, 0, 0};
     std::vector<SDL_Rect> measuredEach_;
     bool measureEach_ = false;
     // Plans a frame where only decorations changed; false when it must be drawn whole.
     bool PlanPartial(std::vector<SDL_Rect>& dirty);
     std::vector<SDL_Rect> dirty_;
-    // Decorations that drew a picture directly (no copy yet) last frame: drawn again from
-    // the copy in the next, as a whole draw would show them.
-    std::vector<const Node*> drewDirectDecorations_, lastDrewDirectDecorations_;
+    // Nodes (or decorations) that drew a picture directly (no copy yet) last frame: drawn
+    // again from the copy in the next, as a whole draw would show them.
+    std::vector<const Node*> drewDirectNodes_, lastDrewDirectNodes_;
     bool decorationDirect_ = false;
+    bool ownDirect_ = false;
     const Node* cover_ = nullptr;  // the frozen part's last node this frame
     const Node* frozenNode_ = nullptr;
     uint64_t frozenLook_ = 0;

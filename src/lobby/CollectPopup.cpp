@@ -18,8 +18,8 @@ namespace {
 constexpr float kPanelWidth = 620, kPanelHeight = 400;
 constexpr float kGlowAlpha = 0.55f;  // at its brightest
 constexpr float kGlowLow = 0.5f;     // of that, at its dimmest
-constexpr double kGlowPeriod = 2.4;  // seconds of one breath
-constexpr int kGlowEvery = 3;        // decoration steps per step of the breath
+constexpr double kGlowPeriod = 3.0;  // seconds of one breath
+constexpr int kGlowEvery = 6;        // decoration steps per step of the breath
 constexpr int kUnpromptedVideoDrawMax = 99, kUnpromptedVideoBelow = 10;
 }  // namespace
 

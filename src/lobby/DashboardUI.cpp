@@ -252,10 +252,6 @@ void DashboardUI::BuildTimerBox(Node& parent) {
 
     Image& glow = Picture(parent, "glowObj", "glow", kBonusButton, {250, 250}, Color{1.0f, 0.85f, 0.35f, 1});
     glowObj = &glow;
-    // The glow breathes at the decorations' low rate while the bonus waits.
-    StepDecoration(glow, [ref = NodeRef<Image>(&glow)](int64_t k) {
-        if (Image* g = ref.Get()) g->color.a = kBonusGlowLow + (1 - kBonusGlowLow) * PulseAt(k, kBonusGlowPeriod);
-    });
     glow.SetActive(false);
 
     bonusBtn = &parent.Add<Button>("bonusBtn", "button/round", "bonus");
@@ -445,6 +441,12 @@ void DashboardUI::ShowHideCollectBonus(bool show) {
     if (show) {
         EnableParticle();
         glowObj->SetActive(true);
+        // The glow breathes at the decorations' low rate while the bonus waits.
+        glowPulse_ = StepDecoration(*glowObj, [ref = NodeRef<Node>(glowObj)](int64_t k) {
+            if (auto* g = dynamic_cast<Image*>(ref.Get()))
+                g->color.a = LobbyLayout::kBonusGlowLow +
+                             (1 - LobbyLayout::kBonusGlowLow) * PulseAt(k, LobbyLayout::kBonusGlowPeriod);
+        });
         magicBox_->showAnim();
         return;
     }
@@ -468,6 +470,7 @@ void DashboardUI::ChangeStoreChipFade() {
     // The timer starts its next interval itself (HoldForCollect), lobby or not.
     bonusBtn->interactable = false;
     glowObj->SetActive(false);
+    glowPulse_.Cancel();
 }
 
 void DashboardUI::EnableParticle() { bonusBtn->interactable = true; }

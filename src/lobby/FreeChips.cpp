@@ -23,8 +23,8 @@ constexpr double kSparkleEvery = 0.7;
 constexpr int kSparkles = 5;
 constexpr float kGlowAlpha = 0.5f;  // at its brightest
 constexpr float kGlowLow = 0.5f;    // of that, at its dimmest
-constexpr double kGlowPeriod = 2.4;  // seconds of one breath
-constexpr int kGlowEvery = 3;        // decoration steps per step of the breath
+constexpr double kGlowPeriod = 3.0;  // seconds of one breath
+constexpr int kGlowEvery = 6;        // decoration steps per step of the breath
 }  // namespace
 
 FreeChips::FreeChips(GS& gs) : Node("FreeChips"), gs_(gs) {

@@ -47,7 +47,17 @@ void NodeRenderer::Draw(const Node& root) {
         frameTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                           int(kCanvasWidth), int(kCanvasHeight));
     screen_ = keep ? frameTexture_ : nullptr;
-    if (!screen_) frameValid_ = false;
+    if (!screen_) {
+        frameValid_ = false;
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    // The screen still shows the last frame unless its size changed (a new surface).
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    const bool screenKept = frameValid_ && outW == outW_ && outH == outH_;
+    outW_ = outW;
+    outH_ = outH;
     SetTarget(screen_);
     lastDrewDirectNodes_.swap(drewDirectNodes_);
     drewDirectNodes_.clear();
@@ -103,9 +113,19 @@ void NodeRenderer::Draw(const Node& root) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetTextureBlendMode(frameTexture_, SDL_BLENDMODE_NONE);
         SDL_SetTextureAlphaMod(frameTexture_, 255);
-        const SDL_Rect all{0, 0, int(kCanvasWidth), int(kCanvasHeight)};
-        ++stats_.quads;
-        SDL_RenderCopy(renderer_, frameTexture_, nullptr, &all);
+        if (planned && screenKept) {
+            // Only what changed goes to the screen.
+            for (const SDL_Rect& r : dirty_) {
+                ++stats_.quads;
+                SDL_RenderCopy(renderer_, frameTexture_, &r, &r);
+            }
+        } else {
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);  // the letterbox bars too
+            const SDL_Rect all{0, 0, int(kCanvasWidth), int(kCanvasHeight)};
+            ++stats_.quads;
+            SDL_RenderCopy(renderer_, frameTexture_, nullptr, &all);
+        }
         // Whoever reads the frame's pixels next reads them straight from the surface.
         SDL_RenderFlush(renderer_);
         frameValid_ = true;

@@ -162,6 +162,7 @@ private:
     SDL_Texture* frameTexture_ = nullptr;
     SDL_Texture* screen_ = nullptr;  // where a frame is drawn: frameTexture_ or the screen
     bool frameValid_ = false;
+    int outW_ = 0, outH_ = 0;  // the screen's size at the last frame
     bool measuring_ = false;
     bool inDecoration_ = false;
 

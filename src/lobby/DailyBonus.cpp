@@ -13,6 +13,12 @@ int32_t SectorAt(double z) {
     return 0;
 }
 
+bool IsVideoBonus(int32_t amount) {
+    for (int32_t i = 0; i <= kVideoBonusDrawLast; ++i)
+        if (kVideoBonus[size_t(i)] == amount) return true;
+    return false;
+}
+
 int64_t DaysBetween(const LocalDateTime& last, const LocalDateTime& today) {
     return DayNumber(today) - DayNumber(last);
 }

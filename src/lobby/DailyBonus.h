@@ -11,6 +11,10 @@ namespace spades::DailyBonus {
 
 inline constexpr const char* kLaunchDateKey = "LaunchDate";
 inline constexpr const char* kCharacterKey = "character";
+// A spin's drawn sector and an earned video bonus, kept from the wheel's stop until the
+// collect: a restart shows the same result to collect instead of a new spin.
+inline constexpr const char* kDrawnSectorKey = "dailyWheelSector";
+inline constexpr const char* kDrawnVideoBonusKey = "dailyWheelVideoBonus";
 
 // Clockwise from the top, big prizes spread between small ones.
 inline constexpr std::array<int32_t, 12> kPrizes = {1000,  5000, 500,  2500, 10000, 1500,
@@ -37,5 +41,12 @@ int64_t DaysBetween(const LocalDateTime& last, const LocalDateTime& today);
 inline int32_t NextDay(int32_t day) { return day < kStreakDays - 1 ? day + 1 : 0; }
 // A stored position outside 0..6 reads as 0.
 inline int32_t ValidDay(int32_t day) { return day >= 0 && day < kStreakDays ? day : 0; }
+// The position stored by a collect `daysSince` calendar days after the last one: after a
+// missed day the streak starts again at 0 (the reset the screen shows comes with the collect).
+inline int32_t DayAfterCollect(int32_t day, int32_t daysSince) { return daysSince > 1 ? 0 : NextDay(ValidDay(day)); }
+// The rotation that shows `sector` under the pointer: its middle.
+inline float SectorMiddle(int32_t sector) { return float(kSectorDegrees) * (float(sector) + 0.5f); }
+// A stored video bonus is one the table can draw; anything else is not one.
+bool IsVideoBonus(int32_t amount);
 
 }  // namespace spades::DailyBonus

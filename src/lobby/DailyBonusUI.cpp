@@ -96,6 +96,16 @@ SpinWheel::~SpinWheel() {
     if (Inst == this) Inst = nullptr;
 }
 
+void SpinWheel::ShowStopped(int32_t sector) {
+    Tween::CancelAll(*spinCenterTxt);
+    spinCenterTxt->SetScale(1);
+    spinBTN->interactable = false;
+    spun_ = true;
+    prizeImg->rotation = DailyBonus::SectorMiddle(sector);
+    index = DailyBonus::SectorAt(prizeImg->rotation);
+    prizeValue = prize[size_t(index)];
+}
+
 float SpinWheel::Angle() const {
     float a = std::fmod(prizeImg->rotation, 360.0f);
     return a < 0 ? a + 360.0f : a;
@@ -127,6 +137,8 @@ Routine SpinWheel::SpinRoutine(double T, double S) {
     index = DailyBonus::SectorAt(prizeImg->rotation);
     prizeValue = prize[size_t(index)];
     spinning_ = false;
+    // The drawn prize is kept at once: quitting before the collect cannot buy another spin.
+    gs_.wallet.Commit([sector = index](PrefsStore& prefs) { prefs.SetInt(DailyBonus::kDrawnSectorKey, sector); });
     co_await WaitSeconds(DailyTiming::kResultDelay);
     gs_.PlaySFX(SoundClip::kCoins);
     if (DailyBonusUI::Inst) DailyBonusUI::Inst->ShowCollectPopup(true);
@@ -316,6 +328,10 @@ void DailyBonusUI::ShowWheel(bool isFromSplash) {
             .Delay(DailyTiming::kTitleDelay)
             .Ease(Ease::OutBack);
         Tween::Scale(*Spinner, 1.0f, DailyTiming::kWheelIn).Delay(DailyTiming::kTitleDelay).Ease(Ease::OutBack);
+        if (ResumeDrawn())
+            Invoke("resume", DailyTiming::kTitleDelay + DailyTiming::kWheelIn + DailyTiming::kResultDelay, [this] {
+                if (!collected_) ShowCollectPopup(true);
+            });
         return;
     }
     _isDailySpin = false;
@@ -366,16 +382,27 @@ void DailyBonusUI::OnDailyOptionsClick(const std::string& command) {
         collectButton->interactable = false;
         adButton->interactable = false;
         const int64_t total = TotalBonus();
-        gs_.myProfile.myInfo.chip += total;
+        {
+            // The credit, the streak as the next launch must see it (after a missed day, reset),
+            // the collect's date and the end of the kept spin: one commit, so a crash cannot
+            // lose the chips or pay them twice.
+            Wallet::Change change = gs_.wallet.Begin();
+            change.Credit(ChipReason::Wheel, DayBonus() + Spinner->prizeValue);
+            change.Credit(ChipReason::VideoReward, videoBonus_);
+            const int32_t days = TimerController::Inst ? TimerController::Inst->_Days : 0;
+            gs_.dailyBonusDay = DailyBonus::DayAfterCollect(gs_.dailyBonusDay, days);
+            const LocalDateTime now = TimerController::Inst ? TimerController::Inst->Today() : LocalNow();
+            change.Stage([date = FormatLocalDateTime(now)](PrefsStore& prefs) {
+                prefs.SetString(DailyBonus::kLaunchDateKey, date);
+                prefs.DeleteKey(DailyBonus::kDrawnSectorKey);
+                prefs.DeleteKey(DailyBonus::kDrawnVideoBonusKey);
+            });
+            change.Commit();
+        }
         systemBlast->Emit(DailyTiming::kBlastParticles);
         gs_.PlaySFX(SoundClip::kCoins);
         ShowCollectPopup(false);
         gs_.ShowToastMsg(Plain(total) + kDailyAddedToast, ToastDuration::kLong);
-        gs_.dailyBonusDay = DailyBonus::NextDay(DailyBonus::ValidDay(gs_.dailyBonusDay));
-        const LocalDateTime now = TimerController::Inst ? TimerController::Inst->Today() : LocalNow();
-        gs_.prefs.SetString(DailyBonus::kLaunchDateKey, FormatLocalDateTime(now));
-        // The credit is saved with the profile at once, so a crash cannot lose it.
-        gs_.SaveData();
         ShowWheel(false);
     } else if (command == "skip") {
         gs_.PlaySFX(SoundClip::kClick);
@@ -396,13 +423,49 @@ void DailyBonusUI::OnDailyOptionsClick(const std::string& command) {
 
 void DailyBonusUI::EarnRewardedOnClose() {
     if (collected_ || videoBonus_ > 0) return;
-    adButton->SetActive(false);
-    collectButton->position.x = 0;
     videoBonus_ =
         DailyBonus::kVideoBonus[size_t(RandomRange(0, DailyBonus::kVideoBonusDrawLast, *gs_.platform.random))];
+    // Kept with the drawn prize until the collect.
+    gs_.wallet.Commit(
+        [bonus = videoBonus_](PrefsStore& prefs) { prefs.SetInt(DailyBonus::kDrawnVideoBonusKey, bonus); });
+    ShowVideoBonus();
+}
+
+void DailyBonusUI::ShowVideoBonus() {
+    adButton->SetActive(false);
+    collectButton->position.x = 0;
     adBonus->Parent()->SetActive(true);
     adBonus->text = GS::FormatNumber(videoBonus_);
     UpdateTotal();
+}
+
+bool DailyBonusUI::ResumeDrawn() {
+    PrefsStore& prefs = gs_.prefs;
+    const std::optional<PrefValue> sector = prefs.GetValue(DailyBonus::kDrawnSectorKey);
+    if (!sector) return false;
+    const auto* k = std::get_if<int32_t>(&*sector);
+    if (!k || *k < 0 || *k >= int32_t(Spinner->prize.size())) {
+        Log::Warning("Stored " + std::string(DailyBonus::kDrawnSectorKey) +
+                     " is not a sector of the wheel; the wheel is spun anew");
+        prefs.DeleteKey(DailyBonus::kDrawnSectorKey);
+        prefs.DeleteKey(DailyBonus::kDrawnVideoBonusKey);
+        return false;
+    }
+    Spinner->ShowStopped(*k);
+    if (const std::optional<PrefValue> bonus = prefs.GetValue(DailyBonus::kDrawnVideoBonusKey)) {
+        const auto* v = std::get_if<int32_t>(&*bonus);
+        if (v && DailyBonus::IsVideoBonus(*v)) {
+            videoBonus_ = *v;
+            ShowVideoBonus();
+        } else {
+            Log::Warning("Stored " + std::string(DailyBonus::kDrawnVideoBonusKey) +
+                         " is not a video bonus; it is dropped");
+            prefs.DeleteKey(DailyBonus::kDrawnVideoBonusKey);
+        }
+    }
+    Log::Message("The daily wheel's spin before the restart waits to be collected: " +
+                 std::to_string(Spinner->prizeValue));
+    return true;
 }
 
 }  // namespace spades

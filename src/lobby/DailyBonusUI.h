@@ -41,6 +41,8 @@ public:
     ~SpinWheel() override;
 
     void OnSpinBtnClick();
+    // A spin drawn before a restart: the wheel stands stopped at that sector, spun.
+    void ShowStopped(int32_t sector);
     bool Spinning() const { return spinning_; }
     bool Spun() const { return spun_; }
     // The wheel's rotation about its axis in degrees, 0 <= a < 360.
@@ -111,6 +113,9 @@ private:
     void UpdateStreak();
     void ShowCharacter();
     void UpdateTotal();
+    // The result kept from a spin before a restart, if any (false: a fresh spin is due).
+    bool ResumeDrawn();
+    void ShowVideoBonus();
 
     GS& gs_;
     int32_t videoBonus_ = 0;

@@ -557,11 +557,7 @@ void DashboardUI::CoinAnimations(int64_t chips, const std::vector<Vec2>& path, b
         .Key("CollectValueUpdate")
         .OnComplete([this, to] { CollectValueUpdate(to); });
     // Saved at once with their level chips: a crash after the collect keeps them.
-    if (credit) {
-        me.chip += chips;
-        if (LevelManager::Inst) LevelManager::Inst->UpdateLevelChips(chips * kLevelChipsPercent / 100);
-        gs_.SaveData();
-    }
+    if (credit) gs_.wallet.Credit(ChipReason::TimerBonus, chips);
     gs_.PlaySFX(SoundClip::kCoins);
     collectParent->StartRoutine(CoinCollectAnimation(path));
     root_->Invoke(

@@ -43,7 +43,6 @@ inline constexpr double kIncreaseRise = 0.5;
 inline constexpr int kCoinCount = 14;
 inline constexpr int kCurvePoints = 20;
 inline constexpr int kPrivateTableId = 6;
-inline constexpr int kLevelChipsPercent = 5;
 inline constexpr int kOoppsDrawMax = 99, kOoppsFirst = 25, kOoppsLast = 29;
 
 inline constexpr const char* kCollectItText = "Collect It!";

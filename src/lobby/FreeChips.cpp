@@ -125,10 +125,14 @@ void FreeChips::OnBtnClick(const std::string& command) {
 
 void FreeChips::EarnRewardedOnClose() {
     const int64_t reward = kFreeChipsTable[size_t(RandomRange(0, kFreeChipsDrawLast, *gs_.platform.random))];
-    gs_.myProfile.myInfo.chip += reward;
-    gs_.SaveData();
+    {
+        // The reward and the watched video it counts reach the store together.
+        Wallet::Change change = gs_.wallet.Begin();
+        change.Credit(ChipReason::FreeChips, reward);
+        if (QuestManager::Inst) QuestManager::Inst->UpdateQuest(QuestType::WatchVideo, 1, Varient::Classic);
+        change.Commit();
+    }
     if (DashboardUI::Inst) DashboardUI::Inst->ChipsAddAnimation(reward);
-    if (QuestManager::Inst) QuestManager::Inst->UpdateQuest(QuestType::WatchVideo, 1, Varient::Classic);
     Close();
 }
 

@@ -206,8 +206,14 @@ void GS::LoadData() {
         Log::Warning("Stored table cloth index " + std::to_string(TableIndex) + " is out of range; cloth 0 is used");
         TableIndex = 0;
     }
-    dailyBonusDay = InRange(PrefKey::kDailyBonusDay, stored::ReadWhole<int32_t>(prefs, PrefKey::kDailyBonusDay, 0, 0),
-                            0, kDailyBonusDays - 1);
+    // A streak position outside the week is no position: it starts again rather than
+    // paying the top day (a 9 held to 6 would pay the seventh day's bonus).
+    dailyBonusDay = stored::ReadWhole<int32_t>(prefs, PrefKey::kDailyBonusDay, 0, 0);
+    if (dailyBonusDay < 0 || dailyBonusDay >= kDailyBonusDays) {
+        Log::Warning("Stored " + std::string(PrefKey::kDailyBonusDay) + " " + std::to_string(dailyBonusDay) +
+                     " is out of 0.." + std::to_string(kDailyBonusDays - 1) + "; it reads as 0");
+        dailyBonusDay = 0;
+    }
     LoadAvatarList();
 }
 
@@ -374,26 +380,22 @@ void GS::WriteStatisticsKeys() {
     for (size_t i = 0; i < PrefKey::kStatistics.size(); ++i) prefs.SetInt(PrefKey::kStatistics[i], values[i]);
 }
 
-void GS::SaveData() {
+void GS::StageProfile() {
     prefs.SetInt(PrefKey::kVibrate, isVibrateOn ? 1 : 0);
     prefs.SetInt(PrefKey::kSound, isSoundOn ? 1 : 0);
     WritePlayerInfoKeys();
     WriteStatisticsKeys();
     if (stageWithProfile) stageWithProfile();
-    // One flush for all of it: a kill leaves either the old profile or the new one, never
-    // chips without the claim or the game that paid them.
-    if (!prefs.Save()) Log::Warning("The profile could not be saved; it is kept in memory and saved again later");
 }
 
-void GS::SavePlayerInfo() {
-    WritePlayerInfoKeys();
-    prefs.Save();
-}
+// One flush for all of it: a kill leaves either the old profile or the new one, never
+// chips without the claim or the game that paid them.
+void GS::SaveData() { wallet.Commit(); }
 
-void GS::SaveStatistics() {
-    WriteStatisticsKeys();
-    prefs.Save();
-}
+// Both go with the whole profile, so neither can flush half of an event.
+void GS::SavePlayerInfo() { SaveData(); }
+
+void GS::SaveStatistics() { SaveData(); }
 
 void GS::OnApplicationPause(bool isPause) {
     if (isPause) SaveData();

@@ -24,6 +24,7 @@
 #include "player/AvatarData.h"
 #include "player/CardTapEvent.h"
 #include "player/ScreenOpeners.h"
+#include "player/Wallet.h"
 #include "rules/ExpertRobot.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -109,9 +110,12 @@ public:
     Statistics LoadStatistics();
     void LoadAvatarList();
     void updateLocalProfile();
-    // The whole profile (and what stageWithProfile adds) in one flush of the store. Called
-    // at pause and quit, and at each safe point: a game's result, a credited bonus or claim.
+    // The whole profile (and what stageWithProfile adds) in one flush of the store, through
+    // the wallet: called while a wallet change is open, it waits for that change's commit.
     void SaveData();
+    // Writes the profile's keys (and what stageWithProfile adds) without flushing; the
+    // wallet's commit calls it.
+    void StageProfile();
     void SavePlayerInfo();
     void SaveStatistics();
     void OnApplicationPause(bool isPause);
@@ -248,6 +252,8 @@ public:
     Platform& platform;
     PrefsStore& prefs;
     Node& node() { return *node_; }
+    // Every chip of the profile moves through here.
+    Wallet wallet{*this};
 
     // --- fields
     PlayersData myProfile;

@@ -129,7 +129,14 @@ void LeaderboardManager::WriteUpdatedScore() {
                 savedCloudDetail = cloud;
                 if (GamesPlayed(savedCloudDetail.statistics) > GamesPlayed(gs_.myProfile.statistics)) {
                     Log::Message("FETCH CLOUD DATA ###########");
-                    gs_.myProfile.myInfo = savedCloudDetail.myInfo;
+                    // The cloud's profile replaces this one and is stored at once, its balance
+                    // held inside what the loader accepts.
+                    Wallet::Change change = gs_.wallet.Begin();
+                    const PlayerInfo& cloudInfo = savedCloudDetail.myInfo;
+                    gs_.myProfile.myInfo.userId = cloudInfo.userId;
+                    gs_.myProfile.myInfo.username = cloudInfo.username;
+                    gs_.myProfile.myInfo.profileUrl = cloudInfo.profileUrl;
+                    change.Restore(cloudInfo.chip, cloudInfo.highestChip);
                     gs_.myProfile.statistics = savedCloudDetail.statistics;
                     // A picture path from the cloud names a file on another machine, and the next
                     // launch would open whatever it names here: only this device's own picture file.
@@ -138,6 +145,7 @@ void LeaderboardManager::WriteUpdatedScore() {
                         Log::Warning("The restored picture path is not this device's; using " + gs_.profileSavePath);
                         url = gs_.profileSavePath;
                     }
+                    change.Commit();
                     UpdateDetails();
                 }
             }

@@ -113,7 +113,18 @@ float LevelManager::GetLevelPer() {
                               static_cast<double>(CurrentLevelData.TargetBet));
 }
 
+void LevelManager::HoldScreens(bool hold) {
+    held_ = hold;
+    if (hold || !heldDisplay_) return;
+    heldDisplay_ = false;
+    ScheduleDisplay(kLevelUpScreenDelay);
+}
+
 void LevelManager::ScheduleDisplay(double seconds) {
+    if (held_) {
+        heldDisplay_ = true;
+        return;
+    }
     if (invokeAfter) invokeAfter(seconds, [this] { displayLevelUpScreen(); });
 }
 

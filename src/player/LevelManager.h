@@ -65,6 +65,9 @@ public:
     // The screen could not be created (no scene to show it over): it stays due.
     void LevelUpScreenNotShown(const LevelData& completed);
     bool LevelUpScreenOpen() const { return screenOpen_; }
+    // While held, a due level-up screen waits: a game's result is settled under its last
+    // scorecard, and the screen it earns comes with the result (1 s after the release).
+    void HoldScreens(bool hold);
 
     int32_t currentLevel() const { return currentLevel_; }
     int64_t CurrentLevelChips() const { return currentLevelChips_; }
@@ -79,6 +82,8 @@ private:
     int32_t& currentLevel_;
     int64_t& currentLevelChips_;
     bool screenOpen_ = false;
+    bool held_ = false;
+    bool heldDisplay_ = false;  // a display came due while held
 };
 
 // The level row of the fixed table (levels 1 to 100).

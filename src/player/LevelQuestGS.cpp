@@ -11,24 +11,26 @@ LevelQuestManagers::LevelQuestManagers(GS& gs)
     Node& owner = gs.engine.PersistentLayer().Add<Node>("LevelManager");
     owner_ = &owner;
     LevelQuestHost& host = Progression();
-    host.user = &gs.myProfile.myInfo;
+    host.wallet = &gs.wallet;
     host.playSfx = [&gs](int clip) { gs.PlaySFX(clip); };
     // Chips, level and quests travel in one flush, so a kill never splits a claim from its pay.
-    host.saveProfile = [&gs] { gs.SaveData(); };
     quests.flush = [&gs] { gs.SaveData(); };
     gs.stageWithProfile = [this] {
         if (quests.started()) quests.StageData();
     };
     gs_ = &gs;
+    gs.wallet.ConnectLevels(&levels);
     ConnectLevelsAndQuests(levels, quests, owner);
 }
 
 LevelQuestManagers::~LevelQuestManagers() {
     LevelQuestHost& host = Progression();
-    host.user = nullptr;
+    host.wallet = nullptr;
     host.playSfx = nullptr;
-    host.saveProfile = nullptr;
-    if (gs_) gs_->stageWithProfile = nullptr;
+    if (gs_) {
+        gs_->stageWithProfile = nullptr;
+        gs_->wallet.ConnectLevels(nullptr);
+    }
     // The delayed level-up screen must not outlive the manager it calls.
     if (Node* owner = owner_.Get()) owner->CancelInvoke();
 }

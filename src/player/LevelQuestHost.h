@@ -8,15 +8,13 @@
 namespace spades {
 
 class Node;
-struct PlayerInfo;
+class Wallet;
 
 struct LevelQuestHost {
-    // The user's record (GS.myProfile.myInfo): bonuses are credited to its chip.
-    PlayerInfo* user = nullptr;
+    // GS's wallet: bonuses are credited through it, each committed with what its event changed.
+    Wallet* wallet = nullptr;
     // GS.PlaySFX.
     std::function<void(int clip)> playSfx;
-    // GS.SaveData: the profile and the quests in one flush, right after chips are credited.
-    std::function<void()> saveProfile;
     // Where popups go: the lobby screen while it exists, else the table's popup layer.
     // Unset or null: the current scene's root.
     std::function<Node*()> popupParent;
@@ -32,9 +30,6 @@ struct LevelQuestHost {
 
     void PlaySfx(int clip) const {
         if (playSfx) playSfx(clip);
-    }
-    void SaveProfile() const {
-        if (saveProfile) saveProfile();
     }
     // The parent for a new popup; null only when no scene is loaded.
     Node* PopupParent() const;

@@ -7,6 +7,7 @@
 #include "core/Records.h"
 #include "player/LevelManager.h"
 #include "player/LevelQuestHost.h"
+#include "player/Wallet.h"
 #include "ui/Kit.h"
 
 namespace spades {
@@ -171,8 +172,7 @@ void LevelUpPopup::onCollect() {
     collected_ = true;
     collectButton->interactable = false;
     LevelQuestHost& host = Progression();
-    if (host.user) host.user->chip += amount_;
-    host.SaveProfile();
+    if (host.wallet) host.wallet->Credit(ChipReason::LevelUpCollect, amount_);
     particleRend->Emit(LevelUpLayout::kBurstCount);
     host.PlaySfx(SoundClip::kCoins);
     if (host.refreshLobbyUser) host.refreshLobbyUser();

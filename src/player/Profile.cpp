@@ -86,16 +86,13 @@ AvatarBuyResult BuyOrUseAvatar(GS& gs, size_t index) {
         Log::Warning("Avatar " + std::to_string(a.id) + " has no valid price; it stays locked");
         return AvatarBuyResult::NoSuchAvatar;
     }
-    int64_t& chip = gs.myProfile.myInfo.chip;
-    if (chip < a.price) return AvatarBuyResult::NotEnoughChips;
-    chip -= a.price;
+    if (gs.wallet.Balance() < a.price) return AvatarBuyResult::NotEnoughChips;
+    // The price, the avatar it bought and the picture in use reach the store together.
+    Wallet::Change change = gs.wallet.Begin();
+    change.Debit(ChipReason::AvatarPurchase, a.price);
     a.state = Avatar_Consume_State::Purchased;
-    const int64_t levelChips = int64_t(a.price) * kAvatarLevelChipsPercent / 100;
-    if (LevelManager::Inst)
-        LevelManager::Inst->UpdateLevelChips(levelChips);
-    else
-        gs.CurrentLevelChips += levelChips;
     UseAvatar(gs, a);
+    change.Commit();
     return AvatarBuyResult::Bought;
 }
 
@@ -104,6 +101,7 @@ bool UnlockAvatarByVideo(GS& gs, size_t index) {
     Avatar_Detail& a = gs._avatarStoreList[index];
     if (a.state == Avatar_Consume_State::Buy) a.state = Avatar_Consume_State::Purchased;
     UseAvatar(gs, a);
+    gs.wallet.Commit();  // an unlock is kept at once, as a purchase is
     return true;
 }
 

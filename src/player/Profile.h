@@ -23,8 +23,6 @@ inline constexpr const char* kUploadUnlockedText =
 inline constexpr const char* kPictureUnusable = "This picture could not be used.";
 inline constexpr const char* kNoCamera = "No camera is available on this computer.";
 inline constexpr const char* kGalleryTitle = "Select Profile Image";
-// An avatar bought with chips adds this percentage of its price to the level's chips.
-inline constexpr int32_t kAvatarLevelChipsPercent = 5;
 
 // Keeps the letters a-z, A-Z, the digits, the space and the hyphen, drops everything else
 // (a multi-byte character goes whole).

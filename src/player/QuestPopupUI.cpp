@@ -1,5 +1,7 @@
 #include "player/QuestPopupUI.h"
 
+#include <optional>
+
 #include "app/engine/Engine.h"
 #include "app/engine/Tween.h"
 #include "app/platform/Media.h"
@@ -7,6 +9,7 @@
 #include "player/LevelManager.h"
 #include "player/LevelQuestHost.h"
 #include "player/QuestManager.h"
+#include "player/Wallet.h"
 #include "ui/Kit.h"
 
 namespace spades {
@@ -239,10 +242,14 @@ void QuestPopupUI::onCollect(QuestRender& row) {
     // leave a claimed quest unpaid. The coins fly once the screen has faded.
     quest.isCompleted = true;
     claimed_ = Claim{quest.Bonus, false};
-    LevelQuestHost& host = Progression();
-    if (host.user) host.user->chip += quest.Bonus;
-    if (LevelManager::Inst) LevelManager::Inst->UpdateLevelChips(quest.Bonus * 5 / 100);
-    QuestManager::Inst->SaveData();
+    {
+        LevelQuestHost& host = Progression();
+        std::optional<Wallet::Change> change;
+        if (host.wallet) change.emplace(host.wallet->Begin());
+        if (change) change->Credit(ChipReason::QuestClaim, quest.Bonus);
+        QuestManager::Inst->SaveData();
+        if (change) change->Commit();
+    }
     onCloseScreen();
 }
 

@@ -102,24 +102,16 @@ void MoveRobotToRosterEnd(RobotRoster& roster, const PlayerInfo* robot) {
 }
 
 void ApplyPayout(const GamePayout& payout, const std::array<PlayerInfo*, kSeatCount>& seats, PlayersData& profile) {
-    for (int s = 0; s < kSeatCount; ++s) {
-        if (!seats[s]) {
-            Log::Error("payout: seat " + std::to_string(s) + " has no player");
-            continue;
-        }
-        seats[s]->chip += payout.paid[s];
-    }
+    for (int s = 0; s < kSeatCount; ++s)
+        if (!seats[s]) Log::Error("payout: seat " + std::to_string(s) + " has no player");
     for (int seat : payout.rosterMoves)
         if (seats[seat]) MoveRobotToRosterEnd(profile.RoboPlayerDetails, seats[seat]);
 
-    if (PlayerInfo* user = seats[0]) {
-        if (payout.userWonGame) {
-            if (payout.variant == Varient::Solo)
-                ++profile.statistics.soloGameWon;
-            else
-                ++profile.statistics.partnerGameWon;
-        }
-        if (payout.userPaid) user->highestChip = std::max(user->highestChip, user->chip);
+    if (seats[0] && payout.userWonGame) {
+        if (payout.variant == Varient::Solo)
+            ++profile.statistics.soloGameWon;
+        else
+            ++profile.statistics.partnerGameWon;
     }
 }
 

@@ -49,9 +49,9 @@ SoloPlaces SoloRanking(const std::array<int32_t, kSeatCount>& totalPoints);
 
 GamePayout ComputePayout(Varient variant, int64_t boot, const std::array<int32_t, kSeatCount>& totalPoints);
 
-// Pays the seats and records the user's side of it: chips, highestChip, the won-game
-// counter and the roster order. seats[0] is the user's record (profile.myInfo).
-// Level progress and quests are the caller's (they go through their managers).
+// Records the user's side of a payout: the won-game counter and the roster order. seats[0]
+// is the user's record (profile.myInfo). The chips (paid), level progress and quests are
+// the caller's: they go through the wallet and the managers, committed together.
 void ApplyPayout(const GamePayout& payout, const std::array<PlayerInfo*, kSeatCount>& seats, PlayersData& profile);
 
 // Moves a robot's roster entry to the end, keeping its allocation (seats point at it).

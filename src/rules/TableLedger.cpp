@@ -9,17 +9,8 @@ void TableLedger::TakeBoot(Varient variant, int64_t boot, const std::vector<Tabl
     else
         ++profile.statistics.partnerGamePlay;
     for (std::size_t s = 0; s < seats.size(); ++s) {
-        PlayerInfo* detail = seats[s].detail;
-        if (!detail) continue;
-        detail->chip -= boot;
-        if (s == 0) {
-            if (detail != &profile.myInfo) profile.myInfo = *detail;
-            PlayerInfo& me = profile.myInfo;
-            if (me.chip > me.highestChip) me.highestChip = me.chip;
-        } else {
-            // Robots that just played go to the end of the roster.
-            MoveRobotToRosterEnd(profile.RoboPlayerDetails, detail);
-        }
+        // Robots that just played go to the end of the roster.
+        if (s > 0 && seats[s].detail) MoveRobotToRosterEnd(profile.RoboPlayerDetails, seats[s].detail);
     }
     pot_ = int64_t(kSeatCount) * boot;
 }

@@ -152,6 +152,8 @@ TEST_F(RewardsTest, SevenDayStreakThenAGap) {
     EXPECT_EQ(OpenWheel().DayBonus(), DailyBonus::kDaysBonus[0]);
     SpinAndCollect(false);
     EXPECT_EQ(gs->dailyBonusDay, 0);
+    // Stored so by the collect itself: a kill right after it finds position 0, not 1.
+    EXPECT_EQ(fakes.prefs.GetInt(PrefKey::kDailyBonusDay, -1), 0);
     DailyBonusUI::Inst->Destroy();
     Step();
     today = {2024, 3, 20, 9, 0, 0};
@@ -179,6 +181,54 @@ TEST_F(RewardsTest, WheelVideoBonusJoinsTheTotalOnce) {
     // The closing panel's continue closes the screen over the lobby.
     TapWhenShown(*ui.skipButton);
     EXPECT_TRUE(RunUntil([] { return DailyBonusUI::Inst == nullptr; }, 5));
+}
+
+// Quitting between the spin and the collect buys no second spin: the drawn prize and the
+// video bonus are kept when they are drawn, and the next launch shows them to collect.
+TEST_F(RewardsTest, QuitBetweenSpinAndCollectKeepsTheDrawnPrize) {
+    StartAds();
+    OpenLobby();
+    SetLaunchDate("2024-03-09 08:00:00");
+    DailyBonusUI* ui = &OpenWheel();
+    ASSERT_TRUE(RunUntil([] { return AdsManager::Inst->isRewardAdAvailable(); }, 10));
+    TapWhenShown(*ui->Spinner->spinBTN);
+    ASSERT_TRUE(RunUntil([&] { return ui->collectPopup->IsActive() && !Tween::IsTweening(*ui->collectPopup); }, 20));
+    pointer.Tap(*ui->adButton);
+    Step();
+    WatchVideo(true);
+    const int32_t prize = ui->Spinner->prizeValue, video = ui->VideoBonus();
+    ASSERT_GT(video, 0);
+    EXPECT_EQ(fakes.prefs.GetInt(DailyBonus::kDrawnSectorKey, -1), ui->Spinner->index);
+    EXPECT_EQ(fakes.prefs.GetInt(DailyBonus::kDrawnVideoBonusKey), video);
+    const int64_t before = Chips();
+    ui->Destroy();  // the game quits here
+    Step();
+
+    ASSERT_TRUE(timer->isAbleToCollect());
+    ui = &OpenWheel();
+    EXPECT_FALSE(ui->Spinner->spinBTN->interactable);
+    EXPECT_EQ(ui->Spinner->prizeValue, prize);
+    EXPECT_EQ(DailyBonus::SectorAt(ui->Spinner->Angle()), ui->Spinner->index);
+    EXPECT_EQ(ui->VideoBonus(), video);
+    EXPECT_FALSE(ui->adButton->IsShown());
+    ASSERT_TRUE(RunUntil([&] { return ui->collectPopup->IsActive() && !Tween::IsTweening(*ui->collectPopup); }, 20));
+    EXPECT_EQ(ui->wheelBonus->text, GS::FormatNumber(prize));
+    const int64_t day = ui->DayBonus();
+    pointer.Tap(*ui->collectButton);
+    Step();
+    EXPECT_EQ(Chips(), before + day + prize + video);
+    EXPECT_FALSE(fakes.prefs.HasKey(DailyBonus::kDrawnSectorKey));
+    EXPECT_FALSE(fakes.prefs.HasKey(DailyBonus::kDrawnVideoBonusKey));
+
+    // Kept values that are not the wheel's are dropped with a line, and the wheel spins anew.
+    for (const int32_t sector : {12, -1}) {
+        ui->Destroy();
+        Step();
+        fakes.prefs.SetInt(DailyBonus::kDrawnSectorKey, sector);
+        ui = &OpenWheel();
+        EXPECT_TRUE(ui->Spinner->spinBTN->interactable);
+        EXPECT_FALSE(fakes.prefs.HasKey(DailyBonus::kDrawnSectorKey));
+    }
 }
 
 TEST_F(RewardsTest, FreeChipsPayOnlyForAVideoWatchedToItsEnd) {

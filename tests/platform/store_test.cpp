@@ -749,3 +749,61 @@ TEST(StoreNotices, PlayerIsToldWhenProgressCannotBeSavedAndWhenTheStoreWasRepair
 
 }  // namespace
 }  // namespace spades
+
+namespace spades {
+namespace {
+
+// A lock held through the close: the run's unsaved values go to a file beside the store, and
+// the next launch merges them (deletions too), says so in the log and removes the file.
+TEST(StoreLocks, LockHeldThroughTheCloseKeepsTheValuesForTheNextLaunch) {
+    TempDir dir;
+    const std::string path = MakeStoreWithChip(dir, "1000");
+    {
+        ForeignLock lock(path, "BEGIN IMMEDIATE");
+        ASSERT_EQ(lock.rc, SQLITE_OK);
+        Log::StartCapture();
+        {
+            SqlitePrefsStore store(path, {.vfs = {}, .openWaitMs = 50, .closeWaitMs = 50});
+            store.SetString("chip", "4200");
+            store.DeleteKey("partnerGamePlay");
+            store.SetFloat("volume", 0.5f);
+            EXPECT_FALSE(store.Save());
+        }
+        const std::string log = Log::StopCapture();
+        EXPECT_NE(log.find("stayed locked through the close"), std::string::npos) << log;
+    }
+    ASSERT_TRUE(fs::exists(path + SqlitePrefsStore::kUnsavedSuffix));
+    Log::StartCapture();
+    {
+        SqlitePrefsStore next(path);
+        EXPECT_EQ(next.GetString("chip"), "4200");
+        EXPECT_FALSE(next.HasKey("partnerGamePlay"));
+        EXPECT_FLOAT_EQ(next.GetFloat("volume"), 0.5f);
+    }
+    const std::string log = Log::StopCapture();
+    EXPECT_NE(log.find("merged 3 value(s) left unsaved by the last run"), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(path + SqlitePrefsStore::kUnsavedSuffix));
+    SqlitePrefsStore reopened(path);
+    EXPECT_EQ(reopened.GetString("chip"), "4200");
+    EXPECT_FALSE(reopened.HasKey("partnerGamePlay"));
+}
+
+// A fallback file that is not one is kept aside, never merged half-read; the store opens as it is.
+TEST(StoreLocks, UnreadableFallbackFileIsKeptAside) {
+    TempDir dir;
+    const std::string path = MakeStoreWithChip(dir, "1000");
+    for (const char* text : {"{\"values\": [1]}", "not json", "{\"values\": {}}"}) {
+        SCOPED_TRACE(text);
+        std::ofstream(path + SqlitePrefsStore::kUnsavedSuffix) << text;
+        Log::StartCapture();
+        SqlitePrefsStore store(path);
+        const std::string log = Log::StopCapture();
+        EXPECT_EQ(store.GetString("chip"), "1000");
+        EXPECT_NE(log.find("cannot be read"), std::string::npos) << log;
+        EXPECT_TRUE(fs::exists(path + SqlitePrefsStore::kUnsavedSuffix + ".unreadable"));
+        fs::remove(path + SqlitePrefsStore::kUnsavedSuffix + ".unreadable");
+    }
+}
+
+}  // namespace
+}  // namespace spades

@@ -266,9 +266,11 @@ TEST_F(GSTest, StoredNumbersAreHeldToTheirRanges) {
         {"currentLevel", "250", 0, level, 250, false},
         {"CurrentLevelChips", "-5", 0, progress, 0, true},
         {"CurrentLevelChips", "9223372036854775807", 0, progress, Config::kChipLimit, true},
-        {"dailyBonusDay", nullptr, 7, day, 6, true},
+        // A streak position outside the week starts the streak again, never pays the top day.
+        {"dailyBonusDay", nullptr, 7, day, 0, true},
+        {"dailyBonusDay", nullptr, 9, day, 0, true},
         {"dailyBonusDay", nullptr, -1, day, 0, true},
-        {"dailyBonusDay", nullptr, 2147483647, day, 6, true},
+        {"dailyBonusDay", nullptr, 2147483647, day, 0, true},
         {"dailyBonusDay", nullptr, 6, day, 6, false},
         {"partnerGamePlay", nullptr, 2147483647, played, Config::kCounterLimit, true},
         {"partnerGamePlay", nullptr, -3, played, 0, true},

@@ -26,7 +26,7 @@ TEST(LevelQuestGS, StartsAfterGSOverItsFields) {
         LevelQuestManagers& managers = persistent.Add<LevelQuestManagers>(gs);
         EXPECT_EQ(LevelManager::Inst, &managers.levels);
         EXPECT_EQ(QuestManager::Inst, &managers.quests);
-        EXPECT_EQ(Progression().user, &gs.myProfile.myInfo);
+        EXPECT_EQ(Progression().wallet, &gs.wallet);
         engine.Step();  // GS's start step, then the managers'
 
         EXPECT_EQ(gs.currentLevel, 150);
@@ -47,7 +47,7 @@ TEST(LevelQuestGS, StartsAfterGSOverItsFields) {
         EXPECT_TRUE(fakes.prefs.HasKey("Quest"));
     }
     engine.Scenes().Shutdown();
-    EXPECT_EQ(Progression().user, nullptr);
+    EXPECT_EQ(Progression().wallet, nullptr);
     EXPECT_EQ(LevelManager::Inst, nullptr);
     Log::SetQuiet(false);
 }

@@ -8,12 +8,14 @@
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "core/Records.h"
+#include "player/GS.h"
 #include "player/LevelManager.h"
 #include "player/LevelQuestHost.h"
 #include "player/LevelUpPopup.h"
 #include "player/QuestManager.h"
 #include "player/QuestPopupUI.h"
 #include "support/Fakes.h"
+#include "support/TestPlatform.h"
 
 namespace spades {
 namespace {
@@ -26,8 +28,9 @@ protected:
         quests.Start();
         levels.Start();
         user.chip = 1000;
+        gs.wallet.ConnectLevels(&levels);
         Progression() = LevelQuestHost{};
-        Progression().user = &user;
+        Progression().wallet = &gs.wallet;
         Progression().playSfx = [this](int clip) { sounds.push_back(clip); };
         Progression().refreshLobbyUser = [this] { ++lobbyRefreshes; };
         ConnectLevelsAndQuests(levels, quests, engine.PersistentLayer());
@@ -42,12 +45,14 @@ protected:
 
     Engine engine;
     PointerScript pointer{engine};
+    TestPlatform fakes{engine};
+    GS gs{engine, fakes};
     MemoryPrefsStore store;
     QuestManager quests{store, "1.0"};
-    int32_t level = 1;
-    int64_t levelChips = 0;
+    int32_t& level = gs.currentLevel;
+    int64_t& levelChips = gs.CurrentLevelChips;
     LevelManager levels{level, levelChips};
-    PlayerInfo user;
+    PlayerInfo& user = gs.myProfile.myInfo;
     std::vector<int> sounds;
     int lobbyRefreshes = 0;
 };
@@ -128,14 +133,14 @@ TEST_F(Screens, ClaimsAndBonusesAreCreditedBeforeTheirFlush) {
     EXPECT_EQ(flushes.size(), 1u);  // the fade only shows it
     EXPECT_EQ(user.chip, 2500);
 
-    std::vector<int64_t> saved;
-    Progression().saveProfile = [&] { saved.push_back(user.chip); };
     levelChips = 99900;
     levels.UpdateLevelChips(200);
     ASSERT_TRUE(
         engine.RunUntil(400, [] { return LevelUpPopup::Inst && LevelUpPopup::Inst->collectButton->interactable; }));
+    const int savesBefore = fakes.prefs.saveCount();
     pointer.Tap(*LevelUpPopup::Inst->collectButton);
-    EXPECT_EQ(saved, std::vector<int64_t>{2500 + 1000});
+    EXPECT_EQ(fakes.prefs.saveCount(), savesBefore + 1);
+    EXPECT_EQ(fakes.prefs.GetString("chip"), std::to_string(2500 + 1000));
 }
 
 TEST_F(Screens, QuestBonusGoesThroughTheLobbyWhenItIsThere) {

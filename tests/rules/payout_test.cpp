@@ -156,25 +156,21 @@ struct Table {
     }
 };
 
-TEST(Payout, ApplyPaysSeatsRecordsTheWinAndReordersTheRoster) {
+TEST(Payout, ApplyRecordsTheWinAndReordersTheRoster) {
     Table t;
     const GamePayout p = ComputePayout(Varient::Classic, kBoot, {200, 10, 200, 10});
     ApplyPayout(p, t.seats, t.profile);
-    EXPECT_EQ(t.profile.myInfo.chip, 100000 + 2 * kBoot);
-    EXPECT_EQ(t.profile.myInfo.highestChip, 100000 + 2 * kBoot);
-    EXPECT_EQ(t.seats[2]->chip, 20000000 + 2 * kBoot);
-    EXPECT_EQ(t.seats[1]->chip, 20000000);
+    EXPECT_EQ(t.profile.myInfo.chip, 100000);  // the chips move through the wallet
     EXPECT_EQ(t.profile.statistics.partnerGameWon, 1);
     // The partner (robot 101) moved to the end; the seats still point at live records.
     EXPECT_EQ(t.RosterIds(), (std::vector<int32_t>{100, 102, 103, 104, 101}));
     EXPECT_EQ(t.seats[2]->userId, 101);
 }
 
-TEST(Payout, DrawPaysBackTheBootButIsNoWin) {
+TEST(Payout, DrawIsNoWin) {
     Table t;
     ApplyPayout(ComputePayout(Varient::Classic, kBoot, {40, 40, 40, 40}), t.seats, t.profile);
     EXPECT_EQ(t.profile.statistics.partnerGameWon, 0);
-    for (int s = 1; s < 4; ++s) EXPECT_EQ(t.seats[s]->chip, 20000000 + kBoot);
     EXPECT_EQ(t.RosterIds(), (std::vector<int32_t>{103, 104, 101, 100, 102}));
 }
 
@@ -183,16 +179,6 @@ TEST(Payout, SoloSecondPlaceCountsAsAWonGame) {
     ApplyPayout(ComputePayout(Varient::Solo, kBoot, {90, 150, 60, -10}), t.seats, t.profile);
     EXPECT_EQ(t.profile.statistics.soloGameWon, 1);
     EXPECT_EQ(t.profile.statistics.partnerGameWon, 0);
-    EXPECT_EQ(t.profile.myInfo.chip, 100000 + kBoot);
-    EXPECT_EQ(t.seats[1]->chip, 20000000 + 3 * kBoot);
-}
-
-TEST(Payout, HighestChipIsKeptWhenTheBalanceIsBelowIt) {
-    Table t;
-    t.profile.myInfo.highestChip = 900000;
-    ApplyPayout(ComputePayout(Varient::Solo, kBoot, {300, 0, 0, 0}), t.seats, t.profile);
-    EXPECT_EQ(t.profile.myInfo.highestChip, 900000);
-    EXPECT_EQ(t.profile.myInfo.chip, 100000 + 3 * kBoot);
 }
 
 }  // namespace

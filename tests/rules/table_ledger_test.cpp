@@ -31,14 +31,14 @@ struct Books {
     }
 };
 
-TEST(TableLedger, TheBootIsTakenFromEverySeatIntoThePot) {
+// The ledger decides; the chips themselves move through the wallet.
+TEST(TableLedger, TheBootFillsThePotAndCountsTheGame) {
     Books b;
     EXPECT_EQ(b.ledger.Pot(), 0);
     b.ledger.TakeBoot(Varient::Solo, 2000, b.seats, b.profile);
     EXPECT_EQ(b.ledger.Pot(), 8000);
-    EXPECT_EQ(b.profile.myInfo.chip, 8000);
-    EXPECT_EQ(b.profile.myInfo.highestChip, 9000);
-    for (int s = 1; s < 4; ++s) EXPECT_EQ(b.seats[std::size_t(s)].detail->chip, 48000);
+    EXPECT_EQ(b.profile.myInfo.chip, 10000);
+    for (int s = 1; s < 4; ++s) EXPECT_EQ(b.seats[std::size_t(s)].detail->chip, 50000);
     EXPECT_EQ(b.profile.statistics.soloGamePlay, 1);
     EXPECT_EQ(b.profile.statistics.partnerGamePlay, 0);
     // The robots that sat down go to the end of the roster, in seat order.
@@ -74,8 +74,8 @@ TEST(TableLedger, SettlingPaysOutThePot) {
     for (int s = 0; s < 4; ++s) players[std::size_t(s)] = b.seats[std::size_t(s)].detail;
     const GamePayout p = b.ledger.Settle(Varient::Classic, 2000, {120, 30, 120, 30}, players, b.profile);
     EXPECT_EQ(p.verdict, PartnerVerdict::UserSideWins);
-    EXPECT_EQ(b.profile.myInfo.chip, 8000 + 4000);
-    EXPECT_EQ(b.profile.myInfo.highestChip, 12000);
+    EXPECT_EQ(p.paid, (std::array<int64_t, 4>{4000, 0, 4000, 0}));
+    EXPECT_EQ(b.profile.myInfo.chip, 10000);  // paid by the wallet
     EXPECT_EQ(b.profile.statistics.partnerGameWon, 1);
     EXPECT_EQ(b.ledger.Pot(), 0);
 }

@@ -11,6 +11,9 @@
 #include <map>
 #include <system_error>
 
+#include <nlohmann/json.hpp>
+
+#include "app/platform/Folders.h"
 #include "core/Log.h"
 
 namespace spades {
@@ -125,19 +128,109 @@ SqlitePrefsStore::SqlitePrefsStore(std::string path, Options options)
     // From here on a lock never makes the frame loop wait: a save that meets one keeps
     // its values for the next save.
     sqlite3_busy_timeout(db_, 0);
+    MergeUnsaved();
 }
 
 SqlitePrefsStore::~SqlitePrefsStore() {
     if (db_ && upsert_ && retryAtClose_ && !dirty_.empty()) {
         // A save that met a lock is tried once more, and may wait now: the game is closing,
         // and this is the progress of the run.
-        sqlite3_busy_timeout(db_, kCloseWaitMs);
+        sqlite3_busy_timeout(db_, options_.closeWaitMs);
         onSaveState = nullptr;  // whoever listened may be gone already
-        if (!Save())
-            Log::Error("Preferences store " + path_ + ": " + std::to_string(dirty_.size()) +
-                       " value(s) could not be written before closing");
+        if (!Save()) WriteUnsaved();
     }
     CloseFile();
+}
+
+namespace {
+constexpr const char* kUnsavedValues = "values";
+constexpr const char* kUnsavedDeleted = "deleted";
+}  // namespace
+
+void SqlitePrefsStore::WriteUnsaved() {
+    nlohmann::json values = nlohmann::json::object();
+    nlohmann::json deleted = nlohmann::json::array();
+    for (const std::string& key : dirty_) {
+        const PrefValue* value = map_.Find(key);
+        if (!value) {
+            deleted.push_back(key);
+        } else if (const auto* i = std::get_if<int32_t>(value)) {
+            values[key] = {{"int", *i}};
+        } else if (const auto* f = std::get_if<float>(value)) {
+            values[key] = {{"float", *f}};
+        } else {
+            values[key] = {{"text", std::get<std::string>(*value)}};
+        }
+    }
+    const nlohmann::json file = {{kUnsavedValues, std::move(values)}, {kUnsavedDeleted, std::move(deleted)}};
+    const std::string text = file.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const std::string where = unsavedPath();
+    if (WriteFileAtomically(where, text, false))
+        Log::Error("Preferences store " + path_ + " stayed locked through the close: " + std::to_string(dirty_.size()) +
+                   " unsaved value(s) are kept in " + where + " and merged at the next launch");
+    else
+        Log::Error("Preferences store " + path_ + ": " + std::to_string(dirty_.size()) +
+                   " value(s) could not be written before closing, nor kept in " + where);
+}
+
+void SqlitePrefsStore::MergeUnsaved() {
+    const std::string where = unsavedPath();
+    std::string problem;
+    bool missing = false;
+    const std::optional<std::string> text = ReadSmallFile(where, kUnsavedMaxBytes, problem, missing);
+    if (missing) return;
+    const nlohmann::json file = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    const auto values = file.is_object() ? file.find(kUnsavedValues) : file.end();
+    const auto deleted = file.is_object() ? file.find(kUnsavedDeleted) : file.end();
+    if (!text || values == file.end() || !values->is_object() || deleted == file.end() || !deleted->is_array()) {
+        // Kept, never merged half-read: a later version or a person may still read it.
+        std::error_code ec;
+        const std::string aside = where + ".unreadable";
+        fs::rename(where, aside, ec);
+        Log::Warning("Preferences store " + path_ + ": the unsaved values in " + where + " cannot be read (" +
+                     (text ? std::string("not a list of values") : problem) + "); " +
+                     (ec ? std::string("left in place") : "kept as " + aside));
+        return;
+    }
+    size_t merged = 0, skipped = 0;
+    for (const auto& [key, entry] : values->items()) {
+        const auto pick = [&](const char* type) {
+            return entry.is_object() && entry.size() == 1 && entry.contains(type);
+        };
+        if (pick("int") && entry["int"].is_number_integer() &&
+            entry["int"].get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
+            entry["int"].get<int64_t>() <= std::numeric_limits<int32_t>::max())
+            map_.Set(key, int32_t(entry["int"].get<int64_t>()));
+        else if (pick("float") && entry["float"].is_number())
+            map_.Set(key, entry["float"].get<float>());
+        else if (pick("text") && entry["text"].is_string())
+            map_.Set(key, entry["text"].get<std::string>());
+        else {
+            ++skipped;
+            continue;
+        }
+        MarkDirty(key);
+        ++merged;
+    }
+    for (const auto& key : *deleted) {
+        if (!key.is_string()) {
+            ++skipped;
+            continue;
+        }
+        map_.Erase(key.get<std::string>());
+        MarkDirty(key.get<std::string>());
+        ++merged;
+    }
+    if (merged == 0) {
+        std::error_code ec;
+        fs::remove(where, ec);
+        return;
+    }
+    Log::Message("Preferences store " + path_ + ": merged " + std::to_string(merged) +
+                 " value(s) left unsaved by the last run (kept in " + where + ")" +
+                 (skipped ? ", " + std::to_string(skipped) + " unreadable one(s) skipped" : std::string()));
+    unsavedMerged_ = true;
+    Save();  // the file goes once its values are in the store
 }
 
 void SqlitePrefsStore::CloseFile() {
@@ -445,6 +538,13 @@ bool SqlitePrefsStore::Save() {
     }
     dirty_.clear();
     retryAtClose_ = false;
+    if (unsavedMerged_) {
+        unsavedMerged_ = false;
+        std::error_code ec;
+        fs::remove(unsavedPath(), ec);
+        if (ec)
+            Log::Warning("Preferences store " + path_ + ": " + unsavedPath() + " cannot be removed: " + ec.message());
+    }
     if (writeFailing_) {
         writeFailing_ = false;
         Log::Message("Preferences store " + path_ + " is written again");

@@ -21,6 +21,8 @@ public:
         std::string vfs;
         // How long the open waits for another program's lock (tests shorten it).
         int openWaitMs = 3000;
+        // How long the last save at close waits for such a lock (tests shorten it).
+        int closeWaitMs = 3000;
     };
 
     // Never throws: a file that is not a store is moved aside, every row that still reads
@@ -59,10 +61,13 @@ public:
     // Called when saving starts failing (false) and when it works again (true).
     std::function<void(bool saving)> onSaveState;
 
-    // How long the open waits for a lock another program holds. Saves never wait: a lock
-    // met there keeps the values for the next save, and a failed last save is tried once
-    // more, waiting, when the store closes.
-    static constexpr int kCloseWaitMs = 3000;
+    // Saves never wait for a lock another program holds: a lock met there keeps the values
+    // for the next save, and a failed last save is tried once more, waiting (closeWaitMs),
+    // when the store closes. When that last try fails too, the unsaved values go to this file beside the store
+    // (path + suffix); the next open merges them into the store and removes it.
+    static constexpr const char* kUnsavedSuffix = ".unsaved";
+    static constexpr size_t kUnsavedMaxBytes = 64u << 20;
+    std::string unsavedPath() const { return path_ + kUnsavedSuffix; }
 
 private:
     enum class OpenResult { Ok, Corrupt, Unavailable };
@@ -74,6 +79,8 @@ private:
     void MarkDirty(std::string_view key);
     bool WriteDirty(std::string& problem);
     void ReportWriteFailure(const std::string& problem);
+    void WriteUnsaved();
+    void MergeUnsaved();
 
     std::string path_;
     Options options_;
@@ -85,8 +92,9 @@ private:
     std::optional<std::string> movedAside_;
     size_t recovered_ = 0;
     bool lockedOut_ = false;
-    bool retryAtClose_ = false;  // the last save failed; closing tries it again
-    bool writeFailing_ = false;  // the failure is logged once, until a save succeeds again
+    bool retryAtClose_ = false;   // the last save failed; closing tries it again
+    bool writeFailing_ = false;   // the failure is logged once, until a save succeeds again
+    bool unsavedMerged_ = false;  // the fallback file's values wait for a save, then it goes
 };
 
 }  // namespace spades

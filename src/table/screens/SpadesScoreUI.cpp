@@ -498,6 +498,10 @@ void SpadesScoreUI::ScoreUpdate() {
     scene_.WriteHandRecord(scene_.gs._tableInfo._varient, SpadesPlayUI::Inst->HandNumber());
 
     CheckCurrentRoundWithUpdate();
+    // The last hand is scored: the result is stored now, not when its screen opens.
+    HandScores scored{};
+    for (size_t s = 0; s < kSeatCount; ++s) scored[s] = scene_.inPlay.Seats()[s].handDetail;
+    if (isResultDeclared(scored, scene_.gs._tableInfo) && SpadesWinUI::Inst) SpadesWinUI::Inst->SettleGame();
     ShowScorecard();
     // At a hand's end only the continue button moves on: a close that did nothing would look live.
     _closeBtn->SetActive(false);

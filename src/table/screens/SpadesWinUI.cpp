@@ -199,6 +199,8 @@ SpadesWinUI::SpadesWinUI(TableScene& scene) : scene_(scene) {
 
 SpadesWinUI::~SpadesWinUI() {
     if (Inst == this) Inst = nullptr;
+    // A table closed between the settlement and the result lets its level-up screen come.
+    if (paidOut_ && !shown_ && LevelManager::Inst) LevelManager::Inst->HoldScreens(false);
 }
 
 bool SpadesWinUI::IsOpen() const { return rectTrans->scale.x > 0; }
@@ -264,16 +266,9 @@ void SpadesWinUI::PlayParticles() {
         });
 }
 
-void SpadesWinUI::OpenWinUI() {
+void SpadesWinUI::SettleGame() {
     if (paidOut_) return;  // the pot is paid once per game
     GS& gs = scene_.gs;
-    gs.PlaySFX(SoundClip::kResult);
-    rectTrans->SetScale(1);
-    HideScoreCard();
-    Tween::Value(*_UI, 0.0f, 1.0f, WinTiming::kFadeIn, [this](float v) { changeAlpha(v); })
-        .Ease(Ease::OutExpo)
-        .Key("fade");
-
     const TableInfo& table = gs._tableInfo;
     std::array<int32_t, kSeatCount> totals{};
     for (size_t s = 0; s < kSeatCount && s < scene_.inPlay.Seats().size(); ++s)
@@ -281,13 +276,35 @@ void SpadesWinUI::OpenWinUI() {
     auto& seats = gs._playersUIInfo;
     std::array<PlayerInfo*, kSeatCount> players{};
     for (size_t s = 0; s < kSeatCount && s < seats.size(); ++s) players[s] = seats[s].detail;
+    // Chips, the won game, quests and level progress: one commit, so a kill anywhere leaves
+    // the whole result stored or none of it.
+    if (LevelManager::Inst) LevelManager::Inst->HoldScreens(true);
+    Wallet::Change change = gs.wallet.Begin();
     payout_ = scene_.ledger.Settle(table._varient, table.boot_amount, totals, players, gs.myProfile);
+    for (size_t s = 0; s < kSeatCount; ++s) change.Seat(ChipReason::Payout, players[s], payout_.paid[s]);
     paidOut_ = true;
+    RecordProgress(payout_, change);
+    change.Commit();
+}
+
+void SpadesWinUI::OpenWinUI() {
+    if (shown_) return;
+    SettleGame();
+    shown_ = true;
+    if (LevelManager::Inst) LevelManager::Inst->HoldScreens(false);
+    GS& gs = scene_.gs;
+    gs.PlaySFX(SoundClip::kResult);
+    rectTrans->SetScale(1);
+    HideScoreCard();
+    Tween::Value(*_UI, 0.0f, 1.0f, WinTiming::kFadeIn, [this](float v) { changeAlpha(v); })
+        .Ease(Ease::OutExpo)
+        .Key("fade");
+    auto& seats = gs._playersUIInfo;
 
     cellParent->DestroyChildren();
     normalCell.reset();
     soloCell.reset();
-    const bool solo = table._varient == Varient::Solo;
+    const bool solo = gs._tableInfo._varient == Varient::Solo;
     auto fillSeats = [&](auto& cell) {
         for (size_t s = 0; s < kSeatCount; ++s) {
             cell.userNames[s]->text = SeatName(seats, s);
@@ -303,8 +320,6 @@ void SpadesWinUI::OpenWinUI() {
         fillSeats(*normalCell);
         normalCell->AddNormalWinCell(payout_);
     }
-    RecordProgress(payout_);
-    gs.SaveData();  // the result, its statistics, level and quests in one flush
 
     if (payout_.variant == Varient::Solo)
         title->text = payout_.trophy[0] ? "YOU WIN!" : payout_.userPaid ? "SECOND PLACE" : "GAME OVER";
@@ -321,16 +336,13 @@ void SpadesWinUI::OpenWinUI() {
         for (int s = 0; s < kSeatCount; ++s) SpadesPlayUI::Inst->RefreshSeat(s);
 }
 
-void SpadesWinUI::RecordProgress(const GamePayout& payout) {
+void SpadesWinUI::RecordProgress(const GamePayout& payout, Wallet::Change& change) {
     if (payout.questWin && QuestManager::Inst) {
         QuestManager::Inst->UpdateQuest(QuestType::WonGame, 1, Varient::Classic);
         QuestManager::Inst->UpdateQuest(QuestType::WonGameChips, 2 * payout.boot, Varient::Classic);
     }
     const int32_t r = RandomRange(payout.levelPercentMin, payout.levelPercentMax, scene_.rng);
-    if (LevelManager::Inst)
-        LevelManager::Inst->UpdateLevelChips(payout.boot * r / 100);
-    else
-        Log::Warning("result: no level manager; level progress not recorded");
+    change.AddLevelChips(payout.boot * r / 100);
 }
 
 void SpadesWinUI::onContinueBtnClick() {

@@ -11,6 +11,7 @@
 #include "app/engine/Scene.h"
 #include "app/engine/Text.h"
 #include "core/Seats.h"
+#include "player/Wallet.h"
 #include "rules/Payout.h"
 #include "table/screens/TablePace.h"
 
@@ -79,7 +80,10 @@ public:
 
     static SpadesWinUI* Inst;
 
-    // Shows the result and pays out (once per game).
+    // The game is over (its last hand scored): pays the pot and records the statistics,
+    // quests and level progress, all in one commit. Once per game.
+    void SettleGame();
+    // Shows the result the settlement decided (settling first if nothing did).
     void OpenWinUI();
     void HideScoreCard();
     void changeAlpha(float value);
@@ -91,7 +95,9 @@ public:
 
     bool IsOpen() const;
     bool IsLeaving() const { return leaving_; }  // exit or play again pressed
-    const GamePayout* LastPayout() const { return paidOut_ ? &payout_ : nullptr; }
+    // The payout on the result screen: null until the screen shows it.
+    const GamePayout* LastPayout() const { return shown_ ? &payout_ : nullptr; }
+    bool Settled() const { return paidOut_; }
 
     Node* rectTrans = nullptr;  // the screen's root, scale 0 hidden
     Node* _UI = nullptr;        // the fading layer
@@ -106,11 +112,12 @@ public:
 private:
     void Build();
     // Level progress and quests for the user after the payout.
-    void RecordProgress(const GamePayout& payout);
+    void RecordProgress(const GamePayout& payout, Wallet::Change& change);
 
     TableScene& scene_;
     GamePayout payout_;
     bool paidOut_ = false;
+    bool shown_ = false;
     bool leaving_ = false;
 };
 

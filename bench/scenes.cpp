@@ -64,8 +64,7 @@ struct Game {
         const NextWork next = engine.Next();
         Micros dt = kFrameMicros;
         if (!next.busy)
-            dt = next.at ? std::clamp<Micros>(*next.at - engine.RealClock().Now(), kFrameMicros, 1'000'000)
-                         : 1'000'000;
+            dt = next.at ? std::clamp<Micros>(*next.at - engine.RealClock().Now(), kFrameMicros, 1'000'000) : 1'000'000;
         engine.Step(dt);
     }
     ~Game() {

@@ -38,7 +38,7 @@ constexpr int kAvatarPictures = 12;
 // the middle of the drawn sector.
 constexpr float kLaidOutRotation = 7.5f;
 constexpr Ease kSpinCurve = Ease::OutQuart;  // the spin's progress: fast start, long slow stop
-constexpr double kHintPulse = 0.6;  // seconds from rest to the largest SPIN and back again as long
+constexpr double kHintPulse = 0.6;           // seconds from rest to the largest SPIN, and as long back
 constexpr float kHintScale = 1.15f;
 constexpr Color kLabelInk = kWhite;
 constexpr Color kGreen{0.2f, 0.62f, 0.28f, 1};

@@ -56,7 +56,7 @@ inline constexpr float kIncreaseEndY = -15;
 inline constexpr Vec2 kQuestButton{222, 314};
 inline constexpr Vec2 kFreeChipsButton{146, 316};
 inline constexpr Vec2 kBonusButton{386, 310};
-inline constexpr float kBonusGlowLow = 0.55f;     // the glow's opacity at its dimmest
+inline constexpr float kBonusGlowLow = 0.55f;    // the glow's opacity at its dimmest
 inline constexpr double kBonusGlowPeriod = 2.0;  // seconds of one breath
 inline constexpr Vec2 kBonusPill{508, 308};
 inline constexpr Vec2 kRateButton{470, -296};

@@ -21,8 +21,8 @@ namespace {
 constexpr float kPanelWidth = 640, kPanelHeight = 440;
 constexpr double kSparkleEvery = 0.7;
 constexpr int kSparkles = 5;
-constexpr float kGlowAlpha = 0.5f;  // at its brightest
-constexpr float kGlowLow = 0.5f;    // of that, at its dimmest
+constexpr float kGlowAlpha = 0.5f;   // at its brightest
+constexpr float kGlowLow = 0.5f;     // of that, at its dimmest
 constexpr double kGlowPeriod = 3.0;  // seconds of one breath
 constexpr int kGlowEvery = 6;        // decoration steps per step of the breath
 }  // namespace

@@ -291,8 +291,8 @@ bool NodeRenderer::PlanPartial(std::vector<SDL_Rect>& dirty) {
     };
     for (size_t i = 0; i < decorations_.size(); ++i) {
         DecorationSeen& d = decorations_[i];
-        const bool direct = std::find(lastDrewDirectNodes_.begin(), lastDrewDirectNodes_.end(), d.node) !=
-                            lastDrewDirectNodes_.end();
+        const bool direct =
+            std::find(lastDrewDirectNodes_.begin(), lastDrewDirectNodes_.end(), d.node) != lastDrewDirectNodes_.end();
         if (same && d.look == lastDecorations_[i].look && !direct) {
             d.bounds = lastDecorations_[i].bounds;
             continue;
@@ -309,8 +309,8 @@ bool NodeRenderer::PlanPartial(std::vector<SDL_Rect>& dirty) {
     for (size_t i = 0; i < order_.size(); ++i) {
         Visited& v = order_[i];
         if (v.inDecoration) continue;
-        const bool direct = std::find(lastDrewDirectNodes_.begin(), lastDrewDirectNodes_.end(), v.node) !=
-                            lastDrewDirectNodes_.end();
+        const bool direct =
+            std::find(lastDrewDirectNodes_.begin(), lastDrewDirectNodes_.end(), v.node) != lastDrewDirectNodes_.end();
         if (same && v.own == lastOrder_[i].own && !direct) {
             v.bounds = lastOrder_[i].bounds;
             continue;

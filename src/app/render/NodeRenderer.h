@@ -134,10 +134,10 @@ private:
     // (a dimmed table under the scorecard, a lobby whose timer alone ticks).
     struct Visited {
         const Node* node;
-        uint64_t look;  // of everything drawn up to and including this node's own part
-        bool eligible;  // a place the frozen part may end
-        uint64_t own = 0;            // its own part's look alone
-        bool inDecoration = false;   // under a decoration, which stands for it
+        uint64_t look;                // of everything drawn up to and including this node's own part
+        bool eligible;                // a place the frozen part may end
+        uint64_t own = 0;             // its own part's look alone
+        bool inDecoration = false;    // under a decoration, which stands for it
         SDL_Rect bounds{0, 0, 0, 0};  // of its own part on screen (not in decorations)
     };
     static constexpr size_t kFewestFrozen = 8;

@@ -56,7 +56,7 @@ void FreeChips::Build() {
     Node& panel = bg.Add<Node>("popup");
     panel.size = {kPanelWidth, kPanelHeight};
     popup = &panel;
-    Image& glow = Picture(panel, "glow", "glow", {0, 70}, {540, 540}, Color{1.0f, 0.82f, 0.35f, kGlowAlpha});
+    Image& glow = Picture(panel, "glow", "glow", {0, 70}, {540, 540}, WithAlpha(kPopupGlow, kGlowAlpha));
     // Most of it lies behind the panel: a slow breath, stepped less often than the rest.
     StepDecoration(
         glow,

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "rules/CardSet.h"
+#include "rules/RuleSet.h"
 
 namespace spades {
 
@@ -57,7 +58,8 @@ struct Out {
 // Written by hand, not through a JSON tree: the simulator writes a line per hand at a
 // million hands a second, and the tree's allocations were most of its cost. The bytes
 // are the compact JSON a tree would dump (the tests hold it to that).
-void AppendHandRecordLine(std::string& out, Varient variant, int game, int hand, const HandRecord& record) {
+void AppendHandRecordLine(std::string& out, Varient variant, int game, int hand, const HandRecord& record,
+                          std::string_view rulesJson) {
     const std::size_t start = out.size();
     out.resize(start + kLongestLine);
     Out o{out.data() + start};
@@ -135,18 +137,24 @@ void AppendHandRecordLine(std::string& out, Varient variant, int game, int hand,
         o.Int(d.TotalPoints);
         o.Char('}');
     }
-    o.Lit("]}");
+    o.Lit("],\"rules\":");
     out.resize(std::size_t(o.p - out.data()));
+    out += rulesJson;
+    out += '}';
 }
 
 std::string HandRecordLine(Varient variant, int game, int hand, const HandRecord& record) {
+    return HandRecordLine(variant, game, hand, record, StandardRulesFor(variant));
+}
+
+std::string HandRecordLine(Varient variant, int game, int hand, const HandRecord& record, const VariantRules& rules) {
     std::string out;
-    AppendHandRecordLine(out, variant, game, hand, record);
+    AppendHandRecordLine(out, variant, game, hand, record, VariantRulesToJson(rules).dump());
     return out;
 }
 
-void HandRecordWriter::Write(Varient variant, int game, int hand, const HandRecord& record) {
-    out_ << HandRecordLine(variant, game, hand, record) << '\n';
+void HandRecordWriter::Write(Varient variant, int game, int hand, const HandRecord& record, const VariantRules& rules) {
+    out_ << HandRecordLine(variant, game, hand, record, rules) << '\n';
     out_.flush();
 }
 

@@ -36,18 +36,23 @@ struct HandRecord {
 };
 
 // {"game","hand","variant","dealer","firstSeat","hands":[4 lists of names],"bids","blindNil",
-//  "plays":[[seat,"card"] in order],"tricks":[13 winners],"scores":[4 score records]}, one line.
+//  "plays":[[seat,"card"] in order],"tricks":[13 winners],"scores":[4 score records],
+//  "rules":{every rule}}, one line.
 // game and hand count from 1.
+// `rules`: what it was played and scored by; without them, the variant's own.
 std::string HandRecordLine(Varient variant, int game, int hand, const HandRecord& record);
-// The same line appended to out (no newline), for a writer that gathers many.
-void AppendHandRecordLine(std::string& out, Varient variant, int game, int hand, const HandRecord& record);
+std::string HandRecordLine(Varient variant, int game, int hand, const HandRecord& record, const VariantRules& rules);
+// The same line appended to out (no newline), for a writer that gathers many; rulesJson
+// is the rules object as VariantRulesToJson dumps it (the same for every hand of a run).
+void AppendHandRecordLine(std::string& out, Varient variant, int game, int hand, const HandRecord& record,
+                          std::string_view rulesJson);
 
 // Writes record lines to a stream (a file the program opened), flushed per hand so a
 // crash keeps every hand finished before it.
 class HandRecordWriter {
 public:
     explicit HandRecordWriter(std::ostream& out) : out_(out) {}
-    void Write(Varient variant, int game, int hand, const HandRecord& record);
+    void Write(Varient variant, int game, int hand, const HandRecord& record, const VariantRules& rules);
     // Whole lines built elsewhere (each ending in a newline), written and flushed at once.
     void WriteLines(std::string_view lines);
     bool Good() const { return bool(out_); }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -14,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/CommandLine.h"
 #include "core/Config.h"
 #include "core/Helpers.h"
 #include "core/Random.h"
@@ -157,6 +159,7 @@ std::string Replay(const PlayOptions& options, Varient variant, uint64_t seed) {
     std::string line = "spades-sim play --games 1 --variant " + std::string(VariantName(variant)) + " --table " +
                        std::to_string(options.table) + " --seed " + std::to_string(seed);
     if (options.tournament) line += " --robots " + RobotsText(options.robots);
+    if (!options.rulesPath.empty()) line += " --rules " + QuotedForMessage(options.rulesPath);
     return line;
 }
 
@@ -206,13 +209,16 @@ double Ratio(int64_t a, int64_t b) { return b > 0 ? double(a) / double(b) : 0.0;
 // a failed game nothing more is written, as a run on one thread would.
 class OrderedRecord {
 public:
-    explicit OrderedRecord(HandRecordWriter& writer) : writer_(writer) {}
+    OrderedRecord(HandRecordWriter& writer, const RuleSet& rules) : writer_(writer) {
+        // Every hand of a variant carries the same rules: written out once.
+        for (Varient v : kAllVariants) rulesJson_[std::size_t(v)] = VariantRulesToJson(RulesFor(rules, v)).dump();
+    }
 
-    // The game's lines, made outside the lock; `lines` is left empty for the next game.
-    static void Build(std::string& lines, int64_t game, Varient variant, std::span<const HandRecord> hands) {
+    // The game's lines, made outside the lock (the rules texts are only read).
+    void Build(std::string& lines, int64_t game, Varient variant, std::span<const HandRecord> hands) const {
         lines.clear();
         for (std::size_t h = 0; h < hands.size(); ++h) {
-            AppendHandRecordLine(lines, variant, int(game + 1), int(h + 1), hands[h]);
+            AppendHandRecordLine(lines, variant, int(game + 1), int(h + 1), hands[h], rulesJson_[std::size_t(variant)]);
             lines += '\n';
         }
     }
@@ -245,6 +251,7 @@ private:
         bool last = false;
     };
     HandRecordWriter& writer_;
+    std::array<std::string, kVariantCount> rulesJson_;
     std::mutex mutex_;
     std::map<int64_t, Pending> pending_;
     int64_t next_ = 0;
@@ -355,77 +362,62 @@ uint64_t GameSeed(uint64_t runSeed, int64_t game) {
 std::optional<PlayOptions> ParsePlayOptions(std::span<const std::string_view> args, std::string& error) {
     PlayOptions o;
     bool haveGames = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view a = args[i];
-        const auto value = [&]() -> std::optional<std::string_view> {
-            if (i + 1 >= args.size()) {
-                error = std::string(a) + " needs a value";
-                return std::nullopt;
-            }
-            return args[++i];
-        };
-        if (a == "--json") {
-            o.json = true;
-        } else if (a == "--games") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            if (!ParseNumber(*v, o.games) || o.games < 1) {
-                error = "--games needs a whole number of 1 or more, not " + QuotedForMessage(*v);
-                return std::nullopt;
-            }
-            haveGames = true;
-        } else if (a == "--variant") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            if (*v == "all") {
-                o.variant.reset();
-            } else if (auto variant = VariantFromName(*v)) {
-                o.variant = *variant;
-            } else {
-                error =
-                    "unknown variant " + QuotedForMessage(*v) + " (Classic, Solo, Suicide, Whiz, Mirror, Quick or all)";
-                return std::nullopt;
-            }
-        } else if (a == "--table") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            if (!ParseNumber(*v, o.table) || o.table < 0 || o.table >= Config::kTableCount) {
-                error = "--table needs a stake index from 0 to 7, not " + QuotedForMessage(*v);
-                return std::nullopt;
-            }
-        } else if (a == "--record") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            if (v->empty()) {
-                error = "--record needs a file name";
-                return std::nullopt;
-            }
-            o.recordPath = std::string(*v);
-        } else if (a == "--seed") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            if (!ParseNumber(*v, o.seed)) {
-                error = "--seed needs a whole number of 0 or more, not " + QuotedForMessage(*v);
-                return std::nullopt;
-            }
-        } else if (a == "--robots") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            if (!ParseRobots(*v, o.robots, error)) return std::nullopt;
-            o.tournament = true;
-        } else if (a == "--threads") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            if (!ParseNumber(*v, o.threads) || o.threads < 1 || o.threads > kMaxThreads) {
-                error = "--threads needs a whole number from 1 to " + std::to_string(kMaxThreads) + ", not \"" +
-                        std::string(*v) + "\"";
-                return std::nullopt;
-            }
+    CommandLine line;
+    line.Flag("--json", [&] { o.json = true; });
+    line.Value("--games", [&](const std::string& v) -> std::string {
+        if (!ParseNumber(v, o.games) || o.games < 1)
+            return "--games needs a whole number of 1 or more, not " + QuotedForMessage(v);
+        haveGames = true;
+        return {};
+    });
+    line.Value("--variant", [&](const std::string& v) -> std::string {
+        if (v == "all") {
+            o.variant.reset();
+        } else if (auto variant = VariantFromName(v)) {
+            o.variant = *variant;
         } else {
-            error = "unknown option " + QuotedForMessage(a);
-            return std::nullopt;
+            return "unknown variant " + QuotedForMessage(v) + " (Classic, Solo, Suicide, Whiz, Mirror, Quick or all)";
         }
-    }
+        return {};
+    });
+    line.Value("--table", [&](const std::string& v) -> std::string {
+        if (!ParseNumber(v, o.table) || o.table < 0 || o.table >= Config::kTableCount)
+            return "--table needs a stake index from 0 to 7, not " + QuotedForMessage(v);
+        return {};
+    });
+    line.Value("--record", [&](const std::string& v) -> std::string {
+        if (v.empty()) return "--record needs a file name";
+        o.recordPath = v;
+        return {};
+    });
+    line.Value("--rules", [&](const std::string& v) -> std::string {
+        std::ifstream file{v};
+        if (v.empty() || !file) return "--rules: cannot read the rules file " + QuotedForMessage(v);
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::string why;
+        const std::optional<RuleSet> rules = RuleSetFromText(text, why);
+        if (!rules) return "--rules " + QuotedForMessage(v) + ": " + why;
+        o.rules = *rules;
+        o.rulesPath = v;
+        return {};
+    });
+    line.Value("--seed", [&](const std::string& v) -> std::string {
+        if (!ParseNumber(v, o.seed)) return "--seed needs a whole number of 0 or more, not " + QuotedForMessage(v);
+        return {};
+    });
+    line.Value("--robots", [&](const std::string& v) -> std::string {
+        std::string why;
+        if (!ParseRobots(v, o.robots, why)) return why;
+        o.tournament = true;
+        return {};
+    });
+    line.Value("--threads", [&](const std::string& v) -> std::string {
+        if (!ParseNumber(v, o.threads) || o.threads < 1 || o.threads > kMaxThreads)
+            return "--threads needs a whole number from 1 to " + std::to_string(kMaxThreads) + ", not " +
+                   QuotedForMessage(v);
+        return {};
+    });
+    if (!line.Parse(std::vector<std::string>(args.begin(), args.end()), error)) return std::nullopt;
     if (!haveGames) {
         error = "--games N is required";
         return std::nullopt;
@@ -450,7 +442,7 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         recorder.emplace(recordFile);
     }
     std::optional<OrderedRecord> record;
-    if (recorder) record.emplace(*recorder);
+    if (recorder) record.emplace(*recorder, options.rules);
 
     // Games are handed out in order; after a failed check no game past it is started, so
     // every game before the first failure is played and the report does not depend on
@@ -462,12 +454,13 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     const auto work = [&](Worker& w) {
         std::vector<TableSimulator> sims;
         for (Varient v : kAllVariants) {
-            sims.emplace_back(v, minTrick, maxTrick);
+            sims.emplace_back(v, minTrick, maxTrick, options.rules);
             sims.back().SetRobots(options.robots);
         }
         GameRecord game;
         game.minTrick = minTrick;
         game.maxTrick = maxTrick;
+        game.rules = options.rules;
         game.hands.reserve(64);
         std::string lines;  // this thread's record lines of one game
         const auto fail = [&](uint64_t seed, int64_t g, const CheckFailure& f) {
@@ -501,7 +494,7 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
                     failed = true;
                     // The record holds the hands that passed, as far as the failed one.
                     if (record) {
-                        OrderedRecord::Build(lines, g, variant,
+                        record->Build(lines, g, variant,
                                              std::span<const HandRecord>(game.hands).first(game.hands.size() - 1));
                         record->Submit(g, lines, true);
                     }
@@ -514,7 +507,7 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
                           "the game did not end within " + std::to_string(kMaxHandsPerGame) + " hands"});
                     failed = true;
                     if (record) {
-                        OrderedRecord::Build(lines, g, variant, game.hands);
+                        record->Build(lines, g, variant, game.hands);
                         record->Submit(g, lines, true);
                     }
                     break;
@@ -523,7 +516,7 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
             if (failed) return;
             const bool stopped = !GameOverAfter(game, game.hands.size() - 1);
             if (record) {
-                OrderedRecord::Build(lines, g, variant, game.hands);
+                record->Build(lines, g, variant, game.hands);
                 record->Submit(g, lines, stopped);
             }
             if (stopped) {
@@ -568,6 +561,8 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         j["minTrick"] = minTrick;
         j["maxTrick"] = maxTrick;
         j["seed"] = options.seed;
+        // Only a run under other rules says so: the game's own rules print as before.
+        if (!options.rules.IsStandard()) j["rules"] = RuleSetToJson(options.rules);
         j["games"] = stats.games;
         j["hands"] = stats.hands;
         j["tricks"] = stats.hands * kTricksPerHand;
@@ -598,6 +593,7 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
       << "\n";
     s << "table            " << options.table << " (limits " << minTrick << " / " << maxTrick << ")\n";
     s << "seed             " << options.seed << "\n";
+    if (!options.rules.IsStandard()) s << "rules            " << RuleSetToJson(options.rules).dump() << "\n";
     s << "games            " << stats.games << "\n";
     s << "hands            " << stats.hands << "\n";
     s << "tricks           " << stats.hands * kTricksPerHand << "\n";

@@ -85,7 +85,7 @@ TEST(HandRecord, TheLineIsCompactJsonInItsKeyOrder) {
         std::vector<std::string> keys;
         for (const auto& [key, value] : j.items()) keys.push_back(key);
         EXPECT_EQ(keys, (std::vector<std::string>{"game", "hand", "variant", "dealer", "firstSeat", "hands", "bids",
-                                                  "blindNil", "plays", "tricks", "scores"}));
+                                                  "blindNil", "plays", "tricks", "scores", "rules"}));
         std::vector<std::string> scoreKeys;
         for (const auto& [key, value] : j["scores"][0].items()) scoreKeys.push_back(key);
         EXPECT_EQ(scoreKeys, (std::vector<std::string>{"Bid", "Made", "RoundBags", "Bonus", "RoundPoints", "BagPenalty",

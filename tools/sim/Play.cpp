@@ -495,7 +495,7 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
                     // The record holds the hands that passed, as far as the failed one.
                     if (record) {
                         record->Build(lines, g, variant,
-                                             std::span<const HandRecord>(game.hands).first(game.hands.size() - 1));
+                                      std::span<const HandRecord>(game.hands).first(game.hands.size() - 1));
                         record->Submit(g, lines, true);
                     }
                     break;

@@ -425,7 +425,7 @@ bool AdsManager::VideoShowing() const {
 }
 
 AdsManager& AddAdsManager(GS& gs) {
-    if (AdsManager::Inst) return *AdsManager::Inst;
+    if (gs.ads) return *gs.ads;
     return gs.engine.Scenes().Persistent().Add<AdsManager>(gs);
 }
 

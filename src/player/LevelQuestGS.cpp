@@ -1,7 +1,6 @@
 #include "player/LevelQuestGS.h"
 
 #include "app/engine/Engine.h"
-#include "app/engine/SceneFind.h"
 #include "player/GS.h"
 #include "player/LevelQuestHost.h"
 
@@ -20,6 +19,7 @@ LevelQuestManagers::LevelQuestManagers(GS& gs)
         if (quests.started()) quests.StageData();
     };
     gs_ = &gs;
+    gs.progression = this;
     gs.wallet.ConnectLevels(&levels);
     ConnectLevelsAndQuests(levels, quests, owner);
 }
@@ -29,6 +29,7 @@ LevelQuestManagers::~LevelQuestManagers() {
     host.wallet = nullptr;
     host.playSfx = nullptr;
     if (gs_) {
+        if (gs_->progression == this) gs_->progression = nullptr;
         gs_->stageWithProfile = nullptr;
         gs_->wallet.ConnectLevels(nullptr);
     }
@@ -41,14 +42,8 @@ void LevelQuestManagers::Start() {
     levels.Start();
 }
 
-LevelManager* RunLevels(GS& gs) {
-    LevelQuestManagers* m = FindPersistent<LevelQuestManagers>(gs.engine.Scenes());
-    return m ? &m->levels : nullptr;
-}
+LevelManager* RunLevels(GS& gs) { return gs.progression ? &gs.progression->levels : nullptr; }
 
-QuestManager* RunQuests(GS& gs) {
-    LevelQuestManagers* m = FindPersistent<LevelQuestManagers>(gs.engine.Scenes());
-    return m ? &m->quests : nullptr;
-}
+QuestManager* RunQuests(GS& gs) { return gs.progression ? &gs.progression->quests : nullptr; }
 
 }  // namespace spades

@@ -31,8 +31,8 @@ private:
     GS* gs_ = nullptr;
 };
 
-// The run's managers, through the persistent scene that owns them; nullptr before they are
-// made (and in a test that makes none).
+// The run's managers, through GS's slot; nullptr before they are made (and in a test that
+// makes none).
 LevelManager* RunLevels(GS& gs);
 QuestManager* RunQuests(GS& gs);
 

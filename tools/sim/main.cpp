@@ -22,6 +22,9 @@ constexpr const char* kUsage =
     "                       [--record FILE]   (one JSON line per hand into FILE)\n"
     "                       game 0 plays on seed S, game g > 0 on a mix of S and g: runs on\n"
     "                       different seeds share no game, and a failed check names its game's seed\n"
+    "       spades-sim analyse RECORD [--seat N] [--samples K]   (the coach's verdicts: one JSON line per\n"
+    "                       hand of a --record file, seat N's bid and 13 cards with every legal choice's\n"
+    "                       expected tricks and points)\n"
     "       spades-sim save-decode FILE   (a cloud saved game as JSON)\n"
     "       spades-sim save-encode        (that JSON on standard input, the saved game's bytes on standard output)\n"
     "       spades-sim --version\n";
@@ -57,6 +60,16 @@ int main(int argc, char** argv) {
             return kExitBadInput;
         }
         return RunPlay(*options, std::cout, std::cerr);
+    }
+    if (command == "analyse") {
+        std::vector<std::string_view> args(argv + 2, argv + argc);
+        std::string error;
+        const auto options = ParseAnalyseOptions(args, error);
+        if (!options) {
+            std::cerr << "spades-sim analyse: " << error << "\n";
+            return kExitBadInput;
+        }
+        return RunAnalyse(*options, std::cout, std::cerr);
     }
     if (command == "save-decode") {
         if (argc != 3) {

@@ -22,12 +22,13 @@
 #include "core/Version.h"
 #include "lobby/DashboardUI.h"
 #include "lobby/LobbyScene.h"
+#include "lobby/LocalDate.h"
 #include "lobby/PrivateChoice.h"
 #include "lobby/TimerController.h"
 #include "player/GS.h"
 #include "player/PlayerScenes.h"
-#include "services/Services.h"
 #include "rules/HandRecord.h"
+#include "services/Services.h"
 #include "table/screens/PlayScene.h"
 #include "table/screens/TableSetup.h"
 #include "ui/DeckLook.h"
@@ -252,6 +253,7 @@ int main(int argc, char** argv) {
     }
 
     GS& gs = LaunchGame(engine, platform);
+    gs.historyDate = [] { return FormatLocalDateTime(LocalNow()); };
     if (kit::CurrentDeckLook() != kit::DeckLook{}) {
         // The player's look is drawn ahead of need too; the catalogue holds the standard faces.
         Deck deck;

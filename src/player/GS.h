@@ -254,6 +254,9 @@ public:
     Node& node() { return *node_; }
     // Every chip of the profile moves through here.
     Wallet wallet{*this};
+    // The date a finished game is kept under in the history (the launch sets the local
+    // clock's); empty leaves it undated.
+    std::function<std::string()> historyDate;
 
     // --- fields
     PlayersData myProfile;

@@ -313,7 +313,10 @@ void SpadesPlayUI::SetDealerTagAndGameLabel() {
     dealer = RandomRange(0, kSeatCount - 1, scene_.rng);
     SpadesDistributUI& distribut = *SpadesDistributUI::Inst;
     scene_.inPlay.StartHand(scene_.gs._tableInfo._varient, dealer);
-    if (scene_.recording && HandNumber() <= 1) ++scene_.recording->games;
+    if (HandNumber() <= 1) {
+        if (scene_.recording) ++scene_.recording->games;
+        scene_.NewGame();
+    }
     DealerTag[std::size_t(dealer)]->SetScale(1);
     Tween::Scale(*GameStartLabel, 1.0f, PlayTiming::kStartLabelGrow).Ease(Ease::OutExpo);
     GameStartTime->text = kGameStartingText;

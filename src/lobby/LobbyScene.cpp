@@ -1,12 +1,14 @@
 #include "lobby/LobbyScene.h"
 
 #include "app/engine/Engine.h"
+#include "app/platform/PlatformUI.h"
 #include "app/platform/Preloader.h"
 #include "app/platform/Settings.h"
 #include "lobby/AvatarUI.h"
 #include "lobby/DailyBonusUI.h"
 #include "lobby/DashboardUI.h"
 #include "lobby/FreeChips.h"
+#include "lobby/HistoryUI.h"
 #include "lobby/MoreGameUI.h"
 #include "lobby/RateUs.h"
 #include "lobby/TimerController.h"
@@ -69,6 +71,16 @@ void LaunchLobby(GS& gs) {
     gs.openMoreGameUI = [&gs] {
         if (DashboardUI::Inst) MoreGameUI::Open(gs, DashboardUI::Inst->Root());
     };
+    gs.openers.Add("history", [&gs] {
+        if (DashboardUI::Inst) HistoryUI::Open(gs, DashboardUI::Inst->Root());
+    });
+    gs.openers.Add("statistics", [&gs] {
+        if (DashboardUI::Inst) StatisticsUI::Open(gs, DashboardUI::Inst->Root());
+    });
+    gs.openers.Add("review", [&gs] {
+        if (DashboardUI::Inst && !OpenLastGameReview(gs, DashboardUI::Inst->Root()))
+            gs.ShowToastMsg("No game to review yet", ToastDuration::kShort);
+    });
     gs.openers.Add("profile", [] {
         if (DashboardUI::Inst) DashboardUI::Inst->OnDashboardBtnClick("profile");
     });

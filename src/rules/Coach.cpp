@@ -264,10 +264,9 @@ CoachVerdict Verdict(int trick, int chosen, std::vector<ChoiceValue> options, co
     return v;
 }
 
-HandAnalysis AnalyseHand(Varient variant, const HandRecord& record, int seat, const CoachSettings& settings) {
-    HandAnalysis out;
-    out.seat = seat & 3;
-    seat = out.seat;
+std::vector<CoachQuestion> CoachQuestions(Varient variant, const HandRecord& record, int seat) {
+    seat &= 3;
+    std::vector<CoachQuestion> out;
     const ScoreContext score = ContextBefore(record, variant);
     TableState st;
     st.variant = variant;
@@ -276,23 +275,41 @@ HandAnalysis AnalyseHand(Varient variant, const HandRecord& record, int seat, co
     for (int s = 0; s < kSeatCount; ++s) SetBid(st, s, record.bids[std::size_t(s)], record.blindNil[std::size_t(s)]);
     PlayHistory history;
     history.Reset(record.firstSeat);
-    if (!record.blindNil[std::size_t(seat)]) {
-        const SeatOnlyView view = SeatOnlyView::ForBid(st, seat, history, score);
-        out.bid = Verdict(0, record.bids[std::size_t(seat)], JudgeBids(view, settings), settings);
-    }
+    if (!record.blindNil[std::size_t(seat)])
+        out.push_back({SeatOnlyView::ForBid(st, seat, history, score), 0, record.bids[std::size_t(seat)]});
     for (int i = 0; i < record.playCount && i < kDeckSize; ++i) {
         const int s = record.seats[std::size_t(i)];
         const Card c = record.cards[std::size_t(i)];
-        if (s != st.turn || !IsLegalPlay(st, s, c)) break;  // a record the rules refuse ends here
-        if (s == seat) {
-            const SeatOnlyView view = SeatOnlyView::Of(st, seat, history, score);
-            out.cards.push_back(Verdict(i / kTrickSize + 1, c, JudgeCards(view, settings), settings));
-        }
+        if (s != st.turn || !IsLegalPlay(st, s, c)) break;
+        if (s == seat) out.push_back({SeatOnlyView::Of(st, seat, history, score), i / kTrickSize + 1, int(c)});
         history.Note(st, s, c);
         PlayCard(st, c);
         if (st.trickCount == kTrickSize) CollectTrick(st);
     }
     return out;
+}
+
+CoachVerdict Answer(const CoachQuestion& q, const CoachSettings& settings) {
+    return Verdict(q.trick, q.chosen, q.view.Bidding() ? JudgeBids(q.view, settings) : JudgeCards(q.view, settings),
+                   settings);
+}
+
+HandAnalysis Collect(int seat, std::vector<CoachVerdict> verdicts) {
+    HandAnalysis out;
+    out.seat = seat & 3;
+    for (CoachVerdict& v : verdicts) {
+        if (v.trick == 0)
+            out.bid = std::move(v);
+        else
+            out.cards.push_back(std::move(v));
+    }
+    return out;
+}
+
+HandAnalysis AnalyseHand(Varient variant, const HandRecord& record, int seat, const CoachSettings& settings) {
+    std::vector<CoachVerdict> verdicts;
+    for (const CoachQuestion& q : CoachQuestions(variant, record, seat)) verdicts.push_back(Answer(q, settings));
+    return Collect(seat, std::move(verdicts));
 }
 
 std::string CardLabel(Card c) {

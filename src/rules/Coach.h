@@ -58,6 +58,20 @@ std::vector<ChoiceValue> JudgeBids(const SeatOnlyView& view, const CoachSettings
 // The verdict on `chosen` among `options` (marked past the threshold).
 CoachVerdict Verdict(int trick, int chosen, std::vector<ChoiceValue> options, const CoachSettings& settings);
 
+// One decision of a played hand as its seat saw it: its bid (trick 0) or a card.
+struct CoachQuestion {
+    SeatOnlyView view;
+    int trick = 0;
+    int chosen = 0;
+};
+// The seat's decisions in order, the bid first (none for a blind nil), by replaying the
+// record; a play the rules refuse ends the list.
+std::vector<CoachQuestion> CoachQuestions(Varient variant, const HandRecord& record, int seat);
+// The verdict on one decision: each a bounded job of its own for a worker thread.
+CoachVerdict Answer(const CoachQuestion& question, const CoachSettings& settings);
+// The verdicts put together as the hand's analysis.
+HandAnalysis Collect(int seat, std::vector<CoachVerdict> verdicts);
+
 // Replays the record and judges `seat`'s bid and each card it played.
 HandAnalysis AnalyseHand(Varient variant, const HandRecord& record, int seat, const CoachSettings& settings);
 

@@ -101,9 +101,10 @@ std::vector<ChoiceValue> Means(const Sums& sums, const std::vector<int>& choices
 }
 
 // The totals each seat carried into the hand, from its scored record.
-ScoreContext ContextBefore(const HandRecord& r, Varient variant) {
+ScoreContext ContextBefore(const HandRecord& r, const VariantRules& rules) {
     ScoreContext sc;
-    const int bagLimit = variant == Varient::Solo ? kSoloBagLimit : kPartnerBagLimit;
+    sc.rules = rules;
+    const int bagLimit = rules.bagLimit;
     for (std::size_t s = 0; s < std::size_t(kSeatCount); ++s) {
         const HandData& h = r.scored[s];
         sc.totalPoints[s] = h.TotalPoints - h.RoundPoints - h.BagPenalty;
@@ -235,7 +236,8 @@ std::vector<ChoiceValue> JudgeBids(const SeatOnlyView& view, const CoachSettings
                 PlayCard(t, SpadesRobotMove::RobotChooseCard(t, t.turn, playDraws));
                 if (t.trickCount == kTrickSize) CollectTrick(t);
             }
-            const HandScores scored = ScoreHand(ScoreInputOf(t, view.Score()), t.variant);
+            const HandScores scored = ScoreHand(ScoreInputOf(t, view.Score()), t.variant,
+                                                view.Score().rules.value_or(StandardRulesFor(t.variant)));
             sums.points[std::size_t(bid)] += deal->weight * SideValue(scored, t.variant, seat, view.Score());
             sums.tricks[std::size_t(bid)] += deal->weight * SideTricks(t.made, side);
         }
@@ -264,12 +266,14 @@ CoachVerdict Verdict(int trick, int chosen, std::vector<ChoiceValue> options, co
     return v;
 }
 
-std::vector<CoachQuestion> CoachQuestions(Varient variant, const HandRecord& record, int seat) {
+std::vector<CoachQuestion> CoachQuestions(Varient variant, const HandRecord& record, int seat,
+                                          const VariantRules& rules) {
     seat &= 3;
     std::vector<CoachQuestion> out;
-    const ScoreContext score = ContextBefore(record, variant);
+    const ScoreContext score = ContextBefore(record, rules);
     TableState st;
     st.variant = variant;
+    st.spadesBroken = rules.spadesLeadAnyTime;
     st.hands = record.dealt;
     st.turn = record.firstSeat;
     for (int s = 0; s < kSeatCount; ++s) SetBid(st, s, record.bids[std::size_t(s)], record.blindNil[std::size_t(s)]);
@@ -306,10 +310,15 @@ HandAnalysis Collect(int seat, std::vector<CoachVerdict> verdicts) {
     return out;
 }
 
-HandAnalysis AnalyseHand(Varient variant, const HandRecord& record, int seat, const CoachSettings& settings) {
+HandAnalysis AnalyseHand(Varient variant, const HandRecord& record, int seat, const CoachSettings& settings,
+                         const VariantRules& rules) {
     std::vector<CoachVerdict> verdicts;
-    for (const CoachQuestion& q : CoachQuestions(variant, record, seat)) verdicts.push_back(Answer(q, settings));
+    for (const CoachQuestion& q : CoachQuestions(variant, record, seat, rules)) verdicts.push_back(Answer(q, settings));
     return Collect(seat, std::move(verdicts));
+}
+
+HandAnalysis AnalyseHand(Varient variant, const HandRecord& record, int seat, const CoachSettings& settings) {
+    return AnalyseHand(variant, record, seat, settings, StandardRulesFor(variant));
 }
 
 std::string CardLabel(Card c) {

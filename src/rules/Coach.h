@@ -66,14 +66,18 @@ struct CoachQuestion {
 };
 // The seat's decisions in order, the bid first (none for a blind nil), by replaying the
 // record; a play the rules refuse ends the list.
-std::vector<CoachQuestion> CoachQuestions(Varient variant, const HandRecord& record, int seat);
+std::vector<CoachQuestion> CoachQuestions(Varient variant, const HandRecord& record, int seat,
+                                          const VariantRules& rules);
 // The verdict on one decision: each a bounded job of its own for a worker thread.
 CoachVerdict Answer(const CoachQuestion& question, const CoachSettings& settings);
 // The verdicts put together as the hand's analysis.
 HandAnalysis Collect(int seat, std::vector<CoachVerdict> verdicts);
 
-// Replays the record and judges `seat`'s bid and each card it played.
+// Replays the record and judges `seat`'s bid and each card it played (by the variant's own
+// rules unless given others).
 HandAnalysis AnalyseHand(Varient variant, const HandRecord& record, int seat, const CoachSettings& settings);
+HandAnalysis AnalyseHand(Varient variant, const HandRecord& record, int seat, const CoachSettings& settings,
+                         const VariantRules& rules);
 
 // "K♥": the card as the table shows it.
 std::string CardLabel(Card c);

@@ -10,6 +10,10 @@
 namespace spades {
 
 std::string HandRecordLine(Varient variant, int game, int hand, const HandRecord& record) {
+    return HandRecordLine(variant, game, hand, record, StandardRulesFor(variant));
+}
+
+std::string HandRecordLine(Varient variant, int game, int hand, const HandRecord& record, const VariantRules& rules) {
     nlohmann::ordered_json j;
     j["game"] = game;
     j["hand"] = hand;
@@ -42,6 +46,7 @@ std::string HandRecordLine(Varient variant, int game, int hand, const HandRecord
         scores.push_back(std::move(s));
     }
     j["scores"] = std::move(scores);
+    j["rules"] = VariantRulesToJson(rules);
     return j.dump();
 }
 
@@ -127,8 +132,16 @@ std::optional<ParsedHandRecord> ParseHandRecordLine(std::string_view line, std::
         const auto playsIt = j.find("plays");
         if (playsIt == j.end() || !playsIt->is_array() || playsIt->size() > std::size_t(kDeckSize))
             throw LineError{"\"plays\" is not a list of at most 52"};
+        out.rules = StandardRulesFor(out.variant);
+        if (const auto rulesIt = j.find("rules"); rulesIt != j.end()) {
+            std::string why;
+            const auto named = RuleSetFromJson(*rulesIt, why);
+            if (!named) throw LineError{"\"rules\": " + why};
+            out.rules = RulesFor(*named, out.variant);
+        }
         // Replayed as the rules allow, so who played and who took each trick are checked.
         TableState st;
+        st.spadesBroken = out.rules.spadesLeadAnyTime;
         st.variant = out.variant;
         st.hands = r.dealt;
         st.turn = r.firstSeat;
@@ -173,8 +186,8 @@ std::optional<ParsedHandRecord> ParseHandRecordLine(std::string_view line, std::
     return std::nullopt;
 }
 
-void HandRecordWriter::Write(Varient variant, int game, int hand, const HandRecord& record) {
-    out_ << HandRecordLine(variant, game, hand, record) << '\n';
+void HandRecordWriter::Write(Varient variant, int game, int hand, const HandRecord& record, const VariantRules& rules) {
+    out_ << HandRecordLine(variant, game, hand, record, rules) << '\n';
     out_.flush();
 }
 

@@ -37,9 +37,12 @@ struct HandRecord {
 };
 
 // {"game","hand","variant","dealer","firstSeat","hands":[4 lists of names],"bids","blindNil",
-//  "plays":[[seat,"card"] in order],"tricks":[13 winners],"scores":[4 score records]}, one line.
+//  "plays":[[seat,"card"] in order],"tricks":[13 winners],"scores":[4 score records],
+//  "rules":{every rule}}, one line.
 // game and hand count from 1.
+// `rules`: what it was played and scored by; without them, the variant's own.
 std::string HandRecordLine(Varient variant, int game, int hand, const HandRecord& record);
+std::string HandRecordLine(Varient variant, int game, int hand, const HandRecord& record, const VariantRules& rules);
 
 // A record line read back: what HandRecordLine wrote. The plays are checked against the
 // rules as they are replayed, so a line that parses holds a hand that can be played.
@@ -48,6 +51,7 @@ struct ParsedHandRecord {
     int game = 0;
     int hand = 0;
     HandRecord record;
+    VariantRules rules;  // what it was played and scored by; a line without them, the variant's own
 };
 // nullopt with `error` set on a line that is not a record (bad JSON, a card twice, a
 // play the rules refuse, a seat out of range).
@@ -58,7 +62,7 @@ std::optional<ParsedHandRecord> ParseHandRecordLine(std::string_view line, std::
 class HandRecordWriter {
 public:
     explicit HandRecordWriter(std::ostream& out) : out_(out) {}
-    void Write(Varient variant, int game, int hand, const HandRecord& record);
+    void Write(Varient variant, int game, int hand, const HandRecord& record, const VariantRules& rules);
     bool Good() const { return bool(out_); }
 
 private:

@@ -74,6 +74,15 @@ TEST(HandRecord, ALineReadsBackAsTheHandAndABadOneIsRefused) {
     EXPECT_EQ(parsed->game, 4);
     EXPECT_EQ(parsed->hand, 2);
     EXPECT_EQ(HandRecordLine(parsed->variant, 4, 2, parsed->record), line);
+    EXPECT_EQ(parsed->rules, StandardRulesFor(Varient::Mirror));
+    // House rules come back as they were played.
+    RuleSet house;
+    house.bagLimit = 5;
+    house.blindNil = false;
+    const VariantRules played = RulesFor(house, Varient::Mirror);
+    const auto withRules = ParseHandRecordLine(HandRecordLine(Varient::Mirror, 4, 2, record, played), error);
+    ASSERT_TRUE(withRules) << error;
+    EXPECT_EQ(withRules->rules, played);
     const auto edited = [&](const std::function<void(nlohmann::json&)>& change) {
         nlohmann::json j = nlohmann::json::parse(line);
         change(j);
@@ -115,8 +124,8 @@ TEST(HandRecord, TheWriterPutsOneLinePerHand) {
     std::ostringstream out;
     HandRecordWriter writer(out);
     HandRecord record;
-    writer.Write(Varient::Solo, 1, 1, record);
-    writer.Write(Varient::Solo, 1, 2, record);
+    writer.Write(Varient::Solo, 1, 1, record, StandardRulesFor(Varient::Solo));
+    writer.Write(Varient::Solo, 1, 2, record, StandardRulesFor(Varient::Solo));
     const std::string text = out.str();
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
     EXPECT_EQ(text.substr(0, text.find('\n')), HandRecordLine(Varient::Solo, 1, 1, record));

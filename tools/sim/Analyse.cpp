@@ -104,7 +104,7 @@ int RunAnalyse(const AnalyseOptions& options, std::ostream& out, std::ostream& e
             ++bad;
             continue;
         }
-        const HandAnalysis a = AnalyseHand(parsed->variant, parsed->record, options.seat, settings);
+        const HandAnalysis a = AnalyseHand(parsed->variant, parsed->record, options.seat, settings, parsed->rules);
         nlohmann::ordered_json j;
         j["game"] = parsed->game;
         j["hand"] = parsed->hand;

@@ -34,6 +34,13 @@ const Color kPanelTitle{0.22f, 0.14f, 0.05f, 1};
 const Color kPanelText{0.18f, 0.16f, 0.14f, 1};
 const Color kFieldBack{1, 1, 1, 0.9f};
 const Color kOwnRow{1.0f, 0.8f, 0.3f, 1};
+
+// The board: eight rows of 44 between the rank line and CLOSE.
+constexpr float kBoardPanelHeight = 660;
+constexpr float kBoardFirstRowY = 170;
+constexpr float kBoardRowHeight = 44;
+constexpr float kBoardRowStep = 50;
+constexpr float kBoardCloseY = -270;
 const Color kOtherRow{1, 1, 1, 0.3f};
 
 int64_t NowMillis() {
@@ -317,13 +324,20 @@ void LocalGameServices::EditName(const std::string& typed) {
 
 // --- leaderboard
 
-std::vector<LeaderboardEntry> LocalGameServices::Scores(const std::string& leaderboardId) const {
+std::optional<std::vector<LeaderboardEntry>> LocalGameServices::ReadBoard(const std::string& leaderboardId) const {
     std::vector<LeaderboardEntry> rows;
-    if (!IsSafeServiceName(leaderboardId)) return rows;
-    const std::optional<json> j = ReadJsonFile(fs::path(CloudFolder()) / kBoardsFolder / (leaderboardId + ".json"));
-    if (!j) return rows;
-    const auto it = j->find("scores");
-    if (it == j->end() || !it->is_array()) return rows;
+    const fs::path path = fs::path(CloudFolder()) / kBoardsFolder / (leaderboardId + ".json");
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(path, ec))) return rows;
+    // Boards written by older versions could pass the usual limit; they are read to be trimmed.
+    const std::optional<std::string> text = ReadSmallFile(path, kMaxBoardBytes);
+    if (!text) return std::nullopt;
+    const json j = json::parse(*text, nullptr, false);
+    const auto it = j.is_object() ? j.find("scores") : j.end();
+    if (j.is_discarded() || !j.is_object() || it == j.end() || !it->is_array()) {
+        Log::Warning("Game services: " + path.string() + " is not a leaderboard");
+        return std::nullopt;
+    }
     for (const json& e : *it) {
         if (!e.is_object()) continue;
         LeaderboardEntry row{TextMember(e, "playerId"), TextMember(e, "displayName"), IntMember(e, "score")};
@@ -334,10 +348,24 @@ std::vector<LeaderboardEntry> LocalGameServices::Scores(const std::string& leade
     return rows;
 }
 
+std::vector<LeaderboardEntry> LocalGameServices::Scores(const std::string& leaderboardId) const {
+    if (!IsSafeServiceName(leaderboardId)) return {};
+    return ReadBoard(leaderboardId).value_or(std::vector<LeaderboardEntry>{});
+}
+
 void LocalGameServices::ReportScore(int64_t score, const std::string& leaderboardId, std::function<void(bool)> done) {
     bool ok = authenticated_ && Reachable() && IsSafeServiceName(leaderboardId);
     if (ok) {
-        std::vector<LeaderboardEntry> rows = Scores(leaderboardId);
+        const fs::path path = fs::path(CloudFolder()) / kBoardsFolder / (leaderboardId + ".json");
+        std::optional<std::vector<LeaderboardEntry>> board = ReadBoard(leaderboardId);
+        if (!board) {
+            // Kept for a look, never overwritten: the new board starts beside it.
+            if (const std::optional<std::string> aside = KeepFileAside(path.string()))
+                Log::Warning("Game services: the unreadable leaderboard is kept as " + *aside);
+            else
+                ok = false;
+        }
+        std::vector<LeaderboardEntry> rows = board.value_or(std::vector<LeaderboardEntry>{});
         auto mine = std::find_if(rows.begin(), rows.end(), [this](const auto& r) { return r.playerId == playerId_; });
         if (mine == rows.end()) {
             rows.push_back({playerId_, displayName_, score});
@@ -346,11 +374,13 @@ void LocalGameServices::ReportScore(int64_t score, const std::string& leaderboar
             mine->score = std::max(mine->score, score);
             mine->displayName = displayName_;
         }
+        std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.score > b.score; });
         json list = json::array();
-        for (const auto& r : rows)
-            list.push_back({{"playerId", r.playerId}, {"displayName", r.displayName}, {"score", r.score}});
-        ok = WriteFileAtomic(fs::path(CloudFolder()) / kBoardsFolder / (leaderboardId + ".json"),
-                             json{{"scores", list}}.dump(2));
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (i < kBoardKeptRows || rows[i].playerId == playerId_)
+                list.push_back(
+                    {{"playerId", rows[i].playerId}, {"displayName", rows[i].displayName}, {"score", rows[i].score}});
+        if (ok) ok = WriteFileAtomic(path, json{{"scores", list}}.dump());
     }
     if (done) Post([done = std::move(done), ok] { done(ok); });
 }
@@ -361,7 +391,7 @@ void LocalGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
     if (Node* old = board_.Get()) old->Destroy();
     const std::vector<LeaderboardEntry> rows = Reachable() ? Scores(leaderboardId) : std::vector<LeaderboardEntry>{};
     Node& screen = layer->Add<Node>("Leaderboard");
-    Image& panel = ModalPanel(screen, {760, 600}, "Leaderboard");
+    Image& panel = ModalPanel(screen, {760, kBoardPanelHeight}, "Leaderboard");
 
     const auto mine = std::find_if(rows.begin(), rows.end(), [this](const auto& r) { return r.playerId == playerId_; });
     std::string summary;
@@ -374,25 +404,27 @@ void LocalGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
     Text& rank = panel.Add<Text>("rank", summary, 26);
     rank.bold = true;
     rank.color = kPanelText;
-    rank.position = {0, 200};
+    rank.position = {0, kBoardPanelHeight * 0.5f - 104};
 
     // The top rows, and the user's own row in the last place when it is further down.
     std::vector<std::size_t> shown;
     for (std::size_t i = 0; i < rows.size() && shown.size() < kBoardRows; ++i) shown.push_back(i);
     if (mine != rows.end() && std::size_t(mine - rows.begin()) >= kBoardRows)
         shown.back() = std::size_t(mine - rows.begin());
-    float y = 140;
+    float y = kBoardFirstRowY;
     for (std::size_t i : shown) {
         const LeaderboardEntry& r = rows[i];
         Image& row = panel.Add<Image>("row" + std::to_string(i + 1), PlatformArt::kPill);
         row.sliced = true;
         row.sliceBorder = 22;
-        row.size = {660, 46};
+        row.size = {660, kBoardRowHeight};
         row.position = {0, y};
         row.color = r.playerId == playerId_ ? kOwnRow : kOtherRow;
         Text& place = row.Add<Text>("place", std::to_string(i + 1), 24);
         place.bold = true;
         place.color = kPanelTitle;
+        place.size = {64, 40};  // a rank in the thousands shrinks inside the pill
+        place.shrinkToFit = true;
         place.position = {-290, 0};
         Text& who = row.Add<Text>("name", r.displayName, 24);
         who.color = kPanelTitle;
@@ -406,9 +438,10 @@ void LocalGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
         score.align = TextAlign::Right;
         score.size = {200, 40};
         score.position = {200, 0};
-        y -= 52;
+        y -= kBoardRowStep;
     }
-    Button& close = PanelButton(panel, "close", PlatformArt::kButtonGreen, "CLOSE", {0, -245});
+    // Below the eighth row (the player's own when ranked further down), never over it.
+    Button& close = PanelButton(panel, "close", PlatformArt::kButtonGreen, "CLOSE", {0, kBoardCloseY});
     close.onAction = [this](const std::string&) {
         if (Node* b = board_.Get()) b->Destroy();
     };

@@ -25,7 +25,7 @@ void HandCoach::Request(const std::string& line) {
     }
     if (entries_.size() >= kKeptHands) entries_.erase(entries_.begin());
     Entry& e = entries_[line];
-    for (CoachQuestion& q : CoachQuestions(parsed->variant, parsed->record, 0))
+    for (CoachQuestion& q : CoachQuestions(parsed->variant, parsed->record, 0, parsed->rules))
         e.parts.push_back(worker_.Submit([q = std::move(q), settings = settings_] { return Answer(q, settings); }));
 }
 

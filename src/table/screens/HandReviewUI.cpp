@@ -33,6 +33,7 @@ struct ReviewState {
 ReviewState Replay(const HandRecord& r, int step) {
     ReviewState out;
     TableState st;
+    st.spadesBroken = true;  // the record's plays are checked already; only the trick matters here
     st.hands = r.dealt;
     st.turn = r.firstSeat;
     out.hands = r.dealt;

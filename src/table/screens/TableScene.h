@@ -70,9 +70,10 @@ struct TableScene : SceneObject {
     // The scored hand's record line (`--record`, and the game's history).
     void WriteHandRecord(Varient variant, int handNumber) {
         const int game = recording ? recording->games : 1;
-        gameHands.push_back(HandRecordLine(variant, game, handNumber, inPlay.Record()));
+        gameHands.push_back(HandRecordLine(variant, game, handNumber, inPlay.Record(), inPlay.Rules()));
         gameTally.Add(variant, inPlay.Record());
-        if (recording && recording->writer) recording->writer->Write(variant, game, handNumber, inPlay.Record());
+        if (recording && recording->writer)
+            recording->writer->Write(variant, game, handNumber, inPlay.Record(), inPlay.Rules());
     }
 
 private:

@@ -1,8 +1,7 @@
 #include "lobby/LobbyScene.h"
 
 #include "app/engine/Engine.h"
-#include "app/platform/PlatformUI.h"
-#include "app/platform/Preloader.h"
+#include "app/platform/Notices.h"
 #include "app/platform/Settings.h"
 #include "lobby/AvatarUI.h"
 #include "lobby/DailyBonusUI.h"
@@ -17,6 +16,7 @@
 #include "player/PlayerScenes.h"
 #include "player/WebViewUI.h"
 #include "services/AdsManager.h"
+#include "ui/Preloader.h"
 
 namespace spades {
 namespace {

@@ -186,8 +186,6 @@ public:
     std::string TrackingBase() const;
     static std::optional<queryCountResponse> ParseCountResponse(std::string_view text);
     size_t TrackingReportsRunning() const;
-    // Today's local date as "yyyy-MM-dd"; tests may replace it.
-    std::function<std::string()> localDate;
     static constexpr double kTrackingConnectTimeout = 5, kTrackingTimeout = 10;
     double trackingTimeout = kTrackingTimeout;
 
@@ -259,9 +257,6 @@ public:
     Node& node() { return *node_; }
     // Every chip of the profile moves through here.
     Wallet wallet{*this};
-    // The date a finished game is kept under in the history (the launch sets the local
-    // clock's); empty leaves it undated.
-    std::function<std::string()> historyDate;
 
     // --- fields
     PlayersData myProfile;

@@ -1,7 +1,9 @@
 // spades-sim analyse: the coach's verdicts on one seat of every hand of a record file.
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "core/CommandLine.h"
 #include "core/Helpers.h"
 #include "rules/CardSet.h"
 #include "rules/Coach.h"
@@ -40,45 +42,29 @@ nlohmann::ordered_json VerdictJson(const CoachVerdict& v, bool card) {
 
 std::optional<AnalyseOptions> ParseAnalyseOptions(std::span<const std::string_view> args, std::string& error) {
     AnalyseOptions o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view a = args[i];
-        const auto value = [&](int lo, int hi) -> std::optional<int> {
-            if (i + 1 >= args.size()) {
-                error = std::string(a) + " needs a value";
-                return std::nullopt;
-            }
-            const std::string text(args[++i]);
-            char* end = nullptr;
-            const long v = std::strtol(text.c_str(), &end, 10);
-            if (text.empty() || *end != '\0' || v < lo || v > hi) {
-                error =
-                    std::string(a) + " takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
-                return std::nullopt;
-            }
-            return int(v);
-        };
-        if (a == "--seat") {
-            const auto v = value(0, kSeatCount - 1);
-            if (!v) return std::nullopt;
-            o.seat = *v;
-        } else if (a == "--samples") {
-            const auto v = value(1, 1000);
-            if (!v) return std::nullopt;
-            o.samples = *v;
-        } else if (!a.empty() && a[0] == '-') {
-            error = "unknown option " + QuotedForMessage(a);
-            return std::nullopt;
-        } else if (o.recordPath.empty()) {
-            o.recordPath = std::string(a);
-        } else {
-            error = "give one RECORD file";
-            return std::nullopt;
-        }
-    }
-    if (o.recordPath.empty()) {
-        error = "give the RECORD file (lines written by --record)";
+    // The record file first, then the options.
+    if (args.empty() || args[0].empty() || args[0][0] == '-') {
+        error = "give the RECORD file (lines written by --record) first";
         return std::nullopt;
     }
+    o.recordPath = std::string(args[0]);
+    const auto whole = [](const std::string& v, int lo, int hi, int& out) {
+        char* end = nullptr;
+        const long n = std::strtol(v.c_str(), &end, 10);
+        if (v.empty() || *end != '\0' || n < lo || n > hi) return false;
+        out = int(n);
+        return true;
+    };
+    CommandLine line;
+    line.Value("--seat", [&](const std::string& v) -> std::string {
+        return whole(v, 0, kSeatCount - 1, o.seat) ? "" : "--seat needs a seat from 0 to 3, not " + QuotedForMessage(v);
+    });
+    line.Value("--samples", [&](const std::string& v) -> std::string {
+        return whole(v, 1, 1000, o.samples)
+                   ? ""
+                   : "--samples needs a whole number from 1 to 1000, not " + QuotedForMessage(v);
+    });
+    if (!line.Parse(std::vector<std::string>(args.begin() + 1, args.end()), error)) return std::nullopt;
     return o;
 }
 

@@ -65,7 +65,7 @@ Image& Window(Node& self, const char* title, const ActionHandler& act) {
 
 // ---------------------------------------------------------------- history
 
-HistoryUI::HistoryUI(GS& gs) : Node("HistoryUI"), gs_(gs), games_(GameHistory::Load(gs.prefs)) {
+HistoryUI::HistoryUI(GS& gs) : Popup("HistoryUI", gs.engine.Modals()), gs_(gs), games_(GameHistory::Load(gs.prefs)) {
     fillParent = true;
     const ActionHandler act = [this](const std::string& a) {
         gs_.PlaySFX(SoundClip::kClick);
@@ -84,10 +84,6 @@ HistoryUI::HistoryUI(GS& gs) : Node("HistoryUI"), gs_(gs), games_(GameHistory::L
         &TextButton(panel, "prev", "button/blue", "prev", "\u2039", {-120, -kPanel.y * 0.5f + 45}, {76, 56}, 30, act);
     nextButton =
         &TextButton(panel, "next", "button/blue", "next", "\u203a", {120, -kPanel.y * 0.5f + 45}, {76, 56}, 30, act);
-    gs_.engine.Modals().Push(*this, [this] {
-        Close();
-        return true;
-    });
     ShowPage(0);
 }
 
@@ -138,6 +134,11 @@ void HistoryUI::Review(int row) {
     HandReviewUI::Open(gs_.engine, *Parent(), GameHistory::Hands(gs_.prefs, g.id), g.seats, 0, HandCoach::Shared());
 }
 
+bool HistoryUI::OnBack() {
+    Close();
+    return true;
+}
+
 void HistoryUI::Close() {
     if (closing_) return;
     closing_ = true;
@@ -146,7 +147,7 @@ void HistoryUI::Close() {
 
 // ---------------------------------------------------------------- statistics
 
-StatisticsUI::StatisticsUI(GS& gs) : Node("StatisticsUI"), gs_(gs) {
+StatisticsUI::StatisticsUI(GS& gs) : Popup("StatisticsUI", gs.engine.Modals()), gs_(gs) {
     fillParent = true;
     const std::vector<HistoryGame> games = GameHistory::Load(gs.prefs);
     stats_ = StatsByVariant(games);
@@ -195,13 +196,14 @@ StatisticsUI::StatisticsUI(GS& gs) : Node("StatisticsUI"), gs_(gs) {
             {std::string(VariantName(kAllVariants[std::size_t(v)])), s.WinRate(), s.games ? Percent(s.WinRate()) : ""});
     }
     BarChart(panel, "winChart", "WIN RATE PER GAME", {285, -150}, {480, 270}, bars, 1.0);
-    gs_.engine.Modals().Push(*this, [this] {
-        Close();
-        return true;
-    });
 }
 
 StatisticsUI& StatisticsUI::Open(GS& gs, Node& parent) { return parent.Add<StatisticsUI>(gs); }
+
+bool StatisticsUI::OnBack() {
+    Close();
+    return true;
+}
 
 void StatisticsUI::Close() {
     if (closing_) return;

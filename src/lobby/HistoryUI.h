@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/engine/Node.h"
+#include "app/engine/Popup.h"
 #include "player/GameHistory.h"
 
 namespace spades {
@@ -16,7 +16,7 @@ class Button;
 class GS;
 class Text;
 
-class HistoryUI : public Node {
+class HistoryUI : public Popup {
 public:
     static constexpr int kRowsPerPage = 7;
 
@@ -29,6 +29,7 @@ public:
     // Opens game `row` of the page shown in review.
     void Review(int row);
     void Close();
+    bool OnBack() override;
 
     const std::vector<HistoryGame>& Games() const { return games_; }
     std::vector<Button*> reviewButtons;
@@ -44,7 +45,7 @@ private:
     bool closing_ = false;
 };
 
-class StatisticsUI : public Node {
+class StatisticsUI : public Popup {
 public:
     // Games the balance line covers.
     static constexpr int kBalanceGames = 100;
@@ -52,6 +53,7 @@ public:
     explicit StatisticsUI(GS& gs);
     static StatisticsUI& Open(GS& gs, Node& parent);
     void Close();
+    bool OnBack() override;
 
     const std::array<VariantStats, kVariantCount>& Stats() const { return stats_; }
     // The balance after each of the last games, oldest first.

@@ -13,6 +13,7 @@
 #include "lobby/CropperUI.h"
 #include "lobby/DashboardUI.h"
 #include "lobby/HistoryUI.h"
+#include "lobby/LobbyContext.h"
 #include "player/GS.h"
 #include "player/LevelManager.h"
 #include "player/Profile.h"
@@ -39,14 +40,16 @@ void RefreshLobby() {
 
 }  // namespace
 
-ProfileUI::ProfileUI(GS& gs) : Node("ProfileUI"), gs_(gs) {
+ProfileUI::ProfileUI(GS& gs) : Popup("ProfileUI", gs.engine.Modals()), gs_(gs) {
     Inst = this;
+    if ((lobby_ = CurrentLobby(gs))) lobby_->profile = this;
     fillParent = true;
     Build();
 }
 
 ProfileUI::~ProfileUI() {
     if (gs_.platform.window) gs_.platform.window->SetDropHandler({});
+    if (lobby_ && lobby_->profile == this) lobby_->profile = nullptr;
     if (Inst == this) Inst = nullptr;
 }
 
@@ -127,11 +130,6 @@ void ProfileUI::Build() {
 
     BuildUploadPanel(g);
 
-    // The device's back key closes the screen like its close button.
-    gs_.engine.Modals().Push(*this, [this] {
-        if (!closing_) OpenProfileScreen(false);
-        return true;
-    });
     EveryFrame([this](float) {
         if (closing_) return;
         if (nameField->IsActive() && !gs_.engine.Input().TypedThisFrame().empty())
@@ -314,7 +312,7 @@ void ProfileUI::onProfileSelectionUIClick(const std::string& str) {
     if (closing_) return;
     if (str == "watchAd") {
         if (!AdsManager::Inst || !AdsManager::Inst->isRewardAdAvailable()) {
-            Node& over = DashboardUI::Inst ? DashboardUI::Inst->Root() : *Parent();
+            Node& over = lobby_ && lobby_->dashboard ? lobby_->dashboard->Root() : *Parent();
             SpadesAlertUI& alert = SpadesAlertUI::Open(gs_, over);
             alert.Init("Alert", kVideoNotAvailable);
             alert.ShowSlot(kAlertSlotOk);
@@ -399,6 +397,12 @@ bool ProfileUI::TextureSetProfile(const std::string& croppedPath) {
 void ProfileUI::CloseScreen() {
     RefreshLobby();
     Destroy();
+}
+
+bool ProfileUI::OnBack() {
+    // The device's back key closes the screen like its close button.
+    if (!closing_) OpenProfileScreen(false);
+    return true;
 }
 
 }  // namespace spades

@@ -68,7 +68,7 @@ std::string BidText(const HandRecord& r, int seat) {
 
 HandReviewUI::HandReviewUI(Engine& engine, std::vector<std::string> lines, std::array<std::string, 4> names, int hand,
                            HandCoach& coach)
-    : Node("HandReviewUI"), engine_(engine), coach_(coach), names_(std::move(names)) {
+    : Popup("HandReviewUI", engine.Modals()), engine_(engine), coach_(coach), names_(std::move(names)) {
     fillParent = true;
     for (std::string& line : lines) {
         std::string error;
@@ -139,10 +139,6 @@ void HandReviewUI::Build() {
     closeButton =
         &IconButton(panel, "close", "icon/close", "close", {kPanel.x * 0.5f - 40, kPanel.y * 0.5f - 38}, 60, act);
 
-    engine_.Modals().Push(*this, [this] {
-        Close();
-        return true;
-    });
     EveryFrame([this](float) {
         OnKeysAndWheel();
         UpdateCoach();
@@ -299,6 +295,11 @@ void HandReviewUI::ToggleHands() {
     if (closing_) return;
     showAll_ = !showAll_;
     Show();
+}
+
+bool HandReviewUI::OnBack() {
+    Close();
+    return true;
 }
 
 void HandReviewUI::Close() {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/engine/Node.h"
+#include "app/engine/Popup.h"
 #include "rules/Coach.h"
 #include "rules/HandRecord.h"
 
@@ -35,7 +35,7 @@ inline constexpr std::array<Vec2, 4> kSeatLabelAt = {Vec2{-420, -205}, Vec2{-500
 inline constexpr float kCoachY = -128;
 }  // namespace ReviewLayout
 
-class HandReviewUI : public Node {
+class HandReviewUI : public Popup {
 public:
     // `lines`: the game's hands in order; `names`: the seats, the user's first.
     HandReviewUI(Engine& engine, std::vector<std::string> lines, std::array<std::string, 4> names, int hand,
@@ -60,6 +60,8 @@ public:
     void PrevHand();
     void ToggleHands();
     void Close();
+    // The back key closes it.
+    bool OnBack() override;
 
     // The coach's note on the step shown ("" when it marks nothing there), and the hand's
     // summary line.

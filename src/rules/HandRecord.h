@@ -43,6 +43,10 @@ struct HandRecord {
 // `rules`: what it was played and scored by; without them, the variant's own.
 std::string HandRecordLine(Varient variant, int game, int hand, const HandRecord& record);
 std::string HandRecordLine(Varient variant, int game, int hand, const HandRecord& record, const VariantRules& rules);
+// The same line appended to out (no newline), for a writer that gathers many; rulesJson
+// is the rules object as VariantRulesToJson dumps it (the same for every hand of a run).
+void AppendHandRecordLine(std::string& out, Varient variant, int game, int hand, const HandRecord& record,
+                          std::string_view rulesJson);
 
 // A record line read back: what HandRecordLine wrote. The plays are checked against the
 // rules as they are replayed, so a line that parses holds a hand that can be played.
@@ -63,6 +67,8 @@ class HandRecordWriter {
 public:
     explicit HandRecordWriter(std::ostream& out) : out_(out) {}
     void Write(Varient variant, int game, int hand, const HandRecord& record, const VariantRules& rules);
+    // Whole lines built elsewhere (each ending in a newline), written and flushed at once.
+    void WriteLines(std::string_view lines);
     bool Good() const { return bool(out_); }
 
 private:

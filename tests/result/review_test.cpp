@@ -27,7 +27,7 @@ std::string Picture(const Node& n) {
     return out.str();
 }
 
-class ReviewTest : public ResultTest {
+class HandReviewTest : public ResultTest {
 protected:
     // The first hand played by the autopilot to its scorecard, then the review opened.
     void OpenAfterTheFirstHand() {
@@ -58,7 +58,7 @@ protected:
     std::string recordBefore;
 };
 
-TEST_F(ReviewTest, StepsForwardAndBackToTheSamePicture) {
+TEST_F(HandReviewTest, StepsForwardAndBackToTheSamePicture) {
     OpenAfterTheFirstHand();
     EXPECT_EQ(review->Step(), 0);
     EXPECT_EQ(review->Steps(), 52);
@@ -99,7 +99,7 @@ TEST_F(ReviewTest, StepsForwardAndBackToTheSamePicture) {
     EXPECT_EQ(Picture(*review), deal);
 }
 
-TEST_F(ReviewTest, ShowsTheCoachsVerdictsAndChangesNothingOfTheGame) {
+TEST_F(HandReviewTest, ShowsTheCoachsVerdictsAndChangesNothingOfTheGame) {
     OpenAfterTheFirstHand();
     // Off the wall clock a frame waits for the worker, so the verdicts are in.
     EXPECT_EQ(review->SummaryLine().rfind("Coach: ", 0), 0u);

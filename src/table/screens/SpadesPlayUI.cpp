@@ -14,6 +14,7 @@
 #include "table/screens/SpadesDistributUI.h"
 #include "table/screens/SpadesInfoPopup.h"
 #include "table/screens/SpadesScoreUI.h"
+#include "table/screens/SpadesWinUI.h"
 #include "table/screens/TableKeys.h"
 #include "table/screens/TableLayout.h"
 #include "table/screens/TableScene.h"
@@ -45,6 +46,11 @@ SpadesPlayUI::SpadesPlayUI(TableScene& scene) : PlayersData(scene.inPlay.Seats()
 }
 
 bool SpadesPlayUI::OnBackKey() {
+    // The game is over at the result: the back key is its LOBBY, never the leave alert.
+    if (SpadesWinUI* result = SpadesWinUI::Inst; result && result->IsOpen()) {
+        if (!result->IsLeaving()) result->onExitBtnClick();
+        return true;
+    }
     if (TableKeys* keys = TableKeys::Inst; keys && keys->LastTrickShown()) {
         keys->HideLastTrick();
         return true;

@@ -40,8 +40,6 @@ constexpr Ease kSpinCurve = Ease::OutQuart;  // the spin's progress: fast start,
 constexpr double kHintPulse = 0.6;
 constexpr Color kLabelInk = kWhite;
 constexpr Color kGreen{0.2f, 0.62f, 0.28f, 1};
-
-std::string Plain(int64_t v) { return std::to_string(v); }
 }  // namespace
 
 // --- the wheel
@@ -398,7 +396,7 @@ void DailyBonusUI::OnDailyOptionsClick(const std::string& command) {
         systemBlast->Emit(DailyTiming::kBlastParticles);
         gs_.PlaySFX(SoundClip::kCoins);
         ShowCollectPopup(false);
-        gs_.ShowToastMsg(Plain(total) + kDailyAddedToast, ToastDuration::kLong);
+        gs_.ShowToastMsg(FormatN0(total) + kDailyAddedToast, ToastDuration::kLong);
         ShowWheel(false);
     } else if (command == "skip") {
         gs_.PlaySFX(SoundClip::kClick);

@@ -35,6 +35,9 @@ class Engine;
 class PrefsStore;
 class DeviceFacts;
 
+// Said when a link out of the game (a store page, more games, a web page) cannot be opened.
+inline constexpr const char* kLinkNotOpened = "The link could not be opened: no web browser was found.";
+
 // Preference keys written and read here.
 namespace PrefKey {
 inline constexpr const char* kSound = "sound";
@@ -206,7 +209,8 @@ public:
     bool MoreGamesPending() const { return moreGamesCall_.Pending(); }
     // The store's page for a store link ("market://details?id=x" -> its web page).
     static std::string StoreLinkAsWebPage(std::string_view link);
-    // Opens an address outside the game (store links as their web pages); false when refused.
+    // Opens an address outside the game (store links as their web pages); false, with a toast,
+    // when it is refused or nothing can open it.
     bool OpenAddress(std::string_view address);
     // This game's page in the store.
     std::string StorePageUrl() const;

@@ -9,6 +9,7 @@
 #include "app/platform/Analytics.h"
 #include "app/platform/Device.h"
 #include "app/platform/OpenAddress.h"
+#include "app/platform/PlatformUI.h"
 #include "app/platform/PrefsStore.h"
 #include "app/platform/Settings.h"
 #include "core/Log.h"
@@ -241,6 +242,7 @@ bool GS::OpenAddress(std::string_view address) {
     const std::string page = StoreLinkAsWebPage(address);
     if (!platform.opener || !platform.opener->Open(page)) {
         Log::Warning("The address " + page + " cannot be opened");
+        ShowToastMsg(kLinkNotOpened, ToastDuration::kShort);  // a tap that opens nothing must say so
         return false;
     }
     return true;

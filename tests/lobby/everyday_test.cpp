@@ -544,6 +544,27 @@ TEST_F(EverydayTest, StarsLightUpToTheTappedOneAndSubmitRecordsTheRating) {
     EXPECT_EQ(RateUs::Inst, nullptr);
 }
 
+// Every link out of the game says so when nothing can open it, instead of doing nothing.
+TEST_F(EverydayTest, ALinkThatCannotBeOpenedSaysSo) {
+    OpenLobby();
+    fakes.opener.works = false;
+    const std::vector<std::pair<const char*, std::function<void()>>> links = {
+        {"rate us", [&] { gs->RateApp(); }},
+        {"more games", [&] { gs->ShowMoreGame(); }},
+        {"a store link", [&] { gs->OpenAddress("market://details?id=com.example.other"); }},
+    };
+    for (const auto& [name, open] : links) {
+        SCOPED_TRACE(name);
+        RunFor(3.0);
+        ASSERT_FALSE(fakes.toast->IsShowing());
+        open();
+        RunFor(0.1);
+        EXPECT_TRUE(fakes.toast->IsShowing());
+        EXPECT_EQ(fakes.toast->CurrentText(), kLinkNotOpened);
+    }
+    EXPECT_TRUE(fakes.opener.opened.empty());
+}
+
 TEST_F(EverydayTest, RatingNothingOpensNothing) {
     fakes.device.identifier = "";
     gs->RateApp();

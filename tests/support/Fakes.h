@@ -131,11 +131,12 @@ private:
 class RecordingOpener final : public AddressOpener {
 public:
     bool Open(std::string_view address) override {
-        if (!IsOpenableAddress(address)) return false;
+        if (!works || !IsOpenableAddress(address)) return false;
         opened.emplace_back(address);
         return true;
     }
     std::vector<std::string> opened;
+    bool works = true;  // false: as with no opener installed
 };
 
 class RecordingAnalytics final : public AnalyticsSink {

@@ -20,9 +20,8 @@ constexpr double kCardOpen = 0.25;
 constexpr float kDim = 0.6f;
 const Color kTitle{0.22f, 0.14f, 0.05f, 1};
 const Color kMessage{0.18f, 0.16f, 0.14f, 1};
-const Color kStarOn{0.98f, 0.72f, 0.12f, 1};
-const Color kStarOff{0.7f, 0.66f, 0.6f, 1};
-constexpr const char* kStarGlyph = "\xe2\x98\x85";  // U+2605
+const Color kStarOn{1, 1, 1, 1};  // the star picture is gold itself
+const Color kStarOff{0.42f, 0.4f, 0.38f, 0.55f};
 
 // Dotted whole numbers; nothing for anything else.
 std::optional<std::vector<long>> VersionParts(std::string_view text) {
@@ -159,15 +158,14 @@ void NodeStore::LaunchReviewFlow(const ReviewInfo&, ReviewDone done) {
     Node& card = MakeCard("ReviewCard", "Enjoying Spades?", "Tap a star to rate it on the store.");
     Node& panel = *card.Find("panel");
     stars_ = kStars;
-    std::vector<NodeRef<Text>> glyphs;
+    std::vector<NodeRef<Button>> glyphs;
     for (int i = 1; i <= kStars; ++i) {
-        Button& star = panel.Add<Button>("star" + std::to_string(i), "", "star" + std::to_string(i));
-        star.size = {72, 72};
-        star.position = {float(i - 3) * 84, -10};
-        Text& g = star.Add<Text>("glyph", kStarGlyph, 60);
-        g.fillParent = true;
-        g.color = kStarOn;
-        glyphs.emplace_back(&g);
+        // The kit's own star picture, lit or dimmed by its tint.
+        Button& star = panel.Add<Button>("star" + std::to_string(i), PlatformArt::kStar, "star" + std::to_string(i));
+        star.size = {76, 76};
+        star.position = {float(i - 3) * 88, -10};
+        star.color = kStarOn;
+        glyphs.emplace_back(&star);
     }
     auto shared = std::make_shared<ReviewDone>(std::move(done));
     auto finish = [this, shared](bool submitted) {
@@ -188,10 +186,10 @@ void NodeStore::LaunchReviewFlow(const ReviewInfo&, ReviewDone done) {
         star->onAction = [this, i, glyphs](const std::string&) {
             stars_ = i;
             for (int k = 0; k < kStars; ++k)
-                if (Text* g = glyphs[size_t(k)].Get()) g->color = k < i ? kStarOn : kStarOff;
+                if (Button* g = glyphs[size_t(k)].Get()) g->color = k < i ? kStarOn : kStarOff;
         };
     }
-    ::spades::CardButton(panel, "notnow", "NOT NOW", PlatformArt::kPill, {-125, -120}).onAction =
+    ::spades::CardButton(panel, "notnow", "NOT NOW", PlatformArt::kButtonGrey, {-125, -120}).onAction =
         [finish](const std::string&) { finish(false); };
     ::spades::CardButton(panel, "submit", "SUBMIT", PlatformArt::kButtonGreen, {125, -120}).onAction =
         [finish](const std::string&) { finish(true); };
@@ -220,7 +218,7 @@ void NodeStore::StartUpdate(const AppUpdateInfo& info, const AppUpdateOptions&, 
         if (*shared) (*shared)(update);
         *shared = nullptr;
     };
-    ::spades::CardButton(panel, "notnow", "NOT NOW", PlatformArt::kPill, {-125, -120}).onAction =
+    ::spades::CardButton(panel, "notnow", "NOT NOW", PlatformArt::kButtonGrey, {-125, -120}).onAction =
         [finish](const std::string&) { finish(false); };
     ::spades::CardButton(panel, "update", "UPDATE", PlatformArt::kButtonGreen, {125, -120}).onAction =
         [finish](const std::string&) { finish(true); };

@@ -175,6 +175,7 @@ void LeaderboardManager::AuthenticateANDReport(int64_t score) {
 }
 
 void LeaderboardManager::AuthenticateANDShowLeaderboard() {
+    services().SetPlayerPicture(gs_.userProfileSprite.empty() ? gs_.defaultProfile : gs_.userProfileSprite);
     // The balance is reported first, so the board never shows the one from before the last game.
     services().ReportScore(gs_.myProfile.myInfo.chip, leaderBoardID, [this, alive = std::weak_ptr<bool>(alive_)](bool) {
         if (!alive.expired()) services().ShowLeaderboardUI(leaderBoardID);

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "LobbyFixture.h"
+#include "app/engine/Image.h"
 #include "app/engine/Text.h"
 #include "app/platform/GameServices.h"
 #include "core/SaveGame.h"
@@ -403,12 +404,22 @@ TEST_F(GameServicesTest, TheBoardKeepsEachPlayersBestScoreAndRanksThem) {
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[1].displayName, "Ann");
     EXPECT_EQ(rows[1].score, 700000);
+    gs->userProfileSprite = "avatar/3";
     manager->AuthenticateANDShowLeaderboard();
     RunFor(0.1);
     ASSERT_TRUE(services().LeaderboardScreen());
     const auto* rank = dynamic_cast<const Text*>(services().LeaderboardScreen()->Find("panel/rank"));
     ASSERT_TRUE(rank);
     EXPECT_EQ(rank->text, "Your rank: 2 of 3");
+    // Medals on the first places, and the player's own picture on their row.
+    const auto sprite = [&](const std::string& path) {
+        const auto* image = dynamic_cast<const Image*>(services().LeaderboardScreen()->Find(path));
+        return image ? image->sprite : std::string("none");
+    };
+    EXPECT_EQ(sprite("panel/row1/medal"), "badge/gold");
+    EXPECT_EQ(sprite("panel/row3/medal"), "badge/bronze");
+    EXPECT_EQ(sprite("panel/row2/picture"), "avatar/3");
+    EXPECT_EQ(sprite("panel/row1/picture"), "profile/default");
     Node* close = services().LeaderboardScreen()->Find("panel/close");
     ASSERT_TRUE(close);
     pointer.Tap(*close);

@@ -33,8 +33,11 @@ constexpr std::size_t kMaxJsonBytes = 1 << 20;
 const Color kPanelTitle{0.22f, 0.14f, 0.05f, 1};
 const Color kPanelText{0.18f, 0.16f, 0.14f, 1};
 const Color kFieldBack{1, 1, 1, 0.9f};
-const Color kOwnRow{1.0f, 0.8f, 0.3f, 1};
-const Color kOtherRow{1, 1, 1, 0.3f};
+const Color kRowText{0.98f, 0.95f, 0.88f, 1};
+const Color kRowScore{1.0f, 0.84f, 0.4f, 1};
+const Color kMedalInk{0.16f, 0.11f, 0.04f, 1};
+constexpr Vec2 kBoardSize{760, 640};
+constexpr float kBoardRowsTop = 160, kBoardRowStep = 50;
 
 int64_t NowMillis() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -361,7 +364,7 @@ void LocalGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
     if (Node* old = board_.Get()) old->Destroy();
     const std::vector<LeaderboardEntry> rows = Reachable() ? Scores(leaderboardId) : std::vector<LeaderboardEntry>{};
     Node& screen = layer->Add<Node>("Leaderboard");
-    Image& panel = ModalPanel(screen, {760, 600}, "Leaderboard");
+    Image& panel = ModalPanel(screen, kBoardSize, "Leaderboard");
 
     const auto mine = std::find_if(rows.begin(), rows.end(), [this](const auto& r) { return r.playerId == playerId_; });
     std::string summary;
@@ -374,41 +377,51 @@ void LocalGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
     Text& rank = panel.Add<Text>("rank", summary, 26);
     rank.bold = true;
     rank.color = kPanelText;
-    rank.position = {0, 200};
+    rank.position = {0, kBoardSize.y * 0.5f - 105};
 
     // The top rows, and the user's own row in the last place when it is further down.
     std::vector<std::size_t> shown;
     for (std::size_t i = 0; i < rows.size() && shown.size() < kBoardRows; ++i) shown.push_back(i);
     if (mine != rows.end() && std::size_t(mine - rows.begin()) >= kBoardRows)
         shown.back() = std::size_t(mine - rows.begin());
-    float y = 140;
+    // Rows as the kit's dark bars, a medal for each of the first three places and the
+    // player's own row in the gold-rimmed seat panel with their picture.
+    float y = kBoardRowsTop;
     for (std::size_t i : shown) {
         const LeaderboardEntry& r = rows[i];
-        Image& row = panel.Add<Image>("row" + std::to_string(i + 1), PlatformArt::kPill);
+        const bool own = r.playerId == playerId_;
+        Image& row =
+            panel.Add<Image>("row" + std::to_string(i + 1), own ? PlatformArt::kPanelSeat : PlatformArt::kPanelDark);
         row.sliced = true;
-        row.sliceBorder = 22;
-        row.size = {660, 46};
+        row.sliceBorder = 20;
+        row.size = {680, 46};
         row.position = {0, y};
-        row.color = r.playerId == playerId_ ? kOwnRow : kOtherRow;
-        Text& place = row.Add<Text>("place", std::to_string(i + 1), 24);
+        Image& medal = row.Add<Image>("medal", i < 3 ? PlatformArt::kMedals[i] : PlatformArt::kMedalPlain);
+        medal.size = {40, 40};
+        medal.position = {-304, 0};
+        Text& place = medal.Add<Text>("place", std::to_string(i + 1), i < 99 ? 20 : 15);
         place.bold = true;
-        place.color = kPanelTitle;
-        place.position = {-290, 0};
-        Text& who = row.Add<Text>("name", r.displayName, 24);
-        who.color = kPanelTitle;
+        place.color = i < 3 ? kMedalInk : kRowText;
+        place.fillParent = true;
+        Image& picture = row.Add<Image>("picture", own ? playerPicture_ : PlatformArt::kDefaultPicture);
+        picture.size = {36, 36};
+        picture.position = {-254, 0};
+        Text& who = row.Add<Text>("name", r.displayName, 22);
+        who.bold = own;
+        who.color = own ? kRowScore : kRowText;
         who.align = TextAlign::Left;
-        who.size = {360, 40};
+        who.size = {300, 40};
         who.shrinkToFit = true;
-        who.position = {-60, 0};
-        Text& score = row.Add<Text>("score", FormatN0(r.score), 24);
+        who.position = {-74, 0};
+        Text& score = row.Add<Text>("score", FormatN0(r.score), 22);
         score.bold = true;
-        score.color = kPanelTitle;
+        score.color = kRowScore;
         score.align = TextAlign::Right;
-        score.size = {200, 40};
+        score.size = {220, 40};
         score.position = {200, 0};
-        y -= 52;
+        y -= kBoardRowStep;
     }
-    Button& close = PanelButton(panel, "close", PlatformArt::kButtonGreen, "CLOSE", {0, -245});
+    Button& close = PanelButton(panel, "close", PlatformArt::kButtonGreen, "CLOSE", {0, -kBoardSize.y * 0.5f + 62});
     close.onAction = [this](const std::string&) {
         if (Node* b = board_.Get()) b->Destroy();
     };

@@ -22,6 +22,7 @@
 
 #include "app/engine/Node.h"
 #include "app/engine/Task.h"
+#include "app/platform/PlatformUI.h"
 #include "app/platform/Settings.h"
 
 namespace spades {
@@ -66,6 +67,8 @@ public:
     virtual void Authenticate(std::function<void(bool success)> done) = 0;
     virtual void ReportScore(int64_t score, const std::string& leaderboardId, std::function<void(bool)> done) = 0;
     virtual void ShowLeaderboardUI(const std::string& leaderboardId) = 0;
+    // The picture the board shows on the player's own row (a sprite key).
+    virtual void SetPlayerPicture(std::string sprite) = 0;
     virtual void OpenWithAutomaticConflictResolution(
         const std::string& name, DataSource source, ConflictResolutionStrategy strategy,
         std::function<void(SavedGameRequestStatus, SavedGameMetadata)> done) = 0;
@@ -103,6 +106,7 @@ public:
     void Authenticate(std::function<void(bool success)> done) override;
     void ReportScore(int64_t score, const std::string& leaderboardId, std::function<void(bool)> done) override;
     void ShowLeaderboardUI(const std::string& leaderboardId) override;
+    void SetPlayerPicture(std::string sprite) override { playerPicture_ = std::move(sprite); }
     void OpenWithAutomaticConflictResolution(
         const std::string& name, DataSource source, ConflictResolutionStrategy strategy,
         std::function<void(SavedGameRequestStatus, SavedGameMetadata)> done) override;
@@ -143,6 +147,7 @@ private:
     NodeRef<Node> signIn_, board_;
     NodeRef<Text> nameField_;
     std::string typedName_;
+    std::string playerPicture_ = PlatformArt::kDefaultPicture;
     bool activated_ = false;
     bool authenticated_ = false;
     bool signInPending_ = false;

@@ -391,6 +391,11 @@ TEST_F(EverydayTest, RulesPageIsTheGamesOwnTextWithoutAHost) {
     EXPECT_TRUE(page.ShowsOwnPage());
     EXPECT_TRUE(fakes.opener.opened.empty());
     EXPECT_GT(page.ScrollRange(), 1000);  // far more than one screen of text
+    // The text is cut well inside the frame's gold rim, so scrolled lines never cross it.
+    const Node* frame = page.webViewRuleUI->Find("pageFrame");
+    ASSERT_TRUE(frame && page.page->clipChildren);
+    EXPECT_GE(frame->LayoutSize().y - page.page->LayoutSize().y, 2 * 20.0f);
+    EXPECT_EQ(frame->position.y, page.page->position.y);
     // Dragging up scrolls down; the ends hold.
     const Vec2 mid = page.page->WorldCentre();
     pointer.Drag(mid, mid + Vec2{0, 300}, 6);

@@ -470,6 +470,30 @@ TEST_F(RenderTest, TheKeptStillPartLooksLikeAFullDraw) {
     same("a node added, still");
 }
 
+// Panels over cards (the last trick, the table menu) hide what is under them: the same
+// pixels over white as over black, where the see-through panel lets them show.
+TEST_F(RenderTest, TheDeepPanelHidesWhatIsUnderIt) {
+    Image& under = Solid(layer, {0, 0}, {400, 400}, {1, 1, 1, 1});
+    for (const char* sprite : {"panel/deep", "panel/dark"}) {
+        Image& panel = layer.Add<Image>(sprite, sprite);
+        panel.size = {300, 300};
+        panel.sliced = true;
+        panel.sliceBorder = 40;
+        under.color = {1, 1, 1, 1};
+        const Px overWhite = At(Draw(), {0, 0});
+        under.color = {0, 0, 0, 1};
+        const Px overBlack = At(Draw(), {0, 0});
+        if (std::string(sprite) == "panel/deep") {
+            EXPECT_EQ(overWhite.r, overBlack.r);
+            EXPECT_EQ(overWhite.b, overBlack.b);
+        } else {
+            EXPECT_GT(overWhite.r, overBlack.r) << "the translucent panel shows what is under it";
+        }
+        panel.Destroy();
+        Draw();
+    }
+}
+
 // A still 9-slice panel is drawn from one copy after its first frames: the same pixels.
 TEST_F(RenderTest, AStillSlicedPanelFromItsCopyMatchesTheDirectDraw) {
     out.Nodes().KeepStillPart(false);

@@ -249,7 +249,7 @@ bool TableKeys::BidDigit(int digit) {
 }
 
 void TableKeys::BuildLastTrick() {
-    Image& panel = kit::Panel(*root_, "lastTrick", "panel/dark", {0, 40}, {360, 420}, 30);
+    Image& panel = kit::Panel(*root_, "lastTrick", "panel/deep", {0, 40}, {360, 420}, 30);
     panel.raycastTarget = true;
     lastTrick_ = &panel;
     kit::Label(panel, "title", "LAST TRICK", {0, 180}, 26, kit::Palette::kGold, {.bold = true});

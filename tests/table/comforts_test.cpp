@@ -416,6 +416,29 @@ TEST_F(ComfortsTest, BagsOnTheTableFollowEachHand) {
     }
 }
 
+// The standings sit where no bid bubble and no seat panel reaches, in both layouts.
+TEST_F(ComfortsTest, BagsOnTheTableStayClearOfBubblesAndSeats) {
+    platform.settings.Set(SettingKey::kShowBags, true);
+    const auto box = [](const Node& n) {
+        const Vec2 c = n.WorldCentre(), s = n.LayoutSize();
+        return Rect{c.x - s.x * 0.5f, c.y - s.y * 0.5f, s.x, s.y};
+    };
+    const auto overlap = [](const Rect& a, const Rect& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    for (const Varient variant : {Varient::Suicide, Varient::Solo}) {
+        SCOPED_TRACE(VariantName(variant));
+        Open(variant);
+        Step();
+        ASSERT_TRUE(standings->Shown());
+        const Rect panel = box(*standings->PanelNode());
+        for (int s = 0; s < kSeatCount; ++s) {
+            EXPECT_FALSE(overlap(panel, box(*bid->BidLabel[std::size_t(s)]))) << "bubble of seat " << s;
+            EXPECT_FALSE(overlap(panel, box(*play->seatPanel[std::size_t(s)]))) << "seat " << s;
+        }
+    }
+}
+
 // The animation speed is kept in the user's settings file, beside what was there;
 // a garbled file is left alone.
 TEST(ComfortSettings, OptionsPersistAcrossARestart) {

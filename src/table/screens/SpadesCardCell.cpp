@@ -189,6 +189,7 @@ void SpadesCardCell::ThrowCard() {
     isAbleToclick = false;
     scene_.gs._Count = 0;
     SpadesPlayUI::Inst->isMyTurn = false;
+    SpadesPlayUI::Inst->EndTurnNotice();
     isCardUp = false;
     onCompleteCardAnim();
     SpadesDistributUI::Inst->UserThrowCard(*this);

@@ -11,6 +11,7 @@
 #include "rules/CardSet.h"
 #include "table/screens/SpadesAlertUI.h"
 #include "table/screens/SpadesBackToLobby.h"
+#include "table/screens/SpadesCardCell.h"
 #include "table/screens/SpadesDistributUI.h"
 #include "table/screens/SpadesInfoPopup.h"
 #include "table/screens/SpadesScoreUI.h"
@@ -29,7 +30,8 @@ using namespace kit::Palette;
 
 namespace {
 constexpr float kIconButtonSize = 64;
-constexpr Vec2 kHandNoticeAt{0, -124};
+// In the user's own trick spot, empty on their turn: clear of the hand and of a lifted card.
+constexpr Vec2 kHandNoticeAt{0, -70};
 constexpr Vec2 kHandNoticeSize{200, 44};  // the least size
 constexpr double kHandNoticeGrow = 0.15;
 constexpr double kHandNoticeShown = 1.6;  // real time
@@ -42,6 +44,9 @@ SpadesPlayUI::SpadesPlayUI(TableScene& scene) : PlayersData(scene.inPlay.Seats()
     player2PosRef = TableLayout::player2PosRef;
     Build();
     scene_.gs.onVibrate = [this] { ShakeUserSeat(); };
+    cardTouched_ = scene_.gs.OnCardTap.Subscribe([this](const std::string& name) {
+        if (!name.empty()) EndTurnNotice();
+    });
     scene.gs.engine.Modals().SetBase(*root_, [this] { return OnBackKey(); });
 }
 
@@ -193,7 +198,6 @@ void SpadesPlayUI::Build() {
     GameStartLabel = &banner;
     GameStartTime = &Label(banner, "text", "", {0, 4}, 26, kInk, {.bold = true, .shadow = false});
 
-    // Just above the fanned hand, clear of the trick in the middle.
     Image& notice = Panel(*root_, "handNotice", "panel/dark", kHandNoticeAt, kHandNoticeSize, 20);
     notice.SetScale(0);
     handNotice = &notice;
@@ -206,9 +210,16 @@ void SpadesPlayUI::ShowHandNotice(const std::string& text, bool longer) {
     handNotice->size.x = std::max(kHandNoticeSize.x, float(text.size()) * 22 * 0.6f + 48);
     handNotice->CancelInvoke("hide");
     Tween::Scale(*handNotice, 1.0f, kHandNoticeGrow).From(0.6f).Ease(Ease::OutBack);
+    // The turn's prompt waits for the user (EndTurnNotice); other notices go by themselves.
+    if (text == kYourTurnText) return;
     handNotice->Invoke(
-        "hide", longer ? kHandHintShown : kHandNoticeShown,
-        [this] { Tween::Scale(*handNotice, 0.0f, kHandNoticeGrow).Ease(Ease::InQuad); }, true);
+        "hide", longer ? kHandHintShown : kHandNoticeShown, [this] { HideHandNotice(); }, true);
+}
+
+void SpadesPlayUI::HideHandNotice() { Tween::Scale(*handNotice, 0.0f, kHandNoticeGrow).Ease(Ease::InQuad); }
+
+void SpadesPlayUI::EndTurnNotice() {
+    if (handNoticeText->text == kYourTurnText && handNotice->scale.x > 0) HideHandNotice();
 }
 
 int SpadesPlayUI::HandNumber() const { return SpadesScoreUI::Inst ? SpadesScoreUI::Inst->HandCount() : handsBegun_; }

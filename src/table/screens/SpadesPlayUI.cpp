@@ -30,6 +30,9 @@ using namespace kit::Palette;
 
 namespace {
 constexpr float kIconButtonSize = 64;
+// Up to this many characters a seat shows the whole name, shrunk to its box; longer ones
+// would shrink past reading, so they show the short form.
+constexpr std::size_t kSeatNameWhole = 13;
 // In the user's own trick spot, empty on their turn: clear of the hand and of a lifted card.
 constexpr Vec2 kHandNoticeAt{0, -70};
 constexpr Vec2 kHandNoticeSize{200, 44};  // the least size
@@ -258,7 +261,7 @@ void SpadesPlayUI::RefreshSeat(int seat) {
     const TablePlayerUIInfo& info = gs._playersUIInfo[std::size_t(seat)];
     const std::size_t i = std::size_t(seat);
     if (info.detail) {
-        player_name[i]->text = FilterTxt(info.detail->username);
+        player_name[i]->text = FittedName(info.detail->username, kSeatNameWhole);
         player_chip[i]->text = FormatNumber(info.detail->chip);
     }
     if (!info.pp.empty()) player_profile[i]->sprite = info.pp;

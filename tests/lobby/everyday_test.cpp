@@ -95,10 +95,23 @@ TEST_F(EverydayTest, SteppersStopAtTheirEndsAndPlayUsesTheChosenIndexes) {
     }
     EXPECT_EQ(screen.maxIndex, 3);
     EXPECT_EQ(screen.maxPoint->text, "150");
-    // Equal neighbours: index 2 and 3 both read 150; the press still moves the index.
+    // Equal neighbours: index 2 and 3 both read 150; the press still moves the index, and the
+    // button pulses so the press does not look lost. A press that changes the value does not.
+    RunFor(0.5);
+    EXPECT_FLOAT_EQ(screen.limitButtons[2]->scale.x, 1);
     screen.OnMaxPointBtnClick("maxminus");
     EXPECT_EQ(screen.maxPoint->text, "150");
     EXPECT_EQ(screen.maxIndex, 2);
+    RunFor(0.05);
+    EXPECT_GT(screen.limitButtons[2]->scale.x, 1.01f);
+    EXPECT_GT(screen.maxPoint->scale.x, 1.01f);
+    RunFor(0.5);
+    EXPECT_FLOAT_EQ(screen.limitButtons[2]->scale.x, 1);
+    screen.OnMaxPointBtnClick("maxminus");
+    EXPECT_EQ(screen.maxPoint->text, "100");
+    RunFor(0.05);
+    EXPECT_FLOAT_EQ(screen.limitButtons[2]->scale.x, 1);
+    screen.OnMaxPointBtnClick("maxplus");
     for (int i = 0; i < 9; ++i) screen.OnMaxPointBtnClick("maxplus");
     EXPECT_EQ(screen.maxIndex, 7);
     EXPECT_FALSE(maxPlus->interactable);

@@ -126,6 +126,17 @@ TEST_F(ComfortsTest, TheFocusSkipsUnplayableCards) {
         },
         400));
     EXPECT_TRUE(checked);
+    // The focus is an outline around the whole card, lifted as it is, not a bar over its edge.
+    engine.RunFor(0.5);
+    const Node* card = keys->FocusedCard();
+    ASSERT_TRUE(card && keys->cardOutline->ActiveInHierarchy());
+    EXPECT_FALSE(keys->marker->ActiveInHierarchy());
+    const Vec2 c = card->WorldCentre(), o = keys->cardOutline->WorldCentre();
+    const Vec2 cs = card->LayoutSize() * card->scale.x, os = keys->cardOutline->LayoutSize();
+    EXPECT_NEAR(o.x, c.x, 0.5f);
+    EXPECT_NEAR(o.y, c.y, 0.5f);
+    EXPECT_GT(os.x, cs.x);
+    EXPECT_GT(os.y, cs.y);
 }
 
 // A popup over the table takes the keys as it takes the pointer: nothing is played,

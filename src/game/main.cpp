@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,7 @@ struct GameOptions {
     std::vector<std::string> settings;                  // --set KEY=VALUE, in order
     std::optional<std::string> openScreen;              // --open NAME
     std::optional<spades::PrivateChoice> privateTable;  // --private VARIANT:BET:MIN:MAX
+    std::optional<spades::RuleSet> house;               // --house FILE
     std::string recordPath;                             // --record FILE
     bool version = false;
 };
@@ -62,6 +64,9 @@ const char* kGameUsage =
     "  --private VARIANT:BET:MIN:MAX\n"
     "                        open the private table with those boot, lower and upper limit indexes\n"
     "                        (0 to 7); with --autoplay its variant button is pressed\n"
+    "  --house FILE          with --private: the private table's house rules for this run, a JSON\n"
+    "                        object (bagLimit, bagPenalty, bagPoints, nilValue, blindNil, blindNilValue,\n"
+    "                        tenForTwoHundred, minimumSideBid, spadesLeadAnyTime, upperLimitOnly)\n"
     "  --record FILE         write one JSON line per scored hand into FILE\n"
     "  --version             print the version\n";
 
@@ -159,6 +164,20 @@ bool ParseGameOptions(const std::vector<std::string>& extra, GameOptions& out, s
                 return false;
             }
             out.privateTable = spades::PrivateChoice{*variant, *bet, *min, *max};
+        } else if (arg == "--house") {
+            const auto v = value();
+            std::ifstream file = v && !v->empty() ? std::ifstream(*v) : std::ifstream();
+            if (!file) {
+                error = "--house needs a readable rules file" + (v ? ", not " + spades::QuotedForMessage(*v) : "");
+                return false;
+            }
+            const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            std::string why;
+            out.house = spades::RuleSetFromText(text, why);
+            if (!out.house) {
+                error = "--house " + spades::QuotedForMessage(*v) + ": " + why;
+                return false;
+            }
         } else if (arg == "--record") {
             const auto v = value();
             if (!v || v->empty()) {
@@ -174,6 +193,14 @@ bool ParseGameOptions(const std::vector<std::string>& extra, GameOptions& out, s
             error = "unknown option " + spades::QuotedForMessage(extra[i]);
             return false;
         }
+    }
+    if (out.house) {
+        // House rules exist only at the private table.
+        if (!out.privateTable) {
+            error = "--house needs --private VARIANT:BET:MIN:MAX";
+            return false;
+        }
+        out.privateTable->house = out.house;
     }
     return true;
 }
@@ -300,6 +327,15 @@ int main(int argc, char** argv) {
             }
         });
     }
+    // Before --open, so a screen named there (houserules) opens over this table.
+    if (game.privateTable) {
+        auto opened = std::make_shared<TaskHandle>();
+        *opened = engine.AddPoller([&game, opened] {
+            if (!DashboardUI::Inst || !DashboardUI::Inst->Started()) return;
+            opened->Cancel();
+            OpenPrivateTableWith(*game.privateTable);
+        });
+    }
     if (game.openScreen) {
         // Once the lobby has started, as if its button had been pressed.
         auto opened = std::make_shared<TaskHandle>();
@@ -307,14 +343,6 @@ int main(int argc, char** argv) {
             if (!DashboardUI::Inst || !DashboardUI::Inst->Started()) return;
             opened->Cancel();
             gs.openers.Open(*game.openScreen);
-        });
-    }
-    if (game.privateTable) {
-        auto opened = std::make_shared<TaskHandle>();
-        *opened = engine.AddPoller([&game, opened] {
-            if (!DashboardUI::Inst || !DashboardUI::Inst->Started()) return;
-            opened->Cancel();
-            OpenPrivateTableWith(*game.privateTable);
         });
     }
     std::optional<Autopilot> pilot;

@@ -30,6 +30,7 @@ using namespace kit::Palette;
 constexpr float kPanelW = 980, kPanelH = 600;
 constexpr Vec2 kPictureAt{-330, 110};
 constexpr float kPictureSize = 200;
+constexpr float kGalleryBesideCameraX = 140;
 
 void RefreshLobby() {
     if (DashboardUI::Inst) DashboardUI::Inst->SetuserDetail();
@@ -172,7 +173,8 @@ void ProfileUI::BuildUploadPanel(Node& parent) {
         &TextButton(box, "watchAd", "button/green", "watchAd", "   WATCH VIDEO", {0, -90}, {300, 80}, 26, click);
     Picture(*watchAdButton, "icon", "icon/video", {-112, 2}, {40, 40});
     cameraButton = &TextButton(box, "camera", "button/blue", "camera", "CAMERA", {-140, -90}, {240, 80}, 26, click);
-    galleryButton = &TextButton(box, "gallery", "button/green", "gallery", "GALLERY", {140, -90}, {240, 80}, 26, click);
+    galleryButton = &TextButton(box, "gallery", "button/green", "gallery", "GALLERY", {kGalleryBesideCameraX, -90},
+                                {240, 80}, 26, click);
     uploadCloseButton =
         &TextButton(box, "close", "button/round", "close", "", {306, 166}, {70, 70}, kButtonFont, click);
     uploadCloseButton->sliced = false;
@@ -290,8 +292,11 @@ void ProfileUI::onUpdateUserName() {
 void ProfileUI::updateLockData() {
     const bool locked = gs_.UploadProfilePicLock;
     uploadText->text = locked ? kUploadLockedText : kUploadUnlockedText;
-    cameraButton->SetActive(!locked);
+    // CAMERA only where the platform has a camera; GALLERY alone takes the middle.
+    const bool camera = gs_.platform.gallery && gs_.platform.gallery->CameraAvailable();
+    cameraButton->SetActive(!locked && camera);
     galleryButton->SetActive(!locked);
+    galleryButton->position.x = camera ? kGalleryBesideCameraX : 0;
     watchAdButton->SetActive(locked);
 }
 
@@ -324,24 +329,27 @@ void ProfileUI::UnlockUploadProfile() {
     updateLockData();
 }
 
+GalleryPicker::Picked ProfileUI::PictureChosen() {
+    return [self = NodeRef<ProfileUI>(this)](std::optional<std::string> path) {
+        ProfileUI* p = self.Get();
+        if (!path) return;  // cancelled: nothing changes
+        if (!p || p->closing()) {
+            Log::Warning("Couldn't load texture from " + *path);
+            return;
+        }
+        p->OpenPictureFile(*path);
+    };
+}
+
 void ProfileUI::TakePicture() {
-    if (gs_.platform.gallery && gs_.platform.gallery->CameraAvailable()) return;
+    GalleryPicker* gallery = gs_.platform.gallery;
+    if (gallery && gallery->CameraAvailable() && gallery->TakePicture(PictureChosen())) return;
     gs_.ShowToastMsg(kNoCamera, ToastDuration::kShort);
 }
 
 void ProfileUI::PickImage() {
     GalleryPicker* gallery = gs_.platform.gallery;
-    const bool started =
-        gallery &&
-        gallery->PickImage(kGalleryTitle, [self = NodeRef<ProfileUI>(this)](std::optional<std::string> path) {
-            ProfileUI* p = self.Get();
-            if (!path) return;  // cancelled: nothing changes
-            if (!p || p->closing()) {
-                Log::Warning("Couldn't load texture from " + *path);
-                return;
-            }
-            p->OpenPictureFile(*path);
-        });
+    const bool started = gallery && gallery->PickImage(kGalleryTitle, PictureChosen());
     if (!started)
         gs_.ShowToastMsg("No file chooser is installed: drop a picture onto the window.", ToastDuration::kLong);
 }

@@ -217,6 +217,12 @@ void GS::MoreGameDataSplit(const nlohmann::json* value) {
     if (const auto data = value->find("data"); data != value->end() && data->is_array()) {
         for (const nlohmann::json& entry : *data) {
             if (!entry.is_object()) continue;
+            // Each entry costs a download and a picture: a long list is cut.
+            if (games.size() == kMaxMoreGames) {
+                Log::Warning("More games: the list has more than " + std::to_string(kMaxMoreGames) +
+                             " entries; the first are shown");
+                break;
+            }
             MoreGames g;
             g.keyword = PrintedString(entry, "keyword");
             g.Appname = PrintedString(entry, "name");
@@ -242,7 +248,7 @@ bool GS::OpenAddress(std::string_view address) {
     const std::string page = StoreLinkAsWebPage(address);
     if (!platform.opener || !platform.opener->Open(page)) {
         Log::Warning("The address " + page + " cannot be opened");
-        ShowToastMsg(kLinkNotOpened, ToastDuration::kShort);  // a tap that opens nothing must say so
+        ShowToastMsg(kCannotOpenPageText, ToastDuration::kShort);
         return false;
     }
     return true;

@@ -11,6 +11,7 @@
 #include "core/SaveGame.h"
 #include "player/GS.h"
 #include "player/LevelQuestHost.h"
+#include "player/Profile.h"
 
 namespace spades {
 
@@ -127,6 +128,11 @@ void LeaderboardManager::WriteUpdatedScore() {
                 // Empty or unreadable: the local profile is written over it below.
                 Log::Error("Exception =====" + (bytes.empty() ? std::string("the saved game is empty") : error));
             } else {
+                // Outside data: held to the limits of the profile screen and the loader.
+                const std::string limited =
+                    KeepWithinProfileLimits(cloud.myInfo, cloud.statistics, gs_.myProfile.myInfo.username);
+                if (!limited.empty())
+                    Log::Warning("The cloud's saved game was brought within the profile's limits: " + limited);
                 savedCloudDetail = cloud;
                 if (GamesPlayed(savedCloudDetail.statistics) > GamesPlayed(gs_.myProfile.statistics)) {
                     Log::Message("FETCH CLOUD DATA ###########");

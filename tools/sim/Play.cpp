@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -157,6 +158,7 @@ std::string Replay(const PlayOptions& options, Varient variant, uint64_t seed) {
     std::string line = "spades-sim play --games 1 --variant " + std::string(VariantName(variant)) + " --table " +
                        std::to_string(options.table) + " --seed " + std::to_string(seed);
     if (options.tournament) line += " --robots " + RobotsText(options.robots);
+    if (!options.rulesPath.empty()) line += " --rules " + QuotedForMessage(options.rulesPath);
     return line;
 }
 
@@ -205,7 +207,7 @@ double Ratio(int64_t a, int64_t b) { return b > 0 ? double(a) / double(b) : 0.0;
 // written; after a failed game nothing more is written, as a run on one thread would.
 class OrderedRecord {
 public:
-    explicit OrderedRecord(HandRecordWriter& writer) : writer_(writer) {}
+    OrderedRecord(HandRecordWriter& writer, const RuleSet& rules) : writer_(writer), rules_(rules) {}
 
     void Submit(int64_t game, Varient variant, std::span<const HandRecord> hands, bool last) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -213,7 +215,7 @@ public:
         while (!stopped_ && !pending_.empty() && pending_.begin()->first == next_) {
             const Pending& p = pending_.begin()->second;
             for (std::size_t h = 0; h < p.hands.size(); ++h)
-                writer_.Write(p.variant, int(next_ + 1), int(h + 1), p.hands[h]);
+                writer_.Write(p.variant, int(next_ + 1), int(h + 1), p.hands[h], RulesFor(rules_, p.variant));
             stopped_ = p.last;
             pending_.erase(pending_.begin());
             ++next_;
@@ -227,6 +229,7 @@ private:
         bool last = false;
     };
     HandRecordWriter& writer_;
+    RuleSet rules_;
     std::mutex mutex_;
     std::map<int64_t, Pending> pending_;
     int64_t next_ = 0;
@@ -383,6 +386,23 @@ std::optional<PlayOptions> ParsePlayOptions(std::span<const std::string_view> ar
                 return std::nullopt;
             }
             o.recordPath = std::string(*v);
+        } else if (a == "--rules") {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            std::ifstream file{std::string(*v)};
+            if (v->empty() || !file) {
+                error = "--rules: cannot read the rules file " + QuotedForMessage(*v);
+                return std::nullopt;
+            }
+            const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            std::string why;
+            const std::optional<RuleSet> rules = RuleSetFromText(text, why);
+            if (!rules) {
+                error = "--rules " + QuotedForMessage(*v) + ": " + why;
+                return std::nullopt;
+            }
+            o.rules = *rules;
+            o.rulesPath = std::string(*v);
         } else if (a == "--seed") {
             const auto v = value();
             if (!v) return std::nullopt;
@@ -432,7 +452,7 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         recorder.emplace(recordFile);
     }
     std::optional<OrderedRecord> record;
-    if (recorder) record.emplace(*recorder);
+    if (recorder) record.emplace(*recorder, options.rules);
 
     // Games are handed out in order; after a failed check no game past it is started, so
     // every game before the first failure is played and the report does not depend on
@@ -444,12 +464,13 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     const auto work = [&](Worker& w) {
         std::vector<TableSimulator> sims;
         for (Varient v : kAllVariants) {
-            sims.emplace_back(v, minTrick, maxTrick);
+            sims.emplace_back(v, minTrick, maxTrick, options.rules);
             sims.back().SetRobots(options.robots);
         }
         GameRecord game;
         game.minTrick = minTrick;
         game.maxTrick = maxTrick;
+        game.rules = options.rules;
         game.hands.reserve(64);
         const auto fail = [&](uint64_t seed, int64_t g, const CheckFailure& f) {
             w.failedGame = g;
@@ -541,6 +562,8 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         j["minTrick"] = minTrick;
         j["maxTrick"] = maxTrick;
         j["seed"] = options.seed;
+        // Only a run under other rules says so: the game's own rules print as before.
+        if (!options.rules.IsStandard()) j["rules"] = RuleSetToJson(options.rules);
         j["games"] = stats.games;
         j["hands"] = stats.hands;
         j["tricks"] = stats.hands * kTricksPerHand;
@@ -571,6 +594,7 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
       << "\n";
     s << "table            " << options.table << " (limits " << minTrick << " / " << maxTrick << ")\n";
     s << "seed             " << options.seed << "\n";
+    if (!options.rules.IsStandard()) s << "rules            " << RuleSetToJson(options.rules).dump() << "\n";
     s << "games            " << stats.games << "\n";
     s << "hands            " << stats.hands << "\n";
     s << "tricks           " << stats.hands * kTricksPerHand << "\n";

@@ -36,8 +36,13 @@ const Color kFieldBack{1, 1, 1, 0.9f};
 const Color kRowText{0.98f, 0.95f, 0.88f, 1};
 const Color kRowScore{1.0f, 0.84f, 0.4f, 1};
 const Color kMedalInk{0.16f, 0.11f, 0.04f, 1};
-constexpr Vec2 kBoardSize{760, 640};
-constexpr float kBoardRowsTop = 160, kBoardRowStep = 50;
+
+// The board: eight rows of 44 between the rank line and CLOSE.
+constexpr float kBoardPanelHeight = 660;
+constexpr float kBoardFirstRowY = 170;
+constexpr float kBoardRowHeight = 44;
+constexpr float kBoardRowStep = 50;
+constexpr float kBoardCloseY = -270;
 
 int64_t NowMillis() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -320,13 +325,20 @@ void LocalGameServices::EditName(const std::string& typed) {
 
 // --- leaderboard
 
-std::vector<LeaderboardEntry> LocalGameServices::Scores(const std::string& leaderboardId) const {
+std::optional<std::vector<LeaderboardEntry>> LocalGameServices::ReadBoard(const std::string& leaderboardId) const {
     std::vector<LeaderboardEntry> rows;
-    if (!IsSafeServiceName(leaderboardId)) return rows;
-    const std::optional<json> j = ReadJsonFile(fs::path(CloudFolder()) / kBoardsFolder / (leaderboardId + ".json"));
-    if (!j) return rows;
-    const auto it = j->find("scores");
-    if (it == j->end() || !it->is_array()) return rows;
+    const fs::path path = fs::path(CloudFolder()) / kBoardsFolder / (leaderboardId + ".json");
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(path, ec))) return rows;
+    // Boards written by older versions could pass the usual limit; they are read to be trimmed.
+    const std::optional<std::string> text = ReadSmallFile(path, kMaxBoardBytes);
+    if (!text) return std::nullopt;
+    const json j = json::parse(*text, nullptr, false);
+    const auto it = j.is_object() ? j.find("scores") : j.end();
+    if (j.is_discarded() || !j.is_object() || it == j.end() || !it->is_array()) {
+        Log::Warning("Game services: " + path.string() + " is not a leaderboard");
+        return std::nullopt;
+    }
     for (const json& e : *it) {
         if (!e.is_object()) continue;
         LeaderboardEntry row{TextMember(e, "playerId"), TextMember(e, "displayName"), IntMember(e, "score")};
@@ -337,10 +349,24 @@ std::vector<LeaderboardEntry> LocalGameServices::Scores(const std::string& leade
     return rows;
 }
 
+std::vector<LeaderboardEntry> LocalGameServices::Scores(const std::string& leaderboardId) const {
+    if (!IsSafeServiceName(leaderboardId)) return {};
+    return ReadBoard(leaderboardId).value_or(std::vector<LeaderboardEntry>{});
+}
+
 void LocalGameServices::ReportScore(int64_t score, const std::string& leaderboardId, std::function<void(bool)> done) {
     bool ok = authenticated_ && Reachable() && IsSafeServiceName(leaderboardId);
     if (ok) {
-        std::vector<LeaderboardEntry> rows = Scores(leaderboardId);
+        const fs::path path = fs::path(CloudFolder()) / kBoardsFolder / (leaderboardId + ".json");
+        std::optional<std::vector<LeaderboardEntry>> board = ReadBoard(leaderboardId);
+        if (!board) {
+            // Kept for a look, never overwritten: the new board starts beside it.
+            if (const std::optional<std::string> aside = KeepFileAside(path.string()))
+                Log::Warning("Game services: the unreadable leaderboard is kept as " + *aside);
+            else
+                ok = false;
+        }
+        std::vector<LeaderboardEntry> rows = board.value_or(std::vector<LeaderboardEntry>{});
         auto mine = std::find_if(rows.begin(), rows.end(), [this](const auto& r) { return r.playerId == playerId_; });
         if (mine == rows.end()) {
             rows.push_back({playerId_, displayName_, score});
@@ -349,11 +375,13 @@ void LocalGameServices::ReportScore(int64_t score, const std::string& leaderboar
             mine->score = std::max(mine->score, score);
             mine->displayName = displayName_;
         }
+        std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.score > b.score; });
         json list = json::array();
-        for (const auto& r : rows)
-            list.push_back({{"playerId", r.playerId}, {"displayName", r.displayName}, {"score", r.score}});
-        ok = WriteFileAtomic(fs::path(CloudFolder()) / kBoardsFolder / (leaderboardId + ".json"),
-                             json{{"scores", list}}.dump(2));
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (i < kBoardKeptRows || rows[i].playerId == playerId_)
+                list.push_back(
+                    {{"playerId", rows[i].playerId}, {"displayName", rows[i].displayName}, {"score", rows[i].score}});
+        if (ok) ok = WriteFileAtomic(path, json{{"scores", list}}.dump());
     }
     if (done) Post([done = std::move(done), ok] { done(ok); });
 }
@@ -364,7 +392,7 @@ void LocalGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
     if (Node* old = board_.Get()) old->Destroy();
     const std::vector<LeaderboardEntry> rows = Reachable() ? Scores(leaderboardId) : std::vector<LeaderboardEntry>{};
     Node& screen = layer->Add<Node>("Leaderboard");
-    Image& panel = ModalPanel(screen, kBoardSize, "Leaderboard");
+    Image& panel = ModalPanel(screen, {760, kBoardPanelHeight}, "Leaderboard");
 
     const auto mine = std::find_if(rows.begin(), rows.end(), [this](const auto& r) { return r.playerId == playerId_; });
     std::string summary;
@@ -377,7 +405,7 @@ void LocalGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
     Text& rank = panel.Add<Text>("rank", summary, 26);
     rank.bold = true;
     rank.color = kPanelText;
-    rank.position = {0, kBoardSize.y * 0.5f - 105};
+    rank.position = {0, kBoardPanelHeight * 0.5f - 104};
 
     // The top rows, and the user's own row in the last place when it is further down.
     std::vector<std::size_t> shown;
@@ -386,7 +414,7 @@ void LocalGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
         shown.back() = std::size_t(mine - rows.begin());
     // Rows as the kit's dark bars, a medal for each of the first three places and the
     // player's own row in the gold-rimmed seat panel with their picture.
-    float y = kBoardRowsTop;
+    float y = kBoardFirstRowY;
     for (std::size_t i : shown) {
         const LeaderboardEntry& r = rows[i];
         const bool own = r.playerId == playerId_;
@@ -394,7 +422,7 @@ void LocalGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
             panel.Add<Image>("row" + std::to_string(i + 1), own ? PlatformArt::kPanelSeat : PlatformArt::kPanelDark);
         row.sliced = true;
         row.sliceBorder = 20;
-        row.size = {680, 46};
+        row.size = {680, kBoardRowHeight};
         row.position = {0, y};
         Image& medal = row.Add<Image>("medal", i < 3 ? PlatformArt::kMedals[i] : PlatformArt::kMedalPlain);
         medal.size = {40, 40};
@@ -403,6 +431,7 @@ void LocalGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
         place.bold = true;
         place.color = i < 3 ? kMedalInk : kRowText;
         place.fillParent = true;
+        place.shrinkToFit = true;  // a rank in the thousands shrinks inside its medal
         Image& picture = row.Add<Image>("picture", own ? playerPicture_ : PlatformArt::kDefaultPicture);
         picture.size = {36, 36};
         picture.position = {-254, 0};
@@ -421,7 +450,8 @@ void LocalGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
         score.position = {200, 0};
         y -= kBoardRowStep;
     }
-    Button& close = PanelButton(panel, "close", PlatformArt::kButtonGreen, "CLOSE", {0, -kBoardSize.y * 0.5f + 62});
+    // Below the eighth row (the player's own when ranked further down), never over it.
+    Button& close = PanelButton(panel, "close", PlatformArt::kButtonGreen, "CLOSE", {0, kBoardCloseY});
     close.onAction = [this](const std::string&) {
         if (Node* b = board_.Get()) b->Destroy();
     };

@@ -131,11 +131,17 @@ public:
     static constexpr std::size_t kMaxNameLength = 24;
     static constexpr std::size_t kMaxSavedGameBytes = 4 << 20;
     static constexpr std::size_t kBoardRows = 8;
+    // A board file keeps the best rows, and the player's own row wherever it ranks, so it
+    // never grows past what its reader takes (a few hundred KB written compact).
+    static constexpr std::size_t kBoardKeptRows = 2000;
+    static constexpr std::size_t kMaxBoardBytes = 8 << 20;
 
 private:
     bool Reachable() const;
     void Post(std::function<void()> fn);
     void Finish(bool success);
+    // nullopt when the board file is there but cannot be read (missing reads as empty).
+    std::optional<std::vector<LeaderboardEntry>> ReadBoard(const std::string& leaderboardId) const;
     std::optional<SavedGameMetadata> ReadMeta(const std::string& jsonPath, const std::string& name) const;
     void ShowSignInScreen();
     void EditName(const std::string& typed);

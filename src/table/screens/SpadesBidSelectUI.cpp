@@ -77,7 +77,8 @@ void SpadesBidSelectUI::BuildPanels() {
     Label(option, "title", "Your Bid", {0, 84}, 30, kGold, {.bold = true});
     Label(option, "hint", "Bid blind nil now, or look at your cards first?", {0, 50}, 18, kMuted, {.shadow = false})
         .wrapWidth = kOptionWidth - 40;
-    const std::string points = std::to_string(kBlindNilBonus);
+    const std::string points =
+        std::to_string(RulesFor(scene_.gs.tableRules, scene_.gs._tableInfo._varient).blindNilValue);
     Label(option, "footnote", "Blind nil: +" + points + " if you take no trick, -" + points + " if you take one",
           {0, -84}, 15, kMuted, {.shadow = false});
 
@@ -273,6 +274,7 @@ void SpadesBidSelectUI::UserChooseBid() {
     ctx.spadeCount = user.spadeCount;
     if (partner.bid_decide) ctx.partnerBid = partner.handDetail.Bid;
     ctx.partnerHoldsAceOfSpades = partner.playerHaveK_1;
+    ApplyRules(ctx, scene_.inPlay.Rules());
     const BidOptions options = AllowedBids(ctx);
     const std::string note = BidRuleNote(ctx);
 
@@ -291,6 +293,7 @@ void SpadesBidSelectUI::UserChooseBid() {
     for (int v = 0; v < kBidButtonCount; ++v)
         if (options.IsEnabled(v) == isList) tmpBtnList.push_back(v);
     selectionHint->text = note;
+    blindNilOffered_ = options.blindNilOffered;
     ListBidButtonHideShow(isList);
 }
 
@@ -298,8 +301,7 @@ void SpadesBidSelectUI::ListBidButtonHideShow(bool isList) {
     for (Button* b : bidButtons) b->interactable = !isList;
     for (int v : tmpBtnList)
         if (v >= 0 && v < kBidButtonCount) bidButtons[std::size_t(v)]->interactable = isList;
-    const Varient var = CurrentVariant();
-    OpenBidSelectionPanel(var == Varient::Classic || var == Varient::Quick);
+    OpenBidSelectionPanel(blindNilOffered_);
 }
 
 void SpadesBidSelectUI::OpenBidSelectionPanel(bool isOptionalShow) {
@@ -412,8 +414,9 @@ void SpadesBidSelectUI::RobotBidSelectionCalculation(int id1, int id2, TableUser
     // The expert's view is of its bidding turn whether or not the turn is marked begun.
     const int bid = expert ? table->ExpertBid(id1) : -1;
     scene_.inPlay.BeginBid(id1);
-    scene_.inPlay.SetBid(
-        id1, expert ? bid : spades::RobotBidSelectionCalculation(scene_.inPlay.StateFor(id1), id1, scene_.rng));
+    scene_.inPlay.SetBid(id1, expert ? bid
+                                     : spades::RobotBidSelectionCalculation(scene_.inPlay.StateFor(id1), id1,
+                                                                            scene_.rng, scene_.inPlay.Rules()));
     BIDScreenShow(id1);
 }
 

@@ -433,6 +433,7 @@ ScoreContext SpadesDistributUI::ScoreNow() const {
     ScoreContext score;
     score.minTrick = gs._tableInfo.min_trick;
     score.maxTrick = gs._tableInfo.max_trick;
+    score.rules = scene_.inPlay.Rules();
     const auto& seats = scene_.inPlay.Seats();
     for (std::size_t s = 0; s < seats.size() && s < std::size_t(kSeatCount); ++s) {
         score.totalBags[s] = seats[s].handDetail.TotalBags;

@@ -9,6 +9,7 @@
 #include "player/GS.h"
 #include "player/SettingUI.h"
 #include "rules/CardSet.h"
+#include "table/screens/HouseRulesList.h"
 #include "table/screens/SpadesAlertUI.h"
 #include "table/screens/SpadesBackToLobby.h"
 #include "table/screens/SpadesCardCell.h"
@@ -30,6 +31,8 @@ using namespace kit::Palette;
 
 namespace {
 constexpr float kIconButtonSize = 64;
+constexpr Vec2 kHouseBadgeAt{80, 20}, kHouseBadgeSize{66, 26};  // in the table-facts panel, right of the name
+constexpr float kModeBesideBadgeX = -34;
 // Up to this many characters a seat shows the whole name, shrunk to its box; longer ones
 // would shrink past reading, so they show the short form.
 constexpr std::size_t kSeatNameWhole = 13;
@@ -181,6 +184,13 @@ void SpadesPlayUI::Build() {
     // Table facts, top left.
     Image& info = Panel(*root_, "tableInfo", "panel/dark", TableLayout::infoPanel, {236, 92}, 30);
     Mode = &Label(info, "mode", "", {0, 22}, 26, kGold, {.bold = true});
+    houseRulesBadge = &TextButton(info, "houseRules", "button/gold", "houseRules", "HOUSE", kHouseBadgeAt,
+                                  kHouseBadgeSize, 14, [this](const std::string&) {
+                                      if (scene_.popups.FindChild("houseRulesList")) return;
+                                      scene_.gs.PlaySFX(SoundClip::kClick);
+                                      OpenHouseRulesList(scene_);
+                                  });
+    houseRulesBadge->SetActive(false);
     Node& points = info.Add<Node>("points");
     points.position = {0, -18};
     Label(points, "label", "Points", {-62, 0}, 17, kMuted);
@@ -239,6 +249,10 @@ void SpadesPlayUI::Start() {
     btnScore->SetActive(SpadesScoreUI::Inst != nullptr);
     btnMenu->SetActive(SpadesBackToLobby::Inst != nullptr);
     Mode->text = VariantLabel(variant);
+    // The badge only where the rules differ from the variant's own.
+    const bool house = !HouseRuleLines(gs.tableRules, variant).empty();
+    houseRulesBadge->SetActive(house);
+    Mode->position.x = house ? kModeBesideBadgeX : 0;
     InitPlayUI();
     SetPlayer2Pos();
     if (quick && gs.isQuickFirstTime && SpadesInfoPopup::Inst)
@@ -332,7 +346,7 @@ void SpadesPlayUI::ResetPlayerBidandDealer() {
 void SpadesPlayUI::SetDealerTagAndGameLabel() {
     dealer = RandomRange(0, kSeatCount - 1, scene_.rng);
     SpadesDistributUI& distribut = *SpadesDistributUI::Inst;
-    scene_.inPlay.StartHand(scene_.gs._tableInfo._varient, dealer);
+    scene_.inPlay.StartHand(scene_.gs._tableInfo._varient, dealer, scene_.gs.tableRules);
     if (scene_.recording && HandNumber() <= 1) ++scene_.recording->games;
     DealerTag[std::size_t(dealer)]->SetScale(1);
     Tween::Scale(*GameStartLabel, 1.0f, PlayTiming::kStartLabelGrow).Ease(Ease::OutExpo);

@@ -34,10 +34,11 @@ constexpr int kBagPenaltyRow = 5;
 
 bool WideRow(int k) { return k == kRoundPointsRow || k == kTotalPointsRow; }
 
-std::string RowTitle(int k, bool solo) {
+std::string RowTitle(int k, bool solo, int bagLimit = 0) {
     std::string title(Config::scorecardTitles[size_t(k)]);
-    // The bag penalty row names the limit that brings it.
-    if (k == kBagPenaltyRow) return std::to_string(solo ? kSoloBagLimit : kPartnerBagLimit) + "-" + title;
+    // The bag penalty row names the limit that brings it (the house rules' where they set one).
+    if (bagLimit <= 0) bagLimit = solo ? kSoloBagLimit : kPartnerBagLimit;
+    if (k == kBagPenaltyRow) return std::to_string(bagLimit) + "-" + title;
     return title;
 }
 
@@ -372,6 +373,12 @@ void SpadesScoreUI::Build() {
     Image& ribbon = Panel(*panel, "ribbon", "panel/ribbon", {0, kPanelHeight * 0.5f - 4}, {470, 84}, 0);
     Label(ribbon, "text", "SCORECARD", {0, 6}, 30, kInk, {.bold = true}).shadow.enabled = false;
     _scoreTitle = &Label(*panel, "_scoreTitle", "", {0, kPanelHeight * 0.5f - 66}, 20, kMuted);
+    const Varient variant = scene_.gs._tableInfo._varient;
+    const RuleSet& rules = scene_.gs.tableRules;
+    rulesText =
+        &Label(*panel, "rulesText", HouseRuleLines(rules, variant).empty() ? "" : RulesInForceText(rules, variant),
+               {-kPanelWidth * 0.5f + 200, kFooterY}, 15, kMuted, {.box = {320, 60}, .shadow = false});
+    rulesText->wrapWidth = 320;
 
     _closeBtn = &IconButton(*panel, "_closeBtn", "icon/close", "scoreclose",
                             {kPanelWidth * 0.5f - 44, kPanelHeight * 0.5f - 42}, 60,
@@ -427,10 +434,16 @@ void SpadesScoreUI::InstantiateProfileData() {
     const bool solo = IsSolo();
     (solo ? SoloScorerect : NormalScorerect)->SetScale(1);
     (solo ? NormalScorerect : SoloScorerect)->SetScale(0);
-    if (solo)
+    const Varient variant = scene_.gs._tableInfo._varient;
+    const std::string penaltyTitle =
+        RowTitle(kBagPenaltyRow, solo, RulesFor(scene_.gs.tableRules, solo ? Varient::Solo : variant).bagLimit);
+    if (solo) {
         soloController->AddNewSoloHand(SeatHands());
-    else
+        soloController->soloHandlist.back().soloPointList[kBagPenaltyRow].centerTitle->text = penaltyTitle;
+    } else {
         normalController->AddNewNormalHand(SeatHands());
+        normalController->normalHandlist.back().normalPointList[kBagPenaltyRow].centerTitle->text = penaltyTitle;
+    }
 }
 
 void SpadesScoreUI::UpdateLatestHandeDetail() {
@@ -521,7 +534,7 @@ void SpadesScoreUI::NewRoundStart() {
     HandScores scored{};
     const auto& players = scene_.inPlay.Seats();
     for (size_t s = 0; s < kSeatCount && s < players.size(); ++s) scored[s] = players[s].handDetail;
-    if (isResultDeclared(scored, scene_.gs._tableInfo)) {
+    if (isResultDeclared(scored, scene_.gs._tableInfo, scene_.gs.tableRules)) {
         ResultDeclare();
         return;
     }

@@ -225,6 +225,12 @@ void SpadesWinUI::Build() {
     Image& ribbon = Panel(panel, "ribbon", "panel/ribbon", {0, kPanelHeight * 0.5f - 2}, {500, 88}, 0);
     title = &Label(ribbon, "title", "RESULT", {0, 6}, 32, kInk, {.bold = true});
     title->shadow.enabled = false;
+    // The house rules the game was played by, under the ribbon (nothing at standard rules).
+    const Varient variant = scene_.gs._tableInfo._varient;
+    const RuleSet& rules = scene_.gs.tableRules;
+    rulesText =
+        &Label(panel, "rulesText", HouseRuleLines(rules, variant).empty() ? "" : RulesInForceText(rules, variant),
+               {0, kPanelHeight * 0.5f - 64}, 16, kMuted, {.box = {kPanelWidth - 120, 24}, .shrinkToFit = true});
 
     cellParent = &panel.Add<Node>("cellParent");
     cellParent->position = {0, 10};

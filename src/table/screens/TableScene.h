@@ -58,7 +58,7 @@ struct TableScene : SceneObject {
     // The scored hand's record line (`--record`).
     void WriteHandRecord(Varient variant, int handNumber) const {
         if (recording && recording->writer)
-            recording->writer->Write(variant, recording->games, handNumber, inPlay.Record());
+            recording->writer->Write(variant, recording->games, handNumber, inPlay.Record(), inPlay.Rules());
     }
 
 private:

@@ -74,9 +74,11 @@ void ReplaceRobotsShortOfBoot(GS& gs, Random& rng) {
     }
 }
 
-void LoadGameWithTableInfo(GS& gs, int betIndex, int minIndex, int maxIndex, std::optional<RobotKind> robots) {
+void LoadGameWithTableInfo(GS& gs, int betIndex, int minIndex, int maxIndex, std::optional<RobotKind> robots,
+                           const RuleSet& rules) {
     if (Preloader::Inst) Preloader::Inst->PreloaderOnOff(true);
     gs.tableRobots = robots ? *robots : gs.RobotsSetting();
+    gs.tableRules = rules;
     gs._tableInfo.boot_amount = Config::_BetValues[std::size_t(ClampIndex(betIndex, "bet"))];
     gs._tableInfo.min_trick = Config::_MinValues[std::size_t(ClampIndex(minIndex, "min"))];
     gs._tableInfo.max_trick = Config::_MaxValues[std::size_t(ClampIndex(maxIndex, "max"))];

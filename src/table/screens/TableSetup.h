@@ -10,6 +10,7 @@
 #include "core/Random.h"
 #include "core/Records.h"
 #include "rules/ExpertRobot.h"
+#include "rules/RuleSet.h"
 
 namespace spades {
 
@@ -24,12 +25,13 @@ inline constexpr int64_t kRobotEligibleBoots = 5;  // a robot needs more than 5 
 
 // New table with newly drawn robots; the variant is already in gs._tableInfo._varient.
 // Indexes outside 0..7 are clamped (and logged). `robots`: who plays the robot seats; when
-// not given, the "robots" setting decides.
+// not given, the "robots" setting decides. `rules`: the table's house rules (only the private
+// table passes any).
 void LoadGameWithTableInfo(GS& gs, int betIndex, int minIndex, int maxIndex,
-                           std::optional<RobotKind> robots = std::nullopt);
+                           std::optional<RobotKind> robots = std::nullopt, const RuleSet& rules = {});
 // Same players again: boot and both limits from one index; a robot whose balance no longer
 // covers the boot gives its seat to one drawn from the roster as the set-up draws them. The
-// robots' kind stays as it was.
+// robots' kind and the house rules stay as they were.
 void LoadGameWithExistingTableInfo(GS& gs, int index, std::vector<TablePlayerUIInfo> players);
 // Waits 0.5 to 0.7 s of real time, then opens "Play".
 Routine LoadPlayScene(GS& gs);

@@ -8,8 +8,6 @@
 #include "app/engine/Pointer.h"
 #include "app/engine/ScrollView.h"
 #include "app/engine/Tween.h"
-#include "app/platform/PlatformUI.h"
-#include "app/platform/Preloader.h"
 #include "core/Config.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
@@ -29,6 +27,8 @@
 #include "table/screens/SpadesPlayUI.h"
 #include "table/screens/SpadesScoreUI.h"
 #include "table/screens/SpadesWinUI.h"
+#include "ui/PlatformUI.h"
+#include "ui/Preloader.h"
 
 namespace spades {
 

@@ -25,7 +25,6 @@ constexpr Vec2 kChoiceSize{112, 34};
 constexpr float kChoiceGap = 8;
 constexpr float kRowsRight = 440;  // the last choice's right edge
 constexpr float kFooterY = -266;
-constexpr Color kWell{0.16f, 0.24f, 0.36f, 0.95f};
 
 // The rows, each choice by its index; "STANDARD" leaves the variant's own value.
 enum Row {

@@ -1,7 +1,6 @@
 #include "lobby/LobbyScene.h"
 
 #include "app/engine/Engine.h"
-#include "app/platform/Preloader.h"
 #include "app/platform/Settings.h"
 #include "lobby/AvatarUI.h"
 #include "lobby/DailyBonusUI.h"
@@ -15,6 +14,7 @@
 #include "player/PlayerScenes.h"
 #include "player/WebViewUI.h"
 #include "services/AdsManager.h"
+#include "ui/Preloader.h"
 
 namespace spades {
 namespace {

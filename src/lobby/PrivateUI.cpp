@@ -33,7 +33,6 @@ constexpr Vec2 kVariantSize{138, 72};
 constexpr Vec2 kHouseButtonAt{318, kVariantsY + 60}, kHouseButtonSize{210, 38};
 constexpr float kHouseTextY = kVariantsY - 60;
 constexpr int kLastIndex = Config::kTableCount - 1;
-constexpr Color kWell{0.16f, 0.24f, 0.36f, 0.95f};
 }  // namespace
 
 PrivateUI::PrivateUI(GS& gs) : Node("PrivateUI"), gs_(gs), prefs_(gs.prefs) {
@@ -113,7 +112,7 @@ void PrivateUI::Build() {
     Image& pill = Panel(panel, "bootPill", "panel/pill", {0, kBootY}, {280, 60}, kPillSlice);
     Picture(pill, "coin", "coin", {-118, 0}, {56, 56});
     betValueTxt = &Label(pill, "betValueTxt", "", {16, 1}, 32, kGold, {.bold = true, .shadow = false});
-    Outlined(*betValueTxt, Color{0.2f, 0.1f, 0, 0.8f}, 2);
+    Outlined(*betValueTxt, kChipOutline, 2);
 
     Slider& slider = panel.Add<Slider>("betSlider");
     slider.size = {kSliderWidth, 26};

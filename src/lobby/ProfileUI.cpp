@@ -110,7 +110,7 @@ void ProfileUI::Build() {
     progressFill->fillMethod = FillMethod::Horizontal;
     progressFill->fillAmount = 0;
     progressText = &Label(track, "progressText", "0%", {}, 17, kWhite, {.bold = true, .shadow = false});
-    Outlined(*progressText, Color{0, 0, 0, 0.6f}, 2);
+    Outlined(*progressText, WithAlpha(kBlack, 0.6f), 2);
 
     BuildStatistics(panel);
 
@@ -149,8 +149,7 @@ void ProfileUI::BuildStatistics(Node& panel) {
               {.bold = true, .align = TextAlign::Left, .box = {180, 30}, .shadow = false});
         played = &Label(box, std::string(name) + "Played", "0", {-30, y}, 26, kInk, {.bold = true, .shadow = false});
         won = &Label(box, std::string(name) + "Won", "0", {95, y}, 26, kInk, {.bold = true, .shadow = false});
-        rate = &Label(box, std::string(name) + "Rate", "0%", {220, y}, 26, Rgb(28, 128, 60),
-                      {.bold = true, .shadow = false});
+        rate = &Label(box, std::string(name) + "Rate", "0%", {220, y}, 26, kRateGreen, {.bold = true, .shadow = false});
     };
     row("partner", "PARTNERS", 0, partnerPlayed, partnerWon, partnerRate);
     row("solo", "SOLO", -60, soloPlayed, soloWon, soloRate);

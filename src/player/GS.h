@@ -186,8 +186,6 @@ public:
     std::string TrackingBase() const;
     static std::optional<queryCountResponse> ParseCountResponse(std::string_view text);
     size_t TrackingReportsRunning() const;
-    // Today's local date as "yyyy-MM-dd"; tests may replace it.
-    std::function<std::string()> localDate;
     static constexpr double kTrackingConnectTimeout = 5, kTrackingTimeout = 10;
     double trackingTimeout = kTrackingTimeout;
 

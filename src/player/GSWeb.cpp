@@ -1,7 +1,6 @@
 // GS's use of the maker's web services: the usage-tracking reports and the more-games list.
 #include <algorithm>
 #include <charconv>
-#include <ctime>
 
 #include <nlohmann/json.hpp>
 
@@ -9,11 +8,12 @@
 #include "app/platform/Analytics.h"
 #include "app/platform/Device.h"
 #include "app/platform/OpenAddress.h"
-#include "app/platform/PlatformUI.h"
 #include "app/platform/PrefsStore.h"
 #include "app/platform/Settings.h"
+#include "core/LocalTime.h"
 #include "core/Log.h"
 #include "player/GS.h"
+#include "ui/PlatformUI.h"
 
 namespace spades {
 namespace {
@@ -24,15 +24,6 @@ constexpr const char* kDefaultLocation = "Others";
 constexpr const char* kOrganization = "vantri";
 constexpr const char* kMarketScheme = "market://";
 constexpr const char* kStoreWebBase = "https://play.google.com/store/apps/";
-
-std::string TodayText() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-    return text;
-}
 
 // A float as its shortest decimal text: 1 -> "1", 1.5 -> "1.5".
 std::string ShortestText(float v) {
@@ -110,7 +101,7 @@ Routine GS::TrackingReport(std::vector<std::string> BodyParams) {
     const std::string base = TrackingBase();
     std::string location = prefs.GetString(PrefKey::kLocation, kDefaultLocation);
     const std::string os = kTrackingOs;
-    const std::string date = localDate ? localDate() : TodayText();
+    const std::string date = FormatLocalDate(platform.localTime());
     const std::string versionText = ShortestText(version);
     // 2.
     WebRequest countRequest;

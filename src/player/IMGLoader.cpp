@@ -9,9 +9,10 @@
 #include "app/platform/Folders.h"
 #include "app/platform/ImageCheck.h"
 #include "app/platform/Media.h"
-#include "app/platform/PlatformUI.h"
+#include "app/platform/Notices.h"
 #include "core/Log.h"
 #include "player/GS.h"
+#include "ui/PlatformUI.h"  // PlatformArt
 
 namespace spades {
 namespace {

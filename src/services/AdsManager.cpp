@@ -3,7 +3,7 @@
 #include "app/engine/Engine.h"
 #include "app/engine/Image.h"
 #include "app/engine/Text.h"
-#include "app/platform/PlatformUI.h"
+#include "app/platform/Notices.h"
 #include "app/platform/PrefsStore.h"
 #include "app/platform/Settings.h"
 #include "core/Log.h"

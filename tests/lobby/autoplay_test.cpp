@@ -7,7 +7,6 @@
 
 #include "app/engine/Engine.h"
 #include "app/platform/DesktopPlatform.h"
-#include "app/platform/PlatformUI.h"
 #include "autopilot/Autopilot.h"
 #include "core/Log.h"
 #include "lobby/DashboardUI.h"
@@ -18,6 +17,7 @@
 #include "player/PlayerScenes.h"
 #include "support/TestPlatform.h"
 #include "table/screens/PlayScene.h"
+#include "ui/PlatformUI.h"
 
 namespace spades::test {
 namespace {

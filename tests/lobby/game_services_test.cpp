@@ -30,8 +30,8 @@ protected:
     void SetUp() override {
         LobbyTest::SetUp();
         fakes.settings.Set(GameServicesSetting::kPlayerName, "Ann");
+        fakes.platform().localTime = [] { return LocalDateTime{2024, 3, 10, 12, 0, 0}; };
         manager = &engine.Scenes().Persistent().Add<LeaderboardManager>(*gs);
-        manager->localTimeText = [] { return std::string("2024-03-10 12:00:00"); };
         engine.Step();  // its start step
     }
 
@@ -208,7 +208,7 @@ TEST_F(GameServicesTest, TheNameIsAskedOnceAndRemembered) {
     EXPECT_EQ(services().DisplayName(), "Zed Q -7");
 
     // Another run over the same cloud folder signs in without asking.
-    LocalGameServices again(engine, fakes.settings, *fakes.folders, engine.PersistentLayer());
+    LocalGameServices again(engine, fakes.settings, *fakes.folders, *fakes.gameServicesScreens);
     again.Activate(true);
     bool result = false;
     again.Authenticate([&](bool ok) { result = ok; });

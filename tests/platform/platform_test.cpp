@@ -128,7 +128,8 @@ TEST(Analytics, EventsAreJsonLines) {
     test::TempDir dir;
     const std::string path = dir.File("analytics.jsonl");
     {
-        JsonLinesAnalytics sink(path);
+        JsonLinesAnalytics sink(path, JsonLinesAnalytics::kRotateBytes,
+                                [] { return LocalDateTime{2024, 5, 1, 18, 4, 5, 7}; });
         sink.LogEvent("fresh_installs", {{"user_open", "Yes"}, {"scr_game_fresh", "No"}});
         sink.SetUserProperty("level", "3");
     }
@@ -139,7 +140,7 @@ TEST(Analytics, EventsAreJsonLines) {
     EXPECT_EQ(first["event"], "fresh_installs");
     EXPECT_EQ(first["params"]["user_open"], "Yes");
     EXPECT_EQ(first["params"]["scr_game_fresh"], "No");
-    EXPECT_TRUE(first["time"].is_string());
+    EXPECT_EQ(first["time"], "2024-05-01T18:04:05.007");  // the clock it was given
     ASSERT_TRUE(std::getline(in, line));
     EXPECT_EQ(nlohmann::json::parse(line)["property"], "level");
     EXPECT_FALSE(std::getline(in, line));

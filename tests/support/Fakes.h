@@ -16,9 +16,9 @@
 #include "app/platform/Analytics.h"
 #include "app/platform/Device.h"
 #include "app/platform/Media.h"
+#include "app/platform/Notices.h"
 #include "app/platform/OpenAddress.h"
 #include "app/platform/PictureSources.h"
-#include "app/platform/PlatformUI.h"
 #include "app/platform/PrefsStore.h"
 #include "app/platform/Store.h"
 

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/CommandLine.h"
 #include "core/Config.h"
 #include "core/Helpers.h"
 #include "core/Random.h"
@@ -340,94 +341,62 @@ uint64_t GameSeed(uint64_t runSeed, int64_t game) {
 std::optional<PlayOptions> ParsePlayOptions(std::span<const std::string_view> args, std::string& error) {
     PlayOptions o;
     bool haveGames = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view a = args[i];
-        const auto value = [&]() -> std::optional<std::string_view> {
-            if (i + 1 >= args.size()) {
-                error = std::string(a) + " needs a value";
-                return std::nullopt;
-            }
-            return args[++i];
-        };
-        if (a == "--json") {
-            o.json = true;
-        } else if (a == "--games") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            if (!ParseNumber(*v, o.games) || o.games < 1) {
-                error = "--games needs a whole number of 1 or more, not " + QuotedForMessage(*v);
-                return std::nullopt;
-            }
-            haveGames = true;
-        } else if (a == "--variant") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            if (*v == "all") {
-                o.variant.reset();
-            } else if (auto variant = VariantFromName(*v)) {
-                o.variant = *variant;
-            } else {
-                error =
-                    "unknown variant " + QuotedForMessage(*v) + " (Classic, Solo, Suicide, Whiz, Mirror, Quick or all)";
-                return std::nullopt;
-            }
-        } else if (a == "--table") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            if (!ParseNumber(*v, o.table) || o.table < 0 || o.table >= Config::kTableCount) {
-                error = "--table needs a stake index from 0 to 7, not " + QuotedForMessage(*v);
-                return std::nullopt;
-            }
-        } else if (a == "--record") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            if (v->empty()) {
-                error = "--record needs a file name";
-                return std::nullopt;
-            }
-            o.recordPath = std::string(*v);
-        } else if (a == "--rules") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            std::ifstream file{std::string(*v)};
-            if (v->empty() || !file) {
-                error = "--rules: cannot read the rules file " + QuotedForMessage(*v);
-                return std::nullopt;
-            }
-            const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-            std::string why;
-            const std::optional<RuleSet> rules = RuleSetFromText(text, why);
-            if (!rules) {
-                error = "--rules " + QuotedForMessage(*v) + ": " + why;
-                return std::nullopt;
-            }
-            o.rules = *rules;
-            o.rulesPath = std::string(*v);
-        } else if (a == "--seed") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            if (!ParseNumber(*v, o.seed)) {
-                error = "--seed needs a whole number of 0 or more, not " + QuotedForMessage(*v);
-                return std::nullopt;
-            }
-        } else if (a == "--robots") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            if (!ParseRobots(*v, o.robots, error)) return std::nullopt;
-            o.tournament = true;
-        } else if (a == "--threads") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            if (!ParseNumber(*v, o.threads) || o.threads < 1 || o.threads > kMaxThreads) {
-                error = "--threads needs a whole number from 1 to " + std::to_string(kMaxThreads) + ", not \"" +
-                        std::string(*v) + "\"";
-                return std::nullopt;
-            }
+    CommandLine line;
+    line.Flag("--json", [&] { o.json = true; });
+    line.Value("--games", [&](const std::string& v) -> std::string {
+        if (!ParseNumber(v, o.games) || o.games < 1)
+            return "--games needs a whole number of 1 or more, not " + QuotedForMessage(v);
+        haveGames = true;
+        return {};
+    });
+    line.Value("--variant", [&](const std::string& v) -> std::string {
+        if (v == "all") {
+            o.variant.reset();
+        } else if (auto variant = VariantFromName(v)) {
+            o.variant = *variant;
         } else {
-            error = "unknown option " + QuotedForMessage(a);
-            return std::nullopt;
+            return "unknown variant " + QuotedForMessage(v) + " (Classic, Solo, Suicide, Whiz, Mirror, Quick or all)";
         }
-    }
+        return {};
+    });
+    line.Value("--table", [&](const std::string& v) -> std::string {
+        if (!ParseNumber(v, o.table) || o.table < 0 || o.table >= Config::kTableCount)
+            return "--table needs a stake index from 0 to 7, not " + QuotedForMessage(v);
+        return {};
+    });
+    line.Value("--record", [&](const std::string& v) -> std::string {
+        if (v.empty()) return "--record needs a file name";
+        o.recordPath = v;
+        return {};
+    });
+    line.Value("--rules", [&](const std::string& v) -> std::string {
+        std::ifstream file{v};
+        if (v.empty() || !file) return "--rules: cannot read the rules file " + QuotedForMessage(v);
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::string why;
+        const std::optional<RuleSet> rules = RuleSetFromText(text, why);
+        if (!rules) return "--rules " + QuotedForMessage(v) + ": " + why;
+        o.rules = *rules;
+        o.rulesPath = v;
+        return {};
+    });
+    line.Value("--seed", [&](const std::string& v) -> std::string {
+        if (!ParseNumber(v, o.seed)) return "--seed needs a whole number of 0 or more, not " + QuotedForMessage(v);
+        return {};
+    });
+    line.Value("--robots", [&](const std::string& v) -> std::string {
+        std::string why;
+        if (!ParseRobots(v, o.robots, why)) return why;
+        o.tournament = true;
+        return {};
+    });
+    line.Value("--threads", [&](const std::string& v) -> std::string {
+        if (!ParseNumber(v, o.threads) || o.threads < 1 || o.threads > kMaxThreads)
+            return "--threads needs a whole number from 1 to " + std::to_string(kMaxThreads) + ", not " +
+                   QuotedForMessage(v);
+        return {};
+    });
+    if (!line.Parse(std::vector<std::string>(args.begin(), args.end()), error)) return std::nullopt;
     if (!haveGames) {
         error = "--games N is required";
         return std::nullopt;

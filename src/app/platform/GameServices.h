@@ -22,7 +22,6 @@
 
 #include "app/engine/Node.h"
 #include "app/engine/Task.h"
-#include "app/platform/PlatformUI.h"
 #include "app/platform/Settings.h"
 
 namespace spades {
@@ -30,7 +29,6 @@ namespace spades {
 class AppFolders;
 class Engine;
 class Settings;
-class Text;
 
 enum class SavedGameRequestStatus { Success, TimeoutError, InternalError, AuthenticationError, BadInputError };
 enum class DataSource { ReadCacheOrNetwork, ReadNetworkOnly };
@@ -87,6 +85,27 @@ inline constexpr const char* kCancelSignIn = SettingKey::kGameServicesCancelSign
 inline constexpr const char* kPlayerName = SettingKey::kGameServicesPlayerName;
 }  // namespace GameServicesSetting
 
+// The screens the local services show: the name question and the board. They are drawn
+// with the widget kit above this layer (ui/PlatformScreens.h); the services keep their
+// lifetime (the popup stack, closing them).
+class GameServicesScreens {
+public:
+    struct BoardRow {
+        std::size_t place = 0;  // 1 for the best
+        std::string name;
+        int64_t score = 0;
+        bool mine = false;
+        std::string picture;  // a sprite key; empty: the default picture
+    };
+    virtual ~GameServicesScreens() = default;
+    // Buttons "signin" and "cancel" under "panel"; the field shows what is typed.
+    virtual Node& ShowSignIn(std::function<void()> confirm, std::function<void()> cancel) = 0;
+    virtual void ShowTypedName(Node& signIn, const std::string& typed) = 0;
+    // "panel/rank" holds `summary`; button "close" under "panel".
+    virtual Node& ShowLeaderboard(const std::string& summary, const std::vector<BoardRow>& rows,
+                                  std::function<void()> close) = 0;
+};
+
 // The cloud folder when the setting is empty: "<data folder>-cloud" beside the data folder.
 std::string DefaultCloudFolder(const std::string& dataFolder);
 // Saved game and leaderboard names become file names: letters, digits, '-' and '_' only.
@@ -94,8 +113,7 @@ bool IsSafeServiceName(const std::string& name);
 
 class LocalGameServices final : public GameServices {
 public:
-    // Screens (the name question, the leaderboard) go into a container under `layer`.
-    LocalGameServices(Engine& engine, const Settings& settings, AppFolders& folders, Node& layer);
+    LocalGameServices(Engine& engine, const Settings& settings, AppFolders& folders, GameServicesScreens& screens);
     ~LocalGameServices() override;
     LocalGameServices(const LocalGameServices&) = delete;
     LocalGameServices& operator=(const LocalGameServices&) = delete;
@@ -149,11 +167,10 @@ private:
     Engine& engine_;
     const Settings& settings_;
     AppFolders& folders_;
-    NodeRef<Node> layer_;
+    GameServicesScreens& screens_;
     NodeRef<Node> signIn_, board_;
-    NodeRef<Text> nameField_;
     std::string typedName_;
-    std::string playerPicture_ = PlatformArt::kDefaultPicture;
+    std::string playerPicture_;  // empty: the default picture
     bool activated_ = false;
     bool authenticated_ = false;
     bool signInPending_ = false;

@@ -194,9 +194,9 @@ void SqlitePrefsStore::MergeUnsaved() {
     }
     size_t merged = 0, skipped = 0;
     for (const auto& [key, entry] : values->items()) {
-        // clang 14 (the fuzz build) cannot capture a structured binding itself.
-        const auto pick = [&one = entry](const char* type) {
-            return one.is_object() && one.size() == 1 && one.contains(type);
+        // clang 14 (the fuzz build) cannot capture a structured binding.
+        const auto pick = [&value = entry](const char* type) {
+            return value.is_object() && value.size() == 1 && value.contains(type);
         };
         if (pick("int") && entry["int"].is_number_integer() &&
             entry["int"].get<int64_t>() >= std::numeric_limits<int32_t>::min() &&

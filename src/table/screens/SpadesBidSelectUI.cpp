@@ -119,7 +119,7 @@ Node& SpadesBidSelectUI::BuildBidButton(Node& parent, int value) {
                            value == 0 ? 17 : 24);
     b.sliceBorder = 20;
     // A disabled bid is greyed well past the default dimming so it reads as "not allowed".
-    b.disabledTint = {0.45f, 0.45f, 0.45f, 0.55f};
+    b.disabledTint = kBidDisabled;
     b.onAction = [this, value](const std::string&) { onBidSelectionClick(value); };
     bidButtons[std::size_t(value)] = &b;
     return b;

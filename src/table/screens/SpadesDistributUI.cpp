@@ -68,7 +68,7 @@ void SpadesDistributUI::Build() {
         Image& glow = scene_.background.Add<Image>("glow" + std::to_string(s), "glow");
         glow.size = {470, 300};
         glow.position = TableLayout::seatPanel[std::size_t(s)];
-        glow.color = {1.0f, 0.9f, 0.3f, 1.0f};
+        glow.color = kit::Palette::kDealGlow;
         glow.SetActive(false);
         glow.SetAsFirstSibling();
         glowimages[std::size_t(s)] = &glow;

@@ -121,7 +121,7 @@ void SpadesPlayUI::AddMenuGlyph(Button& button) {
         Image& shade = glyph.Add<Image>("shade", "solid");
         shade.size = {28, 5};
         shade.position = {0, kBarGap * float(i) - 1.5f};
-        shade.color = {0, 0, 0, 0.3f};
+        shade.color = WithAlpha(kBlack, 0.3f);
         Image& bar = glyph.Add<Image>("bar", "solid");
         bar.size = {26, 4.5f};
         bar.position = {0, kBarGap * float(i)};
@@ -152,8 +152,8 @@ void SpadesPlayUI::Build() {
             Button& pick = panel.Add<Button>("avatarBtn", "", "avatars");
             pick.position = {-56, 0};
             pick.size = {92, 92};
-            pick.color = Color{0, 0, 0, 0};
-            pick.disabledTint = Color{0, 0, 0, 0};
+            pick.color = kClear;
+            pick.disabledTint = kClear;
             pick.onAction = [this](const std::string& a) {
                 scene_.gs.PlaySFX(SoundClip::kClick);
                 scene_.gs.openers.Open(a);

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "app/platform/Preloader.h"
 #include "core/Config.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "player/GS.h"
+#include "ui/Preloader.h"
 
 namespace spades {
 

@@ -139,6 +139,16 @@ void Autopilot::Frame() {
             break;
         }
     }
+    // A popup no step knows is closed as a person would, with the back key, before the
+    // stall gives up on the run.
+    if (MicrosToSeconds(GameNow() - lastProgress_) >= kUnknownPopupSeconds && !backPressed_) {
+        if (Node* top = engine_.Modals().Top()) {
+            Log::Warning("autoplay: nothing moves the popup \"" + top->name + "\" on; the back key closes it");
+            engine_.Input().Back();
+            backPressed_ = true;
+        }
+    }
+    if (MicrosToSeconds(GameNow() - lastProgress_) < kUnknownPopupSeconds) backPressed_ = false;
     if (MicrosToSeconds(GameNow() - lastProgress_) >= kStallSeconds)
         Finish(3, "autoplay: no progress for 120 s of game time; " + WhereItStands() + "; " + SummaryLine());
 }
@@ -223,12 +233,14 @@ bool Autopilot::LobbyStep() {
     }
     if (input.IsDown()) return false;
 
-    // Popups first: a person closes what covers the lobby.
-    if (CollectPopup* p = CollectPopup::Inst; p && !p->closing() && p->popup->scale.x >= 1 && p->okButton->IsShown()) {
+    // Popups first: a person closes what covers the lobby, the topmost first.
+    Node* top = engine_.Modals().Top();
+    if (auto* p = dynamic_cast<CollectPopup*>(top)) {
+        if (p->closing() || p->popup->scale.x < 1 || !p->okButton->IsShown()) return false;
         tapper_.Tap(engine_, *p->okButton);
         return true;
     }
-    if (LevelUpPopup* up = LevelUpPopup::Inst) {
+    if (auto* up = dynamic_cast<LevelUpPopup*>(top)) {
         if (up->collectButton && up->collectButton->IsShown() && up->collectButton->interactable && up->msgCanvas &&
             up->msgCanvas->WorldOpacity() >= 1) {
             tapper_.Tap(engine_, *up->collectButton);
@@ -236,15 +248,14 @@ bool Autopilot::LobbyStep() {
         }
         return false;
     }
-    if (QuestPopupUI* q = QuestPopupUI::Inst) {
+    if (auto* q = dynamic_cast<QuestPopupUI*>(top)) {
         if (!q->closing() && q->closeButton && q->closeButton->IsShown() && !Tween::IsTweening(*q->_blurBG)) {
             tapper_.Tap(engine_, *q->closeButton);
             return true;
         }
         return false;
     }
-    if (SpadesAlertUI::Newest()) return false;      // it closes itself
-    if (EverydaySteps::ScreenOpen()) return false;  // their own step moves them on
+    if (top) return false;  // its own step moves it on
     if (RealNow() - lobbyShownAt_ < kLobbySettleSeconds) return false;
 
     if (lobby->isOpen() && lobby->bonusBtn->interactable && lobby->bonusBtn->IsShown()) {
@@ -297,8 +308,9 @@ bool Autopilot::BidStep() {
         return true;
     }
     if (!selection || actedOnSelection_) return false;
-    // The bid nearest the robots' own evaluation of the user's hand.
-    const int want = bid->BidSelectionNormal(0);
+    // The bid nearest the robots' own evaluation of the user's hand (the hint's, from a copy
+    // of the table's draws, so an autoplayed seed deals as the same seed played by hand).
+    const int want = bid->HintBid();
     int best = -1;
     for (int v = 0; v < kBidButtonCount; ++v) {
         if (!bid->bidButtons[std::size_t(v)]->interactable) continue;
@@ -353,7 +365,8 @@ bool Autopilot::UserCardStep() {
     if (!current) {
         // The card the robots' rules would play from the user's hand.
         const TableState state = d->CurrentState(0);
-        SPADESCARD* card = ChooseRobotCard(state, 0, play->PlayersData[0], d->Rng());
+        Random draws = d->DrawsCopy();
+        SPADESCARD* card = ChooseRobotCard(state, 0, play->PlayersData[0], draws);
         auto it = std::find_if(d->UserCards.begin(), d->UserCards.end(),
                                [card](SpadesCardCell* v) { return v->_card == card; });
         if (!card || it == d->UserCards.end()) return false;
@@ -380,14 +393,12 @@ bool Autopilot::QuickIntroStep() {
 }
 
 bool Autopilot::AlertStep() {
-    for (SpadesAlertUI* alert : SpadesAlertUI::OpenAlerts()) {
-        // Closed the way a person who wants to go on would: the closing slot, else the decline.
-        if (Button* b = alert->MoveOnButton()) {
-            tapper_.Tap(engine_, *b);
-            return true;
-        }
-    }
-    return false;
+    // Closed the way a person who wants to go on would: the closing slot, else the decline.
+    auto* alert = dynamic_cast<SpadesAlertUI*>(engine_.Modals().Top());
+    Button* b = alert ? alert->MoveOnButton() : nullptr;
+    if (!b) return false;
+    tapper_.Tap(engine_, *b);
+    return true;
 }
 
 // The platform's information dialogs (the repaired store, and the like) sit over every

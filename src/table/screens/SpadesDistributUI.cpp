@@ -32,11 +32,12 @@ int NormaliseSeat(int seat) { return seat % kSeatCount; }
 }  // namespace
 
 SpadesDistributUI::SpadesDistributUI(TableScene& scene)
-    : First_Turn(scene.inPlay.Leader()),
+    : First_Turn(scene.inPlay.LeaderRef()),
       FourDeckCardList(scene.inPlay.Trick()),
       isSpadesBroken(scene.inPlay.SpadesBrokenFlag()),
       scene_(scene) {
     Inst = this;
+    scene.distributUI = this;
     userCardRef = TableLayout::userCardRef;
     deckCardRef = TableLayout::deckCardRef;
     backCardRef = TableLayout::backCardRef;
@@ -48,10 +49,11 @@ SpadesDistributUI::SpadesDistributUI(TableScene& scene)
     Build();
 }
 
-Random& SpadesDistributUI::Rng() { return scene_.rng; }
+Random SpadesDistributUI::DrawsCopy() const { return scene_.rng; }
 const PlayHistory& SpadesDistributUI::History() const { return scene_.inPlay.History(); }
 
 SpadesDistributUI::~SpadesDistributUI() {
+    if (scene_.distributUI == this) scene_.distributUI = nullptr;
     if (Inst == this) Inst = nullptr;
     // A decision still running is dropped with thinking_; the worker finishes it on its own copies.
     if (expertDecisions > 0)
@@ -98,17 +100,10 @@ std::vector<SPADESCARD*>& SpadesDistributUI::SortCardList(std::vector<SPADESCARD
 void SpadesDistributUI::CardassignToPlayer() {
     Deck& deck = scene_.gs.OriginalCard;
     Shuffle(deck, scene_.rng);
-    auto& seats = scene_.inPlay.Seats();
+    for (auto& hand : dealt_) hand.clear();
     for (int i = 0; i < kDeckSize; ++i) {
         const int seat = kRobotSeats - i / 13;  // 0..12 seat 3, ..., 39..51 seat 0
-        seats[std::size_t(seat)].player_cards.push_back(&deck[std::size_t(i)]);
-    }
-    for (TableUserData& seat : seats) {
-        SortCardList(seat.player_cards);
-        seat.spadeCount = int32_t(std::count_if(seat.player_cards.begin(), seat.player_cards.end(),
-                                                [](const SPADESCARD* c) { return c->isSpade(); }));
-        seat.playerHaveK_1 = std::any_of(seat.player_cards.begin(), seat.player_cards.end(),
-                                         [](const SPADESCARD* c) { return c->card_name == "K-14"; });
+        dealt_[std::size_t(seat)].push_back(&deck[std::size_t(i)]);
     }
 }
 
@@ -116,10 +111,10 @@ void SpadesDistributUI::CardassignToPlayer() {
 
 Routine SpadesDistributUI::StartCardDistribution() {
     co_await WaitSecondsRealtime(DealTiming::kBeforeDeal);
-    SpadesPlayUI& play = *SpadesPlayUI::Inst;
+    SpadesPlayUI& play = *scene_.playUI;
     if (play.HandNumber() <= 1) {
         scene_.gs.PlaySFX(SoundClip::kCoins);
-        if (SpadesScoreUI::Inst) SpadesScoreUI::Inst->SetUserInfo();
+        if (scene_.scoreUI) scene_.scoreUI->SetUserInfo();
         play.ShowBanner("Collecting Boot Amount..");
         CollectBootWithcoinAnim(float(DealTiming::kCoinToGather));
         const float boot = float(scene_.gs._tableInfo.boot_amount);
@@ -130,7 +125,7 @@ Routine SpadesDistributUI::StartCardDistribution() {
             .Ease(Ease::OutExpo)
             .Key("pot")
             .OnComplete([this] {
-                if (SpadesPlayUI::Inst) SpadesPlayUI::Inst->SetTableInfo(scene_.ledger.Pot());
+                if (scene_.playUI) scene_.playUI->SetTableInfo(scene_.ledger.Pot());
             });
         CollectBootAmountAndUpdateData();
         co_await WaitSecondsRealtime(DealTiming::kAfterBoot);
@@ -146,7 +141,7 @@ Routine SpadesDistributUI::StartCardDistribution() {
 }
 
 void SpadesDistributUI::CollectBootWithcoinAnim(float time) {
-    SpadesPlayUI& play = *SpadesPlayUI::Inst;
+    SpadesPlayUI& play = *scene_.playUI;
     for (int s = 0; s < kSeatCount; ++s) {
         Image& coin = TempCardParent->Add<Image>("coin", "coin");
         coin.size = {64, 64};
@@ -160,14 +155,14 @@ void SpadesDistributUI::CollectBootWithcoinAnim(float time) {
 
 void SpadesDistributUI::CollectAllcoin(Image& coin) {
     const Ease ease = kCoinEases[std::size_t(RandomRange(0, int(kCoinEases.size()) - 1, scene_.rng))];
-    Tween::MoveLocal(coin, SpadesPlayUI::Inst->betCoinRef, DealTiming::kCoinToPot).Ease(ease).OnComplete([this, &coin] {
+    Tween::MoveLocal(coin, scene_.playUI->betCoinRef, DealTiming::kCoinToPot).Ease(ease).OnComplete([this, &coin] {
         DestroyCOINS(coin);
     });
 }
 
 void SpadesDistributUI::DestroyCOINS(Image& coin) { coin.Destroy(); }
 
-void SpadesDistributUI::ValueUpdate(float value) { SpadesPlayUI::Inst->ShowPot(int64_t(value)); }
+void SpadesDistributUI::ValueUpdate(float value) { scene_.playUI->ShowPot(int64_t(value)); }
 
 void SpadesDistributUI::CollectBootAmountAndUpdateData() {
     isDistribution = true;
@@ -185,7 +180,7 @@ void SpadesDistributUI::CollectBootAmountAndUpdateData() {
         }
         change.Commit();
     }
-    SpadesPlayUI& play = *SpadesPlayUI::Inst;
+    SpadesPlayUI& play = *scene_.playUI;
     for (int s = 0; s < kSeatCount; ++s) play.RefreshSeat(s);
     play.SetTableInfo(boot);
 }
@@ -198,8 +193,8 @@ SpadesCardCell& SpadesDistributUI::MakeCard(Node& parent, SPADESCARD* card, bool
 void SpadesDistributUI::CardDistributionToPlayer() {
     if (totalcard_dist > 51) {
         deckPileImage->scale = {0, 0};
-        if (SpadesBidSelectUI::Inst)
-            SpadesBidSelectUI::Inst->InitBidSelectUI();
+        if (scene_.bidUI)
+            scene_.bidUI->InitBidSelectUI();
         else
             Log::Error("The deal is over but the table has no bid screen");
         return;
@@ -315,11 +310,11 @@ Routine SpadesDistributUI::NextCardThrow(int seat, bool isWait) {
     TurnIndicatorObj(kUserSeat);
     scene_.gs.PlaySFX(SoundClip::kUserTurn);
     scene_.gs.Vibrate();
-    SpadesPlayUI::Inst->isMyTurn = true;
+    scene_.playUI->isMyTurn = true;
     if (UserCards.size() == 1)
         UserCards.front()->ThrowCard();
     else
-        SpadesPlayUI::Inst->ShowHandNotice(kYourTurnText);
+        scene_.playUI->ShowHandNotice(kYourTurnText);
 }
 
 void SpadesDistributUI::UpdateUserCards(bool isReset) {
@@ -399,8 +394,7 @@ void SpadesDistributUI::RearrangeUserCards() {
 }
 
 void SpadesDistributUI::RobotThrowCard(int seat) {
-    auto& seats = scene_.inPlay.Seats();
-    TableUserData& record = seats[std::size_t(seat)];
+    const TableUserData& record = scene_.inPlay.Seats()[std::size_t(seat)];
     const TableState state = CurrentState(seat);
     SPADESCARD* card = ChooseRobotPlay(state, seat, record);
     const PlayReport report = card ? scene_.inPlay.Play(seat, *card) : PlayReport{};
@@ -547,7 +541,7 @@ void SpadesDistributUI::DestroyFourDeckCardWithAnimation() {
         Log::Error("A trick without a winning card");
         winner = First_Turn;
     }
-    First_Turn = winner;
+    // The winner leads once the hand gathers the trick (CollectTrick), after the flight.
     for (std::size_t k = 0; k < _4DeckCardlist.size(); ++k) {
         SpadesCardCell& view = *_4DeckCardlist[k];
         const double delay = DealTiming::kGatherStagger * double(k);
@@ -568,7 +562,7 @@ void SpadesDistributUI::DestroyCards() {
         winner = First_Turn;
     }
     auto& seats = scene_.inPlay.Seats();
-    if (SpadesBidSelectUI::Inst) SpadesBidSelectUI::Inst->ShowBidAndHand(winner, seats[std::size_t(winner)]);
+    if (scene_.bidUI) scene_.bidUI->ShowBidAndHand(winner, seats[std::size_t(winner)]);
     _4DeckCardlist.clear();
     ++tricksPlayed;
     if (!seats[0].player_cards.empty()) {
@@ -578,8 +572,8 @@ void SpadesDistributUI::DestroyCards() {
     seatToPlay_ = -1;
     ++handsFinished;
     DestroyspadeBroken();
-    if (SpadesScoreUI::Inst)
-        SpadesScoreUI::Inst->ScoreUpdate();
+    if (scene_.scoreUI)
+        scene_.scoreUI->ScoreUpdate();
     else if (onHandOver)
         onHandOver();
 }

@@ -46,8 +46,6 @@ constexpr float kHintScale = 1.15f;
 constexpr Color kLabelInk = kWhite;
 constexpr Color kGreen = kWheelGreen;
 
-std::string Plain(int64_t v) { return std::to_string(v); }
-
 // The day counter, kept for the whole run.
 TimerController* Timer(GS& gs) { return FindPersistent<TimerController>(gs.engine.Scenes()); }
 }  // namespace
@@ -414,7 +412,7 @@ void DailyBonusUI::OnDailyOptionsClick(const std::string& command) {
         systemBlast->Emit(DailyTiming::kBlastParticles);
         gs_.PlaySFX(SoundClip::kCoins);
         ShowCollectPopup(false);
-        gs_.ShowToastMsg(Plain(total) + kDailyAddedToast, ToastDuration::kLong);
+        gs_.ShowToastMsg(FormatN0(total) + kDailyAddedToast, ToastDuration::kLong);
         ShowWheel(false);
     } else if (command == "skip") {
         gs_.PlaySFX(SoundClip::kClick);

@@ -5,10 +5,14 @@
 // The scene factory adds one TableScene first (so it is deleted last), then the
 // controllers, each constructed as X(TableScene&), each a SceneObject that builds its
 // own nodes under the right layer and sets its class-wide Inst.
+#include <string>
+#include <vector>
 #include "app/engine/Engine.h"
 #include "app/engine/Node.h"
 #include "app/engine/Scene.h"
 #include "core/Random.h"
+
+#include "player/GameHistory.h"
 #include "rules/HandRecord.h"
 #include "rules/TableHand.h"
 #include "rules/TableLedger.h"
@@ -76,10 +80,21 @@ struct TableScene : SceneObject {
     TableKeys* tableKeys = nullptr;
     TableStandings* standings = nullptr;
 
-    // The scored hand's record line (`--record`).
-    void WriteHandRecord(Varient variant, int handNumber) const {
+    // The game's hands so far, as record lines, and what the user made of them: kept with
+    // the game's result in the history.
+    std::vector<std::string> gameHands;
+    HandTally gameTally;
+    void NewGame() {
+        gameHands.clear();
+        gameTally = {};
+    }
+    // The scored hand's record line (`--record`, and the game's history).
+    void WriteHandRecord(Varient variant, int handNumber) {
+        const int game = recording ? recording->games : 1;
+        gameHands.push_back(HandRecordLine(variant, game, handNumber, inPlay.Record(), inPlay.Rules()));
+        gameTally.Add(variant, inPlay.Record());
         if (recording && recording->writer)
-            recording->writer->Write(variant, recording->games, handNumber, inPlay.Record(), inPlay.Rules());
+            recording->writer->Write(variant, game, handNumber, inPlay.Record(), inPlay.Rules());
     }
 
 private:

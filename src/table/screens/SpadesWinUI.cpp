@@ -208,7 +208,8 @@ SpadesWinUI::~SpadesWinUI() {
     if (scene_.winUI == this) scene_.winUI = nullptr;
     if (Inst == this) Inst = nullptr;
     // A table closed between the settlement and the result lets its level-up screen come.
-    if (LevelManager* levels = RunLevels(scene_.gs); paidOut_ && !shown_ && levels) levels->HoldScreens(false);
+    if (paidOut_ && !shown_)
+        if (LevelManager* levels = RunLevels(scene_.gs)) levels->HoldScreens(false);
 }
 
 bool SpadesWinUI::IsOpen() const { return rectTrans->scale.x > 0; }

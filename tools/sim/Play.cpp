@@ -5,6 +5,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -205,14 +206,19 @@ double Ratio(int64_t a, int64_t b) { return b > 0 ? double(a) / double(b) : 0.0;
 
 // The record file in game order, whichever thread finished a game first, so it is the
 // same for any number of threads. Each game's lines are built by the thread that played
-// it; here they only wait, under the lock, until every game before them is written. After
-// a failed game nothing more is written, as a run on one thread would.
+// it; the lock is held only to hand a buffer over, and one writer thread writes the ones
+// in turn while the games go on. After a failed game nothing more is written, as a run
+// on one thread would.
 class OrderedRecord {
 public:
     OrderedRecord(HandRecordWriter& writer, const RuleSet& rules) : writer_(writer) {
         // Every hand of a variant carries the same rules: written out once.
         for (Varient v : kAllVariants) rulesJson_[std::size_t(v)] = VariantRulesToJson(RulesFor(rules, v)).dump();
+        thread_ = std::thread([this] { WriteInTurn(); });
     }
+    OrderedRecord(const OrderedRecord&) = delete;
+    OrderedRecord& operator=(const OrderedRecord&) = delete;
+    ~OrderedRecord() { Finish(); }
 
     // The game's lines, made outside the lock (the rules texts are only read).
     void Build(std::string& lines, int64_t game, Varient variant, std::span<const HandRecord> hands) const {
@@ -223,29 +229,87 @@ public:
         }
     }
 
+    // Hands the lines over (lines comes back empty, with a used buffer's room). Waits while
+    // the writer is far behind, so a slow disk bounds the memory, not the other way round.
     void Submit(int64_t game, std::string& lines, bool last) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(mutex_);
         if (stopped_) return;
-        if (game == next_ && pending_.empty()) {
-            // In turn (always so on one thread): straight to the file.
-            writer_.WriteLines(lines);
-            stopped_ = last;
-            ++next_;
-            return;
-        }
         Pending& p = pending_[game];
         p.lines.swap(lines);
         p.last = last;
+        lines.clear();
+        if (!spare_.empty()) {
+            lines.swap(spare_.back());
+            spare_.pop_back();
+        }
+        bool ready = false;
         while (!stopped_ && !pending_.empty() && pending_.begin()->first == next_) {
-            const Pending& first = pending_.begin()->second;
-            writer_.WriteLines(first.lines);
+            Pending& first = pending_.begin()->second;
+            queuedBytes_ += first.lines.size();
             stopped_ = first.last;
+            queue_.push_back(std::move(first.lines));
             pending_.erase(pending_.begin());
             ++next_;
+            ready = true;
         }
+        if (ready) wake_.notify_one();
+        // Only games already in turn are waited on: the writer always drains those.
+        room_.wait(lock, [&] { return queuedBytes_ <= kMaxQueuedBytes; });
+    }
+
+    // Writes what is in turn and ends the writer; called once every worker is done.
+    void Finish() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (done_) return;
+            done_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
     }
 
 private:
+    static constexpr std::size_t kMaxQueuedBytes = std::size_t(64) << 20;
+    static constexpr std::size_t kChunkBytes = std::size_t(1) << 20;
+
+    void WriteInTurn() {
+        std::vector<std::string> taken;
+        std::string chunk;
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return done_ || !queue_.empty(); });
+            if (queue_.empty() && done_) return;
+            taken.swap(queue_);
+            std::size_t bytes = queuedBytes_;
+            lock.unlock();
+            // Small games gathered into chunks of about a megabyte: fewer, larger writes.
+            for (std::string& lines : taken) {
+                if (chunk.empty() && lines.size() >= kChunkBytes) {
+                    writer_.WriteLines(lines);
+                } else {
+                    chunk += lines;
+                    if (chunk.size() >= kChunkBytes) {
+                        writer_.WriteLines(chunk);
+                        chunk.clear();
+                    }
+                }
+            }
+            if (!chunk.empty()) {
+                writer_.WriteLines(chunk);
+                chunk.clear();
+            }
+            lock.lock();
+            queuedBytes_ -= bytes;
+            for (std::string& lines : taken) {
+                lines.clear();
+                if (spare_.size() < kMaxSpare) spare_.push_back(std::move(lines));
+            }
+            taken.clear();
+            room_.notify_all();
+        }
+    }
+
+    static constexpr std::size_t kMaxSpare = 1024;
     struct Pending {
         std::string lines;
         bool last = false;
@@ -253,9 +317,16 @@ private:
     HandRecordWriter& writer_;
     std::array<std::string, kVariantCount> rulesJson_;
     std::mutex mutex_;
+    std::condition_variable wake_;  // the writer: lines in turn, or the run is done
+    std::condition_variable room_;  // the workers: the writer caught up
     std::map<int64_t, Pending> pending_;
+    std::vector<std::string> queue_;  // in turn, not yet written
+    std::vector<std::string> spare_;  // written buffers, given back to the workers
+    std::size_t queuedBytes_ = 0;
     int64_t next_ = 0;
     bool stopped_ = false;
+    bool done_ = false;
+    std::thread thread_;
 };
 
 // What one thread of the run found: its counts, and the first failed check it met.
@@ -536,6 +607,7 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         for (Worker& w : workers) pool.emplace_back(work, std::ref(w));
         for (std::thread& t : pool) t.join();
     }
+    if (record) record->Finish();
     const int64_t failedAt = firstFailure.load();
     if (failedAt < options.games) {
         for (const Worker& w : workers)

@@ -206,7 +206,7 @@ double Ratio(int64_t a, int64_t b) { return b > 0 ? double(a) / double(b) : 0.0;
 
 // The record file in game order, whichever thread finished a game first, so it is the
 // same for any number of threads. Each game's lines are built by the thread that played
-// it; the lock is held only to hand a buffer over, and one writer thread writes the ones
+// it, a block of games at a time; the lock is held only to hand a buffer over, and one writer thread writes the ones
 // in turn while the games go on. After a failed game nothing more is written, as a run
 // on one thread would.
 class OrderedRecord {
@@ -220,9 +220,9 @@ public:
     OrderedRecord& operator=(const OrderedRecord&) = delete;
     ~OrderedRecord() { Finish(); }
 
-    // The game's lines, made outside the lock (the rules texts are only read).
+    // The game's lines appended, outside the lock (a block's games share one buffer; the
+    // rules texts are only read).
     void Build(std::string& lines, int64_t game, Varient variant, std::span<const HandRecord> hands) const {
-        lines.clear();
         for (std::size_t h = 0; h < hands.size(); ++h) {
             AppendHandRecordLine(lines, variant, int(game + 1), int(h + 1), hands[h], rulesJson_[std::size_t(variant)]);
             lines += '\n';
@@ -231,10 +231,10 @@ public:
 
     // Hands the lines over (lines comes back empty, with a used buffer's room). Waits while
     // the writer is far behind, so a slow disk bounds the memory, not the other way round.
-    void Submit(int64_t game, std::string& lines, bool last) {
+    void Submit(int64_t block, std::string& lines, bool last) {
         std::unique_lock<std::mutex> lock(mutex_);
         if (stopped_) return;
-        Pending& p = pending_[game];
+        Pending& p = pending_[block];
         p.lines.swap(lines);
         p.last = last;
         lines.clear();
@@ -242,7 +242,7 @@ public:
             lines.swap(spare_.back());
             spare_.pop_back();
         }
-        bool ready = false;
+        const bool wasBelow = queuedBytes_ < kChunkBytes;
         while (!stopped_ && !pending_.empty() && pending_.begin()->first == next_) {
             Pending& first = pending_.begin()->second;
             queuedBytes_ += first.lines.size();
@@ -250,9 +250,9 @@ public:
             queue_.push_back(std::move(first.lines));
             pending_.erase(pending_.begin());
             ++next_;
-            ready = true;
         }
-        if (ready) wake_.notify_one();
+        // The writer is woken for a chunk's worth, not for every game.
+        if ((wasBelow && queuedBytes_ >= kChunkBytes) || stopped_) wake_.notify_one();
         // Only games already in turn are waited on: the writer always drains those.
         room_.wait(lock, [&] { return queuedBytes_ <= kMaxQueuedBytes; });
     }
@@ -277,7 +277,7 @@ private:
         std::string chunk;
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [&] { return done_ || !queue_.empty(); });
+            wake_.wait(lock, [&] { return done_ || (!queue_.empty() && (stopped_ || queuedBytes_ >= kChunkBytes)); });
             if (queue_.empty() && done_) return;
             taken.swap(queue_);
             std::size_t bytes = queuedBytes_;
@@ -515,10 +515,12 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     std::optional<OrderedRecord> record;
     if (recorder) record.emplace(*recorder, options.rules);
 
-    // Games are handed out in order; after a failed check no game past it is started, so
+    // Games are handed out in order, in blocks of consecutive games so the record is
+    // handed over a block at a time; after a failed check no game past it is started, so
     // every game before the first failure is played and the report does not depend on
     // how many threads ran.
-    std::atomic<int64_t> nextGame{0};
+    const int64_t block = std::clamp<int64_t>(options.games / (int64_t(threads) * 16), 1, 64);
+    std::atomic<int64_t> nextBlock{0};
     std::atomic<int64_t> firstFailure{options.games};
     std::vector<Worker> workers(static_cast<std::size_t>(threads));
 
@@ -533,7 +535,7 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         game.maxTrick = maxTrick;
         game.rules = options.rules;
         game.hands.reserve(64);
-        std::string lines;  // this thread's record lines of one game
+        std::string lines;  // this thread's record lines of one block
         const auto fail = [&](uint64_t seed, int64_t g, const CheckFailure& f) {
             w.failedGame = g;
             w.failure = "spades-sim play: check failed: " + std::string(VariantName(game.variant)) + ", table " +
@@ -544,9 +546,9 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
             while (g < seen && !firstFailure.compare_exchange_weak(seen, g)) {
             }
         };
-        for (;;) {
-            const int64_t g = nextGame.fetch_add(1);
-            if (g >= options.games || g > firstFailure.load()) return;
+        // Plays one game; false after a failed check (its record, as far as it passed, is
+        // then in lines).
+        const auto playGame = [&](int64_t g) -> bool {
             const Varient variant = options.variant ? *options.variant : kAllVariants[std::size_t(g % kVariantCount)];
             // Each game from its own seed and a fresh deck, so any one of them replays alone.
             const uint64_t seed = GameSeed(options.seed, g);
@@ -555,46 +557,49 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
             sim.NewGame();
             game.variant = variant;
             game.hands.clear();
-            bool failed = false;
             for (;;) {
                 game.hands.emplace_back();
                 const bool over = sim.PlayHand(rng, &game.hands.back());
                 if (options.tamper) options.tamper(game.hands.back(), g, game.hands.size() - 1);
                 if (auto f = CheckHand(game, game.hands.size() - 1)) {
                     fail(seed, g, *f);
-                    failed = true;
                     // The record holds the hands that passed, as far as the failed one.
-                    if (record) {
+                    if (record)
                         record->Build(lines, g, variant,
                                       std::span<const HandRecord>(game.hands).first(game.hands.size() - 1));
-                        record->Submit(g, lines, true);
-                    }
-                    break;
+                    return false;
                 }
                 if (over) break;
                 if (game.hands.size() >= kMaxHandsPerGame) {
                     fail(seed, g,
                          {int(game.hands.size()) - 1,
                           "the game did not end within " + std::to_string(kMaxHandsPerGame) + " hands"});
-                    failed = true;
-                    if (record) {
-                        record->Build(lines, g, variant, game.hands);
-                        record->Submit(g, lines, true);
-                    }
-                    break;
+                    if (record) record->Build(lines, g, variant, game.hands);
+                    return false;
                 }
             }
-            if (failed) return;
-            const bool stopped = !GameOverAfter(game, game.hands.size() - 1);
-            if (record) {
-                record->Build(lines, g, variant, game.hands);
-                record->Submit(g, lines, stopped);
-            }
-            if (stopped) {
+            if (record) record->Build(lines, g, variant, game.hands);
+            if (!GameOverAfter(game, game.hands.size() - 1)) {
                 fail(seed, g, {int(game.hands.size()) - 1, "the game stopped although no limit was reached"});
-                return;
+                return false;
             }
             Count(w.stats, game);
+            return true;
+        };
+        for (;;) {
+            const int64_t b = nextBlock.fetch_add(1);
+            const int64_t first = b * block;
+            if (first >= options.games || first > firstFailure.load()) return;
+            const int64_t end = std::min(first + block, options.games);
+            lines.clear();
+            bool failed = false;
+            for (int64_t g = first; g < end && !failed; ++g) {
+                // A failure in an earlier block ends this one: its games would not be written.
+                if (g > firstFailure.load()) break;
+                failed = !playGame(g);
+            }
+            if (record) record->Submit(b, lines, failed);
+            if (failed) return;
         }
     };
 

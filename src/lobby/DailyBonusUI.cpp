@@ -43,8 +43,6 @@ constexpr double kHintPulse = 0.6;           // seconds from rest to the largest
 constexpr float kHintScale = 1.15f;
 constexpr Color kLabelInk = kWhite;
 constexpr Color kGreen = kWheelGreen;
-
-std::string Plain(int64_t v) { return std::to_string(v); }
 }  // namespace
 
 // --- the wheel
@@ -407,7 +405,7 @@ void DailyBonusUI::OnDailyOptionsClick(const std::string& command) {
         systemBlast->Emit(DailyTiming::kBlastParticles);
         gs_.PlaySFX(SoundClip::kCoins);
         ShowCollectPopup(false);
-        gs_.ShowToastMsg(Plain(total) + kDailyAddedToast, ToastDuration::kLong);
+        gs_.ShowToastMsg(FormatN0(total) + kDailyAddedToast, ToastDuration::kLong);
         ShowWheel(false);
     } else if (command == "skip") {
         gs_.PlaySFX(SoundClip::kClick);

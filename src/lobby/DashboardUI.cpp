@@ -617,7 +617,7 @@ int DashboardUI::CoinsInFlight() const {
 
 void DashboardUI::ChipsAddAnimation(int64_t chips) {
     gs_.PlaySFX(SoundClip::kChipsAdded);
-    gs_.ShowToastMsg(std::to_string(chips) + kBonusCoinsAdded, ToastDuration::kShort);
+    gs_.ShowToastMsg(FormatN0(chips) + kBonusCoinsAdded, ToastDuration::kShort);
     IncreaseChipsText->text = "+" + GS::FormatNumber(chips);
     IncreaseChipsText->position = LobbyLayout::kIncreaseStart;
     IncreaseChipsText->SetActive(true);

@@ -483,6 +483,30 @@ TEST_F(RenderTest, TheKeptStillPartLooksLikeAFullDraw) {
     same("a node added, still");
 }
 
+// Panels over cards (the last trick, the table menu) hide what is under them: the same
+// pixels over white as over black, where the see-through panel lets them show.
+TEST_F(RenderTest, TheDeepPanelHidesWhatIsUnderIt) {
+    Image& under = Solid(layer, {0, 0}, {400, 400}, {1, 1, 1, 1});
+    for (const char* sprite : {"panel/deep", "panel/dark"}) {
+        Image& panel = layer.Add<Image>(sprite, sprite);
+        panel.size = {300, 300};
+        panel.sliced = true;
+        panel.sliceBorder = 40;
+        under.color = {1, 1, 1, 1};
+        const Px overWhite = At(Draw(), {0, 0});
+        under.color = {0, 0, 0, 1};
+        const Px overBlack = At(Draw(), {0, 0});
+        if (std::string(sprite) == "panel/deep") {
+            EXPECT_EQ(overWhite.r, overBlack.r);
+            EXPECT_EQ(overWhite.b, overBlack.b);
+        } else {
+            EXPECT_GT(overWhite.r, overBlack.r) << "the translucent panel shows what is under it";
+        }
+        panel.Destroy();
+        Draw();
+    }
+}
+
 // A frame where only decorations changed redraws their rectangles alone, and shows what a
 // whole draw shows: a glow breathing under a panel, a text pulsing over it, sparkles
 // stepping, one of them moving out of its old place, a still text changing, and then the

@@ -9,6 +9,7 @@
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "player/GS.h"
+#include "player/LevelQuestGS.h"
 #include "player/QuestManager.h"
 #include "rules/TableRecords.h"
 #include "table/screens/SpadesBidSelectUI.h"
@@ -174,9 +175,9 @@ void SpadesDistributUI::CollectBootAmountAndUpdateData() {
         Wallet::Change change = gs.wallet.Begin();
         scene_.ledger.TakeBoot(variant, boot, gs._playersUIInfo, gs.myProfile);
         for (const TablePlayerUIInfo& seat : gs._playersUIInfo) change.Seat(ChipReason::Boot, seat.detail, -boot);
-        if (QuestManager::Inst) {
-            QuestManager::Inst->UpdateQuest(QuestType::PlayGame, 1, variant);
-            QuestManager::Inst->UpdateQuest(QuestType::PlayGameChips, boot, Varient::Classic);
+        if (QuestManager* quests = RunQuests(scene_.gs)) {
+            quests->UpdateQuest(QuestType::PlayGame, 1, variant);
+            quests->UpdateQuest(QuestType::PlayGameChips, boot, Varient::Classic);
         }
         change.Commit();
     }

@@ -10,6 +10,7 @@
 #include "app/engine/Engine.h"
 #include "app/engine/Node.h"
 #include "app/engine/Scene.h"
+#include "app/engine/SceneFind.h"
 #include "app/platform/DesktopPlatform.h"
 #include "app/platform/Folders.h"
 #include "app/platform/PictureSources.h"
@@ -17,6 +18,7 @@
 #include "app/render/Showcase.h"
 #include "app/render/Sprites.h"
 #include "autopilot/Autopilot.h"
+#include "autopilot/Peers.h"
 #include "core/Cards.h"
 #include "core/CommandLine.h"
 #include "core/Helpers.h"
@@ -294,11 +296,11 @@ int main(int argc, char** argv) {
 
     shell.onPause = [&gs] {
         gs.OnApplicationPause(true);
-        if (TimerController::Inst) TimerController::Inst->OnApplicationPause(true);
+        if (auto* timer = FindPersistent<TimerController>(gs.engine.Scenes())) timer->OnApplicationPause(true);
     };
     shell.onResume = [&gs] {
         gs.OnApplicationPause(false);
-        if (TimerController::Inst) TimerController::Inst->OnApplicationPause(false);
+        if (auto* timer = FindPersistent<TimerController>(gs.engine.Scenes())) timer->OnApplicationPause(false);
     };
     shell.onQuit = [&gs, &desktop] {
         gs.OnApplicationQuit();
@@ -322,8 +324,9 @@ int main(int argc, char** argv) {
     // Before --open, so a screen named there (houserules) opens over this table.
     if (game.privateTable) {
         auto opened = std::make_shared<TaskHandle>();
-        *opened = engine.AddPoller([&game, opened] {
-            if (!DashboardUI::Inst || !DashboardUI::Inst->Started()) return;
+        *opened = engine.AddPoller([&gs, &game, opened] {
+            DashboardUI* lobby = autopilot::CurrentDashboard(gs);
+            if (!lobby || !lobby->Started()) return;
             opened->Cancel();
             OpenPrivateTableWith(*game.privateTable);
         });
@@ -332,7 +335,8 @@ int main(int argc, char** argv) {
         // Once the lobby has started, as if its button had been pressed.
         auto opened = std::make_shared<TaskHandle>();
         *opened = engine.AddPoller([&gs, &game, opened] {
-            if (!DashboardUI::Inst || !DashboardUI::Inst->Started()) return;
+            DashboardUI* lobby = autopilot::CurrentDashboard(gs);
+            if (!lobby || !lobby->Started()) return;
             opened->Cancel();
             gs.openers.Open(*game.openScreen);
         });

@@ -382,7 +382,7 @@ void DashboardUI::Start() {
     if (gs_.fromSplash) {
         FreshInstall();
     } else {
-        lobby_services::WriteUpdateData();
+        lobby_services::WriteUpdateData(gs_);
         const int r = RandomRange(0, kOoppsDrawMax, *gs_.platform.random);
         // Waits for a popup already up (a level-up after the game) to go.
         if (r >= kOoppsFirst && r <= kOoppsLast)
@@ -402,7 +402,7 @@ void DashboardUI::SetuserDetail() {
     userChip->text = GS::FormatNumber(me.chip);
     shownChips_ = double(me.chip);
     userName->text = me.username;
-    lobby_services::ReportChips(me.chip);
+    lobby_services::ReportChips(gs_, me.chip);
     UpdateProgress();
     UpdateQuestNotification();
 }
@@ -567,7 +567,7 @@ void DashboardUI::CoinAnimations(int64_t chips, const std::vector<Vec2>& path, b
     root_->Invoke(
         "", LobbyTiming::kPopupDelay,
         [this, chips, overScreen] {
-            const auto open = [this, chips] { CollectPopup::Open(*root_).Init(chips); };
+            const auto open = [this, chips] { CollectPopup::Open(gs_, *root_).Init(chips); };
             if (overScreen) return open();
             // After any popup already up (a level-up the same credit caused).
             gs_.engine.Modals().WhenFree(*root_, open);

@@ -13,12 +13,14 @@
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "lobby/CollectPopup.h"
+#include "lobby/ContinueGamePopup.h"
 #include "lobby/DashboardUI.h"
 #include "lobby/TimerController.h"
 #include "player/GS.h"
 #include "player/LevelManager.h"
 #include "player/LevelUpPopup.h"
 #include "player/QuestPopupUI.h"
+#include "player/SavedTable.h"
 #include "rules/TableRecords.h"
 #include "table/screens/SpadesAlertUI.h"
 #include "table/screens/SpadesBidSelectUI.h"
@@ -222,7 +224,12 @@ bool Autopilot::LobbyStep() {
     }
     if (input.IsDown()) return false;
 
-    // Popups first: a person closes what covers the lobby.
+    // Popups first: a person closes what covers the lobby. A saved game is continued.
+    if (ContinueGamePopup* offer = ContinueGamePopup::Inst;
+        offer && !offer->closing() && offer->popup->scale.x >= 1 && offer->continueButton->IsShown()) {
+        tapper_.Tap(engine_, *offer->continueButton);
+        return true;
+    }
     if (CollectPopup* p = CollectPopup::Inst; p && !p->closing() && p->popup->scale.x >= 1 && p->okButton->IsShown()) {
         tapper_.Tap(engine_, *p->okButton);
         return true;
@@ -245,6 +252,7 @@ bool Autopilot::LobbyStep() {
     if (SpadesAlertUI::Newest()) return false;      // it closes itself
     if (EverydaySteps::ScreenOpen()) return false;  // their own step moves them on
     if (RealNow() - lobbyShownAt_ < kLobbySettleSeconds) return false;
+    if (HasSavedTable(gs_.prefs)) return false;  // its offer comes first
 
     if (lobby->isOpen() && lobby->bonusBtn->interactable && lobby->bonusBtn->IsShown()) {
         tapper_.Tap(engine_, *lobby->bonusBtn);
@@ -297,7 +305,7 @@ bool Autopilot::BidStep() {
     }
     if (!selection || actedOnSelection_) return false;
     // The bid nearest the robots' own evaluation of the user's hand.
-    const int want = bid->BidSelectionNormal(0);
+    const int want = bid->HintBid();
     int best = -1;
     for (int v = 0; v < kBidButtonCount; ++v) {
         if (!bid->bidButtons[std::size_t(v)]->interactable) continue;
@@ -352,7 +360,9 @@ bool Autopilot::UserCardStep() {
     if (!current) {
         // The card the robots' rules would play from the user's hand.
         const TableState state = d->CurrentState(0);
-        SPADESCARD* card = ChooseRobotCard(state, 0, play->PlayersData[0], d->Rng());
+        // From a copy of the table's draws: the game draws on as if nobody had asked.
+        Random draws = d->Rng();
+        SPADESCARD* card = ChooseRobotCard(state, 0, play->PlayersData[0], draws);
         auto it = std::find_if(d->UserCards.begin(), d->UserCards.end(),
                                [card](SpadesCardCell* v) { return v->_card == card; });
         if (!card || it == d->UserCards.end()) return false;

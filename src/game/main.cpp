@@ -26,6 +26,7 @@
 #include "lobby/TimerController.h"
 #include "player/GS.h"
 #include "player/PlayerScenes.h"
+#include "player/SavedTable.h"
 #include "services/Services.h"
 #include "rules/HandRecord.h"
 #include "table/screens/PlayScene.h"
@@ -291,6 +292,16 @@ int main(int argc, char** argv) {
         auto started = std::make_shared<TaskHandle>();
         *started = engine.AddPoller([&gs, &game, &shell, started] {
             started->Cancel();
+            if (std::optional<SavedTable> waiting = LoadSavedTable(gs)) {
+                // Neither lost nor left: the lobby offers it at the next start.
+                std::fprintf(stderr,
+                             "spades: --table %s:%d: a saved game is waiting (%s); start without --table to "
+                             "continue or leave it\n",
+                             std::string(VariantName(*game.tableVariant)).c_str(), game.tableIndex,
+                             waiting->Summary().c_str());
+                shell.RequestQuit(2);
+                return;
+            }
             std::string why;
             if (!StartTableDirect(gs, *game.tableVariant, game.tableIndex, &why)) {
                 std::fprintf(stderr, "spades: --table %s:%d: %s\n",

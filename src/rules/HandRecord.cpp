@@ -43,7 +43,11 @@ std::string HandRecordLine(Varient variant, int game, int hand, const HandRecord
 }
 
 void HandRecordWriter::Write(Varient variant, int game, int hand, const HandRecord& record) {
-    out_ << HandRecordLine(variant, game, hand, record) << '\n';
+    WriteLine(HandRecordLine(variant, game, hand, record));
+}
+
+void HandRecordWriter::WriteLine(const std::string& line) {
+    out_ << line << '\n';
     out_.flush();
 }
 

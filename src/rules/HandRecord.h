@@ -45,6 +45,8 @@ class HandRecordWriter {
 public:
     explicit HandRecordWriter(std::ostream& out) : out_(out) {}
     void Write(Varient variant, int game, int hand, const HandRecord& record);
+    // A line written before (a continued game's earlier hands).
+    void WriteLine(const std::string& line);
     bool Good() const { return bool(out_); }
 
 private:

@@ -183,7 +183,7 @@ void SpadesBidSelectUI::ShowBidAndHand(int seat, const TableUserData& info) {
 }
 
 Ease SpadesBidSelectUI::RandomBubbleEase() {
-    return kBubbleEases[std::size_t(scene_.rng.RangeInclusive(0, int(kBubbleEases.size()) - 1))];
+    return kBubbleEases[std::size_t(scene_.look.RangeInclusive(0, int(kBubbleEases.size()) - 1))];
 }
 
 int SpadesBidSelectUI::BidSelectionNormal(int id) {
@@ -225,6 +225,21 @@ void SpadesBidSelectUI::InitBidSelectUI() {
     SpadesDistributUI::Inst->TurnIndicatorObj(f);
 }
 
+void SpadesBidSelectUI::ResumeBidding(int bidsMade) {
+    if (!SpadesDistributUI::Inst || Seats().size() != std::size_t(kSeatCount)) return;
+    if (bidsMade <= 0) {
+        InitBidSelectUI();
+        return;
+    }
+    // The user's cards were turned with the user's bid.
+    seeCardsStarted_ = Seats()[0].bid_decide;
+    userTurnOpen_ = false;
+    optionPending_ = false;
+    BidSelectProcedureCount = std::min(bidsMade, kSeatCount);
+    const int first = SpadesDistributUI::Inst->First_Turn;
+    ContinueBidding((first + BidSelectProcedureCount - 1) % kSeatCount);
+}
+
 void SpadesBidSelectUI::StartRobotBid(int seat) { root_->StartRoutine(RobotBidSelect(seat, GetOpponentIndex(seat))); }
 
 void SpadesBidSelectUI::BIDScreenShow(int seat) {
@@ -236,7 +251,11 @@ void SpadesBidSelectUI::BIDScreenShow(int seat) {
         "I Bid " + (info.isBidnil ? std::string("Nil") : std::to_string(info.handDetail.Bid));
     Tween::Scale(*BidLabel[std::size_t(seat)], 1.0f, BidTiming::kBubbleGrow).Ease(RandomBubbleEase());
     BidLabel[std::size_t(seat)]->StartRoutine(HideBid_Label(seat));
+    scene_.CommitSafePoint();
+    ContinueBidding(seat);
+}
 
+void SpadesBidSelectUI::ContinueBidding(int seat) {
     if (BidSelectProcedureCount >= kSeatCount) {
         BidSelectProcedureCount = 0;
         SpadesDistributUI::Inst->StartNextCardThrow(SpadesDistributUI::Inst->First_Turn, false);

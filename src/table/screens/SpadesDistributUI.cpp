@@ -24,7 +24,6 @@ namespace spades {
 SpadesDistributUI* SpadesDistributUI::Inst = nullptr;
 
 namespace {
-constexpr int kRobotSeats = 3;
 constexpr int kUserSeat = 0;
 constexpr int kNoSeat = -1;  // no glow: the trick is being gathered
 // NextCardThrow is passed 4 after seat 3 has played: the user's turn.
@@ -98,18 +97,42 @@ std::vector<SPADESCARD*>& SpadesDistributUI::SortCardList(std::vector<SPADESCARD
 void SpadesDistributUI::CardassignToPlayer() {
     Deck& deck = scene_.gs.OriginalCard;
     Shuffle(deck, scene_.rng);
+    AssignDealtCards(deck, scene_.inPlay.Seats());
+}
+
+void SpadesDistributUI::ResumeHand() {
     auto& seats = scene_.inPlay.Seats();
-    for (int i = 0; i < kDeckSize; ++i) {
-        const int seat = kRobotSeats - i / 13;  // 0..12 seat 3, ..., 39..51 seat 0
-        seats[std::size_t(seat)].player_cards.push_back(&deck[std::size_t(i)]);
+    if (seats.size() != std::size_t(kSeatCount)) return;
+    totalcard_dist = kDeckSize;
+    card_no = int(seats[0].player_cards.size());
+    isDistribution = false;
+    UserCards.clear();
+    const bool seen = seats[0].bid_decide;
+    for (SPADESCARD* card : seats[0].player_cards) {
+        SpadesCardCell& view = MakeCard(*UserCardParent, card, true);
+        view.SetScale(TableLayout::kHandCardScale);
+        if (seen) view.OpenCard();
+        UserCards.push_back(&view);
     }
-    for (TableUserData& seat : seats) {
-        SortCardList(seat.player_cards);
-        seat.spadeCount = int32_t(std::count_if(seat.player_cards.begin(), seat.player_cards.end(),
-                                                [](const SPADESCARD* c) { return c->isSpade(); }));
-        seat.playerHaveK_1 = std::any_of(seat.player_cards.begin(), seat.player_cards.end(),
-                                         [](const SPADESCARD* c) { return c->card_name == "K-14"; });
+    RearrangeUserCards();
+    for (int s = 0; s < kSeatCount; ++s)
+        if (seats[std::size_t(s)].bid_decide && SpadesBidSelectUI::Inst)
+            SpadesBidSelectUI::Inst->ShowBidAndHand(s, seats[std::size_t(s)]);
+    if (isSpadesBroken) {
+        ShowBrokeAnimation();
+        if (Image* badge = _spadeBrokeObj()) {
+            badge->StopScheduled();
+            badge->position = _brokenRef;
+            badge->SetScale(1);
+        }
     }
+    const TableState& state = scene_.inPlay.State();
+    const int bids = int(std::count(state.bidDecided.begin(), state.bidDecided.end(), true));
+    if (scene_.inPlay.Record().playCount > 0 || bids >= kSeatCount) {
+        StartNextCardThrow(First_Turn, false);
+        return;
+    }
+    if (SpadesBidSelectUI::Inst) SpadesBidSelectUI::Inst->ResumeBidding(bids);
 }
 
 // --- boot and deal
@@ -159,7 +182,7 @@ void SpadesDistributUI::CollectBootWithcoinAnim(float time) {
 }
 
 void SpadesDistributUI::CollectAllcoin(Image& coin) {
-    const Ease ease = kCoinEases[std::size_t(RandomRange(0, int(kCoinEases.size()) - 1, scene_.rng))];
+    const Ease ease = kCoinEases[std::size_t(RandomRange(0, int(kCoinEases.size()) - 1, scene_.look))];
     Tween::MoveLocal(coin, SpadesPlayUI::Inst->betCoinRef, DealTiming::kCoinToPot).Ease(ease).OnComplete([this, &coin] {
         DestroyCOINS(coin);
     });
@@ -183,6 +206,8 @@ void SpadesDistributUI::CollectBootAmountAndUpdateData() {
             QuestManager::Inst->UpdateQuest(QuestType::PlayGame, 1, variant);
             QuestManager::Inst->UpdateQuest(QuestType::PlayGameChips, boot, Varient::Classic);
         }
+        // The game waits in the store from the moment its boot is paid.
+        change.Stage(scene_.SavedRows(true));
         change.Commit();
     }
     SpadesPlayUI& play = *SpadesPlayUI::Inst;
@@ -198,6 +223,7 @@ SpadesCardCell& SpadesDistributUI::MakeCard(Node& parent, SPADESCARD* card, bool
 void SpadesDistributUI::CardDistributionToPlayer() {
     if (totalcard_dist > 51) {
         deckPileImage->scale = {0, 0};
+        scene_.CommitSafePoint();
         if (SpadesBidSelectUI::Inst)
             SpadesBidSelectUI::Inst->InitBidSelectUI();
         else
@@ -551,6 +577,7 @@ void SpadesDistributUI::DestroyCards() {
     _4DeckCardlist.clear();
     ++tricksPlayed;
     if (!seats[0].player_cards.empty()) {
+        scene_.CommitSafePoint();
         StartNextCardThrow(winner, false);
         return;
     }

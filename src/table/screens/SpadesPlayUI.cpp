@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "app/engine/Tween.h"
 #include "core/Helpers.h"
@@ -221,7 +222,9 @@ void SpadesPlayUI::Start() {
     Mode->text = VariantLabel(variant);
     InitPlayUI();
     SetPlayer2Pos();
-    if (quick && gs.isQuickFirstTime && SpadesInfoPopup::Inst)
+    if (std::shared_ptr<const SavedTable> saved = std::move(gs.tableToResume))
+        ResumeGame(*saved);
+    else if (quick && gs.isQuickFirstTime && SpadesInfoPopup::Inst)
         SpadesInfoPopup::Inst->Show(true);
     else
         GameStart();
@@ -291,6 +294,35 @@ void SpadesPlayUI::GameStart() {
     ResetPlayerBidandDealer();
     SpadesDistributUI::Inst->CardassignToPlayer();
     SetDealerTagAndGameLabel();
+}
+
+void SpadesPlayUI::ResumeGame(const SavedTable& saved) {
+    GS& gs = scene_.gs;
+    std::string why;
+    if (!scene_.Restore(saved, &why)) {
+        // The store's copy was checked before the offer; this is a table that changed since.
+        Log::Error("The saved game could not be put back on the table (" + why + "); it counts as left");
+        LeaveGameMidway(gs);
+        gs.ShowToastMsg(kTableNotRestoredText, ToastDuration::kLong);
+        gs.LoadNextScene("Dashboard");
+        return;
+    }
+    Log::Message("Continuing the saved " + std::string(VariantName(saved.table._varient)) + " game at hand " +
+                 std::to_string(saved.HandNumber()));
+    if (SpadesScoreUI::Inst)
+        SpadesScoreUI::Inst->RestorePages(saved.scoredHands, saved.handInPlay);
+    else
+        handsBegun_ = saved.HandNumber();
+    ResetPlayerBidandDealer();
+    SetTableInfo(scene_.ledger.Pot());
+    for (int s = 0; s < kSeatCount; ++s) RefreshSeat(s);
+    if (!saved.handInPlay) {
+        if (SpadesScoreUI::Inst) SpadesScoreUI::Inst->ShowHandScored();
+        return;
+    }
+    dealer = saved.dealer;
+    DealerTag[std::size_t(dealer)]->SetScale(1);
+    SpadesDistributUI::Inst->ResumeHand();
 }
 
 void SpadesPlayUI::InitPlayer() {

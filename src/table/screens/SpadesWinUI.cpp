@@ -247,7 +247,7 @@ void SpadesWinUI::Build() {
         burst.lifetime = 2.4f;
         burst.particleSize = i == 0 ? 26 : 13;
         burst.spinMax = 360;
-        burst.random = &scene_.rng;
+        burst.random = &scene_.look;
         _particleList.push_back(&burst);
     }
 }
@@ -372,7 +372,7 @@ void SpadesWinUI::onExitBtnClick() {
     if (leaving_) return;
     leaving_ = true;
     if (Preloader::Inst) Preloader::Inst->PreloaderOnOff(true);
-    rectTrans->Invoke("GotoDashboard", RandomReal(WinTiming::kExitDelayMin, WinTiming::kExitDelayMax, scene_.rng),
+    rectTrans->Invoke("GotoDashboard", RandomReal(WinTiming::kExitDelayMin, WinTiming::kExitDelayMax, scene_.look),
                       [this] { GotoDashboard(); });
 }
 

@@ -9,6 +9,7 @@
 #include "app/engine/Node.h"
 #include "app/engine/Scene.h"
 #include "core/Random.h"
+#include "player/SavedTable.h"
 #include "rules/HandRecord.h"
 #include "rules/TableHand.h"
 #include "rules/TableLedger.h"
@@ -28,6 +29,7 @@ struct TableScene : SceneObject {
         : gs(gs_),
           engine(engine_),
           rng(rng_),
+          look(Random(rng_).NextU64() ^ kLookSeedMix),
           root(root_),
           background(MakeLayer(root_, "background")),
           tableCards(MakeLayer(root_, "tableCards")),
@@ -39,7 +41,11 @@ struct TableScene : SceneObject {
 
     GS& gs;
     Engine& engine;
-    Random& rng;  // every draw of the table scene (--seed repeats a run)
+    Random& rng;  // every draw that decides the game (--seed repeats a run)
+    // Draws that only decide how things look (an easing, a confetti, a hint shown): kept
+    // apart so the game's draws run the same whether or not an animation ran, as a
+    // continued game needs.
+    Random look;
     Node& root;
 
     Node& background;  // felt, seat panels, table texts, glows, dealer markers
@@ -55,13 +61,23 @@ struct TableScene : SceneObject {
     // The chips and the user's counters: boot, pot, nil counts, payout.
     TableLedger ledger;
     TableRecording* recording = nullptr;
-    // The scored hand's record line (`--record`).
-    void WriteHandRecord(Varient variant, int handNumber) const {
-        if (recording && recording->writer)
-            recording->writer->Write(variant, recording->games, handNumber, inPlay.Record());
-    }
+    // The scored hand's record line (`--record`), kept with the game's seat records for a
+    // saved table.
+    void WriteHandRecord(Varient variant, int handNumber);
+    std::vector<std::string> recordLines;
+    std::vector<HandScores> scoredHands;
+
+    // The table as it stands now, at a safe point; handInPlay false once the hand is scored.
+    SavedTable Snapshot(bool handInPlay) const;
+    // The store rows of that table, for the commit of the event that reached it.
+    std::function<void(PrefsStore&)> SavedRows(bool handInPlay) const;
+    // A safe point without chips: the table committed on its own.
+    void CommitSafePoint(bool handInPlay = true);
+    // Puts a saved game back on this table: its draws, pot, record and the hand in play.
+    bool Restore(const SavedTable& saved, std::string* why);
 
 private:
+    static constexpr uint64_t kLookSeedMix = 0x9e3779b97f4a7c15ULL;
     // Full-canvas layer; it is not a pointer target itself, only its content is.
     static Node& MakeLayer(Node& parent, const char* name) {
         Node& layer = parent.Add<Node>(name);

@@ -1,5 +1,8 @@
 // The `spades` game: the shell (window, loop, options) around the engine and the game.
+#include <algorithm>
 #include <charconv>
+#include <csignal>
+#include <functional>
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -41,6 +44,8 @@ struct GameOptions {
     int autoplayGames = 0;  // --autoplay N
     bool autoplayAgain = false;
     std::optional<double> leaveAt;  // --leave-at S
+    std::string killAtMoment;       // --kill-at MOMENT:N
+    int killAtCount = 0;
     bool showcase = false;
     std::vector<std::string> settings;                  // --set KEY=VALUE, in order
     std::optional<std::string> openScreen;              // --open NAME
@@ -56,6 +61,8 @@ const char* kGameUsage =
     "  --autoplay-again      with --autoplay: play again at the result instead of returning to the lobby\n"
     "  --leave-at S          with --autoplay: leave the first table S seconds after it opens (its back\n"
     "                        button, then LEAVE in the confirmation)\n"
+    "  --kill-at MOMENT:N    end the process with SIGKILL at the Nth table moment of the run (deal, bid,\n"
+    "                        card, trick, score or result), to test what a crash keeps\n"
     "  --showcase            open the renderer's sample table\n"
     "  --set KEY=VALUE       override a setting for this run (repeatable; after the settings files)\n"
     "  --open NAME           open the named screen over the lobby once it is up\n"
@@ -120,6 +127,20 @@ bool ParseGameOptions(const std::vector<std::string>& extra, GameOptions& out, s
                 return false;
             }
             out.leaveAt = seconds;
+        } else if (arg == "--kill-at") {
+            const auto v = value();
+            const auto colon = v ? v->find(':') : std::string::npos;
+            const std::string moment = colon == std::string::npos ? std::string() : v->substr(0, colon);
+            const auto count = colon == std::string::npos ? std::nullopt : ParseInt(std::string_view(*v).substr(colon + 1));
+            constexpr std::string_view kMoments[] = {"deal", "bid", "card", "trick", "score", "result"};
+            if (std::find(std::begin(kMoments), std::end(kMoments), moment) == std::end(kMoments) || !count ||
+                *count < 1) {
+                error = "--kill-at needs MOMENT:N, the moment one of deal, bid, card, trick, score, result and N at "
+                        "least 1";
+                return false;
+            }
+            out.killAtMoment = moment;
+            out.killAtCount = *count;
         } else if (arg == "--set") {
             const auto v = value();
             if (!v || v->find('=') == std::string::npos || v->front() == '=') {
@@ -263,7 +284,12 @@ int main(int argc, char** argv) {
     }
     LaunchServices(gs);
     LaunchLobby(gs);
-    RegisterPlayScene(engine, gs, recorder ? &*recorder : nullptr);
+    std::function<void(std::string_view)> onTableMoment;
+    if (game.killAtCount > 0)
+        onTableMoment = [&game, seen = 0](std::string_view moment) mutable {
+            if (moment == game.killAtMoment && ++seen == game.killAtCount) std::raise(SIGKILL);
+        };
+    RegisterPlayScene(engine, gs, recorder ? &*recorder : nullptr, std::move(onTableMoment));
 
     if (game.openScreen && !gs.openers.Has(*game.openScreen)) {
         std::string known;

@@ -68,7 +68,7 @@ std::string SavedTable::ScoreText() const {
 }
 
 std::string SavedTable::Summary() const {
-    return VariantLabel(table._varient) + ", boot " + FormatNumber(table.boot_amount) + ", score " + ScoreText() +
+    return std::string(VariantName(table._varient)) + ", boot " + FormatNumber(table.boot_amount) + ", score " + ScoreText() +
            ", hand " + std::to_string(HandNumber());
 }
 
@@ -99,10 +99,10 @@ std::string EncodeSavedTable(const SavedTable& t) {
     }
     j["scored"] = std::move(scored);
     j["handInPlay"] = t.handInPlay;
+    json deck = json::array();
+    for (Card c : t.deck) deck.push_back(CardName(c));
+    j["deck"] = std::move(deck);
     if (t.handInPlay) {
-        json deck = json::array();
-        for (Card c : t.deck) deck.push_back(CardName(c));
-        j["deck"] = std::move(deck);
         j["dealer"] = t.dealer;
         json bids = json::array();
         for (const SavedBid& b : t.bids) bids.push_back({b.bid, b.blind});
@@ -154,15 +154,15 @@ std::optional<SavedTable> DecodeSavedTable(std::string_view text, std::string* w
             t.scoredHands.push_back(h);
         }
         t.handInPlay = j.at("handInPlay").get<bool>();
+        const json& deck = j.at("deck");
+        if (!deck.is_array() || deck.size() != std::size_t(kDeckSize)) throw std::runtime_error("not a whole deck");
+        CardMask seen = 0;
+        for (std::size_t i = 0; i < std::size_t(kDeckSize); ++i) {
+            t.deck[i] = CardFrom(deck[i]);
+            if (seen & CardBit(t.deck[i])) throw std::runtime_error("a card twice in the deck");
+            seen |= CardBit(t.deck[i]);
+        }
         if (t.handInPlay) {
-            const json& deck = j.at("deck");
-            if (!deck.is_array() || deck.size() != std::size_t(kDeckSize)) throw std::runtime_error("not a whole deck");
-            CardMask seen = 0;
-            for (std::size_t i = 0; i < std::size_t(kDeckSize); ++i) {
-                t.deck[i] = CardFrom(deck[i]);
-                if (seen & CardBit(t.deck[i])) throw std::runtime_error("a card twice in the deck");
-                seen |= CardBit(t.deck[i]);
-            }
             t.dealer = j.at("dealer").get<int>();
             if (t.dealer < 0 || t.dealer >= kSeatCount) throw std::runtime_error("no such dealer");
             for (const json& b : j.at("bids")) t.bids.push_back({b.at(0).get<int>(), b.at(1).get<bool>()});
@@ -186,6 +186,18 @@ std::optional<SavedTable> DecodeSavedTable(std::string_view text, std::string* w
 
 bool RestoreHand(const SavedTable& t, Deck& deck, TableHand& hand, std::string* why) {
     auto& seats = hand.Seats();
+    // The deck in its saved order, each card its own record again: the next shuffle starts
+    // from it.
+    Deck fresh;
+    InitCards(fresh);
+    for (std::size_t i = 0; i < std::size_t(kDeckSize); ++i) {
+        SPADESCARD* card = FindCard(fresh, CardName(t.deck[i]));
+        if (!card) {
+            Fail(why, "a deck card without its record");
+            return false;
+        }
+        deck[i] = *card;
+    }
     if (!t.handInPlay) {
         // The scorecard waits: the seats hold the scored records, no card.
         seats.assign(kSeatCount, TableUserData());
@@ -200,17 +212,6 @@ bool RestoreHand(const SavedTable& t, Deck& deck, TableHand& hand, std::string* 
         (!t.plays.empty() && t.bids.size() < std::size_t(kSeatCount))) {
         Fail(why, "more bids or plays than a hand holds");
         return false;
-    }
-    // The deck in its saved order, each card its own record again.
-    Deck fresh;
-    InitCards(fresh);
-    for (std::size_t i = 0; i < std::size_t(kDeckSize); ++i) {
-        SPADESCARD* card = FindCard(fresh, CardName(t.deck[i]));
-        if (!card) {
-            Fail(why, "a deck card without its record");
-            return false;
-        }
-        deck[i] = *card;
     }
     if (t.scoredHands.empty()) {
         seats.assign(kSeatCount, TableUserData());

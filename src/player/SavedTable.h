@@ -53,7 +53,7 @@ struct SavedTable {
     std::vector<HandScores> scoredHands;   // the seats' records after each scored hand
     // The hand in play; false once its score is the latest thing (the scorecard waits).
     bool handInPlay = false;
-    std::array<Card, kDeckSize> deck{};  // the deck in its order after the hand's shuffle
+    std::array<Card, kDeckSize> deck{};  // the deck in its order after the last shuffle
     int dealer = 0;
     std::vector<SavedBid> bids;  // in bidding order, from the seat after the dealer
     std::vector<Card> plays;     // every card played, in order

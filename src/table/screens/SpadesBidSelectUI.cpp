@@ -252,6 +252,7 @@ void SpadesBidSelectUI::BIDScreenShow(int seat) {
     Tween::Scale(*BidLabel[std::size_t(seat)], 1.0f, BidTiming::kBubbleGrow).Ease(RandomBubbleEase());
     BidLabel[std::size_t(seat)]->StartRoutine(HideBid_Label(seat));
     scene_.CommitSafePoint();
+    scene_.Moment("bid");
     ContinueBidding(seat);
 }
 

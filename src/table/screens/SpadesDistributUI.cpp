@@ -224,6 +224,7 @@ void SpadesDistributUI::CardDistributionToPlayer() {
     if (totalcard_dist > 51) {
         deckPileImage->scale = {0, 0};
         scene_.CommitSafePoint();
+        scene_.Moment("deal");
         if (SpadesBidSelectUI::Inst)
             SpadesBidSelectUI::Inst->InitBidSelectUI();
         else
@@ -449,6 +450,7 @@ void SpadesDistributUI::ShowPlayedCard(SpadesCardCell& view, int seat, const Pla
     PlayedCardMovements(view, deckCardRef[std::size_t(seat)], seat == kUserSeat);
     _4DeckCardlist.push_back(&view);
     SetHighCardShadow();
+    scene_.Moment("card");
     StartNextCardThrow(seat + 1, isWait);
 }
 
@@ -578,9 +580,11 @@ void SpadesDistributUI::DestroyCards() {
     ++tricksPlayed;
     if (!seats[0].player_cards.empty()) {
         scene_.CommitSafePoint();
+        scene_.Moment("trick");
         StartNextCardThrow(winner, false);
         return;
     }
+    scene_.Moment("trick");
     seatToPlay_ = -1;
     ++handsFinished;
     DestroyspadeBroken();

@@ -527,6 +527,7 @@ void SpadesScoreUI::ScoreUpdate() {
         // The hand's counters and the scored table together.
         scene_.CommitSafePoint(false);
     }
+    scene_.Moment("score");
     ShowHandScored();
 }
 

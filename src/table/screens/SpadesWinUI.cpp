@@ -334,6 +334,7 @@ void SpadesWinUI::OpenWinUI() {
     if (payout_.userPaid && (solo || payout_.questWin)) PlayParticles();
     if (SpadesPlayUI::Inst)
         for (int s = 0; s < kSeatCount; ++s) SpadesPlayUI::Inst->RefreshSeat(s);
+    scene_.Moment("result");
 }
 
 void SpadesWinUI::RecordProgress(const GamePayout& payout, Wallet::Change& change) {

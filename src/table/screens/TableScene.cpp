@@ -31,8 +31,8 @@ SavedTable TableScene::Snapshot(bool handInPlay) const {
     t.recordLines = recordLines;
     t.scoredHands = scoredHands;
     t.handInPlay = handInPlay;
+    for (std::size_t i = 0; i < std::size_t(kDeckSize); ++i) t.deck[i] = CardOf(gs.OriginalCard[i]);
     if (handInPlay) {
-        for (std::size_t i = 0; i < std::size_t(kDeckSize); ++i) t.deck[i] = CardOf(gs.OriginalCard[i]);
         const HandRecord& record = inPlay.Record();
         t.dealer = record.dealer;
         const TableState& state = inPlay.State();

@@ -22,6 +22,9 @@ class GS;
 struct TableRecording {
     HandRecordWriter* writer = nullptr;
     int games = 0;  // games begun, so the record's game numbers run on across tables
+    // The table's moments, as they pass ("deal", "bid", "card", "trick", "score", "result"):
+    // `spades --kill-at` stops the process at one of them.
+    std::function<void(std::string_view)> onMoment;
 };
 
 struct TableScene : SceneObject {
@@ -71,6 +74,9 @@ struct TableScene : SceneObject {
     SavedTable Snapshot(bool handInPlay) const;
     // The store rows of that table, for the commit of the event that reached it.
     std::function<void(PrefsStore&)> SavedRows(bool handInPlay) const;
+    void Moment(std::string_view name) const {
+        if (recording && recording->onMoment) recording->onMoment(name);
+    }
     // A safe point without chips: the table committed on its own.
     void CommitSafePoint(bool handInPlay = true);
     // Puts a saved game back on this table: its draws, pot, record and the hand in play.

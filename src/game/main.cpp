@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <charconv>
 #include <csignal>
-#include <functional>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,8 +30,8 @@
 #include "player/GS.h"
 #include "player/PlayerScenes.h"
 #include "player/SavedTable.h"
-#include "services/Services.h"
 #include "rules/HandRecord.h"
+#include "services/Services.h"
 #include "table/screens/PlayScene.h"
 #include "table/screens/TableSetup.h"
 #include "ui/DeckLook.h"
@@ -131,12 +131,14 @@ bool ParseGameOptions(const std::vector<std::string>& extra, GameOptions& out, s
             const auto v = value();
             const auto colon = v ? v->find(':') : std::string::npos;
             const std::string moment = colon == std::string::npos ? std::string() : v->substr(0, colon);
-            const auto count = colon == std::string::npos ? std::nullopt : ParseInt(std::string_view(*v).substr(colon + 1));
+            const auto count =
+                colon == std::string::npos ? std::nullopt : ParseInt(std::string_view(*v).substr(colon + 1));
             constexpr std::string_view kMoments[] = {"deal", "bid", "card", "trick", "score", "result"};
             if (std::find(std::begin(kMoments), std::end(kMoments), moment) == std::end(kMoments) || !count ||
                 *count < 1) {
-                error = "--kill-at needs MOMENT:N, the moment one of deal, bid, card, trick, score, result and N at "
-                        "least 1";
+                error =
+                    "--kill-at needs MOMENT:N, the moment one of deal, bid, card, trick, score, result and N at "
+                    "least 1";
                 return false;
             }
             out.killAtMoment = moment;

@@ -37,8 +37,8 @@ ContinueGamePopup& ContinueGamePopup::Open(GS& gs, Node& parent, SavedTable save
 }
 
 std::string ContinueGamePopup::Details(const SavedTable& saved) {
-    return VariantLabel(saved.table._varient) + "  ·  Boot " + FormatNumber(saved.table.boot_amount) +
-           "\nScore " + saved.ScoreText() + "  ·  Hand " + std::to_string(saved.HandNumber());
+    return VariantLabel(saved.table._varient) + "  ·  Boot " + FormatNumber(saved.table.boot_amount) + "\nScore " +
+           saved.ScoreText() + "  ·  Hand " + std::to_string(saved.HandNumber());
 }
 
 void ContinueGamePopup::Build() {
@@ -62,8 +62,8 @@ void ContinueGamePopup::Build() {
     const float y = -kPanelHeight * 0.5f + 64;
     leaveButton = &TextButton(panel, "leaveButton", "button/red", "leave", "LEAVE", {-135, y}, kButtonSize, 30,
                               [this](const std::string& a) { OnButtonClick(a); });
-    continueButton = &TextButton(panel, "continueButton", "button/green", "continue", "CONTINUE", {135, y},
-                                 kButtonSize, 30, [this](const std::string& a) { OnButtonClick(a); });
+    continueButton = &TextButton(panel, "continueButton", "button/green", "continue", "CONTINUE", {135, y}, kButtonSize,
+                                 30, [this](const std::string& a) { OnButtonClick(a); });
     continueButton->keyDefault = true;
 }
 

@@ -387,9 +387,8 @@ void DashboardUI::Start() {
     }
     // A game that stopped before its end is offered as soon as no other popup is up.
     if (std::optional<SavedTable> saved = LoadSavedTable(gs_))
-        gs_.engine.Modals().WhenFree(*root_, [this, saved = std::move(*saved)] {
-            ContinueGamePopup::Open(gs_, *root_, saved);
-        });
+        gs_.engine.Modals().WhenFree(
+            *root_, [this, saved = std::move(*saved)] { ContinueGamePopup::Open(gs_, *root_, saved); });
     gs_.fromSplash = false;
     gs_.isLossgame = false;
     gs_.isGameWon = false;

@@ -60,16 +60,15 @@ std::string SavedTable::ScoreText() const {
         for (std::size_t s = 0; s < std::size_t(kSeatCount); ++s) totals[s] = scoredHands.back()[s].TotalPoints;
     if (table._varient == Varient::Solo) {
         std::string text;
-        for (std::size_t s = 0; s < std::size_t(kSeatCount); ++s)
-            text += (s ? " : " : "") + std::to_string(totals[s]);
+        for (std::size_t s = 0; s < std::size_t(kSeatCount); ++s) text += (s ? " : " : "") + std::to_string(totals[s]);
         return text;
     }
     return std::to_string(totals[0]) + " : " + std::to_string(totals[1]);
 }
 
 std::string SavedTable::Summary() const {
-    return std::string(VariantName(table._varient)) + ", boot " + FormatNumber(table.boot_amount) + ", score " + ScoreText() +
-           ", hand " + std::to_string(HandNumber());
+    return std::string(VariantName(table._varient)) + ", boot " + FormatNumber(table.boot_amount) + ", score " +
+           ScoreText() + ", hand " + std::to_string(HandNumber());
 }
 
 std::string EncodeSavedTable(const SavedTable& t) {
@@ -123,7 +122,8 @@ std::optional<SavedTable> DecodeSavedTable(std::string_view text, std::string* w
         if (j.at("format").get<int>() != SavedTable::kFormat)
             throw std::runtime_error("saved by another version (format " + j.at("format").dump() + ")");
         const std::optional<Varient> variant = VariantFromName(j.at("variant").get<std::string>());
-        if (!variant) throw std::runtime_error("no such variant: " + QuotedForMessage(j.at("variant").get<std::string>()));
+        if (!variant)
+            throw std::runtime_error("no such variant: " + QuotedForMessage(j.at("variant").get<std::string>()));
         t.table._varient = *variant;
         t.table.boot_amount = j.at("boot").get<int32_t>();
         t.table.min_trick = j.at("min").get<int32_t>();
@@ -143,7 +143,8 @@ std::optional<SavedTable> DecodeSavedTable(std::string_view text, std::string* w
             t.seats[s].picture = seats[s].at("picture").get<std::string>();
         }
         t.pot = j.at("pot").get<int64_t>();
-        if (t.pot < 0 || t.pot > int64_t(kSeatCount) * t.table.boot_amount) throw std::runtime_error("a pot out of range");
+        if (t.pot < 0 || t.pot > int64_t(kSeatCount) * t.table.boot_amount)
+            throw std::runtime_error("a pot out of range");
         t.game = j.at("game").get<int>();
         t.recordLines = j.at("record").get<std::vector<std::string>>();
         for (const json& hand : j.at("scored")) {
@@ -233,8 +234,8 @@ bool RestoreHand(const SavedTable& t, Deck& deck, TableHand& hand, std::string* 
     }
     for (Card c : t.plays) {
         const int turn = hand.State().turn;
-        SPADESCARD* card = turn >= 0 ? FindRecord(std::span<SPADESCARD* const>(seats[std::size_t(turn)].player_cards), c)
-                                     : nullptr;
+        SPADESCARD* card =
+            turn >= 0 ? FindRecord(std::span<SPADESCARD* const>(seats[std::size_t(turn)].player_cards), c) : nullptr;
         if (!card || !hand.Play(turn, *card).played) {
             Fail(why, "a card played out of turn or against the rules: " + CardName(c));
             return false;

@@ -455,17 +455,18 @@ TEST(GameInProgress, KilledAtEachKindOfMomentItIsContinuedAndEndsAsIfNeverStoppe
         bool waitingAfterKill;  // false: the game had ended and nothing is offered
     };
     const Case cases[] = {
-        {"Classic:0", 7, "deal:1", true},   {"Classic:0", 7, "bid:2", true},  {"Classic:0", 7, "card:6", true},
-        {"Classic:0", 7, "trick:3", true},  {"Classic:0", 7, "score:1", true}, {"Classic:0", 7, "score:2", false},
-        {"Classic:0", 7, "result:1", false}, {"Solo:1", 3, "card:31", true},  {"Quick:0", 5, "bid:4", true},
-        {"Whiz:0", 2, "trick:5", true},     {"Mirror:0", 4, "card:17", true}, {"Suicide:0", 6, "deal:2", true},
+        {"Classic:0", 7, "deal:1", true},    {"Classic:0", 7, "bid:2", true},   {"Classic:0", 7, "card:6", true},
+        {"Classic:0", 7, "trick:3", true},   {"Classic:0", 7, "score:1", true}, {"Classic:0", 7, "score:2", false},
+        {"Classic:0", 7, "result:1", false}, {"Solo:1", 3, "card:31", true},    {"Quick:0", 5, "bid:4", true},
+        {"Whiz:0", 2, "trick:5", true},      {"Mirror:0", 4, "card:17", true},  {"Suicide:0", 6, "deal:2", true},
     };
     std::map<std::string, GameOutcome> references;
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.table) + " seed " + std::to_string(c.seed) + " --kill-at " + c.killAt);
         const std::string key = std::string(c.table) + "/" + std::to_string(c.seed);
-        if (!references.count(key)) references[key] = PlayedWithoutKill(dir, "ref" + std::to_string(n), c.seed, c.table);
+        if (!references.count(key))
+            references[key] = PlayedWithoutKill(dir, "ref" + std::to_string(n), c.seed, c.table);
         const GameOutcome& ref = references[key];
         ASSERT_EQ(ref.played, 1);
         ASSERT_FALSE(ref.waiting);

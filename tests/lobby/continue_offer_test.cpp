@@ -38,8 +38,8 @@ protected:
     ContinueGamePopup& Offer() {
         fakes.prefs.SetString(kSavedTableKey, EncodeSavedTable(WaitingGame()));
         OpenLobby();
-        EXPECT_TRUE(RunUntil([] { return ContinueGamePopup::Inst && ContinueGamePopup::Inst->popup->scale.x >= 1; },
-                             3.0));
+        EXPECT_TRUE(
+            RunUntil([] { return ContinueGamePopup::Inst && ContinueGamePopup::Inst->popup->scale.x >= 1; }, 3.0));
         return *ContinueGamePopup::Inst;
     }
 };

@@ -171,15 +171,24 @@ TEST(SavedTable, TextThatIsNotARestorableTableIsRefusedWithItsReason) {
         {"a card twice in the deck", with([](auto& j) { j["deck"][1] = j["deck"][0]; }), "twice"},
         {"a deck of 51", with([](auto& j) { j["deck"].erase(0); }), "whole deck"},
         {"not a card", with([](auto& j) { j["plays"][0] = "X-99"; }), "not a card"},
-        {"a card the seat does not hold",
-         with([&](auto& j) {
-             j["plays"][0] = CardName(CardOf(*live.hand.Seats()[std::size_t((live.saved.dealer + 2) % 4)].player_cards[0]));
+        {"a card the seat does not hold", with([&](auto& j) {
+             j["plays"][0] =
+                 CardName(CardOf(*live.hand.Seats()[std::size_t((live.saved.dealer + 2) % 4)].player_cards[0]));
          }),
          "against the rules"},
-        {"a robot's blind nil", with([&](auto& j) { j["bids"][(live.saved.dealer + 1) % 4 == 0 ? 1 : 0] = {0, true}; }), "bid"},
-        {"a bid of 14", with([](auto& j) { j["bids"][0] = {14, false}; }), "bid"},
+        {"a robot's blind nil", with([&](auto& j) {
+             j["bids"][(live.saved.dealer + 1) % 4 == 0 ? 1 : 0] = {0, true};
+         }),
+         "bid"},
+        {"a bid of 14", with([](auto& j) {
+             j["bids"][0] = {14, false};
+         }),
+         "bid"},
         {"plays before the bids are in", with([](auto& j) { j["bids"].erase(3); }), "more bids or plays"},
-        {"no random state", with([](auto& j) { j["draws"] = {0, 0, 0, 0}; }), "random"},
+        {"no random state", with([](auto& j) {
+             j["draws"] = {0, 0, 0, 0};
+         }),
+         "random"},
         {"a scored phase without a scored hand", with([](auto& j) { j["handInPlay"] = false; }), "neither"},
         {"a member missing", with([](auto& j) { j.erase("dealer"); }), "dealer"},
         {"a member of the wrong type", with([](auto& j) { j["game"] = "three"; }), "type"},

@@ -38,8 +38,8 @@ SavedTable TableScene::Snapshot(bool handInPlay) const {
         const TableState& state = inPlay.State();
         // Bids are made in turn from the first seat; the seat whose turn has begun but
         // who has not bid yet is not among them (safe points come after a bid).
-        const int made = std::min<int>(int(std::count(state.bidDecided.begin(), state.bidDecided.end(), true)),
-                                       kSeatCount);
+        const int made =
+            std::min<int>(int(std::count(state.bidDecided.begin(), state.bidDecided.end(), true)), kSeatCount);
         for (int k = 0, seat = record.firstSeat; k < made; ++k, seat = NextSeat(seat))
             t.bids.push_back({state.bid[std::size_t(seat)], state.blindNil[std::size_t(seat)]});
         for (int i = 0; i < record.playCount; ++i) t.plays.push_back(record.cards[std::size_t(i)]);

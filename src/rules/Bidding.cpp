@@ -195,6 +195,70 @@ int Evaluate(CardMask hand, const std::array<bool, kSuitCount>& queenHonour) {
 
 }  // namespace
 
+std::array<double, kMaxBid + 1> EvaluationChances(CardMask hand) {
+    constexpr double kHonour = 4.0 / 9.0;  // a draw of 6 to 9 out of 1 to 9
+    std::array<Card, kSuitCount> queens{};
+    int n = 0;
+    for (CardMask m = hand & kQueenMask; m; m &= m - 1) queens[std::size_t(n++)] = LowestCard(m);
+    std::array<double, kMaxBid + 1> out{};
+    for (int subset = 0; subset < (1 << n); ++subset) {
+        std::array<bool, kSuitCount> honour{};
+        double p = 1;
+        for (int i = 0; i < n; ++i) {
+            const bool h = (subset >> i) & 1;
+            honour[std::size_t(SuitOf(queens[std::size_t(i)]))] = h;
+            p *= h ? kHonour : 1 - kHonour;
+        }
+        out[std::size_t(std::min(Evaluate(hand, honour), kMaxBid))] += p;
+    }
+    return out;
+}
+
+double RobotBidChance(const TableState& state, int seat, int bid) {
+    if (bid < 0 || bid > kMaxBid) return 0;
+    const int partner = Partner(seat);
+    const CardMask hand = state.hands[std::size_t(seat)];
+    const bool partnerHasBid = state.bidDecided[std::size_t(partner)];
+    const int partnerBid = state.bid[std::size_t(partner)];
+    const auto own = [&] { return EvaluationChances(hand); };
+    // The chance of max(kSuicideMinBid, evaluation) being the bid.
+    const auto atLeastMin = [&] {
+        if (bid < kSuicideMinBid) return 0.0;
+        const auto e = own();
+        if (bid > kSuicideMinBid) return e[std::size_t(bid)];
+        double p = 0;
+        for (int v = 0; v <= kSuicideMinBid; ++v) p += e[std::size_t(v)];
+        return p;
+    };
+    switch (state.variant) {
+        case Varient::Classic:
+        case Varient::Quick: {
+            const auto e = own();
+            if (!partnerHasBid) return e[std::size_t(bid)];
+            const int cap = kMaxBid - partnerBid;
+            if (bid > cap) return 0;
+            if (bid < cap) return e[std::size_t(bid)];
+            double p = 0;  // every evaluation at or above the cap bids the cap
+            for (int v = cap; v <= kMaxBid; ++v) p += e[std::size_t(v)];
+            return p;
+        }
+        case Varient::Solo: return own()[std::size_t(bid)];
+        case Varient::Suicide: {
+            if (partnerHasBid) return partnerBid == 0 ? atLeastMin() : double(bid == 0);
+            if (HoldsAceOfSpades(hand)) return atLeastMin();
+            if (HoldsAceOfSpades(state.hands[std::size_t(partner)])) return double(bid == 0);
+            const auto a = own(), b = EvaluationChances(state.hands[std::size_t(partner)]);
+            double nil = 0;  // own evaluation at or below the partner's
+            for (int i = 0; i <= kMaxBid; ++i)
+                for (int j = i; j <= kMaxBid; ++j) nil += a[std::size_t(i)] * b[std::size_t(j)];
+            return bid == 0 ? nil : (1 - nil) * atLeastMin();
+        }
+        case Varient::Whiz:
+        case Varient::Mirror: return double(SpadeCount(hand) == bid);
+    }
+    return 0;
+}
+
 int RobotBidSelectionCalculation(const TableState& state, int seat, Random& rng) {
     const int partner = Partner(seat);
     const CardMask hand = state.hands[std::size_t(seat)];

@@ -1,6 +1,7 @@
 #pragma once
 // Bidding rules: which bids a seat may choose in each variant, the robots' hand
 // evaluation and their bid. Queen draws come from the generator passed in.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -22,6 +23,7 @@ struct BidOptions {
     int forcedBid = -1;            // the bid when forced, else -1
 
     bool IsEnabled(int bid) const { return bid >= 0 && bid <= kMaxBid && (enabled >> bid) & 1; }
+    bool operator==(const BidOptions&) const = default;
 };
 
 // What decides a seat's options: its own cards and, where the variant looks at it, its
@@ -47,9 +49,17 @@ int BidSelectionNormal(CardMask hand, Random& rng);
 // The same with the draws given, one per card in hand order (a missing draw counts as 1).
 int BidSelectionNormal(CardMask hand, std::span<const int> draws);
 
+// How likely each evaluation of `hand` is over the queens' draws (each queen an honour
+// with chance 4/9): entry v is the chance of v.
+std::array<double, kMaxBid + 1> EvaluationChances(CardMask hand);
+
 // The robot's bid for `seat` by the variant's rules, from the bids made so far
 // (bidDecided marks a seat whose turn has begun). Does not store it.
 int RobotBidSelectionCalculation(const TableState& state, int seat, Random& rng);
+
+// The chance that RobotBidSelectionCalculation gives `bid` for `seat` of `state`, over its
+// draws: the same reading of the hands and of the bids made so far.
+double RobotBidChance(const TableState& state, int seat, int bid);
 
 // Stores a bid: bidDecided, bid and the blind-nil flag of the seat.
 inline void SetBid(TableState& state, int seat, int bid, bool blindNil = false) {

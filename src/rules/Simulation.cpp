@@ -46,9 +46,13 @@ bool TableSimulator::PlayHand(Random& rng, HandRecord* record) {
     TableState& st = state_;
     DealHands(st, deck_, variant_, first);
 
-    for (int i = 0; i < kSeatCount; ++i) {
-        const int seat = (first + i) % kSeatCount;
-        SetBid(st, seat, RobotBidSelectionCalculation(st, seat, rng));
+    if (expert_) {
+        ExpertBids(rng, first);
+    } else {
+        for (int i = 0; i < kSeatCount; ++i) {
+            const int seat = (first + i) % kSeatCount;
+            SetBid(st, seat, RobotBidSelectionCalculation(st, seat, rng));
+        }
     }
     if (record) {
         record->dealer = int8_t(dealer);
@@ -62,7 +66,7 @@ bool TableSimulator::PlayHand(Random& rng, HandRecord* record) {
     bool experts = false;
     for (RobotKind k : robots_) experts = experts || k == RobotKind::Expert;
     if (experts)
-        PlayTricksWithExperts(rng, record);
+        PlayTricksWithExperts(rng, record, first);
     else
         PlayTricks(rng, record);
     if (record) record->playCount = kTricksPerHand * kTrickSize;
@@ -128,21 +132,42 @@ void TableSimulator::PlayTricks(Random& rng, HandRecord* record) {
         PlayRobotTricks<false>(state_, rng, record);
 }
 
-void TableSimulator::PlayTricksWithExperts(Random& rng, HandRecord* record) {
-    TableState& st = state_;
-    PlayHistory history;
+ScoreContext TableSimulator::ExpertScore() const {
     ScoreContext score;
     score.minTrick = minTrick_;
     score.maxTrick = maxTrick_;
     for (std::size_t s = 0; s < std::size_t(kSeatCount); ++s) {
         score.totalBags[s] = scores_[s].TotalBags;
         score.totalPoints[s] = scores_[s].TotalPoints;
+        score.bidders[s] = robots_[s] == RobotKind::Expert ? Bidder::Modelled : Bidder::RobotRules;
     }
+    return score;
+}
+
+void TableSimulator::ExpertBids(Random& rng, int first) {
+    TableState& st = state_;
+    PlayHistory history;
+    history.Reset(first);
+    const ScoreContext score = ExpertScore();
+    for (int i = 0; i < kSeatCount; ++i) {
+        const int seat = (first + i) % kSeatCount;
+        const int bid = robots_[std::size_t(seat)] == RobotKind::Expert
+                            ? expert_->ChooseBid(SeatOnlyView::ForBid(st, seat, history, score), rng)
+                            : RobotBidSelectionCalculation(st, seat, rng);
+        SetBid(st, seat, bid);
+    }
+}
+
+void TableSimulator::PlayTricksWithExperts(Random& rng, HandRecord* record, int first) {
+    TableState& st = state_;
+    PlayHistory history;
+    history.Reset(first);
+    const ScoreContext score = ExpertScore();
     for (int t = 0; t < kTricksPerHand; ++t) {
         for (int k = 0; k < kTrickSize; ++k) {
             const int seat = st.turn;
             const Card c = robots_[std::size_t(seat)] == RobotKind::Expert
-                               ? expert_->ChooseCard(st, seat, history, score, rng)
+                               ? expert_->ChooseCard(SeatOnlyView::Of(st, seat, history, score), rng)
                                : SpadesRobotMove::RobotChooseCard(st, seat, rng);
             if (record) {
                 const std::size_t i = std::size_t(kTrickSize * t + k);

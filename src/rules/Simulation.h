@@ -30,8 +30,8 @@ public:
     TableSimulator(TableSimulator&&) noexcept;
     TableSimulator& operator=(TableSimulator&&) noexcept;
 
-    // Who plays each seat; all Standard unless set. An expert seat bids as the standard
-    // robots do and chooses its cards by search.
+    // Who plays each seat; all Standard unless set. An expert seat bids and chooses its
+    // cards by search.
     void SetRobots(const std::array<RobotKind, kSeatCount>& robots);
 
     // A new game at the same table: totals back to 0 and the deck in its own order again,
@@ -45,7 +45,9 @@ public:
 
 private:
     void PlayTricks(Random& rng, HandRecord* record);
-    void PlayTricksWithExperts(Random& rng, HandRecord* record);
+    void PlayTricksWithExperts(Random& rng, HandRecord* record, int first);
+    void ExpertBids(Random& rng, int first);
+    ScoreContext ExpertScore() const;
 
     Varient variant_;
     int32_t minTrick_;

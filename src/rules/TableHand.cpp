@@ -26,7 +26,7 @@ void TableHand::StartHand(Varient variant, int dealer) {
     lastTrick_.reset();
     state_ = MakeTableState(variant, seats_, {}, false, leader_);
     record_ = HandRecord();
-    history_.Reset();
+    history_.Reset(leader_);
     record_.dealer = int8_t(dealer);
     record_.firstSeat = int8_t(leader_);
     record_.dealt = state_.hands;

@@ -2,7 +2,10 @@
 // variant lets a seat choose.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -113,6 +116,33 @@ TEST(RobotBid, ByVariant) {
         if (c.partnerBid) SetBid(st, 3, *c.partnerBid);
         Random rng(1);
         EXPECT_EQ(RobotBidSelectionCalculation(st, 1, rng), c.expected) << c.name;
+    }
+}
+
+// The chance of each bid the rule can give, worked out from the queens' draws, against how
+// often the rule gives it over many draws: the reading of a robot's bid must stay the rule.
+TEST(RobotBidChance, MatchesHowOftenTheRuleBidsIt) {
+    Random deals(4);
+    std::array<Card, kDeckSize> deck{};
+    for (int i = 0; i < kDeckSize; ++i) deck[std::size_t(i)] = Card(i);
+    constexpr int kDraws = 20000;
+    for (int t = 0; t < 24; ++t) {
+        Shuffle(std::span<Card>(deck), deals);
+        TableState st;
+        DealHands(st, deck, kAllVariants[std::size_t(t % 6)], 0);
+        st.bidDecided = {};
+        if (t % 4 >= 2) SetBid(st, 3, t % 4 == 2 ? 0 : 6);  // the partner has bid (seat 1 bids)
+        std::array<int, kMaxBid + 1> counts{};
+        Random rng{uint64_t(t)};
+        for (int i = 0; i < kDraws; ++i)
+            ++counts[std::size_t(std::clamp(RobotBidSelectionCalculation(st, 1, rng), 0, kMaxBid))];
+        double total = 0;
+        for (int bid = 0; bid <= kMaxBid; ++bid) {
+            const double chance = RobotBidChance(st, 1, bid);
+            total += chance;
+            EXPECT_NEAR(chance, double(counts[std::size_t(bid)]) / kDraws, 0.015) << "case " << t << " bid " << bid;
+        }
+        EXPECT_NEAR(total, 1.0, 1e-9) << "case " << t;
     }
 }
 

@@ -2,9 +2,14 @@
 // plain minimax, the deals it samples against what its seat has seen, and its choices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cmath>
 #include <span>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "RulesTestUtil.h"
 #include "core/Random.h"
@@ -138,12 +143,17 @@ struct Position {
     TableState state;
     PlayHistory history;
 };
+// The view of the seat to play, every seat bidding by the robots' rules.
+SeatOnlyView View(const Position& p, const ScoreContext& score = {}) {
+    return SeatOnlyView::Of(p.state, p.state.turn, p.history, score);
+}
 Position RandomPosition(Random& rng, Varient variant, int plays) {
     std::array<Card, kDeckSize> deck{};
     for (int i = 0; i < kDeckSize; ++i) deck[std::size_t(i)] = Card(i);
     Shuffle(std::span<Card>(deck), rng);
     Position p;
     DealHands(p.state, deck, variant, rng.RangeInclusive(0, 3));
+    p.history.Reset(p.state.turn);
     for (int i = 0; i < kSeatCount; ++i) {
         const int seat = (p.state.turn + i) % kSeatCount;
         SetBid(p.state, seat, RobotBidSelectionCalculation(p.state, seat, rng));
@@ -191,7 +201,7 @@ TEST(ExpertRobot, SampledDealsNeverContradictWhatTheSeatHasSeen) {
         const CardMask own = p.state.hands[std::size_t(seat)];
         const CardMask unseen = p.state.OthersHands(seat);
         for (int k = 0; k < 10; ++k) {
-            const auto deal = ExpertRobot::SampleDeal(p.state, seat, p.history, rng);
+            const auto deal = ExpertRobot::SampleDeal(View(p), rng);
             ASSERT_TRUE(deal.has_value()) << "case " << t;
             EXPECT_EQ((*deal)[std::size_t(seat)], own);
             CardMask all = 0;
@@ -217,13 +227,121 @@ TEST(ExpertRobot, ADealTheHistoryCannotFitIsRefused) {
     TableState st = Table(Varient::Classic, {"L-2 L-3", "L-4 L-5", "L-6 L-7", "L-8 L-9"}, {1, 1, 1, 1});
     Random rng(1);
     PlayHistory h;  // nothing played: 50 cards unseen for 6 places
-    EXPECT_FALSE(ExpertRobot::SampleDeal(st, 0, h, rng).has_value());
+    EXPECT_FALSE(ExpertRobot::SampleDeal(SeatOnlyView::Of(st, 0, h, {}), rng).has_value());
     // Every other seat has shown it holds no hearts, but hearts are all that is left.
     h.played = kFullDeckMask & ~Cards("L-2 L-3 L-4 L-5 L-6 L-7 L-8 L-9");
     h.voids = {0, 1u << int(CardType::L), 1u << int(CardType::L), 1u << int(CardType::L)};
-    EXPECT_FALSE(ExpertRobot::SampleDeal(st, 0, h, rng).has_value());
+    EXPECT_FALSE(ExpertRobot::SampleDeal(SeatOnlyView::Of(st, 0, h, {}), rng).has_value());
     h.voids = {};
-    EXPECT_TRUE(ExpertRobot::SampleDeal(st, 0, h, rng).has_value());
+    EXPECT_TRUE(ExpertRobot::SampleDeal(SeatOnlyView::Of(st, 0, h, {}), rng).has_value());
+}
+
+// Plain rejection: the unseen cards shuffled and dealt out, the deal kept only when it fits
+// every shown void. Uniform over the deals that fit, by construction.
+std::array<CardMask, kSeatCount> RejectionDeal(const Position& p, Random& rng) {
+    const int seat = p.state.turn;
+    std::array<Card, kDeckSize> cards{};
+    int n = 0;
+    for (CardMask m = p.state.OthersHands(seat); m; m &= m - 1) cards[std::size_t(n++)] = LowestCard(m);
+    for (;;) {
+        Shuffle(std::span<Card>(cards.data(), std::size_t(n)), rng);
+        std::array<CardMask, kSeatCount> hands{};
+        hands[std::size_t(seat)] = p.state.hands[std::size_t(seat)];
+        bool fits = true;
+        for (int s = 0, i = 0; s < kSeatCount; ++s) {
+            if (s == seat) continue;
+            for (int k = 0; k < CountCards(p.state.hands[std::size_t(s)]); ++k)
+                hands[std::size_t(s)] |= CardBit(cards[std::size_t(i++)]);
+            for (int suit = 0; suit < kSuitCount; ++suit)
+                fits = fits &&
+                       !(p.history.ShownVoid(s, CardType(suit)) && (hands[std::size_t(s)] & SuitMask(CardType(suit))));
+        }
+        if (fits) return hands;
+    }
+}
+
+// How often each unseen card lands with each seat, over `n` deals.
+template <class DealFn>
+std::array<std::array<double, kSeatCount>, kDeckSize> SeatShares(int n, DealFn deal) {
+    std::array<std::array<double, kSeatCount>, kDeckSize> share{};
+    for (int i = 0; i < n; ++i) {
+        const auto hands = deal();
+        for (int s = 0; s < kSeatCount; ++s)
+            for (CardMask m = hands[std::size_t(s)]; m; m &= m - 1) share[LowestCard(m)][std::size_t(s)] += 1.0 / n;
+    }
+    return share;
+}
+
+double LargestGap(const std::array<std::array<double, kSeatCount>, kDeckSize>& a,
+                  const std::array<std::array<double, kSeatCount>, kDeckSize>& b) {
+    double gap = 0;
+    for (int c = 0; c < kDeckSize; ++c)
+        for (int s = 0; s < kSeatCount; ++s)
+            gap = std::max(gap, std::abs(a[std::size_t(c)][std::size_t(s)] - b[std::size_t(c)][std::size_t(s)]));
+    return gap;
+}
+
+// The sampler against plain rejection on positions with voids: each card's chance of being
+// with each seat agrees to within the noise of 20,000 deals (one standard error is ~0.0035).
+TEST(ExpertRobot, SampledDealsAreUniformOverTheDealsThatFit) {
+    Random positions(31);
+    int withVoids = 0;
+    for (int t = 0; t < 40 && withVoids < 4; ++t) {
+        const Position p = RandomPosition(positions, Varient::Classic, 20 + t % 12);
+        int voids = 0;
+        for (int s = 0; s < kSeatCount; ++s) voids += std::popcount(unsigned(p.history.voids[std::size_t(s)]));
+        if (voids < 2) continue;
+        ++withVoids;
+        Random a(1), b(2);
+        const DealSampler sampler(View(p));
+        ASSERT_TRUE(sampler.Possible());
+        const auto sampled = SeatShares(20000, [&] { return sampler.Draw(a); });
+        const auto rejected = SeatShares(20000, [&] { return RejectionDeal(p, b); });
+        EXPECT_LT(LargestGap(sampled, rejected), 0.025) << "position " << t;
+    }
+    EXPECT_EQ(withVoids, 4);
+}
+
+// With the bids read, the deals kept are those plain rejection keeps when it runs the robots'
+// own bid rule on each dealt hand and throws away every deal where a seat would have bid
+// otherwise.
+TEST(ExpertRobot, DealsFollowTheRobotsBids) {
+    Random positions(8);
+    for (int t = 0; t < 3; ++t) {
+        const Position p = RandomPosition(positions, t == 2 ? Varient::Suicide : Varient::Classic, 0);
+        const int seat = p.state.turn;
+        ExpertSettings settings;
+        ExpertRobot robot(settings);
+        const SeatOnlyView view = View(p);
+        const DealSampler sampler(view);
+        Random a(3), b(4), rule(5);
+        const auto kept = SeatShares(6000, [&] {
+            for (;;) {
+                const auto hands = sampler.Draw(a);
+                if (a.Value01() < BidsChance(view, hands)) return hands;
+            }
+        });
+        const auto byRule = SeatShares(6000, [&] {
+            for (;;) {
+                const auto hands = sampler.Draw(b);
+                TableState st = p.state;
+                st.hands = hands;
+                st.bidDecided = {};
+                bool same = true;
+                for (int i = 0; i < kSeatCount && same; ++i) {
+                    const int s = (p.history.firstSeat + i) % kSeatCount;
+                    const int bid = RobotBidSelectionCalculation(st, s, rule);
+                    same = s == seat || bid == p.state.bid[std::size_t(s)];
+                    SetBid(st, s, p.state.bid[std::size_t(s)]);
+                }
+                if (same) return hands;
+            }
+        });
+        const auto ignored = SeatShares(6000, [&] { return sampler.Draw(a); });
+        EXPECT_LT(LargestGap(kept, byRule), 0.045) << "position " << t;
+        // And the bids do tell something: without them the shares are further off.
+        EXPECT_GT(LargestGap(ignored, byRule), LargestGap(kept, byRule)) << "position " << t;
+    }
 }
 
 TEST(ExpertRobot, ChoosesALegalCardTheSameWayForASeed) {
@@ -235,31 +353,102 @@ TEST(ExpertRobot, ChoosesALegalCardTheSameWayForASeed) {
         const Position p = RandomPosition(positions, kAllVariants[std::size_t(t % 6)], (t * 7) % 52);
         const int seat = p.state.turn;
         Random r1(100 + uint64_t(t)), r2(100 + uint64_t(t));
-        const Card c = a.ChooseCard(p.state, seat, p.history, ScoreContext{}, r1);
+        const Card c = a.ChooseCard(View(p), r1);
         EXPECT_TRUE(IsLegalPlay(p.state, seat, c)) << "case " << t << ": " << CardName(c);
-        EXPECT_EQ(b.ChooseCard(p.state, seat, p.history, ScoreContext{}, r2), c) << "case " << t;
+        EXPECT_EQ(b.ChooseCard(View(p), r2), c) << "case " << t;
     }
 }
 
-// Moving the other seats' cards about (within what the seat has seen) changes nothing:
-// the robot cannot have looked at them.
-TEST(ExpertRobot, NeverReadsTheOtherHands) {
+// The decision's one way in is a view, and a view holds the seat's own cards and nothing of
+// anyone else's: made from a table holding every hand, the others come out empty, and
+// tables that differ only in the hidden hands give the same view.
+static_assert(!std::is_default_constructible_v<SeatOnlyView>);
+static_assert(!std::is_constructible_v<SeatOnlyView, const TableState&>);
+static_assert(std::is_same_v<decltype(std::declval<SeatOnlyView&>().Table()), const TableState&>);
+static_assert(std::is_same_v<decltype(&ExpertRobot::ChooseCard), Card (ExpertRobot::*)(const SeatOnlyView&, Random&)>);
+static_assert(std::is_same_v<decltype(&ExpertRobot::ChooseBid), int (ExpertRobot::*)(const SeatOnlyView&, Random&)>);
+
+TEST(SeatOnlyView, CannotHoldAnotherSeatsCards) {
     Random positions(9);
-    ExpertSettings quick;
-    quick.nodeBudget = 40000;
-    ExpertRobot robot(quick);
     for (int t = 0; t < 40; ++t) {
         const Position p = RandomPosition(positions, kAllVariants[std::size_t(t % 6)], 4 + (t * 5) % 44);
-        const int seat = p.state.turn;
         Random dealer(t);
-        const auto other = ExpertRobot::SampleDeal(p.state, seat, p.history, dealer);
-        ASSERT_TRUE(other.has_value());
-        TableState moved = p.state;
-        moved.hands = *other;
-        Random r1(55), r2(55);
-        EXPECT_EQ(robot.ChooseCard(p.state, seat, p.history, ScoreContext{}, r1),
-                  robot.ChooseCard(moved, seat, p.history, ScoreContext{}, r2))
-            << "case " << t;
+        const auto moved = ExpertRobot::SampleDeal(View(p), dealer);
+        ASSERT_TRUE(moved.has_value());
+        TableState other = p.state;
+        other.hands = *moved;
+        for (int seat = 0; seat < kSeatCount; ++seat) {
+            for (const bool bid : {false, true}) {
+                const auto make = [&](const TableState& st) {
+                    return bid ? SeatOnlyView::ForBid(st, seat, p.history, {})
+                               : SeatOnlyView::Of(st, seat, p.history, {});
+                };
+                const SeatOnlyView view = make(p.state);
+                for (int s = 0; s < kSeatCount; ++s)
+                    EXPECT_EQ(view.Table().hands[std::size_t(s)], s == seat ? p.state.hands[std::size_t(s)] : 0u)
+                        << "case " << t << " seat " << seat << " holds seat " << s << "'s cards";
+                EXPECT_EQ(view.Hand(), p.state.hands[std::size_t(seat)]);
+                // (Suicide's bid rules tell a seat whether its partner holds the ace of spades.)
+                if (seat == p.state.turn && !(bid && p.state.variant == Varient::Suicide))
+                    EXPECT_TRUE(make(other) == view) << "case " << t;
+            }
+        }
+    }
+}
+
+TEST(ExpertRobot, BidsOnlyWhatTheRulesAllowTheSameWayForASeed) {
+    Random deals(12);
+    std::array<Card, kDeckSize> deck{};
+    for (int i = 0; i < kDeckSize; ++i) deck[std::size_t(i)] = Card(i);
+    ExpertSettings quick;
+    quick.bidSamples = 40;
+    ExpertRobot a(quick), b(quick);
+    for (int t = 0; t < 36; ++t) {
+        Shuffle(std::span<Card>(deck), deals);
+        TableState st;
+        DealHands(st, deck, kAllVariants[std::size_t(t % 6)], t % 4);
+        PlayHistory h;
+        h.Reset(st.turn);
+        for (int i = 0; i < kSeatCount; ++i) {
+            const int seat = (h.firstSeat + i) % kSeatCount;
+            const SeatOnlyView view = SeatOnlyView::ForBid(st, seat, h, {});
+            Random r1{uint64_t(t * 4 + i)}, r2{uint64_t(t * 4 + i)};
+            const int bid = a.ChooseBid(view, r1);
+            EXPECT_TRUE(AllowedBids(st, seat).IsEnabled(bid)) << "case " << t << " seat " << seat << " bid " << bid;
+            EXPECT_EQ(b.ChooseBid(view, r2), bid) << "case " << t;
+            SetBid(st, seat, bid);
+        }
+    }
+}
+
+TEST(ExpertRobot, BidsNilOnAHopelessHandAndHighOnTopSpades) {
+    struct Case {
+        const char* name;
+        std::string_view hand;
+        int lowest, highest;
+    };
+    const Case cases[] = {
+        {"nothing higher than a seven", "L-2 L-3 L-4 L-5 S-2 S-3 S-4 S-6 F-2 F-3 F-4 F-7 K-2", 0, 0},
+        {"the top spades", "K-14 K-13 K-12 K-11 K-10 K-9 L-14 S-14 F-14 L-2 S-2 F-2 F-3", 6, 13},
+    };
+    ExpertRobot robot;
+    for (const Case& c : cases) {
+        const CardMask hand = Cards(c.hand);
+        std::array<Card, kDeckSize> rest{};
+        int n = 0;
+        for (CardMask m = kFullDeckMask & ~hand; m; m &= m - 1) rest[std::size_t(n++)] = LowestCard(m);
+        TableState st;
+        st.variant = Varient::Classic;
+        st.hands[0] = hand;
+        for (int s = 1; s < kSeatCount; ++s)
+            for (int k = 0; k < kHandSize; ++k)
+                st.hands[std::size_t(s)] |= CardBit(rest[std::size_t((s - 1) * kHandSize + k)]);
+        PlayHistory h;
+        h.Reset(0);
+        Random rng(2);
+        const int bid = robot.ChooseBid(SeatOnlyView::ForBid(st, 0, h, {}), rng);
+        EXPECT_GE(bid, c.lowest) << c.name;
+        EXPECT_LE(bid, c.highest) << c.name;
     }
 }
 
@@ -271,7 +460,7 @@ TEST(ExpertRobot, DucksUnderTheTrickForANil) {
                            {5, 3, 0, 3}, 0, "L-12 L-2", true);
     PlayHistory hn;
     hn.played = (kFullDeckMask & ~(nil.hands[0] | nil.hands[1] | nil.hands[2] | nil.hands[3])) | Cards("L-12 L-2");
-    EXPECT_EQ(CardName(robot.ChooseCard(nil, 2, hn, ScoreContext{}, rng)), "L-3");
+    EXPECT_EQ(CardName(robot.ChooseCard(SeatOnlyView::Of(nil, 2, hn, {}), rng)), "L-3");
 }
 
 TEST(ExpertRobot, OutcomesFollowTheVariantScoring) {

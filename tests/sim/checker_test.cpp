@@ -4,13 +4,14 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <vector>
 
 #include "core/Random.h"
+#include "rules/Simulation.h"
 #include "sim/Commands.h"
 #include "sim/GameChecker.h"
-#include "rules/Simulation.h"
 
 namespace spades::sim {
 namespace {
@@ -207,10 +208,12 @@ TEST(PlayChecks, AFailedCheckIsReportedWithItsSeed) {
     EXPECT_EQ(RunPlay(options, out, err), kExitCheckFailed);
     EXPECT_EQ(out.str(), "");
     const std::string line = err.str();
-    EXPECT_NE(line.find("check failed: Whiz, table 2, seed 503 (game 4 of the run), hand 1: seat 0 TotalPoints is"),
-              std::string::npos)
+    const std::string seed = std::to_string(GameSeed(500, 3));
+    EXPECT_NE(
+        line.find("check failed: Whiz, table 2, seed " + seed + " (game 4 of the run), hand 1: seat 0 TotalPoints is"),
+        std::string::npos)
         << line;
-    EXPECT_NE(line.find("replay: spades-sim play --games 1 --variant Whiz --table 2 --seed 503"), std::string::npos)
+    EXPECT_NE(line.find("replay: spades-sim play --games 1 --variant Whiz --table 2 --seed " + seed), std::string::npos)
         << line;
     EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
 }
@@ -240,7 +243,7 @@ TEST(PlayChecks, AGameOfARunIsTheGamePlayedAlone) {
         };
         const int64_t games = experts ? 3 : 6;
         const std::vector<HandRecord> inRun = hands(games, 40, games - 1, 3);
-        const std::vector<HandRecord> alone = hands(1, 40 + uint64_t(games - 1), 0, 1);
+        const std::vector<HandRecord> alone = hands(1, GameSeed(40, games - 1), 0, 1);
         ASSERT_EQ(inRun.size(), alone.size());
         ASSERT_FALSE(alone.empty());
         for (std::size_t i = 0; i < alone.size(); ++i) {
@@ -249,6 +252,14 @@ TEST(PlayChecks, AGameOfARunIsTheGamePlayedAlone) {
             EXPECT_EQ(inRun[i].bids, alone[i].bids) << "hand " << i;
         }
     }
+}
+
+// Runs on nearby seeds share no game: a game's seed mixes the run's and the game's number.
+TEST(PlayChecks, NearbySeedsShareNoGame) {
+    std::set<uint64_t> seen;
+    for (uint64_t run = 4240; run < 4250; ++run)
+        for (int64_t g = 0; g < 2000; ++g) EXPECT_TRUE(seen.insert(GameSeed(run, g)).second) << run << " " << g;
+    EXPECT_EQ(GameSeed(4242, 0), 4242u);
 }
 
 TEST(PlayChecks, CleanRunsPassEveryCheck) {

@@ -17,6 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "sim/Commands.h"
+
 extern char** environ;
 
 namespace {
@@ -278,8 +280,8 @@ TEST(SimCli, GameOfARunEqualsTheGamePlayedAlone) {
     const nlohmann::json run = PlayJson({"play", "--games", "5", "--variant", "Classic", "--seed", "1", "--json"});
     int hands = 0, wins02 = 0, wins13 = 0;
     for (int g = 0; g < 5; ++g) {
-        const nlohmann::json alone =
-            PlayJson({"play", "--games", "1", "--variant", "Classic", "--seed", std::to_string(1 + g), "--json"});
+        const nlohmann::json alone = PlayJson({"play", "--games", "1", "--variant", "Classic", "--seed",
+                                               std::to_string(spades::sim::GameSeed(1, g)), "--json"});
         hands += alone["hands"].get<int>();
         wins02 += alone["wins"]["sides"]["0+2"].get<int>();
         wins13 += alone["wins"]["sides"]["1+3"].get<int>();
@@ -320,14 +322,14 @@ TEST(SimCli, PlayWithASeedRepeats) {
     EXPECT_EQ(first["byVariant"]["Quick"]["hands"], 10);  // one hand per Quick game
     EXPECT_EQ(first["wins"]["soloGames"], 10);
     EXPECT_EQ(first["blindNilBids"]["made"], 0);
-    // Each game of a run is replayed alone by its own seed: game g plays variant g mod 6 with seed + g.
+    // Each game of a run is replayed alone by its own seed: game g plays variant g mod 6 on GameSeed(seed, g).
     const nlohmann::json four =
         PlayJson({"play", "--games", "4", "--variant", "all", "--table", "3", "--seed", "42", "--json"});
     const char* variants[] = {"Classic", "Solo", "Suicide", "Whiz"};
     int hands = 0, nils = 0;
     for (int g = 0; g < 4; ++g) {
         const nlohmann::json alone = PlayJson({"play", "--games", "1", "--variant", variants[g], "--table", "3",
-                                               "--seed", std::to_string(42 + g), "--json"});
+                                               "--seed", std::to_string(spades::sim::GameSeed(42, g)), "--json"});
         hands += alone["hands"].get<int>();
         nils += alone["nilBids"]["made"].get<int>();
     }

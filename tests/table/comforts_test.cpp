@@ -363,8 +363,10 @@ TEST_F(ComfortsTest, TheHintFollowsTheTablesExpertRobots) {
             ScoreContext score;
             score.minTrick = gs._tableInfo.min_trick;
             score.maxTrick = gs._tableInfo.max_trick;
+            score.bidders.fill(Bidder::Modelled);  // the user and expert robots
             Random copy = dist->Rng();
-            const Card want = fresh.ChooseCard(dist->CurrentState(0), 0, dist->History(), score, copy);
+            const Card want =
+                fresh.ChooseCard(SeatOnlyView::Of(dist->CurrentState(0), 0, dist->History(), score), copy);
             EXPECT_TRUE(keys->OnKey({Key::Char, 'h'}));
             EXPECT_TRUE(keys->FocusedCard() && keys->FocusedCard()->_card->card_name == CardName(want))
                 << CardName(want);

@@ -17,6 +17,7 @@
 #include "rules/RobotMove.h"
 #include "table/screens/ExpertThinking.h"
 #include "table/screens/SpadesAlertUI.h"
+#include "table/screens/SpadesBidSelectUI.h"
 
 namespace spades::test {
 namespace {
@@ -25,13 +26,22 @@ constexpr double kFrame = 1.0 / 60 + 1e-6;
 
 // A seeded deal with every bid made, played on by the game's robots for `played` cards from
 // `leader`: the position and what every seat has seen of it.
-ExpertQuestion Position(uint64_t seed, int leader, int played) {
+struct Seen {
+    TableState state;
+    PlayHistory history;
+    ScoreContext score;
+    ExpertQuestion Question() const {
+        return ExpertQuestion::Card(SeatOnlyView::Of(state, state.turn, history, score));
+    }
+};
+Seen PositionSeen(uint64_t seed, int leader, int played) {
     std::array<Card, kDeckSize> deck{};
     std::iota(deck.begin(), deck.end(), Card(0));
     Random rng(seed);
     Shuffle(std::span<Card>(deck), rng);
-    ExpertQuestion q;
+    Seen q;
     DealHands(q.state, deck, Varient::Classic, leader);
+    q.history.Reset(leader);
     for (int s = 0; s < kSeatCount; ++s) SetBid(q.state, s, 2 + s);
     for (int i = 0; i < played; ++i) {
         const int seat = q.state.turn;
@@ -40,11 +50,11 @@ ExpertQuestion Position(uint64_t seed, int leader, int played) {
         PlayCard(q.state, c);
         if (q.state.trickCount == kTrickSize) CollectTrick(q.state);
     }
-    q.seat = q.state.turn;
     q.score.totalPoints = {40, -20, 40, -20};
     q.score.totalBags = {3, 1, 3, 1};
     return q;
 }
+ExpertQuestion Position(uint64_t seed, int leader, int played) { return PositionSeen(seed, leader, played).Question(); }
 
 struct PositionCase {
     uint64_t seed;
@@ -57,36 +67,37 @@ constexpr PositionCase kPositions[] = {{1, 0, 0}, {2, 1, 1}, {3, 2, 6}, {4, 3, 2
 
 uint64_t SeedFor(const PositionCase& c) { return 1000 + c.seed; }
 
-std::string Name(std::optional<Card> c) { return c ? CardName(*c) : "nothing"; }
+std::string Name(std::optional<int> c) { return c ? CardName(Card(*c)) : "nothing"; }
 
 TEST(ExpertThinking, TakesTheCardTheSynchronousCallGives) {
     ExpertThinking thinking;
     for (const PositionCase& c : kPositions) {
         const ExpertQuestion q = Position(c.seed, c.leader, c.played);
         ExpertRobot fresh;
-        const Card want = AnswerExpertQuestion(fresh, q, SeedFor(c));
+        const Card want = Card(AnswerExpertQuestion(fresh, q, SeedFor(c)));
         ASSERT_NE(want, kNoCard);
         thinking.Begin(q, SeedFor(c));
         EXPECT_TRUE(thinking.Pending());
         EXPECT_EQ(Name(thinking.Take(q)), CardName(want)) << "seed " << c.seed;
         EXPECT_FALSE(thinking.Pending());
         // Decided in the frame (the fallback) it is the same card again.
-        EXPECT_EQ(CardName(thinking.DecideNow(q, SeedFor(c))), CardName(want)) << "seed " << c.seed;
+        EXPECT_EQ(CardName(Card(thinking.DecideNow(q, SeedFor(c)))), CardName(want)) << "seed " << c.seed;
     }
 }
 
 // A question for another table state, seat or score is not answered from the old one.
 TEST(ExpertThinking, AnAnswerIsTakenOnlyForTheQuestionAsked) {
-    const ExpertQuestion asked = Position(3, 2, 6);
-    ExpertQuestion otherScore = asked;
-    otherScore.score.totalBags[1] = 9;
-    ExpertQuestion otherHistory = asked;
-    otherHistory.history.voids[3] ^= 1;
-    ExpertQuestion otherState = asked;
-    otherState.state.spadesBroken = !otherState.state.spadesBroken;
+    const Seen seen = PositionSeen(3, 2, 6);
+    const ExpertQuestion asked = seen.Question();
+    Seen score = seen, history = seen, state = seen;
+    score.score.totalBags[1] = 9;
+    history.history.voids[3] ^= 1;
+    state.state.spadesBroken = !state.state.spadesBroken;
+    const ExpertQuestion otherScore = score.Question(), otherHistory = history.Question(),
+                         otherState = state.Question(), otherKind = ExpertQuestion::Bid(asked.view);
     ExpertThinking thinking;
     EXPECT_FALSE(thinking.Take(asked).has_value());  // nothing begun
-    for (const ExpertQuestion* now : {&otherScore, &otherHistory, &otherState}) {
+    for (const ExpertQuestion* now : {&otherScore, &otherHistory, &otherState, &otherKind}) {
         thinking.Begin(asked, 11);
         Log::StartCapture();
         EXPECT_FALSE(thinking.Take(*now).has_value());
@@ -99,7 +110,7 @@ TEST(ExpertThinking, AnAnswerIsTakenOnlyForTheQuestionAsked) {
 TEST(ExpertThinking, ASecondDecisionReplacesTheFirst) {
     const ExpertQuestion first = Position(1, 0, 0), second = Position(2, 1, 1);
     ExpertRobot fresh;
-    const Card want = AnswerExpertQuestion(fresh, second, 5);
+    const Card want = Card(AnswerExpertQuestion(fresh, second, 5));
     ExpertThinking thinking;
     thinking.Begin(first, 4);
     thinking.Begin(second, 5);
@@ -145,13 +156,25 @@ protected:
     bool RunToExpertDecision(double maxSeconds = 120) {
         const double end = Now() + maxSeconds;
         while (Now() < end) {
-            if (!RunUntil([&] { return dist->ExpertThinkingNow() || UsersTurn() || handOver; }, end - Now()))
-                return false;
-            if (dist->ExpertThinkingNow()) return true;
+            const auto cardThinking = [&] { return dist->ExpertThinkingNow() && !dist->ExpertBiddingNow(); };
+            if (!RunUntil([&] { return cardThinking() || UsersTurn() || handOver; }, end - Now())) return false;
+            if (cardThinking()) return true;
             if (handOver) return false;
             if (SpadesCardCell* v = FindView(true)) v->ThrowCard();
         }
         return false;
+    }
+    // Runs until every seat has bid, letting the worker answer each bid (frames here run far
+    // faster than a wall-clock table's would).
+    bool RunToBidsMade(double maxSeconds = 60) {
+        return RunUntil(
+            [&] {
+                if (dist->ExpertBiddingNow()) WorkerHold::Drain();
+                const auto& decided = table->inPlay.State().bidDecided;
+                return std::all_of(decided.begin(), decided.end(), [](bool d) { return d; }) &&
+                       !dist->ExpertBiddingNow() && table->inPlay.Seats()[0].bid_decide;
+            },
+            maxSeconds);
     }
     struct Asked {
         ExpertQuestion question;
@@ -161,18 +184,19 @@ protected:
     // Notes each decision as it begins, by seat.
     void WatchQuestions() {
         dist->onExpertQuestion = [this](const ExpertQuestion& q, uint64_t seed) {
-            asked[q.seat] = Asked{q, seed, Now()};
+            (q.bid ? askedBid : asked).insert_or_assign(q.view.Seat(), Asked{q, seed, Now()});
         };
     }
     static Card SynchronousCard(const Asked& a) {
         ExpertRobot fresh;
-        return AnswerExpertQuestion(fresh, a.question, a.seed);
+        return Card(AnswerExpertQuestion(fresh, a.question, a.seed));
     }
-    std::map<int, Asked> asked;
+    std::map<int, Asked> asked, askedBid;
 };
 
-// A whole hand at an expert table: every robot card is the synchronous answer to what the
-// seat saw as its turn opened, and its decision began a robot's wait before the card came.
+// A whole hand at an expert table: every robot bid and card is the synchronous answer to
+// what the seat saw as its turn opened, and its decision began a robot's wait before the
+// bid or card came.
 TEST_F(ExpertTableTest, EveryExpertCardIsTheSynchronousAnswerBegunAsTheTurnOpened) {
     gs.tableRobots = RobotKind::Expert;
     pilot.emplace(engine, gs, 1, false);
@@ -180,8 +204,18 @@ TEST_F(ExpertTableTest, EveryExpertCardIsTheSynchronousAnswerBegunAsTheTurnOpene
     WatchQuestions();
     std::size_t seen = 0;
     int robotCards = 0, thinkingFrames = 0;
+    std::array<bool, kSeatCount> bidSeen{};
+    int robotBids = 0;
     onFrame = [&] {
         if (dist->ExpertThinkingNow()) ++thinkingFrames;
+        // A robot's bid comes a whole bid wait after its search began.
+        for (int seat = 1; seat < kSeatCount; ++seat) {
+            if (bidSeen[std::size_t(seat)] || !table->inPlay.State().bidDecided[std::size_t(seat)]) continue;
+            bidSeen[std::size_t(seat)] = true;
+            ++robotBids;
+            ASSERT_TRUE(askedBid.count(seat)) << "seat " << seat;
+            EXPECT_GE(Now() - askedBid.at(seat).time, double(BidTiming::kRobotThinkMin) - kFrame) << "seat " << seat;
+        }
         const std::size_t n = dist->FourDeckCardList.size();
         if (n > seen) {
             const SPADESCARD* c = dist->FourDeckCardList.back();
@@ -189,7 +223,7 @@ TEST_F(ExpertTableTest, EveryExpertCardIsTheSynchronousAnswerBegunAsTheTurnOpene
             if (seat != 0) {
                 ++robotCards;
                 ASSERT_TRUE(asked.count(seat)) << "seat " << seat;
-                const Asked& a = asked[seat];
+                const Asked& a = asked.at(seat);
                 EXPECT_EQ(CardName(SynchronousCard(a)), c->card_name) << "seat " << seat;
                 EXPECT_GE(Now() - a.time, double(DealTiming::kRobotMin) - kFrame) << "seat " << seat;
                 asked.erase(seat);
@@ -199,7 +233,15 @@ TEST_F(ExpertTableTest, EveryExpertCardIsTheSynchronousAnswerBegunAsTheTurnOpene
     };
     ASSERT_TRUE(RunUntil([&] { return handOver; }, 200)) << pilot->WhereItStands();
     EXPECT_EQ(robotCards, 39);
-    EXPECT_EQ(dist->expertDecisions, 39);
+    EXPECT_EQ(robotBids, 3);
+    // The three robots' bids were decided the same way, through their bid waits.
+    EXPECT_EQ(dist->expertDecisions, 39 + 3);
+    ASSERT_EQ(askedBid.size(), 3u);
+    for (const auto& [seat, a] : askedBid) {
+        ExpertRobot fresh;
+        EXPECT_EQ(AnswerExpertQuestion(fresh, a.question, a.seed), int(table->inPlay.State().bid[std::size_t(seat)]))
+            << "seat " << seat;
+    }
     EXPECT_FALSE(dist->ExpertThinkingNow());
     // The decisions were pending through the robots' waits, not only in the frame of the card.
     EXPECT_GT(thinkingFrames, 39 * int(double(DealTiming::kRobotMin) * 60) - 39);
@@ -214,6 +256,7 @@ TEST_F(ExpertTableTest, ALateAnswerDelaysTheCardNotTheFrames) {
     engine.SetWallClockPaced(true);
     Open();
     WatchQuestions();
+    ASSERT_TRUE(RunToBidsMade());
     WorkerHold hold;
     ASSERT_TRUE(RunToExpertDecision());
     const int seat = dist->SeatToPlay();
@@ -234,7 +277,7 @@ TEST_F(ExpertTableTest, ALateAnswerDelaysTheCardNotTheFrames) {
     ASSERT_EQ(dist->FourDeckCardList.size(), cards + 1);
     const SPADESCARD* c = dist->FourDeckCardList.back();
     EXPECT_EQ(c->_deckindex, seat);
-    EXPECT_EQ(c->card_name, CardName(SynchronousCard(asked[seat])));
+    EXPECT_EQ(c->card_name, CardName(SynchronousCard(asked.at(seat))));
     EXPECT_EQ(dist->expertNotReady, 1);
 }
 
@@ -253,6 +296,7 @@ TEST_P(TableGoesAwayTest, MidDecisionTheAnswerIsDropped) {
     bool lobbyUp = false;
     engine.Scenes().Register("Dashboard", [&lobbyUp](Scene&) { lobbyUp = true; });
     Open();
+    ASSERT_TRUE(RunToBidsMade());
     WorkerHold hold;
     ASSERT_TRUE(RunToExpertDecision());
     EXPECT_TRUE(dist->ExpertThinkingNow());
@@ -281,6 +325,7 @@ TEST_P(TableGoesAwayTest, MidDecisionTheAnswerIsDropped) {
     if (GetParam().newTable) {
         // The new table plays on, its robots' cards their own synchronous answers.
         WatchQuestions();
+        ASSERT_TRUE(RunToBidsMade());
         ASSERT_TRUE(RunToExpertDecision());
         const int seat = dist->SeatToPlay();
         const std::size_t cards = dist->FourDeckCardList.size();
@@ -288,7 +333,7 @@ TEST_P(TableGoesAwayTest, MidDecisionTheAnswerIsDropped) {
         ASSERT_TRUE(
             RunUntil([&] { return dist->FourDeckCardList.size() > cards; }, double(DealTiming::kRobotMax) + kFrame));
         EXPECT_EQ(dist->expertNotReady, 0);
-        EXPECT_EQ(dist->FourDeckCardList.back()->card_name, CardName(SynchronousCard(asked[seat])));
+        EXPECT_EQ(dist->FourDeckCardList.back()->card_name, CardName(SynchronousCard(asked.at(seat))));
     } else {
         engine.RunFor(1.0);
     }

@@ -51,6 +51,10 @@ struct PlayOptions {
     // to see a failed check reported (game index in the run, hand index in the game).
     std::function<void(HandRecord&, int64_t game, std::size_t hand)> tamper;
 };
+// The seed game `game` of a run with --seed `runSeed` is played on: the run's seed itself for
+// its first game (so one game replays as --games 1 --seed of that game), after it the two
+// mixed, so runs with nearby seeds share no game.
+uint64_t GameSeed(uint64_t runSeed, int64_t game);
 // Parses the arguments after "play"; nullopt with `error` set on a bad one.
 std::optional<PlayOptions> ParsePlayOptions(std::span<const std::string_view> args, std::string& error);
 int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err);

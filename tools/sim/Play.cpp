@@ -17,10 +17,10 @@
 #include "core/Config.h"
 #include "core/Helpers.h"
 #include "core/Random.h"
-#include "sim/Commands.h"
-#include "sim/GameChecker.h"
 #include "rules/Payout.h"
 #include "rules/Simulation.h"
+#include "sim/Commands.h"
+#include "sim/GameChecker.h"
 
 namespace spades::sim {
 namespace {
@@ -320,7 +320,19 @@ std::string TournamentText(const PlayOptions& options, const PlayStats& stats) {
     return s.str();
 }
 
+uint64_t Finalize(uint64_t z) {
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
 }  // namespace
+
+uint64_t GameSeed(uint64_t runSeed, int64_t game) {
+    if (game == 0) return runSeed;
+    // Both scrambled before they meet, so no shift of either lines two runs up.
+    return Finalize(Finalize(runSeed + 0x9E3779B97F4A7C15ULL) ^ (uint64_t(game) * 0xD1B54A32D192ED03ULL));
+}
 
 std::optional<PlayOptions> ParsePlayOptions(std::span<const std::string_view> args, std::string& error) {
     PlayOptions o;
@@ -454,7 +466,7 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
             if (g >= options.games || g > firstFailure.load()) return;
             const Varient variant = options.variant ? *options.variant : kAllVariants[std::size_t(g % kVariantCount)];
             // Each game from its own seed and a fresh deck, so any one of them replays alone.
-            const uint64_t seed = options.seed + uint64_t(g);
+            const uint64_t seed = GameSeed(options.seed, g);
             Random rng(seed);
             TableSimulator& sim = sims[std::size_t(variant)];
             sim.NewGame();

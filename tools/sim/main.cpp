@@ -20,6 +20,8 @@ constexpr const char* kUsage =
     "       spades-sim play --games N [--variant NAME|all] [--table INDEX] [--seed S] [--json]\n"
     "                       [--threads N] [--robots SEAT=standard|expert,...]\n"
     "                       [--record FILE]   (one JSON line per hand into FILE)\n"
+    "                       game 0 plays on seed S, game g > 0 on a mix of S and g: runs on\n"
+    "                       different seeds share no game, and a failed check names its game's seed\n"
     "       spades-sim save-decode FILE   (a cloud saved game as JSON)\n"
     "       spades-sim save-encode        (that JSON on standard input, the saved game's bytes on standard output)\n"
     "       spades-sim --version\n";

@@ -6,9 +6,9 @@
 
 namespace spades {
 
-Card AnswerExpertQuestion(ExpertRobot& robot, const ExpertQuestion& question, uint64_t seed) {
+int AnswerExpertQuestion(ExpertRobot& robot, const ExpertQuestion& question, uint64_t seed) {
     Random draws(seed);
-    return robot.ChooseCard(question.state, question.seat, question.history, question.score, draws);
+    return question.bid ? robot.ChooseBid(question.view, draws) : robot.ChooseCard(question.view, draws);
 }
 
 ExpertThinking::ExpertThinking(BackgroundWorker& worker) : worker_(worker) {}
@@ -27,15 +27,15 @@ void ExpertThinking::Begin(const ExpertQuestion& question, uint64_t seed) {
     answer_ = worker_.Submit([robot = robot_, question, seed] { return AnswerExpertQuestion(*robot, question, seed); });
 }
 
-std::optional<Card> ExpertThinking::Take(const ExpertQuestion& question) {
+std::optional<int> ExpertThinking::Take(const ExpertQuestion& question) {
     if (!Pending()) return std::nullopt;
     if (!(*asked_ == question)) {
-        Log::Warning("The table changed while robot seat " + std::to_string(asked_->seat) +
+        Log::Warning("The table changed while robot seat " + std::to_string(asked_->view.Seat()) +
                      " was deciding; it decides again");
         Drop();
         return std::nullopt;
     }
-    std::future<Card> answer = std::move(answer_);
+    std::future<int> answer = std::move(answer_);
     asked_.reset();
     try {
         return answer.get();
@@ -47,7 +47,7 @@ std::optional<Card> ExpertThinking::Take(const ExpertQuestion& question) {
     }
 }
 
-Card ExpertThinking::DecideNow(const ExpertQuestion& question, uint64_t seed) {
+int ExpertThinking::DecideNow(const ExpertQuestion& question, uint64_t seed) {
     Drop();
     return AnswerExpertQuestion(Robot(), question, seed);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The expert robot thinks beside the frame loop: its decision starts on the background
-// worker as its seat's turn opens and is taken when the card is due, so no frame stops for
-// the search. A decision works on its own copy of what it reads and draws from its own
+// The expert robot thinks beside the frame loop: its decision (a card, or its bid) starts on
+// the background worker as its seat's turn opens and is taken when it is due, so no frame
+// stops for the search. A decision works on its own copy of what it reads and draws from its own
 // stream, seeded from the table's as the turn opens, so its card is the same however fast
 // the machine is and whenever the worker gets to it.
 #include <cstdint>
@@ -14,18 +14,20 @@
 
 namespace spades {
 
-// Everything one decision reads.
+// Everything one decision reads: the seat's own view of the table, and whether its bid is
+// asked (the view is of its bidding turn) or its card.
 struct ExpertQuestion {
-    TableState state;
-    int seat = 0;
-    PlayHistory history;
-    ScoreContext score;
+    SeatOnlyView view;
+    bool bid = false;
 
+    static ExpertQuestion Card(const SeatOnlyView& view) { return {view, false}; }
+    static ExpertQuestion Bid(const SeatOnlyView& view) { return {view, true}; }
     bool operator==(const ExpertQuestion&) const = default;
 };
 
-// The card `robot` plays for `question` with draws from `seed`: the synchronous decision.
-Card AnswerExpertQuestion(ExpertRobot& robot, const ExpertQuestion& question, uint64_t seed);
+// What `robot` answers `question` with draws from `seed` (the card, or the bid): the
+// synchronous decision.
+int AnswerExpertQuestion(ExpertRobot& robot, const ExpertQuestion& question, uint64_t seed);
 
 class ExpertThinking {
 public:
@@ -38,14 +40,15 @@ public:
     // Starts a decision on the worker; one still pending is dropped.
     void Begin(const ExpertQuestion& question, uint64_t seed);
     bool Pending() const { return asked_.has_value(); }
-    // The pending decision's card is in (nothing pending: false).
+    bool PendingBid() const { return asked_ && asked_->bid; }
+    // The pending decision's answer is in (nothing pending: false).
     bool Ready() const { return Pending() && IsReady(answer_); }
-    // The pending card when it was asked `question`, waiting for the worker if it is not in
+    // The pending answer when it was asked `question`, waiting for the worker if it is not in
     // yet; nothing when no decision was asked that (a different one is dropped, with a log
     // line). The decision is no longer pending after this.
-    std::optional<Card> Take(const ExpertQuestion& question);
+    std::optional<int> Take(const ExpertQuestion& question);
     // Decides here and now, as the worker would.
-    Card DecideNow(const ExpertQuestion& question, uint64_t seed);
+    int DecideNow(const ExpertQuestion& question, uint64_t seed);
     // Forgets the pending decision; the worker's answer to it is never read.
     void Drop();
 
@@ -57,7 +60,7 @@ private:
     // worker touches it, and a dropped decision keeps its robot to itself.
     std::shared_ptr<ExpertRobot> robot_;
     std::optional<ExpertQuestion> asked_;
-    std::future<Card> answer_;
+    std::future<int> answer_;
 };
 
 }  // namespace spades

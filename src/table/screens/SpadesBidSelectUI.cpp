@@ -400,7 +400,19 @@ bool SpadesBidSelectUI::SelectionPanelOpen() const {
 // ---------------------------------------------------------------- robots
 
 Routine SpadesBidSelectUI::RobotBidSelect(int id1, int id2) {
-    co_await WaitSecondsRealtime(scene_.rng.RangeReal(BidTiming::kRobotThinkMin, BidTiming::kRobotThinkMax));
+    const double wait = scene_.rng.RangeReal(BidTiming::kRobotThinkMin, BidTiming::kRobotThinkMax);
+    // The expert works its bid out through the wait, as it does its cards.
+    SpadesDistributUI* table = SpadesDistributUI::Inst;
+    if (table && table->ExpertTable()) table->BeginExpertBid(id1);
+    co_await WaitSecondsRealtime(wait);
+    if (!SpadesPlayUI::Inst || Seats().size() != std::size_t(kSeatCount)) co_return;
+    // A slow machine: the bid comes a little late rather than a frame stopping for it.
+    if (SpadesDistributUI::Inst && !SpadesDistributUI::Inst->ExpertAnswerIn())
+        ++SpadesDistributUI::Inst->expertNotReady;
+    while (scene_.engine.WallClockPaced() && SpadesDistributUI::Inst && !SpadesDistributUI::Inst->ExpertAnswerIn()) {
+        ++SpadesDistributUI::Inst->expertFramesLate;
+        co_await NextFrame();
+    }
     if (!SpadesPlayUI::Inst || Seats().size() != std::size_t(kSeatCount)) co_return;
     auto& seats = Seats();
     RobotBidSelectionCalculation(id1, id2, seats[std::size_t(id1)], seats[std::size_t(id2)]);
@@ -412,8 +424,13 @@ void SpadesBidSelectUI::RobotBidSelectionCalculation(int id1, int id2, TableUser
     (void)partner1;
     (void)partner2;
     (void)id2;
+    SpadesDistributUI* table = SpadesDistributUI::Inst;
+    const bool expert = table && table->ExpertTable();
+    // The expert's view is of its bidding turn whether or not the turn is marked begun.
+    const int bid = expert ? table->ExpertBid(id1) : -1;
     scene_.inPlay.BeginBid(id1);
-    scene_.inPlay.SetBid(id1, spades::RobotBidSelectionCalculation(scene_.inPlay.StateFor(id1), id1, scene_.rng));
+    scene_.inPlay.SetBid(
+        id1, expert ? bid : spades::RobotBidSelectionCalculation(scene_.inPlay.StateFor(id1), id1, scene_.rng));
     BIDScreenShow(id1);
 }
 

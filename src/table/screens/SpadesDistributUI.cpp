@@ -54,7 +54,7 @@ SpadesDistributUI::~SpadesDistributUI() {
     if (Inst == this) Inst = nullptr;
     // A decision still running is dropped with thinking_; the worker finishes it on its own copies.
     if (expertDecisions > 0)
-        Log::Message("expert robots: " + std::to_string(expertDecisions) + " cards decided, " +
+        Log::Message("expert robots: " + std::to_string(expertDecisions) + " cards and bids decided, " +
                      std::to_string(expertNotReady) + " not ready when due (" + std::to_string(expertFramesLate) +
                      " frames late)");
 }
@@ -466,12 +466,15 @@ ScoreContext SpadesDistributUI::ScoreNow() const {
         score.totalBags[s] = seats[s].handDetail.TotalBags;
         score.totalPoints[s] = seats[s].handDetail.TotalPoints;
     }
+    // The user bids by judgement, and so do expert robots; the game's robots by their rules.
+    for (int s = 0; s < kSeatCount; ++s)
+        score.bidders[std::size_t(s)] = s == kUserSeat || ExpertTable() ? Bidder::Modelled : Bidder::RobotRules;
     return score;
 }
 
 ExpertQuestion SpadesDistributUI::ExpertQuestionFor(int seat) const {
     seat = NormaliseSeat(seat);
-    return ExpertQuestion{CurrentState(seat), seat, History(), ScoreNow()};
+    return ExpertQuestion::Card(SeatOnlyView::Of(CurrentState(seat), seat, History(), ScoreNow()));
 }
 
 uint64_t SpadesDistributUI::DecisionSeed(const ExpertQuestion& question) {
@@ -490,11 +493,28 @@ void SpadesDistributUI::BeginExpertDecision(int seat) {
 
 SPADESCARD* SpadesDistributUI::ChooseRobotPlay(const TableState& state, int seat, const TableUserData& record) {
     if (!ExpertTable()) return ChooseRobotCard(state, seat, record, scene_.rng);
-    const ExpertQuestion question{state, seat, History(), ScoreNow()};
-    std::optional<Card> c = thinking_.Take(question);
+    const ExpertQuestion question = ExpertQuestion::Card(SeatOnlyView::Of(state, seat, History(), ScoreNow()));
+    std::optional<int> c = thinking_.Take(question);
     // No decision begun for this turn (or one for a table that has since changed): here and now.
     if (!c) c = thinking_.DecideNow(question, DecisionSeed(question));
-    return FindRecord(std::span<SPADESCARD* const>(record.player_cards), *c);
+    return FindRecord(std::span<SPADESCARD* const>(record.player_cards), Card(*c));
+}
+
+ExpertQuestion SpadesDistributUI::ExpertBidQuestionFor(int seat) const {
+    seat = NormaliseSeat(seat);
+    return ExpertQuestion::Bid(SeatOnlyView::ForBid(scene_.inPlay.StateFor(seat), seat, History(), ScoreNow()));
+}
+
+void SpadesDistributUI::BeginExpertBid(int seat) {
+    const ExpertQuestion question = ExpertBidQuestionFor(seat);
+    thinking_.Begin(question, DecisionSeed(question));
+}
+
+int SpadesDistributUI::ExpertBid(int seat) {
+    const ExpertQuestion question = ExpertBidQuestionFor(seat);
+    std::optional<int> bid = thinking_.Take(question);
+    if (!bid) bid = thinking_.DecideNow(question, DecisionSeed(question));
+    return *bid;
 }
 
 SPADESCARD* SpadesDistributUI::HintCard() {
@@ -508,7 +528,7 @@ SPADESCARD* SpadesDistributUI::RobotPlay(const TableState& state, int seat, cons
                                          std::unique_ptr<ExpertRobot>& expert) {
     if (!ExpertTable()) return ChooseRobotCard(state, seat, record, rng);
     if (!expert) expert = std::make_unique<ExpertRobot>();
-    const Card c = expert->ChooseCard(state, seat, scene_.inPlay.History(), ScoreNow(), rng);
+    const Card c = expert->ChooseCard(SeatOnlyView::Of(state, seat, scene_.inPlay.History(), ScoreNow()), rng);
     return FindRecord(std::span<SPADESCARD* const>(record.player_cards), c);
 }
 

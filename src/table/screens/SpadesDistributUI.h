@@ -151,15 +151,25 @@ public:
     // Counters of the table's run, read from outside (summaries, tests).
     int tricksPlayed = 0;
     int handsFinished = 0;
-    int expertDecisions = 0;   // expert robot cards decided
-    int expertNotReady = 0;    // of them, not worked out yet when the card was due
-    int expertFramesLate = 0;  // frames a card came late for its decision (wall-clock loops only)
+    int expertDecisions = 0;   // expert robot cards and bids decided
+    int expertNotReady = 0;    // of them, not worked out yet when the card or bid was due
+    int expertFramesLate = 0;  // frames a card or bid came late for its decision (wall-clock loops only)
     // Without a scorecard on the table the hand ends here (tests).
     std::function<void()> onHandOver;
     // Each expert decision as it is begun, with the seed of its draws (tests).
     std::function<void(const ExpertQuestion&, uint64_t seed)> onExpertQuestion;
     // A decision is being worked out beside the frame loop.
     bool ExpertThinkingNow() const { return thinking_.Pending(); }
+    // The decision being worked out is a bid.
+    bool ExpertBiddingNow() const { return thinking_.PendingBid(); }
+    // The decision begun is worked out (or none is pending).
+    bool ExpertAnswerIn() const { return !thinking_.Pending() || thinking_.Ready(); }
+    // The table's robots are the expert ones.
+    bool ExpertTable() const;
+    // An expert seat's bidding turn opens: its bid starts on the worker, to be taken by
+    // ExpertBid when it is due (decided then if none was begun for this turn).
+    void BeginExpertBid(int seat);
+    int ExpertBid(int seat);
 
 private:
     void Build();
@@ -176,9 +186,9 @@ private:
     SPADESCARD* RobotPlay(const TableState& state, int seat, const TableUserData& record, Random& rng,
                           std::unique_ptr<ExpertRobot>& expert);
     ScoreContext ScoreNow() const;
-    bool ExpertTable() const;
     // What an expert robot in `seat` decides from now.
     ExpertQuestion ExpertQuestionFor(int seat) const;
+    ExpertQuestion ExpertBidQuestionFor(int seat) const;
     // The seed of a decision's draws, taken from the table's as the decision begins.
     uint64_t DecisionSeed(const ExpertQuestion& question);
     // An expert seat's turn opens: its decision starts on the worker.

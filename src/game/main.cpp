@@ -130,19 +130,21 @@ bool ParseGameOptions(const std::vector<std::string>& extra, GameOptions& out, s
         } else if (arg == "--kill-at") {
             const auto v = value();
             const auto colon = v ? v->find(':') : std::string::npos;
-            const std::string moment = colon == std::string::npos ? std::string() : v->substr(0, colon);
-            const auto count =
-                colon == std::string::npos ? std::nullopt : ParseInt(std::string_view(*v).substr(colon + 1));
             constexpr std::string_view kMoments[] = {"deal", "bid", "card", "trick", "score", "result"};
-            if (std::find(std::begin(kMoments), std::end(kMoments), moment) == std::end(kMoments) || !count ||
-                *count < 1) {
+            int count = 0;
+            std::string moment;
+            if (colon != std::string::npos) {
+                moment = v->substr(0, colon);
+                count = ParseInt(std::string_view(*v).substr(colon + 1)).value_or(0);
+            }
+            if (std::find(std::begin(kMoments), std::end(kMoments), moment) == std::end(kMoments) || count < 1) {
                 error =
                     "--kill-at needs MOMENT:N, the moment one of deal, bid, card, trick, score, result and N at "
                     "least 1";
                 return false;
             }
             out.killAtMoment = moment;
-            out.killAtCount = *count;
+            out.killAtCount = count;
         } else if (arg == "--set") {
             const auto v = value();
             if (!v || v->find('=') == std::string::npos || v->front() == '=') {

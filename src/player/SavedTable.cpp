@@ -142,6 +142,10 @@ std::optional<SavedTable> DecodeSavedTable(std::string_view text, std::string* w
             from_json(seats[s].at("player"), t.seats[s].player);
             t.seats[s].picture = seats[s].at("picture").get<std::string>();
         }
+        for (std::size_t a = 1; a < std::size_t(kSeatCount); ++a)
+            for (std::size_t b = a + 1; b < std::size_t(kSeatCount); ++b)
+                if (t.seats[a].player.userId == t.seats[b].player.userId)
+                    throw std::runtime_error("one robot in two seats");
         t.pot = j.at("pot").get<int64_t>();
         if (t.pot < 0 || t.pot > int64_t(kSeatCount) * t.table.boot_amount)
             throw std::runtime_error("a pot out of range");

@@ -37,6 +37,7 @@ struct LiveHand {
         saved.table = {variant, -250, 250, 2000};
         saved.pot = 8000;
         saved.game = 3;
+        for (std::size_t s = 1; s < std::size_t(kSeatCount); ++s) saved.seats[s].player.userId = 1000 + int32_t(s);
         saved.scoredHands = before;
         saved.handInPlay = true;
         for (std::size_t i = 0; i < std::size_t(kDeckSize); ++i) saved.deck[i] = CardOf(deck[i]);
@@ -101,7 +102,9 @@ TEST(SavedTable, AHandPlayedAgainFromItsTextIsTheHandThatWasPlayed) {
                 EXPECT_EQ(a.cards, b.cards);
                 EXPECT_EQ(a.winners, b.winners);
                 EXPECT_EQ(again.LastTrick().has_value(), live.hand.LastTrick().has_value());
-                if (again.LastTrick()) EXPECT_EQ(again.LastTrick()->winner, live.hand.LastTrick()->winner);
+                if (again.LastTrick()) {
+                    EXPECT_EQ(again.LastTrick()->winner, live.hand.LastTrick()->winner);
+                }
                 for (std::size_t s = 0; s < std::size_t(kSeatCount); ++s) {
                     const TableUserData &x = again.Seats()[s], &y = live.hand.Seats()[s];
                     EXPECT_EQ(Names(x.player_cards), Names(y.player_cards));
@@ -168,6 +171,7 @@ TEST(SavedTable, TextThatIsNotARestorableTableIsRefusedWithItsReason) {
         {"a stake no table has", with([](auto& j) { j["boot"] = 1234; }), "a stake no table has"},
         {"a pot bigger than four boots", with([](auto& j) { j["pot"] = 8001; }), "pot"},
         {"three seats", with([](auto& j) { j["seats"].erase(0); }), "not four seats"},
+        {"one robot in two seats", with([](auto& j) { j["seats"][2] = j["seats"][1]; }), "two seats"},
         {"a card twice in the deck", with([](auto& j) { j["deck"][1] = j["deck"][0]; }), "twice"},
         {"a deck of 51", with([](auto& j) { j["deck"].erase(0); }), "whole deck"},
         {"not a card", with([](auto& j) { j["plays"][0] = "X-99"; }), "not a card"},

@@ -28,11 +28,24 @@ struct TableRecording {
 };
 
 struct TableScene : SceneObject {
-    TableScene(GS& gs_, Engine& engine_, Node& root_, Random& rng_ = Random::Global())
-        : gs(gs_),
+private:
+    // The game's own stream, drawn once from the process-wide one as the table opens, so
+    // nothing else drawing meanwhile (the ad networks, the lobby) moves the table's draws:
+    // a continued game draws on exactly where it stopped. First, as rng may refer to it.
+    Random ownDraws_;
+
+public:
+    TableScene(GS& gs_, Engine& engine_, Node& root_) : TableScene(gs_, engine_, root_, nullptr) {}
+    // A test's own stream instead.
+    TableScene(GS& gs_, Engine& engine_, Node& root_, Random& rng_) : TableScene(gs_, engine_, root_, &rng_) {}
+
+private:
+    TableScene(GS& gs_, Engine& engine_, Node& root_, Random* given)
+        : ownDraws_(given ? 0 : Random::Global().NextU64()),
+          gs(gs_),
           engine(engine_),
-          rng(rng_),
-          look(Random(rng_).NextU64() ^ kLookSeedMix),
+          rng(given ? *given : ownDraws_),
+          look(Random(rng).NextU64() ^ kLookSeedMix),
           root(root_),
           background(MakeLayer(root_, "background")),
           tableCards(MakeLayer(root_, "tableCards")),
@@ -42,6 +55,7 @@ struct TableScene : SceneObject {
           popups(MakeLayer(root_, "popups")),
           overlay(MakeLayer(root_, "overlay")) {}
 
+public:
     GS& gs;
     Engine& engine;
     Random& rng;  // every draw that decides the game (--seed repeats a run)

@@ -566,7 +566,7 @@ TEST(GameInProgress, KilledAtRandomMomentsEveryGameEndsAsIfNeverStopped) {
     Random rng(31);
     const std::string table = "Classic:0";
     const auto start = Clock::now();
-    int made = 0, games = 0, runs = 0;
+    int made = 0, games = 0, runs = 0, waitingAfter = 0, settledAfter = 0;
     while (made < kills && Clock::now() - start < budget) {
         const int seed = 100 + games++;
         SCOPED_TRACE("seed " + std::to_string(seed));
@@ -604,7 +604,9 @@ TEST(GameInProgress, KilledAtRandomMomentsEveryGameEndsAsIfNeverStopped) {
             ASSERT_LE(now.played, 1);  // one boot, however often it was killed
             // Begun once its boot is stored (with the game); a begun game no longer
             // waiting has had its result stored.
+            waitingAfter += now.waiting;
             if (now.played == 1 && !now.waiting) {
+                ++settledAfter;
                 EXPECT_EQ(now.record, ref.record);
                 EXPECT_EQ(now.chip, ref.chip);
                 break;
@@ -619,7 +621,8 @@ TEST(GameInProgress, KilledAtRandomMomentsEveryGameEndsAsIfNeverStopped) {
         EXPECT_FALSE(done.waiting);
         if (HasFailure()) break;
     }
-    std::cout << "[ info ] " << made << " kills over " << games << " games in " << runs << " runs, "
+    std::cout << "[ info ] " << made << " kills (" << waitingAfter << " left a game waiting, " << settledAfter
+              << " came after its result) over " << games << " games in " << runs << " runs, "
               << std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count() << " s\n";
     EXPECT_GE(made, std::min(kills, 8));
 }

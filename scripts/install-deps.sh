@@ -5,9 +5,9 @@
 set -eu
 pkgs="g++ cmake make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
       libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libgtest-dev libgmock-dev
-      libcpp-httplib-dev libbenchmark-dev fonts-dejavu-core libpng-dev
+      libcpp-httplib-dev libcli11-dev libbenchmark-dev fonts-dejavu-core libpng-dev
       dpkg-dev desktop-file-utils appstream man-db xvfb
-      mono-runtime mono-mcs clang-14 libclang-rt-14-dev"
+      mono-runtime mono-mcs clang-14 libclang-rt-14-dev clang-format"
 missing=""
 for p in $pkgs; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the sanitizer debug build and the release build and runs the whole suite on both,
 # then packages the release build and checks the package, then runs the fuzz targets (clang)
-# for a short bounded run each.
+# for a short bounded run each. The code style (.clang-format) is checked first.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+scripts/check-format.sh  # seconds: the style first, before anything is built
 extra=""
 [ "${CI:-}" = true ] && extra="-DSPADES_WERROR=ON"
 jobs=${JOBS:-$(nproc)}  # JOBS caps it on a shared machine

@@ -8,7 +8,6 @@
 #include "app/engine/Pointer.h"
 #include "app/engine/ScrollView.h"
 #include "app/engine/Tween.h"
-#include "app/platform/Preloader.h"
 #include "core/Config.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
@@ -30,6 +29,8 @@
 #include "table/screens/SpadesPlayUI.h"
 #include "table/screens/SpadesScoreUI.h"
 #include "table/screens/SpadesWinUI.h"
+#include "ui/PlatformUI.h"
+#include "ui/Preloader.h"
 
 namespace spades {
 
@@ -132,9 +133,9 @@ void Autopilot::Frame() {
     if (finished_) return;
     // In the order a person looks at the screen; the first that acts ends the frame.
     for (bool (Autopilot::*step)() :
-         {&Autopilot::LeaveStep, &Autopilot::RewardStep, &Autopilot::SignInStep, &Autopilot::EverydayStep,
-          &Autopilot::LobbyStep, &Autopilot::BidStep, &Autopilot::ScorecardStep, &Autopilot::ResultStep,
-          &Autopilot::UserCardStep, &Autopilot::QuickIntroStep, &Autopilot::AlertStep}) {
+         {&Autopilot::DialogStep, &Autopilot::LeaveStep, &Autopilot::RewardStep, &Autopilot::SignInStep,
+          &Autopilot::EverydayStep, &Autopilot::LobbyStep, &Autopilot::BidStep, &Autopilot::ScorecardStep,
+          &Autopilot::ResultStep, &Autopilot::UserCardStep, &Autopilot::QuickIntroStep, &Autopilot::AlertStep}) {
         if ((this->*step)()) {
             lastProgress_ = GameNow();
             break;
@@ -397,6 +398,19 @@ bool Autopilot::AlertStep() {
         }
     }
     return false;
+}
+
+// The platform's information dialogs (the repaired store, and the like) sit over every
+// screen and hold its touches: answered with their one button once fully open.
+bool Autopilot::DialogStep() {
+    const auto* dialogs = dynamic_cast<const NodeInfoDialog*>(gs_.platform.dialog);
+    if (!dialogs) return false;
+    const std::vector<Node*> open = dialogs->Open();
+    if (open.empty()) return false;
+    Button* b = NodeInfoDialog::ButtonOf(*open.back());
+    if (!b || !b->IsShown() || !b->Parent() || b->Parent()->scale.x < 1 || engine_.Input().IsDown()) return false;
+    tapper_.Tap(engine_, *b);
+    return true;
 }
 
 // --- the summary

@@ -77,6 +77,7 @@ private:
     bool UserCardStep();
     bool QuickIntroStep();
     bool AlertStep();
+    bool DialogStep();
     void Finish(int code, const std::string& message);
     // Chips paid outside the tables, for the summary line.
     void NoteCredit(const std::string& kind, int64_t chips);

@@ -4,7 +4,6 @@
 #include "app/engine/Image.h"
 #include "app/engine/Pointer.h"
 #include "app/engine/Tween.h"
-#include "app/platform/Preloader.h"
 #include "app/platform/Settings.h"
 #include "lobby/CollectPopup.h"
 #include "lobby/DailyBonusUI.h"
@@ -16,6 +15,7 @@
 #include "services/AdsManager.h"
 #include "services/VideoAdScreen.h"
 #include "table/screens/SpadesAlertUI.h"
+#include "ui/Preloader.h"
 
 namespace spades {
 

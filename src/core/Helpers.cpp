@@ -206,11 +206,12 @@ int32_t RandomRange(int32_t a, int32_t b, Random& rng) { return rng.RangeInclusi
 int32_t RandomRangeExclusive(int32_t a, int32_t b, Random& rng) { return rng.RangeExclusive(a, b); }
 double RandomReal(double a, double b, Random& rng) { return rng.RangeReal(a, b); }
 
-std::string QuotedForMessage(std::string_view text, size_t limit) {
+namespace {
+
+// Control characters (C0, DEL and the C1 range some terminals obey) and bytes that are not
+// whole UTF-8 become escapes; readable text, any script, stays as it is.
+void AppendEscaped(std::string& out, std::string_view text, bool escapeQuotes) {
     static constexpr char kHex[] = "0123456789abcdef";
-    std::string out = "\"";
-    const bool cut = text.size() > limit;
-    if (cut) text = text.substr(0, limit);
     const auto hexByte = [&](unsigned char c) {
         out += "\\x";
         out += kHex[c >> 4];
@@ -218,7 +219,7 @@ std::string QuotedForMessage(std::string_view text, size_t limit) {
     };
     for (size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '"' || c == '\\') {
+        if (escapeQuotes && (c == '"' || c == '\\')) {
             out += '\\';
             out += char(c);
         } else if (c == '\n') {
@@ -230,8 +231,6 @@ std::string QuotedForMessage(std::string_view text, size_t limit) {
         } else if (c < 0x80) {
             out += char(c);
         } else {
-            // Whole, valid UTF-8 sequences stay readable; stray bytes and the C1 controls
-            // (U+0080..U+009F, which some terminals obey) are escaped byte by byte.
             const size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
             bool valid = n > 0 && c < 0xF5 && i + n <= text.size();
             for (size_t k = 1; valid && k < n; ++k) valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
@@ -248,8 +247,29 @@ std::string QuotedForMessage(std::string_view text, size_t limit) {
             }
         }
     }
+}
+
+}  // namespace
+
+std::string QuotedForMessage(std::string_view text, size_t limit) {
+    std::string out = "\"";
+    const bool cut = text.size() > limit;
+    if (cut) text = text.substr(0, limit);
+    AppendEscaped(out, text, true);
     out += '"';
     if (cut) out += "...";
+    return out;
+}
+
+std::string EscapedForLog(std::string_view text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char ch) {
+        const auto c = static_cast<unsigned char>(ch);
+        return c >= 0x20 && c < 0x7f;
+    });
+    if (plain) return std::string(text);
+    std::string out;
+    out.reserve(text.size() + 16);
+    AppendEscaped(out, text, false);
     return out;
 }
 

@@ -53,5 +53,8 @@ double RandomReal(double a, double b, Random& rng = Random::Global());
 // backslashes escaped (\n, \x1b, ...) so no input can break the line or drive a
 // terminal, cut to `limit` bytes with "..." after.
 std::string QuotedForMessage(std::string_view text, size_t limit = 80);
+// The same escapes without the quotes, for a whole log line (settings and file contents
+// reach the log and the terminal through it).
+std::string EscapedForLog(std::string_view text);
 
 }  // namespace spades

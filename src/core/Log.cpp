@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <mutex>
+#include <string>
+
+#include "core/Helpers.h"
 
 namespace spades::Log {
 namespace {
@@ -20,7 +23,10 @@ const char* Prefix(LogLevel level) {
 }
 }  // namespace
 
-void Write(LogLevel level, std::string_view text) {
+void Write(LogLevel level, std::string_view raw) {
+    // One line each, and nothing in it drives the terminal.
+    const std::string escaped = EscapedForLog(raw);
+    const std::string_view text = escaped;
     std::lock_guard lock(gMutex);
     const char* prefix = Prefix(level);
     if (!gQuiet) std::fprintf(stderr, "%s%.*s\n", prefix, int(text.size()), text.data());

@@ -122,6 +122,13 @@ std::array<int32_t*, 10> Counters(Statistics& s) {
 
 // ---------------------------------------------------------------- reading
 
+// True when a class name is `want`, with or without a namespace or an enclosing class.
+bool ClassIs(std::string_view name, std::string_view want) {
+    if (name == want) return true;
+    return name.size() > want.size() && name.substr(name.size() - want.size()) == want &&
+           (name[name.size() - want.size() - 1] == '.' || name[name.size() - want.size() - 1] == '+');
+}
+
 struct Reject {
     std::string why;
 };
@@ -360,6 +367,23 @@ private:
         }
     }
 
+    // A class record without types (BinaryFormatter's TypesWhenNeeded) writes its primitive
+    // members raw, with nothing to say how long they are: only the saved game's own classes
+    // can be read that way, with the types they are declared with.
+    static void KnownMemberTypes(ClassMeta& meta) {
+        const auto primitive = [](uint8_t prim) { return MemberType{kTypePrimitive, prim}; };
+        for (std::size_t i = 0; i < meta.names.size(); ++i) {
+            const std::string& n = meta.names[i];
+            if (ClassIs(meta.name, "PlayerInfo")) {
+                if (n == "userId") meta.types[i] = primitive(kInt32);
+                if (n == "chip" || n == "highestChip") meta.types[i] = primitive(kInt64);
+            } else if (ClassIs(meta.name, "Statistics")) {
+                if (std::find(kStatisticsMembers.begin(), kStatisticsMembers.end(), n) != kStatisticsMembers.end())
+                    meta.types[i] = primitive(kInt32);
+            }
+        }
+    }
+
     void RequireLibrary(const ClassMeta& meta) {
         const int32_t library = I32();
         if (!libraries_.count(library))
@@ -385,7 +409,10 @@ private:
             ClassMeta meta;
             meta.name = Lps();
             ReadMemberNames(meta);
-            if (type == kSystemClassWithMembersAndTypes || type == kClassWithMembersAndTypes) ReadMemberTypes(meta);
+            if (type == kSystemClassWithMembersAndTypes || type == kClassWithMembersAndTypes)
+                ReadMemberTypes(meta);
+            else
+                KnownMemberTypes(meta);
             if (type == kClassWithMembers || type == kClassWithMembersAndTypes) RequireLibrary(meta);
             o.meta = metas_.size();
             metas_.push_back(std::move(meta));
@@ -519,13 +546,6 @@ private:
 };
 
 // ---------------------------------------------------------------- mapping onto the records
-
-// True when a class name is `want`, with or without a namespace or an enclosing class.
-bool ClassIs(std::string_view name, std::string_view want) {
-    if (name == want) return true;
-    return name.size() > want.size() && name.substr(name.size() - want.size()) == want &&
-           (name[name.size() - want.size() - 1] == '.' || name[name.size() - want.size() - 1] == '+');
-}
 
 class Mapper {
 public:

@@ -2,9 +2,10 @@
 #include <algorithm>
 #include <charconv>
 #include <csignal>
+#include <functional>
 #include <cstdio>
 #include <fstream>
-#include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 #include "app/render/Sprites.h"
 #include "autopilot/Autopilot.h"
 #include "core/Cards.h"
+#include "core/CommandLine.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "core/Version.h"
@@ -35,6 +37,7 @@
 #include "table/screens/PlayScene.h"
 #include "table/screens/TableSetup.h"
 #include "ui/DeckLook.h"
+#include "ui/PlatformScreens.h"
 
 namespace {
 
@@ -50,6 +53,7 @@ struct GameOptions {
     std::vector<std::string> settings;                  // --set KEY=VALUE, in order
     std::optional<std::string> openScreen;              // --open NAME
     std::optional<spades::PrivateChoice> privateTable;  // --private VARIANT:BET:MIN:MAX
+    std::optional<spades::RuleSet> house;               // --house FILE
     std::string recordPath;                             // --record FILE
     bool version = false;
 };
@@ -69,6 +73,9 @@ const char* kGameUsage =
     "  --private VARIANT:BET:MIN:MAX\n"
     "                        open the private table with those boot, lower and upper limit indexes\n"
     "                        (0 to 7); with --autoplay its variant button is pressed\n"
+    "  --house FILE          with --private: the private table's house rules for this run, a JSON\n"
+    "                        object (bagLimit, bagPenalty, bagPoints, nilValue, blindNil, blindNilValue,\n"
+    "                        tenForTwoHundred, minimumSideBid, spadesLeadAnyTime, upperLimitOnly)\n"
     "  --record FILE         write one JSON line per scored hand into FILE\n"
     "  --version             print the version\n";
 
@@ -79,95 +86,92 @@ std::optional<int> ParseInt(std::string_view text) {
     return value;
 }
 
-// The game's own options among those the shell left over; false with a message.
-bool ParseGameOptions(const std::vector<std::string>& extra, GameOptions& out, std::string& error) {
-    for (size_t i = 0; i < extra.size(); ++i) {
-        std::string arg = extra[i];
-        std::optional<std::string> inlineValue;
-        if (const auto eq = arg.find('='); eq != std::string::npos && arg.rfind("--", 0) == 0) {
-            inlineValue = arg.substr(eq + 1);
-            arg.resize(eq);
-        }
-        auto value = [&]() -> std::optional<std::string> {
-            if (inlineValue) return inlineValue;
-            if (i + 1 < extra.size()) return extra[++i];
-            return std::nullopt;
-        };
-        if (arg == "--table") {
-            const auto v = value();
-            const auto colon = v ? v->find(':') : std::string::npos;
-            if (!v || colon == std::string::npos) {
-                error = "--table needs VARIANT:INDEX, for example Classic:0";
-                return false;
-            }
-            out.tableVariant = spades::VariantFromName(std::string_view(*v).substr(0, colon));
-            const auto index = ParseInt(std::string_view(*v).substr(colon + 1));
-            if (!out.tableVariant || !index || *index < 0 || *index > 7) {
-                error = "--table " + spades::QuotedForMessage(*v) +
-                        ": the variant must be one of the six names and the index 0 to 7";
-                return false;
-            }
+// The game's own options, read on the shell's command line.
+void AddGameOptions(spades::CommandLine& line, GameOptions& out) {
+    using spades::QuotedForMessage;
+    const std::string tableNeeds = "--table needs VARIANT:INDEX, for example Classic:0";
+    line.Value(
+        "--table",
+        [&out, tableNeeds](const std::string& v) -> std::string {
+            const auto colon = v.find(':');
+            if (colon == std::string::npos) return tableNeeds;
+            out.tableVariant = spades::VariantFromName(std::string_view(v).substr(0, colon));
+            const auto index = ParseInt(std::string_view(v).substr(colon + 1));
+            if (!out.tableVariant || !index || *index < 0 || *index > 7)
+                return "--table " + QuotedForMessage(v) +
+                       ": the variant must be one of the six names and the index 0 to 7";
             out.tableIndex = *index;
-        } else if (arg == "--autoplay") {
-            const auto v = value();
-            const auto n = v ? ParseInt(*v) : std::nullopt;
-            if (!n || *n < 1) {
-                error = "--autoplay needs a number of games of at least 1";
-                return false;
-            }
+            return {};
+        },
+        tableNeeds);
+    const std::string autoplayNeeds = "--autoplay needs a number of games of at least 1";
+    line.Value(
+        "--autoplay",
+        [&out, autoplayNeeds](const std::string& v) -> std::string {
+            const auto n = ParseInt(v);
+            if (!n || *n < 1) return autoplayNeeds;
             out.autoplayGames = *n;
-        } else if (arg == "--autoplay-again") {
-            out.autoplayAgain = true;
-        } else if (arg == "--leave-at") {
-            const auto v = value();
+            return {};
+        },
+        autoplayNeeds);
+    line.Flag("--autoplay-again", [&out] { out.autoplayAgain = true; });
+    const std::string leaveNeeds = "--leave-at needs a number of seconds";
+    line.Value(
+        "--leave-at",
+        [&out, leaveNeeds](const std::string& v) -> std::string {
             double seconds = -1;
-            if (v) std::from_chars(v->data(), v->data() + v->size(), seconds);
-            if (seconds < 0) {
-                error = "--leave-at needs a number of seconds";
-                return false;
-            }
+            std::from_chars(v.data(), v.data() + v.size(), seconds);
+            if (seconds < 0) return leaveNeeds;
             out.leaveAt = seconds;
-        } else if (arg == "--kill-at") {
-            const auto v = value();
-            const auto colon = v ? v->find(':') : std::string::npos;
+            return {};
+        },
+        leaveNeeds);
+    const std::string killNeeds =
+        "--kill-at needs MOMENT:N, the moment one of deal, bid, card, trick, score, result and N at least 1";
+    line.Value(
+        "--kill-at",
+        [&out, killNeeds](const std::string& v) -> std::string {
             constexpr std::string_view kMoments[] = {"deal", "bid", "card", "trick", "score", "result"};
-            int count = 0;
-            std::string moment;
-            if (colon != std::string::npos) {
-                moment = v->substr(0, colon);
-                count = ParseInt(std::string_view(*v).substr(colon + 1)).value_or(0);
-            }
-            if (std::find(std::begin(kMoments), std::end(kMoments), moment) == std::end(kMoments) || count < 1) {
-                error =
-                    "--kill-at needs MOMENT:N, the moment one of deal, bid, card, trick, score, result and N at "
-                    "least 1";
-                return false;
-            }
+            const auto colon = v.find(':');
+            if (colon == std::string::npos) return killNeeds;
+            const std::string moment = v.substr(0, colon);
+            const int count = ParseInt(std::string_view(v).substr(colon + 1)).value_or(0);
+            if (std::find(std::begin(kMoments), std::end(kMoments), moment) == std::end(kMoments) || count < 1)
+                return killNeeds;
             out.killAtMoment = moment;
             out.killAtCount = count;
-        } else if (arg == "--set") {
-            const auto v = value();
-            if (!v || v->find('=') == std::string::npos || v->front() == '=') {
-                error = "--set needs KEY=VALUE, for example --set networkReachability=off";
-                return false;
-            }
-            out.settings.push_back(*v);
-        } else if (arg == "--open") {
-            const auto v = value();
-            if (!v || v->empty()) {
-                error = "--open needs the name of a screen";
-                return false;
-            }
-            out.openScreen = *v;
-        } else if (arg == "--private") {
-            const auto v = value();
+            return {};
+        },
+        killNeeds);
+    const std::string setNeeds = "--set needs KEY=VALUE, for example --set networkReachability=off";
+    line.Value(
+        "--set",
+        [&out, setNeeds](const std::string& v) -> std::string {
+            if (v.find('=') == std::string::npos || v.front() == '=') return setNeeds;
+            out.settings.push_back(v);
+            return {};
+        },
+        setNeeds);
+    const std::string openNeeds = "--open needs the name of a screen";
+    line.Value(
+        "--open",
+        [&out, openNeeds](const std::string& v) -> std::string {
+            if (v.empty()) return openNeeds;
+            out.openScreen = v;
+            return {};
+        },
+        openNeeds);
+    const std::string privateNeeds =
+        "--private needs VARIANT:BET:MIN:MAX with the variant one of the six names and each index 0 to 7, "
+        "for example Classic:3:7:0";
+    line.Value(
+        "--private",
+        [&out, privateNeeds](const std::string& v) -> std::string {
             std::vector<std::string_view> parts;
-            if (v) {
-                std::string_view rest(*v);
-                for (size_t colon; (colon = rest.find(':')) != std::string_view::npos; rest.remove_prefix(colon + 1))
-                    parts.push_back(rest.substr(0, colon));
-                parts.push_back(rest);
-            }
+            std::string_view rest(v);
+            for (size_t colon; (colon = rest.find(':')) != std::string_view::npos; rest.remove_prefix(colon + 1))
+                parts.push_back(rest.substr(0, colon));
+            parts.push_back(rest);
             std::optional<spades::Varient> variant;
             std::optional<int> bet, min, max;
             if (parts.size() == 4) {
@@ -177,30 +181,33 @@ bool ParseGameOptions(const std::vector<std::string>& extra, GameOptions& out, s
                 max = ParseInt(parts[3]);
             }
             const auto inRange = [](const std::optional<int>& i) { return i && *i >= 0 && *i <= 7; };
-            if (!variant || !inRange(bet) || !inRange(min) || !inRange(max)) {
-                error =
-                    "--private needs VARIANT:BET:MIN:MAX with the variant one of the six names and each index 0 to 7, "
-                    "for example Classic:3:7:0";
-                return false;
-            }
+            if (!variant || !inRange(bet) || !inRange(min) || !inRange(max)) return privateNeeds;
             out.privateTable = spades::PrivateChoice{*variant, *bet, *min, *max};
-        } else if (arg == "--record") {
-            const auto v = value();
-            if (!v || v->empty()) {
-                error = "--record needs a file name";
-                return false;
-            }
-            out.recordPath = *v;
-        } else if (arg == "--showcase") {
-            out.showcase = true;
-        } else if (arg == "--version") {
-            out.version = true;
-        } else {
-            error = "unknown option " + spades::QuotedForMessage(extra[i]);
-            return false;
-        }
-    }
-    return true;
+            return {};
+        },
+        privateNeeds);
+    line.Value(
+        "--house",
+        [&out](const std::string& v) -> std::string {
+            std::ifstream file = v.empty() ? std::ifstream() : std::ifstream(v);
+            if (!file) return "--house needs a readable rules file, not " + QuotedForMessage(v);
+            const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            std::string why;
+            out.house = spades::RuleSetFromText(text, why);
+            if (!out.house) return "--house " + QuotedForMessage(v) + ": " + why;
+            return {};
+        },
+        "--house needs a readable rules file");
+    line.Value(
+        "--record",
+        [&out](const std::string& v) -> std::string {
+            if (v.empty()) return "--record needs a file name";
+            out.recordPath = v;
+            return {};
+        },
+        "--record needs a file name");
+    line.Flag("--showcase", [&out] { out.showcase = true; });
+    line.Flag("--version", [&out] { out.version = true; });
 }
 
 }  // namespace
@@ -210,9 +217,18 @@ int main(int argc, char** argv) {
     ShellOptions options;
     GameOptions game;
     std::string error;
-    if (!ParseShellOptions(argc, argv, options, error) || !ParseGameOptions(options.extra, game, error)) {
+    if (!ParseShellOptions(argc, argv, options, error, [&game](CommandLine& line) { AddGameOptions(line, game); })) {
         std::fprintf(stderr, "spades: %s\n%s%s", error.c_str(), ShellUsage().c_str(), kGameUsage);
         return 2;
+    }
+    if (game.house) {
+        // House rules exist only at the private table.
+        if (!game.privateTable) {
+            std::fprintf(stderr, "spades: --house needs --private VARIANT:BET:MIN:MAX\n%s%s", ShellUsage().c_str(),
+                         kGameUsage);
+            return 2;
+        }
+        game.privateTable->house = game.house;
     }
     if (options.help) {
         std::fputs(ShellUsage().c_str(), stdout);
@@ -249,7 +265,9 @@ int main(int argc, char** argv) {
         return shell.Run();
     }
 
-    DesktopPlatform desktop(engine, LaunchOptions{options.dataDir, game.settings});
+    PlatformScreens screens(engine.PersistentLayer());
+    DesktopPlatform desktop(engine, LaunchOptions{options.dataDir, game.settings},
+                            {screens.dialog, screens.gameServices, screens.toast, screens.store});
     if (desktop.prefs().lockedOut()) {
         ReportStartupError(options, "the saved game " + desktop.prefs().path() +
                                         " is held by another program; close it and start the game again");
@@ -340,6 +358,15 @@ int main(int argc, char** argv) {
             }
         });
     }
+    // Before --open, so a screen named there (houserules) opens over this table.
+    if (game.privateTable) {
+        auto opened = std::make_shared<TaskHandle>();
+        *opened = engine.AddPoller([&game, opened] {
+            if (!DashboardUI::Inst || !DashboardUI::Inst->Started()) return;
+            opened->Cancel();
+            OpenPrivateTableWith(*game.privateTable);
+        });
+    }
     if (game.openScreen) {
         // Once the lobby has started, as if its button had been pressed.
         auto opened = std::make_shared<TaskHandle>();
@@ -347,14 +374,6 @@ int main(int argc, char** argv) {
             if (!DashboardUI::Inst || !DashboardUI::Inst->Started()) return;
             opened->Cancel();
             gs.openers.Open(*game.openScreen);
-        });
-    }
-    if (game.privateTable) {
-        auto opened = std::make_shared<TaskHandle>();
-        *opened = engine.AddPoller([&game, opened] {
-            if (!DashboardUI::Inst || !DashboardUI::Inst->Started()) return;
-            opened->Cancel();
-            OpenPrivateTableWith(*game.privateTable);
         });
     }
     std::optional<Autopilot> pilot;

@@ -25,7 +25,6 @@ namespace {
 using namespace kit;
 using namespace kit::Palette;
 constexpr float kPanelW = 1040, kPanelH = 560;
-constexpr Color kUsedGreen{0, 1, 0, 1};
 }  // namespace
 
 // --- cell

@@ -49,7 +49,7 @@ void CollectPopup::Build() {
     Node& panel = bg.Add<Node>("popup");
     panel.size = {kPanelWidth, kPanelHeight};
     popup = &panel;
-    Image& glow = Picture(panel, "glow", "glow", {0, 120}, {520, 520}, Color{1.0f, 0.82f, 0.35f, 0.55f});
+    Image& glow = Picture(panel, "glow", "glow", {0, 120}, {520, 520}, WithAlpha(kPopupGlow, 0.55f));
     glow.EveryFrame([ref = NodeRef<Image>(&glow)](float dt) {
         if (Image* g = ref.Get()) g->rotation += float(kGlowSpin) * dt;
     });

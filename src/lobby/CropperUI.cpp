@@ -52,13 +52,13 @@ CropperUI& CropperUI::Open(GS& gs, Node& parent, std::string sprite, int width, 
 }
 
 void CropperUI::Build() {
-    Image& dim = Picture(*this, "dim", "solid", {}, {}, Color{0.03f, 0.04f, 0.07f, 0.96f});
+    Image& dim = Picture(*this, "dim", "solid", {}, {}, kCropperDim);
     dim.fillParent = true;
     dim.raycastTarget = true;
     Label(*this, "title", "MOVE AND SIZE YOUR PICTURE", {0, 320}, 30, kCream, {.bold = true});
     picture = &Picture(*this, "picture", sprite_, pictureAt_, {float(width_) * scale_, float(height_) * scale_});
 
-    frame = &Picture(*this, "frame", "solid", {}, {}, Color{1, 1, 1, 0.18f});
+    frame = &Picture(*this, "frame", "solid", {}, {}, WithAlpha(kWhite, 0.18f));
     frame->raycastTarget = true;
     frame->onDrag = [this](const PointerEvent& e) { MoveBy(e.delta); };
     frame->onEndDrag = [this](const PointerEvent&) { UpdatePreview(); };

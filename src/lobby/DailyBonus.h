@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "lobby/LocalDate.h"
+#include "core/LocalTime.h"
 
 namespace spades::DailyBonus {
 

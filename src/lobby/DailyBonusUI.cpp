@@ -10,6 +10,7 @@
 #include "app/engine/Tween.h"
 #include "app/platform/PrefsStore.h"
 #include "core/Helpers.h"
+#include "core/LocalTime.h"
 #include "core/Log.h"
 #include "lobby/DailyBonus.h"
 #include "lobby/TimerController.h"
@@ -39,7 +40,7 @@ constexpr float kLaidOutRotation = 7.5f;
 constexpr Ease kSpinCurve = Ease::OutQuart;  // the spin's progress: fast start, long slow stop
 constexpr double kHintPulse = 0.6;
 constexpr Color kLabelInk = kWhite;
-constexpr Color kGreen{0.2f, 0.62f, 0.28f, 1};
+constexpr Color kGreen = kWheelGreen;
 
 std::string Plain(int64_t v) { return std::to_string(v); }
 }  // namespace
@@ -53,7 +54,7 @@ SpinWheel::SpinWheel(GS& gs) : Node("Spinner"), gs_(gs) {
     anglePerItem = float(DailyBonus::kAnglePerItem);
     size = {kWheelSize, kWheelSize};
 
-    Picture(*this, "shadow", "glow", {0, -8}, {kWheelSize * 1.25f, kWheelSize * 1.25f}, Color{0, 0, 0, 0.55f});
+    Picture(*this, "shadow", "glow", {0, -8}, {kWheelSize * 1.25f, kWheelSize * 1.25f}, WithAlpha(kBlack, 0.55f));
     Node& turning = Add<Node>("prizeImg");
     turning.size = size;
     turning.rotation = kLaidOutRotation;
@@ -72,7 +73,7 @@ SpinWheel::SpinWheel(GS& gs) : Node("Spinner"), gs_(gs) {
         t.rotation = -deg;  // upright under the pointer
         t.size = {94, 32};
         t.shrinkToFit = true;
-        Outlined(t, Color{0, 0, 0, 0.6f}, 2);
+        Outlined(t, WithAlpha(kBlack, 0.6f), 2);
         prizes_Text[k] = &t;
     }
     Image& pointer = Picture(*this, "pointer", "wheel/pointer", {0, kWheelSize * 0.5f + 10}, {64, 80});
@@ -81,7 +82,7 @@ SpinWheel::SpinWheel(GS& gs) : Node("Spinner"), gs_(gs) {
     spinBTN = &TextButton(*this, "spinBTN", "button/round", "spin", "", {}, {128, 128});
     spinBTN->keyDefault = true;
     spinBTN->sliced = false;
-    spinBTN->color = Color{1.0f, 0.55f, 0.35f, 1};
+    spinBTN->color = kSpinTint;
     spinBTN->onAction = [this](const std::string&) { OnSpinBtnClick(); };
     spinCenterTxt = &Label(*spinBTN, "spinCenterTxt", "SPIN", {0, 1}, 34, kCream, {.bold = true, .shadow = false});
     Outlined(*spinCenterTxt);
@@ -167,10 +168,10 @@ void DailyBonusUI::Build() {
     Node& bg = Add<Node>("BgBlur");
     bg.fillParent = true;
     BgBlur = &bg;
-    Image& dim = Picture(bg, "dim", "solid", {}, {}, Color{0.01f, 0.03f, 0.05f, 0.82f});
+    Image& dim = Picture(bg, "dim", "solid", {}, {}, kWheelDim);
     dim.fillParent = true;
     dim.raycastTarget = true;
-    Image& rays = Picture(bg, "rays", "glow", kWheelAt, {900, 900}, Color{1.0f, 0.8f, 0.35f, 0.35f});
+    Image& rays = Picture(bg, "rays", "glow", kWheelAt, {900, 900}, WithAlpha(kRayGlow, 0.35f));
     (void)rays;
 
     Spinner = &bg.Add<SpinWheel>(gs_);
@@ -219,7 +220,7 @@ void DailyBonusUI::Build() {
     dayBonus = &row("day", "Day bonus", 82);
     adBonus = &row("ad", "Video bonus", 34);
     adBonus->Parent()->SetActive(false);
-    Picture(panel, "line", "solid", {0, 2}, {520, 3}, Color{0.66f, 0.5f, 0.2f, 0.6f});
+    Picture(panel, "line", "solid", {0, 2}, {520, 3}, kGoldLine);
     Node& totalRow = panel.Add<Node>("totalRow");
     totalRow.position = {0, -42};
     Label(totalRow, "label", "TOTAL", {-130, 0}, 32, kInk, {.bold = true, .shadow = false});
@@ -251,7 +252,7 @@ void DailyBonusUI::Build() {
     options = &closing;
     Panel(closing, "panel", "panel/light", {}, {560, 320}).raycastTarget = true;
     Outlined(Label(closing, "title", "SEE YOU TOMORROW!", {0, 90}, 36, kGold, {.bold = true, .shadow = false}),
-             Color{0.3f, 0.18f, 0.02f, 0.9f});
+             kTitleOutline);
     Text& next = Label(closing, "message", "", {0, 20}, 24, kInk, {.shadow = false});
     next.wrapWidth = 480;
     skipButton = &TextButton(closing, "skipButton", "button/green", "skip", "CONTINUE", {0, -90}, {260, 76});
@@ -387,7 +388,7 @@ void DailyBonusUI::OnDailyOptionsClick(const std::string& command) {
             change.Credit(ChipReason::VideoReward, videoBonus_);
             const int32_t days = TimerController::Inst ? TimerController::Inst->_Days : 0;
             gs_.dailyBonusDay = DailyBonus::DayAfterCollect(gs_.dailyBonusDay, days);
-            const LocalDateTime now = TimerController::Inst ? TimerController::Inst->Today() : LocalNow();
+            const LocalDateTime now = TimerController::Inst ? TimerController::Inst->Today() : gs_.platform.localTime();
             change.Stage([date = FormatLocalDateTime(now)](PrefsStore& prefs) {
                 prefs.SetString(DailyBonus::kLaunchDateKey, date);
                 prefs.DeleteKey(DailyBonus::kDrawnSectorKey);

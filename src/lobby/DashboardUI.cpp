@@ -12,7 +12,6 @@
 #include "app/engine/ScrollView.h"
 #include "app/engine/Text.h"
 #include "app/engine/Tween.h"
-#include "app/platform/Preloader.h"
 #include "core/Config.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
@@ -33,6 +32,7 @@
 #include "table/screens/SpadesAlertUI.h"
 #include "table/screens/TableSetup.h"
 #include "ui/Kit.h"
+#include "ui/Preloader.h"
 
 namespace spades {
 
@@ -132,7 +132,7 @@ void DashboardUI::Build(Node& sceneRoot) {
     backdrop.fillParent = true;
     Image& shade = Picture(room, "shade", "solid", {}, {}, kRoomShade);
     shade.fillParent = true;
-    Picture(room, "spotlight", "glow", {0, LobbyLayout::kRowY}, {1100, 760}, Color{1.0f, 0.95f, 0.8f, 0.13f});
+    Picture(room, "spotlight", "glow", {0, LobbyLayout::kRowY}, {1100, 760}, kSpotlight);
 
     BuildPlayRow(root);
     BuildHeader(root);
@@ -154,8 +154,7 @@ void DashboardUI::BuildHeader(Node& parent) {
     header.fillParent = true;
     Image& bar = Panel(header, "bar", "panel/dark", {0, kHeaderY}, {kCanvasSize.x + 40, kHeaderHeight}, 40);
     bar.color = kHeader;
-    Picture(header, "barEdge", "solid", {0, kHeaderY - kHeaderHeight * 0.5f + 1}, {kCanvasSize.x, 3},
-            Color{0.95f, 0.72f, 0.3f, 0.85f});
+    Picture(header, "barEdge", "solid", {0, kHeaderY - kHeaderHeight * 0.5f + 1}, {kCanvasSize.x, 3}, kHeaderEdge);
 
     // Picture, name, level and progress.
     Picture(header, "ring", "glow/ring", kPicture, {kRingSize, kRingSize}, kGoldGlow);
@@ -170,14 +169,14 @@ void DashboardUI::BuildHeader(Node& parent) {
     ProgressImg->fillMethod = FillMethod::Horizontal;
     ProgressImg->fillAmount = 0;
     levelPertext = &Label(track, "levelPertext", "0%", {0, 0}, 16, kWhite, {.bold = true, .shadow = false});
-    Outlined(*levelPertext, Color{0, 0, 0, 0.6f}, 2);
+    Outlined(*levelPertext, WithAlpha(kBlack, 0.6f), 2);
 
     // The picture and the name open the profile.
     Button& profileBtn = header.Add<Button>("profileBtn", "", "profile");
     profileBtn.position = {(kPicture.x - kRingSize * 0.5f + kNameLeft + kNameWidth) * 0.5f, kPicture.y};
     profileBtn.size = {kNameLeft + kNameWidth - (kPicture.x - kRingSize * 0.5f), kRingSize};
-    profileBtn.color = Color{0, 0, 0, 0};
-    profileBtn.disabledTint = Color{0, 0, 0, 0};
+    profileBtn.color = kClear;
+    profileBtn.disabledTint = kClear;
     profileBtn.pressedScale = 1;
     profileBtn.onAction = [this](const std::string& a) { OnDashboardBtnClick(a); };
 
@@ -186,17 +185,17 @@ void DashboardUI::BuildHeader(Node& parent) {
     Picture(pill, "coin", "coin", {-kChipPillSize.x * 0.5f + 8, 0}, {64, 64});
     userChip = &Label(pill, "userChip", "0", {16, 1}, 32, kGold, {.bold = true, .shadow = false});
     userChip->size = {kChipPillSize.x - 70, 44};
-    Outlined(*userChip, Color{0.2f, 0.1f, 0, 0.8f}, 2);
-    IncreaseChipsText = &Label(pill, "IncreaseChipsText", "", kIncreaseStart, 30, Color{0.55f, 1.0f, 0.55f, 1},
-                               {.bold = true, .shadow = false});
-    Outlined(*IncreaseChipsText, Color{0, 0.15f, 0, 0.85f}, 2);
+    Outlined(*userChip, kChipOutline, 2);
+    IncreaseChipsText =
+        &Label(pill, "IncreaseChipsText", "", kIncreaseStart, 30, kChipRise, {.bold = true, .shadow = false});
+    Outlined(*IncreaseChipsText, kChipRiseOutline, 2);
     IncreaseChipsText->SetActive(false);
 
     // Free chips: a video for chips, beside the balance it fills.
     freeChipsBtn = &parent.Add<Button>("freeChipsBtn", "button/round", "freechip");
     freeChipsBtn->size = {70, 70};
     freeChipsBtn->position = kFreeChipsButton;
-    freeChipsBtn->color = Color{0.45f, 1.0f, 0.5f, 1};
+    freeChipsBtn->color = kFreeChipsTint;
     freeChipsBtn->onAction = [this](const std::string& a) { OnDashboardBtnClick(a); };
     Picture(*freeChipsBtn, "icon", "icon/video", {0, 2}, {40, 40});
     Label(parent, "freeChipsLabel", "FREE", {kFreeChipsButton.x, kFreeChipsButton.y - 45}, 15, kMuted,
@@ -247,7 +246,7 @@ void DashboardUI::BuildTimerBox(Node& parent) {
     bonus_txt->size = {180, 36};
     Label(pill, "bonusLabel", "TIMER BONUS", {18, -18}, 14, kMuted, {.bold = true, .shadow = false});
 
-    Image& glow = Picture(parent, "glowObj", "glow", kBonusButton, {250, 250}, Color{1.0f, 0.85f, 0.35f, 1});
+    Image& glow = Picture(parent, "glowObj", "glow", kBonusButton, {250, 250}, kBonusGlow);
     glowObj = &glow;
     glow.EveryFrame([ref = NodeRef<Image>(&glow)](float dt) {
         if (Image* g = ref.Get()) g->rotation += 40 * dt;
@@ -257,19 +256,18 @@ void DashboardUI::BuildTimerBox(Node& parent) {
     bonusBtn = &parent.Add<Button>("bonusBtn", "button/round", "bonus");
     bonusBtn->size = {96, 96};
     bonusBtn->position = kBonusButton;
-    bonusBtn->color = Color{0.86f, 0.55f, 1.0f, 1};
+    bonusBtn->color = kBonusTint;
     bonusBtn->onAction = [this](const std::string& a) { OnDashboardBtnClick(a); };
-    bonusImg = &Picture(*bonusBtn, "bonusImg", "icon/gift", {0, 3}, {62, 62}, Color{1.0f, 0.9f, 0.55f, 1});
+    bonusImg = &Picture(*bonusBtn, "bonusImg", "icon/gift", {0, 3}, {62, 62}, kGiftTint);
     magicBox_ = std::make_unique<MagicBox>(*bonusImg, MagicBox::DefaultSequences("icon/gift"));
 }
 
 void DashboardUI::BuildPlayRow(Node& parent) {
     using namespace LobbyLayout;
     Text& title = Label(parent, "title", "CHOOSE YOUR GAME", {0, kTitleY}, 28, kCream, {.bold = true, .shadow = false});
-    title.shadow = {true, Color{0, 0, 0, 0.6f}, {0, -3}};
+    title.shadow = {true, WithAlpha(kBlack, 0.6f), {0, -3}};
     for (float side : {-1.0f, 1.0f})
-        Picture(parent, side < 0 ? "ruleL" : "ruleR", "solid", {side * 290, kTitleY}, {220, 2},
-                Color{0.95f, 0.75f, 0.35f, 0.7f});
+        Picture(parent, side < 0 ? "ruleL" : "ruleR", "solid", {side * 290, kTitleY}, {220, 2}, kTitleRule);
 
     ScrollView& row = parent.Add<ScrollView>("playRow");
     row.size = {kCanvasSize.x, kRowHeight};
@@ -305,14 +303,14 @@ Button& DashboardUI::BuildPlayButton(Node& cell, Varient v) {
     b.pressedScale = 0.96f;
     b.onAction = [this, id](const std::string&) { onPlayingOptionsClick(id); };
 
-    Picture(b, "shine", "glow", {0, 62}, {260, 230}, Color{1, 1, 1, 0.32f});
+    Picture(b, "shine", "glow", {0, 62}, {260, 230}, WithAlpha(kWhite, 0.32f));
     Image& backL = Picture(b, "backL", "card/back", {-36, 50}, {80, 112});
     backL.rotation = 14;
     Image& backR = Picture(b, "backR", "card/back", {36, 50}, {80, 112});
     backR.rotation = -14;
     Picture(b, "front", CardSprite(kFrontCards[id]), {0, 60}, {90, 126});
     Text& name = Label(b, "name", VariantLabel(v), {0, -58}, 34, kWhite, {.bold = true, .shadow = false});
-    Outlined(name, Color{0, 0, 0, 0.55f}, 3);
+    Outlined(name, WithAlpha(kBlack, 0.55f), 3);
     Image& play = Panel(b, "playPill", "panel/pill", {0, -114}, {124, 42}, 21);
     Label(play, "label", "PLAY", {0, 1}, 21, kGold, {.bold = true, .shadow = false});
     return b;

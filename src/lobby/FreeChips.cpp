@@ -51,7 +51,7 @@ void FreeChips::Build() {
     Node& panel = bg.Add<Node>("popup");
     panel.size = {kPanelWidth, kPanelHeight};
     popup = &panel;
-    Image& glow = Picture(panel, "glow", "glow", {0, 70}, {540, 540}, Color{1.0f, 0.82f, 0.35f, 0.5f});
+    Image& glow = Picture(panel, "glow", "glow", {0, 70}, {540, 540}, WithAlpha(kPopupGlow, 0.5f));
     glow.EveryFrame([ref = NodeRef<Image>(&glow)](float dt) {
         if (Image* g = ref.Get()) g->rotation += 25 * dt;
     });

@@ -1,19 +1,20 @@
 #include "lobby/LobbyScene.h"
 
 #include "app/engine/Engine.h"
-#include "app/platform/Preloader.h"
 #include "app/platform/Settings.h"
 #include "lobby/AvatarUI.h"
 #include "lobby/DailyBonusUI.h"
 #include "lobby/DashboardUI.h"
 #include "lobby/FreeChips.h"
 #include "lobby/MoreGameUI.h"
+#include "lobby/PrivateUI.h"
 #include "lobby/RateUs.h"
 #include "lobby/TimerController.h"
 #include "player/GS.h"
 #include "player/PlayerScenes.h"
 #include "player/WebViewUI.h"
 #include "services/AdsManager.h"
+#include "ui/Preloader.h"
 
 namespace spades {
 namespace {
@@ -78,6 +79,11 @@ void LaunchLobby(GS& gs) {
     // The everyday screens, as their lobby buttons open them.
     gs.openers.Add("private", [] {
         if (DashboardUI::Inst) DashboardUI::Inst->OpenPrivateTable();
+    });
+    // Over the private table already up (`--private`), else over a new one.
+    gs.openers.Add("houserules", [] {
+        if (!PrivateUI::Inst && DashboardUI::Inst) DashboardUI::Inst->OpenPrivateTable();
+        if (PrivateUI::Inst) PrivateUI::Inst->OnHouseRulesBtnClick();
     });
     gs.openers.Add("settings", [] {
         if (DashboardUI::Inst) DashboardUI::Inst->OnDashboardBtnClick("setting");

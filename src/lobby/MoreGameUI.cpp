@@ -16,8 +16,6 @@ using namespace kit;
 using namespace kit::Palette;
 
 namespace {
-constexpr Color kCellCard = Rgb(252, 245, 230);
-constexpr Color kWell = Rgb(219, 204, 173);
 const std::vector<std::string> kWaitingIcons = {"icon/game"};
 }  // namespace
 
@@ -27,7 +25,7 @@ MoregameCell::MoregameCell(GS& gs, std::vector<std::string> icons)
     size = {kCellWidth, kCellHeight};
     sliced = true;
     sliceBorder = 30;
-    color = kCellCard;
+    color = kMoreCell;
     _img = &Add<IMGLoader>(gs, "_img", Vec2{kIconSize, kIconSize}, _icons.empty() ? std::string() : _icons.front());
     _img->position = {0, 32};
     appName = &Label(*this, "appName", "", {0, -88}, 22, kInk,
@@ -86,7 +84,7 @@ void MoreGameUI::Build() {
                                   if (a == "close") OnMoreGameCloseClick();
                               });
 
-    Panel(panel, "well", "panel/light", {0, kListY}, {kListWidth + 24, kListHeight + 16}, 30, kWell);
+    Panel(panel, "well", "panel/light", {0, kListY}, {kListWidth + 24, kListHeight + 16}, 30, kMoreWell);
     list_ = &panel.Add<ScrollView>("list");
     list_->size = {kListWidth, kListHeight};
     list_->position = {0, kListY};

@@ -16,6 +16,7 @@ bool OpenPrivateTableWith(const PrivateChoice& choice) {
     PrivateUI* screen = PrivateUI::Inst;
     if (!screen) return false;  // the balance covers no table: the lobby's alert says so
     screen->Choose(choice.bet, choice.min, choice.max);
+    if (choice.house) screen->SetHouseRules(*choice.house, false);
     return true;
 }
 

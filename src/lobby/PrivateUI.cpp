@@ -9,6 +9,7 @@
 #include "core/Config.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
+#include "lobby/HouseRulesUI.h"
 #include "player/GS.h"
 #include "player/SettingUI.h"
 #include "table/screens/TableSetup.h"
@@ -27,8 +28,9 @@ constexpr float kBootY = 162, kSliderY = 92, kSliderWidth = 640;
 constexpr float kLimitsY = -58, kStepperX = 220;
 constexpr float kVariantsY = -200;
 constexpr Vec2 kVariantSize{138, 72};
+constexpr Vec2 kHouseButtonAt{318, kVariantsY + 60}, kHouseButtonSize{210, 38};
+constexpr float kHouseTextY = kVariantsY - 60;
 constexpr int kLastIndex = Config::kTableCount - 1;
-constexpr Color kWell{0.16f, 0.24f, 0.36f, 0.95f};
 }  // namespace
 
 PrivateUI::PrivateUI(GS& gs) : Node("PrivateUI"), gs_(gs), prefs_(gs.prefs) {
@@ -37,6 +39,7 @@ PrivateUI::PrivateUI(GS& gs) : Node("PrivateUI"), gs_(gs), prefs_(gs.prefs) {
     // Creation: the remembered limits.
     minIndex = ReadIndex(prefs_, PrefKey::kMinIndex);
     maxIndex = ReadIndex(prefs_, PrefKey::kMaxIndex);
+    houseRules = ReadHouseRules(prefs_);
     Build();
 }
 
@@ -107,7 +110,7 @@ void PrivateUI::Build() {
     Image& pill = Panel(panel, "bootPill", "panel/pill", {0, kBootY}, {280, 60}, kPillSlice);
     Picture(pill, "coin", "coin", {-118, 0}, {56, 56});
     betValueTxt = &Label(pill, "betValueTxt", "", {16, 1}, 32, kGold, {.bold = true, .shadow = false});
-    Outlined(*betValueTxt, Color{0.2f, 0.1f, 0, 0.8f}, 2);
+    Outlined(*betValueTxt, kChipOutline, 2);
 
     Slider& slider = panel.Add<Slider>("betSlider");
     slider.size = {kSliderWidth, 26};
@@ -137,6 +140,10 @@ void PrivateUI::Build() {
 
     Label(panel, "variantsCaption", "CHOOSE A GAME TO START", {0, kVariantsY + 62}, 20, kInk,
           {.bold = true, .shadow = false});
+    houseRulesButton = &TextButton(panel, "houseRules", "button/blue", "houseRules", "HOUSE RULES", kHouseButtonAt,
+                                   kHouseButtonSize, 18, [this](const std::string&) { OnHouseRulesBtnClick(); });
+    houseRulesText = &Label(panel, "houseRulesText", "", {0, kHouseTextY}, 17, kInk,
+                            {.box = {kPanelWidth - 80, 24}, .shadow = false, .shrinkToFit = true});
     for (Varient v : kAllVariants) {
         const int id = int(v);
         const float x = (float(id) - 2.5f) * (kVariantSize.x + 8);
@@ -177,6 +184,7 @@ void PrivateUI::BuildStepper(Node& panel, bool lower, float x) {
 void PrivateUI::Start() {
     GS::PopupEntrance(*BlurBG, *popup);
     ShowLimits();
+    ShowHouseRules();
     robots = gs_.RobotsSetting();
     ShowRobotChoice(robotChoice, robots);
     const int top = SliderMaxFor(gs_.myProfile.myInfo.chip);
@@ -239,7 +247,10 @@ void PrivateUI::OnPlayOptionsClick(int v) {
                  std::to_string(Config::_MinValues[size_t(minIndex)]) + " / " +
                  std::to_string(Config::_MaxValues[size_t(maxIndex)]) + ", " + std::string(RobotKindName(robots)) +
                  " robots");
-    LoadGameWithTableInfo(gs_, betIndex, minIndex, maxIndex, robots);
+    if (!houseRules.IsStandard())
+        Log::Message("Private table: " + RulesInForceText(houseRules, *variant) + " " +
+                     RuleSetToJson(houseRules).dump());
+    LoadGameWithTableInfo(gs_, betIndex, minIndex, maxIndex, robots, houseRules);
 }
 
 void PrivateUI::OnPrivateUIBtnClick(const std::string& str) {
@@ -255,6 +266,24 @@ void PrivateUI::OnRobotsBtnClick(const std::string& str) {
     gs_.PlaySFX(SoundClip::kClick);
     robots = str == "expert" ? RobotKind::Expert : RobotKind::Standard;
     ShowRobotChoice(robotChoice, robots);
+}
+
+void PrivateUI::OnHouseRulesBtnClick() {
+    if (closing_ || HouseRulesUI::Inst) return;
+    gs_.PlaySFX(SoundClip::kClick);
+    HouseRulesUI::Open(gs_, *this, houseRules, [this](const RuleSet& rules) { SetHouseRules(rules, true); });
+}
+
+void PrivateUI::SetHouseRules(const RuleSet& rules, bool remember) {
+    houseRules = rules;
+    if (remember) StoreHouseRules(prefs_, houseRules);
+    ShowHouseRules();
+}
+
+void PrivateUI::ShowHouseRules() {
+    // Named as Classic plays them; each table shows them as its own variant does.
+    houseRulesText->text = houseRules.IsStandard() ? "Standard rules" : RulesInForceText(houseRules, Varient::Classic);
+    houseRulesText->bold = !houseRules.IsStandard();
 }
 
 void PrivateUI::SaveLimits() {

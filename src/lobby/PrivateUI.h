@@ -9,6 +9,7 @@
 #include "app/engine/Node.h"
 #include "core/Cards.h"
 #include "rules/ExpertRobot.h"
+#include "rules/RuleSet.h"
 
 namespace spades {
 
@@ -50,6 +51,11 @@ public:
     void OnPrivateUIBtnClick(const std::string& str);
     // "standard", "expert": who plays the robot seats of this table (the setting at opening).
     void OnRobotsBtnClick(const std::string& str);
+    // Opens the HOUSE RULES panel over the screen.
+    void OnHouseRulesBtnClick();
+    // The house rules the next table is played by; `remember` also stores them for the next
+    // run (`spades --house` sets them for one run only).
+    void SetHouseRules(const RuleSet& rules, bool remember);
 
     // The last boot index a balance covers (boot <= balance); 0 when it covers none.
     static int SliderMaxFor(int64_t balance);
@@ -79,6 +85,9 @@ public:
     RobotKind robots = RobotKind::Standard;
     std::array<Button*, 2> robotChoice{};  // standard, expert
     Button* closeButton = nullptr;
+    RuleSet houseRules;  // stored under "houseRules"
+    Button* houseRulesButton = nullptr;
+    Text* houseRulesText = nullptr;  // the rules in force, under the variant buttons
 
 private:
     void Build();
@@ -86,6 +95,7 @@ private:
     void ShowLimits();
     void ShowBoot();
     void SaveLimits();
+    void ShowHouseRules();
     GS& gs_;
     PrefsStore& prefs_;  // the store outlives the screens; GS may go first at shutdown
     bool closing_ = false;

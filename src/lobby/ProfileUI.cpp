@@ -30,6 +30,7 @@ using namespace kit::Palette;
 constexpr float kPanelW = 980, kPanelH = 600;
 constexpr Vec2 kPictureAt{-330, 110};
 constexpr float kPictureSize = 200;
+constexpr float kGalleryBesideCameraX = 140;
 
 void RefreshLobby() {
     if (DashboardUI::Inst) DashboardUI::Inst->SetuserDetail();
@@ -109,7 +110,7 @@ void ProfileUI::Build() {
     progressFill->fillMethod = FillMethod::Horizontal;
     progressFill->fillAmount = 0;
     progressText = &Label(track, "progressText", "0%", {}, 17, kWhite, {.bold = true, .shadow = false});
-    Outlined(*progressText, Color{0, 0, 0, 0.6f}, 2);
+    Outlined(*progressText, WithAlpha(kBlack, 0.6f), 2);
 
     BuildStatistics(panel);
 
@@ -148,8 +149,7 @@ void ProfileUI::BuildStatistics(Node& panel) {
               {.bold = true, .align = TextAlign::Left, .box = {180, 30}, .shadow = false});
         played = &Label(box, std::string(name) + "Played", "0", {-30, y}, 26, kInk, {.bold = true, .shadow = false});
         won = &Label(box, std::string(name) + "Won", "0", {95, y}, 26, kInk, {.bold = true, .shadow = false});
-        rate = &Label(box, std::string(name) + "Rate", "0%", {220, y}, 26, Rgb(28, 128, 60),
-                      {.bold = true, .shadow = false});
+        rate = &Label(box, std::string(name) + "Rate", "0%", {220, y}, 26, kRateGreen, {.bold = true, .shadow = false});
     };
     row("partner", "PARTNERS", 0, partnerPlayed, partnerWon, partnerRate);
     row("solo", "SOLO", -60, soloPlayed, soloWon, soloRate);
@@ -172,7 +172,8 @@ void ProfileUI::BuildUploadPanel(Node& parent) {
         &TextButton(box, "watchAd", "button/green", "watchAd", "   WATCH VIDEO", {0, -90}, {300, 80}, 26, click);
     Picture(*watchAdButton, "icon", "icon/video", {-112, 2}, {40, 40});
     cameraButton = &TextButton(box, "camera", "button/blue", "camera", "CAMERA", {-140, -90}, {240, 80}, 26, click);
-    galleryButton = &TextButton(box, "gallery", "button/green", "gallery", "GALLERY", {140, -90}, {240, 80}, 26, click);
+    galleryButton = &TextButton(box, "gallery", "button/green", "gallery", "GALLERY", {kGalleryBesideCameraX, -90},
+                                {240, 80}, 26, click);
     uploadCloseButton =
         &TextButton(box, "close", "button/round", "close", "", {306, 166}, {70, 70}, kButtonFont, click);
     uploadCloseButton->sliced = false;
@@ -290,8 +291,11 @@ void ProfileUI::onUpdateUserName() {
 void ProfileUI::updateLockData() {
     const bool locked = gs_.UploadProfilePicLock;
     uploadText->text = locked ? kUploadLockedText : kUploadUnlockedText;
-    cameraButton->SetActive(!locked);
+    // CAMERA only where the platform has a camera; GALLERY alone takes the middle.
+    const bool camera = gs_.platform.gallery && gs_.platform.gallery->CameraAvailable();
+    cameraButton->SetActive(!locked && camera);
     galleryButton->SetActive(!locked);
+    galleryButton->position.x = camera ? kGalleryBesideCameraX : 0;
     watchAdButton->SetActive(locked);
 }
 
@@ -324,24 +328,27 @@ void ProfileUI::UnlockUploadProfile() {
     updateLockData();
 }
 
+GalleryPicker::Picked ProfileUI::PictureChosen() {
+    return [self = NodeRef<ProfileUI>(this)](std::optional<std::string> path) {
+        ProfileUI* p = self.Get();
+        if (!path) return;  // cancelled: nothing changes
+        if (!p || p->closing()) {
+            Log::Warning("Couldn't load texture from " + *path);
+            return;
+        }
+        p->OpenPictureFile(*path);
+    };
+}
+
 void ProfileUI::TakePicture() {
-    if (gs_.platform.gallery && gs_.platform.gallery->CameraAvailable()) return;
+    GalleryPicker* gallery = gs_.platform.gallery;
+    if (gallery && gallery->CameraAvailable() && gallery->TakePicture(PictureChosen())) return;
     gs_.ShowToastMsg(kNoCamera, ToastDuration::kShort);
 }
 
 void ProfileUI::PickImage() {
     GalleryPicker* gallery = gs_.platform.gallery;
-    const bool started =
-        gallery &&
-        gallery->PickImage(kGalleryTitle, [self = NodeRef<ProfileUI>(this)](std::optional<std::string> path) {
-            ProfileUI* p = self.Get();
-            if (!path) return;  // cancelled: nothing changes
-            if (!p || p->closing()) {
-                Log::Warning("Couldn't load texture from " + *path);
-                return;
-            }
-            p->OpenPictureFile(*path);
-        });
+    const bool started = gallery && gallery->PickImage(kGalleryTitle, PictureChosen());
     if (!started)
         gs_.ShowToastMsg("No file chooser is installed: drop a picture onto the window.", ToastDuration::kLong);
 }

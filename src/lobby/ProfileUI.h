@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/engine/Node.h"
+#include "app/platform/PictureSources.h"
 
 namespace spades {
 
@@ -51,6 +52,8 @@ public:
     bool TextureSetProfile(const std::string& croppedSprite);
     // A picture file chosen or dropped: opens the cropper over this screen.
     void OpenPictureFile(const std::string& path);
+    // What the gallery or the camera answers with: the picture goes to the cropper.
+    GalleryPicker::Picked PictureChosen();
     void CloseScreen();
     bool closing() const { return closing_; }
 

@@ -3,6 +3,7 @@
 #include "app/engine/Engine.h"
 #include "app/engine/Tween.h"
 #include "app/platform/PrefsStore.h"
+#include "core/LocalTime.h"
 #include "lobby/TimerController.h"
 #include "player/GS.h"
 #include "ui/Kit.h"
@@ -22,7 +23,7 @@ constexpr float kStarsY = 10, kStarGap = 112, kStarSize = 92;
 RateUs::RateUs(GS& gs, LocalClock now) : Node("RateUs"), gs_(gs), now_(std::move(now)) {
     Inst = this;
     fillParent = true;
-    _clr = {Rgb(120, 112, 100), Rgb(255, 205, 60)};
+    _clr = {kRateStarOff, kRateStarOn};
     Build();
 }
 
@@ -60,7 +61,7 @@ void RateUs::Build() {
         Button& b = panel.Add<Button>("star" + std::to_string(i), "", std::to_string(i));
         b.size = {kStarSize + 10, kStarSize + 10};
         b.position = {x, kStarsY};
-        b.color = Color{1, 1, 1, 0};  // the button only takes the press; the pictures show the star
+        b.color = WithAlpha(kWhite, 0);  // the button only takes the press; the pictures show the star
         b.onAction = [this, i](const std::string&) {
             gs_.PlaySFX(SoundClip::kClick);
             OnStarClick(i);
@@ -101,7 +102,7 @@ void RateUs::OnrateUsClick(const std::string& str) {
     if (str == "submit") {
         gs_.PlaySFX(SoundClip::kClick);
         gs_.prefs.SetInt(TimerKey::kRate, 1);
-        gs_.prefs.SetString(TimerKey::kRateDate, FormatLocalDateTime(now_ ? now_() : LocalNow()));
+        gs_.prefs.SetString(TimerKey::kRateDate, FormatLocalDateTime(now_ ? now_() : gs_.platform.localTime()));
         gs_.prefs.Save();
         gs_.RateApp();
     } else if (str == "close") {

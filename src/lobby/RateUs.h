@@ -7,7 +7,7 @@
 
 #include "app/engine/Node.h"
 #include "core/Color.h"
-#include "lobby/LocalDate.h"
+#include "core/LocalTime.h"
 
 namespace spades {
 
@@ -29,7 +29,7 @@ public:
     RateUs(GS& gs, LocalClock now);
     ~RateUs() override;
 
-    static RateUs& Open(GS& gs, Node& parent, LocalClock now = LocalNow);
+    static RateUs& Open(GS& gs, Node& parent, LocalClock now = {});
 
     void Start();
     // Lights stars 0 to _star; the rest go dark without shadows.

@@ -22,7 +22,8 @@ TimerController::TimerController(Engine& engine, PrefsStore& prefs, LocalClock t
     owner_ = &engine.PersistentLayer().Add<Node>("TimerController");
 }
 
-TimerController::TimerController(GS& gs, LocalClock today) : TimerController(gs.engine, gs.prefs, std::move(today)) {}
+TimerController::TimerController(GS& gs, LocalClock today)
+    : TimerController(gs.engine, gs.prefs, today ? std::move(today) : gs.platform.localTime) {}
 
 TimerController::~TimerController() {
     if (Node* n = owner_.Get(); n && !n->IsDestroyQueued()) n->Destroy();
@@ -141,7 +142,7 @@ void TimerController::RatingCleanUp() {
         Log::Warning("Stored rateDate \"" + stored + "\" is not a date; it counts as the earliest date");
         rated = LocalDateTime{};
     }
-    const int64_t d = DayNumber(today_ ? today_() : LocalNow()) - DayNumber(*rated);
+    const int64_t d = DayNumber(today_()) - DayNumber(*rated);
     if (d < kSignInForgetDays) return;
     checkAndDeleteKey(TimerKey::kPlayGames);
     if (d > kRatingForgetDays) {

@@ -9,7 +9,7 @@
 #include "app/engine/Node.h"
 #include "app/engine/Scene.h"
 #include "app/engine/Time.h"
-#include "lobby/LocalDate.h"
+#include "core/LocalTime.h"
 
 namespace spades {
 
@@ -36,9 +36,10 @@ public:
     static constexpr double kNextIntervalSeconds = 3.0;
     static constexpr const char* kNextIntervalCall = "AfterCollectChipStartTimer";
 
-    // `today` gives the local date for the rating clean-up (tests pass a fixed one).
+    // `today` gives the local date for the rating clean-up (tests pass a fixed one); by
+    // default the platform's local clock.
     TimerController(Engine& engine, PrefsStore& prefs, LocalClock today = LocalNow);
-    explicit TimerController(GS& gs, LocalClock today = LocalNow);
+    explicit TimerController(GS& gs, LocalClock today = {});
     ~TimerController() override;
     TimerController(const TimerController&) = delete;
     TimerController& operator=(const TimerController&) = delete;

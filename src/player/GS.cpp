@@ -1,6 +1,7 @@
 #include "player/GS.h"
 
 #include <charconv>
+#include <filesystem>
 #include <limits>
 #include <system_error>
 
@@ -11,9 +12,10 @@
 #include "app/platform/Analytics.h"
 #include "app/platform/Device.h"
 #include "app/platform/Folders.h"
+#include "app/platform/ImageCheck.h"
 #include "app/platform/Media.h"
+#include "app/platform/Notices.h"
 #include "app/platform/OpenAddress.h"
-#include "app/platform/PlatformUI.h"
 #include "app/platform/PrefsStore.h"
 #include "app/platform/Settings.h"
 #include "core/Helpers.h"
@@ -142,10 +144,20 @@ void GS::Start() {
     // The share icon: a file already holding it is left alone.
     if (!platform.images->WritePng(gameIcon, GameIconPath))
         Log::Warning("The share icon could not be written to " + GameIconPath + "; sharing goes without it");
-    // A picture the user uploaded stays; one that no longer decodes (cut short by a
-    // full disk) is written again.
-    if (!platform.images->Readable(profileSavePath) && !platform.images->WritePng(defaultProfile, profileSavePath))
-        Log::Warning("The default profile picture could not be written to " + profileSavePath);
+    // A picture the user uploaded stays; one that no longer decodes (cut short by a full
+    // disk, too large, from a newer version) is kept aside and the default written in its place.
+    if (!platform.images->Readable(profileSavePath)) {
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(profileSavePath, ec))) {
+            std::string why = CheckPictureFile(profileSavePath);
+            if (why.empty()) why = "does not decode";
+            if (const std::optional<std::string> aside = KeepFileAside(profileSavePath))
+                Log::Warning("The profile picture " + profileSavePath + " " + why + "; kept it as " + *aside +
+                             " and showing the default picture");
+        }
+        if (!platform.images->WritePng(defaultProfile, profileSavePath))
+            Log::Warning("The default profile picture could not be written to " + profileSavePath);
+    }
     InitCards();
     LoadData();
     updateLocalProfile();
@@ -463,6 +475,7 @@ std::string GS::ApplicationIdentifier() const {
 void GS::RateApp() {
     if (ApplicationIdentifier().empty()) {
         Log::Warning("Rate Error: attempting to rate nothing!");
+        ShowToastMsg(kCannotOpenPageText, ToastDuration::kShort);
         return;
     }
     DirectRateApp();

@@ -27,6 +27,7 @@
 #include "player/ScreenOpeners.h"
 #include "player/Wallet.h"
 #include "rules/ExpertRobot.h"
+#include "rules/RuleSet.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -171,7 +172,7 @@ public:
 
     // --- the store page of the game
     // Opens the store page (DirectRateApp); with no application identifier logs "Rate Error:
-    // attempting to rate nothing!" and opens nothing.
+    // attempting to rate nothing!" and opens nothing (the player is told it cannot open).
     void RateApp();
     std::string ApplicationIdentifier() const;
     // --- analytics: every event goes through here (the analytics manager plugs in; without
@@ -187,8 +188,6 @@ public:
     std::string TrackingBase() const;
     static std::optional<queryCountResponse> ParseCountResponse(std::string_view text);
     size_t TrackingReportsRunning() const;
-    // Today's local date as "yyyy-MM-dd"; tests may replace it.
-    std::function<std::string()> localDate;
     static constexpr double kTrackingConnectTimeout = 5, kTrackingTimeout = 10;
     double trackingTimeout = kTrackingTimeout;
 
@@ -196,7 +195,9 @@ public:
     void moreGameURL();
     void DataSendToServer(const WebFields& form);
     // Turns a reply into _moreGames; leaves it unchanged for anything but a list.
+    // At most kMaxMoreGames entries are kept.
     void MoreGameDataSplit(const nlohmann::json* value);
+    static constexpr size_t kMaxMoreGames = 24;
     static std::string StripPre(std::string text);
     // The lobby's "moregame" command: the list over the lobby, or the maker's store page
     // while the list is empty.
@@ -209,7 +210,9 @@ public:
     // The store's page for a store link ("market://details?id=x" -> its web page).
     static std::string StoreLinkAsWebPage(std::string_view link);
     // Opens an address outside the game (store links as their web pages); false when refused.
+    // False, with a log line and kCannotOpenPageText in a toast, when the page cannot open.
     bool OpenAddress(std::string_view address);
+    static constexpr const char* kCannotOpenPageText = "The page could not be opened on this computer.";
     // This game's page in the store.
     std::string StorePageUrl() const;
     // Opens the store page of this game.
@@ -288,6 +291,7 @@ public:
 
     TableInfo _tableInfo;
     RobotKind tableRobots = RobotKind::Standard;  // who plays the robot seats of the table set up last
+    RuleSet tableRules;  // its house rules: the game's own except at a private table that chose others
     CardColor card_colors;
     Deck OriginalCard{};
     std::vector<TablePlayerUIInfo> _playersUIInfo;

@@ -1,7 +1,6 @@
 // GS's use of the maker's web services: the usage-tracking reports and the more-games list.
 #include <algorithm>
 #include <charconv>
-#include <ctime>
 
 #include <nlohmann/json.hpp>
 
@@ -11,8 +10,10 @@
 #include "app/platform/OpenAddress.h"
 #include "app/platform/PrefsStore.h"
 #include "app/platform/Settings.h"
+#include "core/LocalTime.h"
 #include "core/Log.h"
 #include "player/GS.h"
+#include "ui/PlatformUI.h"
 
 namespace spades {
 namespace {
@@ -23,15 +24,6 @@ constexpr const char* kDefaultLocation = "Others";
 constexpr const char* kOrganization = "vantri";
 constexpr const char* kMarketScheme = "market://";
 constexpr const char* kStoreWebBase = "https://play.google.com/store/apps/";
-
-std::string TodayText() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-    return text;
-}
 
 // A float as its shortest decimal text: 1 -> "1", 1.5 -> "1.5".
 std::string ShortestText(float v) {
@@ -109,7 +101,7 @@ Routine GS::TrackingReport(std::vector<std::string> BodyParams) {
     const std::string base = TrackingBase();
     std::string location = prefs.GetString(PrefKey::kLocation, kDefaultLocation);
     const std::string os = kTrackingOs;
-    const std::string date = localDate ? localDate() : TodayText();
+    const std::string date = FormatLocalDate(platform.localTime());
     const std::string versionText = ShortestText(version);
     // 2.
     WebRequest countRequest;
@@ -216,6 +208,12 @@ void GS::MoreGameDataSplit(const nlohmann::json* value) {
     if (const auto data = value->find("data"); data != value->end() && data->is_array()) {
         for (const nlohmann::json& entry : *data) {
             if (!entry.is_object()) continue;
+            // Each entry costs a download and a picture: a long list is cut.
+            if (games.size() == kMaxMoreGames) {
+                Log::Warning("More games: the list has more than " + std::to_string(kMaxMoreGames) +
+                             " entries; the first are shown");
+                break;
+            }
             MoreGames g;
             g.keyword = PrintedString(entry, "keyword");
             g.Appname = PrintedString(entry, "name");
@@ -241,6 +239,7 @@ bool GS::OpenAddress(std::string_view address) {
     const std::string page = StoreLinkAsWebPage(address);
     if (!platform.opener || !platform.opener->Open(page)) {
         Log::Warning("The address " + page + " cannot be opened");
+        ShowToastMsg(kCannotOpenPageText, ToastDuration::kShort);
         return false;
     }
     return true;

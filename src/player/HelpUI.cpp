@@ -22,8 +22,8 @@ constexpr float kPanelWidth = 1140, kPanelHeight = 620, kPanelY = -14;
 constexpr float kPageWidth = 1000, kPageHeight = 432, kPagesY = 12;
 constexpr float kLineSize = 21, kLineWidth = 680, kTextLeft = -215;
 constexpr float kDotsY = -222, kDotGap = 34;
-constexpr Color kDotOff{0, 0, 0, 1};
-constexpr Color kDotOn{1, 1, 1, 1};
+constexpr Color kDotOff = kBlack;
+constexpr Color kDotOn = kWhite;
 
 void BuildPage(Node& parent, const HelpPage& help, int index) {
     Node& p = parent.Add<Node>("page" + std::to_string(index));
@@ -31,8 +31,8 @@ void BuildPage(Node& parent, const HelpPage& help, int index) {
     p.anchor = {0, 0.5f};  // placed from the strip's left edge
     p.position = {kPageWidth * (float(index) + 0.5f), 0};
     Image& well = Panel(p, "well", "panel/dark", {0, 0}, {kPageWidth - 40, kPageHeight}, 30);
-    well.color = Color{0.16f, 0.24f, 0.36f, 0.95f};
-    Picture(well, "glow", "glow", {-330, 0}, {300, 300}, Color{1.0f, 0.85f, 0.4f, 0.35f});
+    well.color = kWell;
+    Picture(well, "glow", "glow", {-330, 0}, {300, 300}, WithAlpha(kHelpGlow, 0.35f));
     Image& art = Picture(well, "icon", WithDeckLook(help.icon), {-330, 10}, {150, 150});
     art.preserveAspect = true;
     Label(well, "step", std::to_string(index + 1) + " / " + std::to_string(kHelpPageCount), {-330, -130}, 20, kMuted,

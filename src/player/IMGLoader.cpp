@@ -1,15 +1,18 @@
 #include "player/IMGLoader.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 
 #include "app/platform/Folders.h"
+#include "app/platform/ImageCheck.h"
 #include "app/platform/Media.h"
-#include "app/platform/PlatformUI.h"
+#include "app/platform/Notices.h"
 #include "core/Log.h"
 #include "player/GS.h"
+#include "ui/PlatformUI.h"  // PlatformArt
 
 namespace spades {
 namespace {
@@ -35,10 +38,33 @@ IMGLoader::IMGLoader(GS& gs, std::string nodeName, Vec2 viewSize, std::string wa
     preloader->EveryFrame([spin](float) {
         if (Image* p = spin.Get()) p->rotation += kSpinDegreesPerFrame;
     });
-    onDisable = [this] { download_.Cancel(); };
+    onDisable = [this] {
+        download_.Cancel();
+        ForgetDecode();
+    };
+    EveryFrame([this](float) { CollectDecoded(); });
 }
 
-IMGLoader::~IMGLoader() { download_.Cancel(); }
+IMGLoader::~IMGLoader() {
+    download_.Cancel();
+    ForgetDecode();
+}
+
+void IMGLoader::ForgetDecode() {
+    if (decoding_ && gs_.platform.images) gs_.platform.images->Forget(*decoding_);
+    decoding_.reset();
+}
+
+void IMGLoader::CollectDecoded() {
+    if (!decoding_) return;
+    const PictureAnswer answer = gs_.platform.images->Collect(*decoding_);
+    if (answer.state == PictureState::Decoding) return;
+    decoding_.reset();
+    if (answer.state == PictureState::Ready)
+        LoadedImage(answer.sprite);
+    else
+        Log::Warning("Picture " + decodingAddress_ + " is not a picture (" + answer.problem + ")");
+}
 
 void IMGLoader::ShowPreLoader(bool show) { preloader->SetActive(show); }
 
@@ -64,23 +90,23 @@ void IMGLoader::Finished(const WebResponse& response, const std::string& address
         Log::Warning("Picture " + address + " not loaded (" + response.error + ")");
         return;
     }
+    // A reply that is no picture (or one too large to decode) is never kept.
+    if (const std::string why = CheckPictureBytes(response.text, ""); !why.empty()) {
+        Log::Warning("Picture " + address + " is not kept: it " + why);
+        return;
+    }
     const std::string folder = gs_.platform.folders->CacheFile(kCacheFolder);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    const std::string path = AppFolders::Join(folder, CacheName(address));
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(response.text.data(), std::streamsize(response.text.size()));
-        if (!out) {
-            Log::Warning("Picture " + address + " could not be kept in " + path);
-            return;
-        }
+    const std::string name = CacheName(address), path = AppFolders::Join(folder, name);
+    if (!WriteFileAtomically(path, response.text, true)) {
+        Log::Warning("Picture " + address + " could not be kept in " + path);
+        return;
     }
-    if (std::optional<std::string> sprite = gs_.platform.images->LoadImage(path)) {
-        LoadedImage(*sprite);
-    } else {
-        Log::Warning("Picture " + address + " is not a picture");
-    }
+    TrimFolder(folder, kCacheMaxBytes, std::chrono::hours(24 * kCacheMaxDays), name);
+    ForgetDecode();
+    decodingAddress_ = address;
+    decoding_ = gs_.platform.images->DecodeScaled(path, int(std::max(size.x, size.y) * kDecodeScale));
 }
 
 }  // namespace spades

@@ -7,7 +7,10 @@
 //   view.LoadIMG(address);     // the waiting picture shows until the real one has loaded
 //
 // Deactivating or destroying the view abandons its download. A failed download leaves
-// the waiting picture and the spinner as they are.
+// the waiting picture and the spinner as they are. The picture is decoded off the frame
+// thread, scaled to the view; the cache folder is kept bounded by size and age.
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/engine/Image.h"
@@ -35,11 +38,19 @@ public:
 
     static constexpr float kSpinDegreesPerFrame = -8;
     static constexpr const char* kCacheFolder = "pictures";
+    // Pixels per layout unit decoded: sharp in a window up to twice the canvas size.
+    static constexpr float kDecodeScale = 2;
+    static constexpr uintmax_t kCacheMaxBytes = uintmax_t(64) << 20;
+    static constexpr int kCacheMaxDays = 30;
 
 private:
     void Finished(const WebResponse& response, const std::string& address);
+    void CollectDecoded();
+    void ForgetDecode();
     GS& gs_;
     WebCall download_;
+    std::optional<uint64_t> decoding_;
+    std::string decodingAddress_;
 };
 
 }  // namespace spades

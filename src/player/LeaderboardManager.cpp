@@ -2,15 +2,16 @@
 
 #include <algorithm>
 #include <climits>
-#include <ctime>
 
-#include "app/platform/PlatformUI.h"
+#include "app/platform/Notices.h"
 #include "app/platform/PrefsStore.h"
 #include "app/platform/Settings.h"
+#include "core/LocalTime.h"
 #include "core/Log.h"
 #include "core/SaveGame.h"
 #include "player/GS.h"
 #include "player/LevelQuestHost.h"
+#include "player/Profile.h"
 
 namespace spades {
 
@@ -24,15 +25,6 @@ constexpr std::size_t kAvatarUrlMaxLength = 3;  // an avatar index; longer is a 
 // Games played, without the int32 overflow a crafted cloud record could cause.
 int64_t GamesPlayed(const Statistics& s) { return int64_t(s.partnerGamePlay) + int64_t(s.soloGamePlay); }
 
-std::string LocalNowText() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
-}
-
 }  // namespace
 
 LeaderboardManager::LeaderboardManager(GS& gs) : gs_(gs) {
@@ -44,7 +36,6 @@ LeaderboardManager::LeaderboardManager(GS& gs) : gs_(gs) {
         Log::Warning("The saved game name \"" + saveGame + "\" is not a plain name, using " + kDefaultSaveGame);
         saveGame = kDefaultSaveGame;
     }
-    localTimeText = LocalNowText;
     noSaveAtLaunch = !gs.prefs.HasKey(PrefKey::kSound);
 }
 
@@ -91,7 +82,9 @@ int64_t LeaderboardManager::CommittedPlayedMillis(int64_t openedMillis) {
     return (minutesPart + 1) * kMillisPerMinute;
 }
 
-std::string LeaderboardManager::SavedDescription() const { return "Saved at: " + localTimeText(); }
+std::string LeaderboardManager::SavedDescription() const {
+    return "Saved at: " + FormatLocalDateTime(gs_.platform.localTime());
+}
 
 void LeaderboardManager::WriteSavedGame(const SavedGameMetadata& game, std::vector<uint8_t> savedData,
                                         std::function<void(SavedGameRequestStatus, SavedGameMetadata)> callback) {
@@ -126,6 +119,11 @@ void LeaderboardManager::WriteUpdatedScore() {
                 // Empty or unreadable: the local profile is written over it below.
                 Log::Error("Exception =====" + (bytes.empty() ? std::string("the saved game is empty") : error));
             } else {
+                // Outside data: held to the limits of the profile screen and the loader.
+                const std::string limited =
+                    KeepWithinProfileLimits(cloud.myInfo, cloud.statistics, gs_.myProfile.myInfo.username);
+                if (!limited.empty())
+                    Log::Warning("The cloud's saved game was brought within the profile's limits: " + limited);
                 savedCloudDetail = cloud;
                 if (GamesPlayed(savedCloudDetail.statistics) > GamesPlayed(gs_.myProfile.statistics)) {
                     Log::Message("FETCH CLOUD DATA ###########");

@@ -80,8 +80,6 @@ public:
     // creation, so that saves made before the first lobby do not hide the first launch.
     bool noSaveAtLaunch = false;
     SAVEDATA savedCloudDetail;
-    // The local date and time as text (tests fix it).
-    std::function<std::string()> localTimeText;
 
 private:
     GameServices& services() const;

@@ -95,14 +95,13 @@ void LevelUpPopup::Build() {
     badge.size = {kBadgeSize, kBadgeSize};
     badge.position = {0, kBadgeY};
     levelText = &badge;
-    Picture(badge, "glow", "glow", {}, {kBadgeSize * 1.9f, kBadgeSize * 1.9f}, Color{1.0f, 0.80f, 0.28f, 1.0f});
-    Picture(badge, "halo", "glow", {}, {kBadgeSize * 1.3f, kBadgeSize * 1.3f}, Color{1.0f, 0.86f, 0.40f, 1.0f});
+    Picture(badge, "glow", "glow", {}, {kBadgeSize * 1.9f, kBadgeSize * 1.9f}, kLevelGlow);
+    Picture(badge, "halo", "glow", {}, {kBadgeSize * 1.3f, kBadgeSize * 1.3f}, kLevelHalo);
     Picture(badge, "disc", "button/round", {}, {kBadgeSize - 20, kBadgeSize - 20});
     Text& caption = Label(badge, "caption", "LEVEL", {0, 44}, 22, kCream, {.bold = true, .shadow = false});
-    Outlined(caption, Color{0, 0, 0, 0.5f}, 2);
-    curentLevelText =
-        &Label(badge, "curentLevelText", "", {0, -14}, 64, Color{1, 1, 1, 1}, {.bold = true, .shadow = false});
-    Outlined(*curentLevelText, Color{0.05f, 0.1f, 0.3f, 0.85f}, 3);
+    Outlined(caption, WithAlpha(kBlack, 0.5f), 2);
+    curentLevelText = &Label(badge, "curentLevelText", "", {0, -14}, 64, kWhite, {.bold = true, .shadow = false});
+    Outlined(*curentLevelText, kLevelOutline, 3);
     curentLevelText->shadow.enabled = true;
 
     starObj = &Picture(*this, "starObj", "star", {-kStarX, kStarY}, {kStarSize, kStarSize});

@@ -1,11 +1,11 @@
 #include "player/PlayerScenes.h"
 
 #include "app/engine/Engine.h"
-#include "app/platform/Preloader.h"
 #include "player/GS.h"
 #include "player/LeaderboardManager.h"
 #include "player/LevelQuestGS.h"
 #include "player/SplashUI.h"
+#include "ui/Preloader.h"
 
 namespace spades {
 

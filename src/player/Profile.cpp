@@ -1,7 +1,9 @@
 #include "player/Profile.h"
 
+#include <algorithm>
 #include <charconv>
 
+#include "core/Config.h"
 #include "core/Log.h"
 #include "player/GS.h"
 #include "player/LevelManager.h"
@@ -56,6 +58,28 @@ std::optional<std::string> ConfirmUserName(std::string_view field) {
     while (e > b && IsSpace(field[e - 1])) --e;
     if (b == e) return std::nullopt;
     return CutUtf8(field.substr(b, e - b), kUserNameMaxChars);
+}
+
+std::string KeepWithinProfileLimits(PlayerInfo& info, Statistics& statistics, std::string_view currentName) {
+    std::string changed;
+    auto note = [&changed](const char* what) { changed += changed.empty() ? what : std::string(", ") + what; };
+    std::optional<std::string> name = ConfirmUserName(FilterUserName(info.username));
+    if (!name) name = std::string(currentName);
+    if (*name != info.username) {
+        info.username = std::move(*name);
+        note("the name");
+    }
+    bool counters = false;
+    for (int32_t* n :
+         {&statistics.partnerGamePlay, &statistics.partnerGameWon, &statistics.partnerGameNil,
+          &statistics.partnerGameBlindNil, &statistics.partnerGameNilSuccess, &statistics.partnerGameBlindNilSuccess,
+          &statistics.soloGamePlay, &statistics.soloGameWon, &statistics.soloGameNil, &statistics.soloGameNilSuccess}) {
+        const int32_t kept = std::clamp<int32_t>(*n, 0, Config::kCounterLimit);
+        counters |= kept != *n;
+        *n = kept;
+    }
+    if (counters) note("the game counters");
+    return changed;
 }
 
 std::string Calculaterate(std::string_view got, std::string_view from) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/Records.h"
 #include "player/AvatarData.h"
 
 namespace spades {
@@ -31,6 +32,11 @@ std::string FilterUserName(std::string_view typed);
 std::string CutUtf8(std::string_view text, size_t maxChars);
 // The confirmed field: trimmed at both ends; nullopt when nothing is left (the name stays).
 std::optional<std::string> ConfirmUserName(std::string_view field);
+// A profile from outside (the cloud's saved game) brought within the limits the profile
+// screen and the loader keep: the name filtered, trimmed and cut as the name field does (the
+// current name stays when nothing is left), counters in 0..the counter limit (the wallet
+// holds the chips to theirs). Returns what was changed, for the log ("" when nothing was).
+std::string KeepWithinProfileLimits(PlayerInfo& info, Statistics& statistics, std::string_view currentName);
 // "got x 100 / from" percent (integer division); "0%" when `from` reads as 0 or not a number.
 std::string Calculaterate(std::string_view got, std::string_view from);
 

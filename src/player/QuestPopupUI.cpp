@@ -66,8 +66,7 @@ QuestRender::QuestRender(QuestPopupUI& screen) : Node("questRender"), screen_(sc
     progressBar->fillOrigin = FillOrigin::Left;
     progressBar->fillAmount = 0;
 
-    ProgressText =
-        &Label(*this, "ProgressText", "", {left + 402, -17}, 20, Color{0.85f, 0.90f, 0.96f, 1}, {.shadow = false});
+    ProgressText = &Label(*this, "ProgressText", "", {left + 402, -17}, 20, kProgressText, {.shadow = false});
     ProgressText->size = {200, 26};
     ProgressText->pivot = {0, 0.5f};
     ProgressText->align = TextAlign::Left;
@@ -80,7 +79,7 @@ QuestRender::QuestRender(QuestPopupUI& screen) : Node("questRender"), screen_(sc
     BonusText->size = {130, 34};
     BonusText->pivot = {0, 0.5f};
     BonusText->align = TextAlign::Left;
-    Outlined(*BonusText, Color{0, 0, 0, 0.55f}, 2);
+    Outlined(*BonusText, WithAlpha(kBlack, 0.55f), 2);
 
     claimButton = &TextButton(*this, "claim", "button/gold", "collect", "CLAIM", {slotX, 0}, {168, 56}, 26);
     claimButton->onAction = [this](const std::string& action) { OnButtonClick(action); };
@@ -174,7 +173,7 @@ void QuestPopupUI::Build() {
         b->onAction = [this](const std::string& action) { onBtnClick(action); };
 
     Image& well = Panel(*_blurBG, "well", "panel/light", {0, kListY}, {kListWidth + 24, kListHeight + 16}, 30);
-    well.color = Color{0.86f, 0.80f, 0.68f, 1};
+    well.color = kQuestWell;
     rendContainer = &_blurBG->Add<QuestScrollList>("rendContainer");
     rendContainer->size = {kListWidth, kListHeight};
     rendContainer->position = {0, kListY};
@@ -196,7 +195,7 @@ void QuestPopupUI::StyleTab(Button& tab, bool selected) {
     tab.sprite = selected ? "button/gold" : "button/grey";
     // A selected tab is not pressable but must not look disabled.
     tab.disabledTint = kWhite;
-    if (auto* label = tab.FindAs<Text>("label")) label->color = selected ? kWhite : Color{0.9f, 0.9f, 0.9f, 1};
+    if (auto* label = tab.FindAs<Text>("label")) label->color = selected ? kWhite : kTabIdle;
 }
 
 void QuestPopupUI::SelectButtons(int which) {

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/platform/PlatformUI.h"
+#include "app/platform/Notices.h"
 #include "app/platform/PrefsStore.h"
 #include "core/Config.h"
 #include "core/Helpers.h"
@@ -78,6 +78,7 @@ std::string EncodeSavedTable(const SavedTable& t) {
     j["boot"] = t.table.boot_amount;
     j["min"] = t.table.min_trick;
     j["max"] = t.table.max_trick;
+    j["rules"] = RuleSetToJson(t.rules);
     j["robots"] = std::string(RobotKindName(t.robots));
     json seats = json::array();
     for (const SavedSeat& seat : t.seats) {
@@ -132,6 +133,10 @@ std::optional<SavedTable> DecodeSavedTable(std::string_view text, std::string* w
             !IsStakeIndexValue(t.table.min_trick, Config::_MinValues) ||
             !IsStakeIndexValue(t.table.max_trick, Config::_MaxValues))
             throw std::runtime_error("a stake no table has");
+        std::string rulesError;
+        const std::optional<RuleSet> rules = RuleSetFromJson(j.at("rules"), rulesError);
+        if (!rules) throw std::runtime_error("house rules this version does not know: " + rulesError);
+        t.rules = *rules;
         const std::optional<RobotKind> robots = RobotKindFromName(j.at("robots").get<std::string>());
         if (!robots) throw std::runtime_error("unknown robots");
         t.robots = *robots;
@@ -225,7 +230,7 @@ bool RestoreHand(const SavedTable& t, Deck& deck, TableHand& hand, std::string* 
         for (const HandData& previous : t.scoredHands.back()) seats.emplace_back(previous);
     }
     AssignDealtCards(deck, seats);
-    hand.StartHand(t.table._varient, t.dealer);
+    hand.StartHand(t.table._varient, t.dealer, t.rules);
     int seat = hand.Leader();
     for (const SavedBid& b : t.bids) {
         if (b.bid < 0 || b.bid > kMaxBid || (b.blind && (seat != 0 || b.bid != 0))) {

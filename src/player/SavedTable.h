@@ -15,6 +15,7 @@
 #include "core/Records.h"
 #include "core/Seats.h"
 #include "rules/ExpertRobot.h"
+#include "rules/RuleSet.h"
 #include "rules/Scoring.h"
 #include "rules/TableHand.h"
 
@@ -45,6 +46,7 @@ struct SavedTable {
     static constexpr int kFormat = 1;
 
     TableInfo table;  // variant, boot and limits
+    RuleSet rules;    // the house rules it is played by
     RobotKind robots = RobotKind::Standard;
     std::array<SavedSeat, kSeatCount> seats{};
     int64_t pot = 0;

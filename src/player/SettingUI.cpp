@@ -29,7 +29,6 @@ constexpr Vec2 kSwitchSize{150, 58};
 constexpr Vec2 kChoiceSize{122, 50};
 constexpr float kChoiceLeftX = 74, kChoiceRightX = 200;
 constexpr Vec2 kPreviewCard{42, 59};
-constexpr Color kSwitchOff = Rgb(120, 128, 140);
 
 constexpr const char* kPreviewCards[4] = {"K-14", "L-13", "S-12", "F-11"};
 std::string PreviewSprite(const char* card) { return CardSprite(card); }

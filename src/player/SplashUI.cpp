@@ -3,10 +3,10 @@
 #include "app/engine/Image.h"
 #include "app/engine/Text.h"
 #include "app/engine/Tween.h"
-#include "app/platform/Preloader.h"
 #include "core/Helpers.h"
 #include "player/GS.h"
 #include "ui/Kit.h"
+#include "ui/Preloader.h"
 
 namespace spades {
 
@@ -31,7 +31,7 @@ void SplashUI::BuildLoginUI(Node& sceneRoot) {
     backdrop.fillParent = true;
     Image& shade = sceneRoot.Add<Image>("shade", "solid");
     shade.fillParent = true;
-    shade.color = {0.02f, 0.05f, 0.03f, 0.35f};
+    shade.color = kSplashShade;
 
     Node& panel = sceneRoot.Add<Node>("LoginUI");
     panel.fillParent = true;
@@ -51,7 +51,7 @@ void SplashUI::BuildLoginUI(Node& sceneRoot) {
     title.bold = true;
     title.color = kGold;
     kit::Outlined(title, kOutline, 4);
-    title.shadow = {true, {0, 0, 0, 0.55f}, {0, -6}};
+    title.shadow = {true, kit::WithAlpha(kBlack, 0.55f), {0, -6}};
     title.position = {0, -95};
 
     Image& spinner = panel.Add<Image>("spinner", "spinner");

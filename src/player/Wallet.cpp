@@ -114,10 +114,14 @@ bool Wallet::Flush() {
     gs_.StageProfile();
     for (auto& write : rows) write(gs_.prefs);
     const bool saved = gs_.prefs.Save();
-    if (saved)
-        ++commits_;
-    else
+    if (saved) ++commits_;
+    // Said once when saving starts failing (a full disk fails every frame's save) and once
+    // when it works again.
+    if (!saved && !saveFailing_)
         Log::Warning("The profile could not be saved; it is kept in memory and saved again later");
+    else if (saved && saveFailing_)
+        Log::Message("The profile is saved again");
+    saveFailing_ = !saved;
     return saved;
 }
 

@@ -138,6 +138,7 @@ private:
     int depth_ = 0;
     std::vector<std::function<void(PrefsStore&)>> staged_;
     int commits_ = 0;
+    bool saveFailing_ = false;  // said once per run of failed saves
 };
 
 }  // namespace spades

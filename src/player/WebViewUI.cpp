@@ -164,7 +164,7 @@ void WebViewUI::BuildOwnPage(const std::string& titleVal) {
     ownPage_ = true;
     Image& frame = Panel(*webViewRuleUI, "pageFrame", "panel/light", {0, kPageY}, {kPageWidth + 20, kPageHeight + 20},
                          kPanelSlice);
-    frame.color = Rgb(250, 244, 230);
+    frame.color = kPageFace;
     PageScroll& view = webViewRuleUI->AddChild(std::make_unique<PageScroll>(*this));
     view.size = {kPageWidth, kPageHeight};
     view.position = {0, kPageY};
@@ -183,7 +183,7 @@ void WebViewUI::BuildOwnPage(const std::string& titleVal) {
     };
     for (size_t s = 0; s < sections.size(); ++s) {
         if (s > 0) y += kHeadingGap;
-        line(sections[s].heading, kHeadingSize, Rgb(150, 70, 10), true);
+        line(sections[s].heading, kHeadingSize, kPageHeading, true);
         y += 4;
         for (const std::string& paragraph : sections[s].paragraphs) {
             for (const std::string& l : WrapLines(paragraph, kBodySize, kTextWidth)) line(l, kBodySize, kInk, false);

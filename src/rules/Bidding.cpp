@@ -1,5 +1,7 @@
 #include "rules/Bidding.h"
 
+#include "rules/Scoring.h"
+
 #include <algorithm>
 #include <array>
 
@@ -23,6 +25,11 @@ constexpr CardMask kLowRankMask = kRankColumn * ((1u << (kQueenValue - 2)) - 1);
 
 }  // namespace
 
+void ApplyRules(BidContext& context, const VariantRules& rules) {
+    context.minimumSideBid = rules.minimumSideBid;
+    context.blindNil = rules.blindNil;
+}
+
 BidOptions AllowedBids(const BidContext& ctx) {
     BidOptions o;
     switch (ctx.variant) {
@@ -31,11 +38,14 @@ BidOptions AllowedBids(const BidContext& ctx) {
             uint16_t disabled = ctx.holdsAceOfSpades ? BidBit(0) : BidBit(kMaxBid);
             const int b = ctx.partnerBid.value_or(0);
             for (int v = kMaxBid; v >= kMaxBid + 1 - b && v >= 0; --v) disabled |= BidBit(v);
+            // The board: once the partner has bid, the side's bid reaches the minimum.
+            if (ctx.partnerBid)
+                for (int v = 0; v < ctx.minimumSideBid - b; ++v) disabled |= BidBit(v);
             o.enabled = kAllBids & ~disabled;
             // Partner at 13 while holding the ace of spades would leave no button at all;
             // nil is then the one bid that keeps the side within 13.
             if (o.enabled == 0) o.enabled = BidBit(0);
-            o.blindNilOffered = true;
+            o.blindNilOffered = ctx.blindNil;
             return o;
         }
         case Varient::Solo: o.enabled = kAllBids & ~(ctx.holdsAceOfSpades ? BidBit(0) : BidBit(kMaxBid)); return o;
@@ -75,11 +85,16 @@ std::string BidRuleNote(const BidContext& ctx) {
         case Varient::Classic:
         case Varient::Quick: {
             const int b = ctx.partnerBid.value_or(0);
-            if (b >= kMaxBid) return "Your partner bid " + max + ": only Nil is left";
+            // Said last, so the line still opens with the rule that greys the buttons.
+            const std::string house = ctx.blindNil ? "" : "; House rules: no blind nil";
+            if (ctx.partnerBid && b < ctx.minimumSideBid)
+                return "House rules: your side bids at least " + std::to_string(ctx.minimumSideBid) + ": bid " +
+                       std::to_string(ctx.minimumSideBid - b) + " or more" + house;
+            if (b >= kMaxBid) return "Your partner bid " + max + ": only Nil is left" + house;
             if (b > 0)
                 return "Your partner bid " + std::to_string(b) + ": bid " + std::to_string(kMaxBid - b) + " or less" +
-                       (ctx.holdsAceOfSpades ? "; no Nil with the " + kAceOfSpades : "");
-            return ctx.holdsAceOfSpades ? noNil : "You may bid " + max + " only with the " + kAceOfSpades;
+                       (ctx.holdsAceOfSpades ? "; no Nil with the " + kAceOfSpades : "") + house;
+            return (ctx.holdsAceOfSpades ? noNil : "You may bid " + max + " only with the " + kAceOfSpades) + house;
         }
         case Varient::Solo:
             return ctx.holdsAceOfSpades ? noNil : "You may bid " + max + " only with the " + kAceOfSpades;
@@ -108,6 +123,10 @@ std::string BidRuleNote(const BidContext& ctx) {
 }
 
 BidOptions AllowedBids(const TableState& state, int seat) {
+    return AllowedBids(state, seat, StandardRulesFor(state.variant));
+}
+
+BidOptions AllowedBids(const TableState& state, int seat, const VariantRules& rules) {
     const int partner = Partner(seat);
     BidContext ctx;
     ctx.variant = state.variant;
@@ -115,6 +134,7 @@ BidOptions AllowedBids(const TableState& state, int seat) {
     ctx.spadeCount = SpadeCount(state.hands[std::size_t(seat)]);
     if (state.bidDecided[std::size_t(partner)]) ctx.partnerBid = state.bid[std::size_t(partner)];
     ctx.partnerHoldsAceOfSpades = HoldsAceOfSpades(state.hands[std::size_t(partner)]);
+    ApplyRules(ctx, rules);
     return AllowedBids(ctx);
 }
 
@@ -215,6 +235,10 @@ std::array<double, kMaxBid + 1> EvaluationChances(CardMask hand) {
 }
 
 double RobotBidChance(const TableState& state, int seat, int bid) {
+    return RobotBidChance(state, seat, bid, StandardRulesFor(state.variant));
+}
+
+double RobotBidChance(const TableState& state, int seat, int bid, const VariantRules& rules) {
     if (bid < 0 || bid > kMaxBid) return 0;
     const int partner = Partner(seat);
     const CardMask hand = state.hands[std::size_t(seat)];
@@ -237,6 +261,14 @@ double RobotBidChance(const TableState& state, int seat, int bid) {
             if (!partnerHasBid) return e[std::size_t(bid)];
             const int cap = kMaxBid - partnerBid;
             if (bid > cap) return 0;
+            // The board raises every evaluation under it to it (it is always under the cap).
+            const int floor = rules.minimumSideBid - partnerBid;
+            if (bid < floor) return 0;
+            if (bid == floor) {
+                double p = 0;
+                for (int v = 0; v <= floor; ++v) p += e[std::size_t(v)];
+                return p;
+            }
             if (bid < cap) return e[std::size_t(bid)];
             double p = 0;  // every evaluation at or above the cap bids the cap
             for (int v = cap; v <= kMaxBid; ++v) p += e[std::size_t(v)];
@@ -259,7 +291,11 @@ double RobotBidChance(const TableState& state, int seat, int bid) {
     return 0;
 }
 
-int RobotBidSelectionCalculation(const TableState& state, int seat, Random& rng) {
+namespace {
+
+// The robots' bid with the board (0: none) given: the game's own rules pass a constant, so
+// their path is the same code as before the house rules.
+[[gnu::always_inline]] inline int RobotBid(const TableState& state, int seat, Random& rng, int minimumSideBid) {
     const int partner = Partner(seat);
     const CardMask hand = state.hands[std::size_t(seat)];
     const bool partnerHasBid = state.bidDecided[std::size_t(partner)];
@@ -268,7 +304,9 @@ int RobotBidSelectionCalculation(const TableState& state, int seat, Random& rng)
         case Varient::Classic:
         case Varient::Quick: {
             const int e = BidSelectionNormal(hand, rng);
-            return partnerHasBid ? std::min(e, kMaxBid - partnerBid) : e;
+            if (!partnerHasBid) return e;
+            // The board is always within reach: the partner left at least 13 - its bid.
+            return std::max(std::min(e, kMaxBid - partnerBid), minimumSideBid - partnerBid);
         }
         case Varient::Solo: return BidSelectionNormal(hand, rng);
         case Varient::Suicide: {
@@ -284,6 +322,16 @@ int RobotBidSelectionCalculation(const TableState& state, int seat, Random& rng)
         case Varient::Mirror: return SpadeCount(hand);
     }
     return BidSelectionNormal(hand, rng);
+}
+
+}  // namespace
+
+int RobotBidSelectionCalculation(const TableState& state, int seat, Random& rng) {
+    return RobotBid(state, seat, rng, 0);
+}
+
+int RobotBidSelectionCalculation(const TableState& state, int seat, Random& rng, const VariantRules& rules) {
+    return RobotBid(state, seat, rng, rules.minimumSideBid);
 }
 
 }  // namespace spades

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/Random.h"
+#include "rules/RuleSet.h"
 #include "rules/TableState.h"
 
 namespace spades {
@@ -34,7 +35,12 @@ struct BidContext {
     int spadeCount = 0;
     std::optional<int> partnerBid;
     bool partnerHoldsAceOfSpades = false;
+    // House rules (VariantRules::minimumSideBid, ::blindNil); the defaults are the game's own.
+    int minimumSideBid = 0;
+    bool blindNil = true;
 };
+// The context's house-rule fields from the rules the variant plays.
+void ApplyRules(BidContext& context, const VariantRules& rules);
 
 BidOptions AllowedBids(const BidContext& context);
 // The rule that decided the options, in one line for the bid panel ("Whiz: you bid your 4
@@ -42,6 +48,7 @@ BidOptions AllowedBids(const BidContext& context);
 std::string BidRuleNote(const BidContext& context);
 // The same for `seat` of a table state (its hand, its partner's bid and hand).
 BidOptions AllowedBids(const TableState& state, int seat);
+BidOptions AllowedBids(const TableState& state, int seat, const VariantRules& rules);
 
 // The hand evaluation: the tricks a hand can expect, at least 1. One draw from 1 to 9
 // per card in hand order decides whether each queen counts as an honour (6 or more).
@@ -56,10 +63,13 @@ std::array<double, kMaxBid + 1> EvaluationChances(CardMask hand);
 // The robot's bid for `seat` by the variant's rules, from the bids made so far
 // (bidDecided marks a seat whose turn has begun). Does not store it.
 int RobotBidSelectionCalculation(const TableState& state, int seat, Random& rng);
+// The same within the house rules: a robot whose partner has bid makes up the board.
+int RobotBidSelectionCalculation(const TableState& state, int seat, Random& rng, const VariantRules& rules);
 
 // The chance that RobotBidSelectionCalculation gives `bid` for `seat` of `state`, over its
 // draws: the same reading of the hands and of the bids made so far.
 double RobotBidChance(const TableState& state, int seat, int bid);
+double RobotBidChance(const TableState& state, int seat, int bid, const VariantRules& rules);
 
 // Stores a bid: bidDecided, bid and the blind-nil flag of the seat.
 inline void SetBid(TableState& state, int seat, int bid, bool blindNil = false) {

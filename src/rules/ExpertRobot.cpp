@@ -45,8 +45,16 @@ uint8_t SideOf(Varient variant, int seat) {
     return variant == Varient::Solo ? own : uint8_t(own | (1u << PartnerOf(seat)));
 }
 
+namespace {
+// The rules a score context is played by: the table's house rules, else the variant's own.
+VariantRules RulesOf(const ScoreContext& score, Varient variant) {
+    return score.rules.value_or(StandardRulesFor(variant));
+}
+}  // namespace
+
 int SideValue(const HandScores& out, Varient variant, int seat, const ScoreContext& score) {
-    const bool over = isResultDeclared(out, variant, score.minTrick, score.maxTrick);
+    const bool over =
+        isResultDeclared(out, variant, score.minTrick, score.maxTrick, RulesOf(score, variant).upperLimitOnly);
     const auto gain = [&](int s) { return out[std::size_t(s)].TotalPoints - score.totalPoints[std::size_t(s)]; };
     if (variant == Varient::Solo) {
         int others = 0;
@@ -92,10 +100,11 @@ OutcomeTable SideOutcomes(const TableState& state, int seat, const ScoreContext&
     total = std::min(total, int(kHandSize));
     const HandScoreInput in = ScoreInput(state, score);
     const Varient variant = state.variant;
+    const VariantRules rules = RulesOf(score, variant);
     return OutcomeTable(total, [&](const std::array<int8_t, kSeatCount>& made) {
         HandScoreInput h = in;
         for (std::size_t s = 0; s < std::size_t(kSeatCount); ++s) h.made[s] = made[s];
-        return SideValue(ScoreHand(h, variant), variant, seat, score);
+        return SideValue(ScoreHand(h, variant, rules), variant, seat, score);
     });
 }
 
@@ -128,7 +137,7 @@ SeatOnlyView SeatOnlyView::ForBid(const TableState& table, int seat, const PlayH
     }
     SeatOnlyView v = Of(t, seat, history, score);
     v.bidding_ = true;
-    v.allowed_ = spades::AllowedBids(t, seat);
+    v.allowed_ = spades::AllowedBids(t, seat, RulesOf(score, t.variant));
     return v;
 }
 
@@ -254,9 +263,9 @@ namespace {
 
 // The simple model of a bid made by judgement: near the robots' evaluation of the hand,
 // nil more likely the weaker the hand. Only its ratios matter.
-double ModelledBidChance(const TableState& atBid, int seat, int bid, bool blind) {
+double ModelledBidChance(const TableState& atBid, int seat, int bid, bool blind, const VariantRules& rules) {
     if (blind) return 1;  // made without looking: tells nothing of the hand
-    const BidOptions allowed = AllowedBids(atBid, seat);
+    const BidOptions allowed = AllowedBids(atBid, seat, rules);
     if (!allowed.IsEnabled(bid)) return 0;
     if (allowed.forced) return 1;
     constexpr std::array<double, 5> kNilByEvaluation = {0.5, 0.5, 0.25, 0.08, 0.02};
@@ -280,6 +289,7 @@ double BidsChance(const SeatOnlyView& view, const std::array<CardMask, kSeatCoun
     // The hands as dealt, and the table as each seat found it when it bid.
     TableState dealt = st;
     for (std::size_t s = 0; s < std::size_t(kSeatCount); ++s) dealt.hands[s] = hands[s] | h.playedBy[s];
+    const VariantRules rules = RulesOf(view.Score(), st.variant);
     double p = 1;
     for (int s = 0; s < kSeatCount && p > 0; ++s) {
         if (s == view.Seat() || !view.HasBid(s)) continue;
@@ -288,8 +298,8 @@ double BidsChance(const SeatOnlyView& view, const std::array<CardMask, kSeatCoun
             atBid.bidDecided[std::size_t(o)] = BidOrder(o, h.firstSeat) < BidOrder(s, h.firstSeat);
         const int bid = st.bid[std::size_t(s)];
         p *= view.Score().bidders[std::size_t(s)] == Bidder::RobotRules
-                 ? RobotBidChance(atBid, s, bid)
-                 : ModelledBidChance(atBid, s, bid, st.blindNil[std::size_t(s)]);
+                 ? RobotBidChance(atBid, s, bid, rules)
+                 : ModelledBidChance(atBid, s, bid, st.blindNil[std::size_t(s)], rules);
     }
     return p;
 }
@@ -447,6 +457,7 @@ int ExpertRobot::ChooseBid(const SeatOnlyView& view, Random& rng) {
         if (BidOrder(s, first) > BidOrder(seat, first)) later[std::size_t(laterCount++)] = s;
     }
     const DealSampler sampler(view);
+    const VariantRules rules = RulesOf(view.Score(), state.variant);
     std::array<double, kMaxBid + 1> sums{};
     int trials = settings_.maxDealTrials, accepted = 0;
     for (int i = 0; i < settings_.bidSamples; ++i) {
@@ -466,14 +477,14 @@ int ExpertRobot::ChooseBid(const SeatOnlyView& view, Random& rng) {
             Random bidDraws(bidSeed);
             for (int k = 0; k < laterCount; ++k) {
                 const int s = later[std::size_t(k)];
-                SetBid(t, s, RobotBidSelectionCalculation(t, s, bidDraws));
+                SetBid(t, s, RobotBidSelectionCalculation(t, s, bidDraws, rules));
             }
             Random playDraws(playSeed);
             for (int c = 0; c < kHandSize * kTrickSize; ++c) {
                 PlayCard(t, SpadesRobotMove::RobotChooseCard(t, t.turn, playDraws));
                 if (t.trickCount == kTrickSize) CollectTrick(t);
             }
-            const HandScores scored = ScoreHand(ScoreInput(t, view.Score()), t.variant);
+            const HandScores scored = ScoreHand(ScoreInput(t, view.Score()), t.variant, rules);
             sums[std::size_t(bid)] += deal->weight * SideValue(scored, t.variant, seat, view.Score());
         }
         ++lastSamples_;

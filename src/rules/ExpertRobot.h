@@ -18,6 +18,7 @@
 #include "core/Random.h"
 #include "rules/Bidding.h"
 #include "rules/DoubleDummy.h"
+#include "rules/RuleSet.h"
 #include "rules/Scoring.h"
 #include "rules/TableState.h"
 
@@ -57,6 +58,7 @@ struct ScoreContext {
     std::array<int32_t, kSeatCount> totalPoints{};
     int32_t minTrick = -100000;
     int32_t maxTrick = 100000;
+    std::optional<VariantRules> rules;  // the table's house rules as its variant plays them; empty: its own
     std::array<Bidder, kSeatCount> bidders{};
 
     bool operator==(const ScoreContext&) const = default;

@@ -7,6 +7,10 @@
 namespace spades {
 
 std::string HandRecordLine(Varient variant, int game, int hand, const HandRecord& record) {
+    return HandRecordLine(variant, game, hand, record, StandardRulesFor(variant));
+}
+
+std::string HandRecordLine(Varient variant, int game, int hand, const HandRecord& record, const VariantRules& rules) {
     nlohmann::ordered_json j;
     j["game"] = game;
     j["hand"] = hand;
@@ -39,11 +43,12 @@ std::string HandRecordLine(Varient variant, int game, int hand, const HandRecord
         scores.push_back(std::move(s));
     }
     j["scores"] = std::move(scores);
+    j["rules"] = VariantRulesToJson(rules);
     return j.dump();
 }
 
-void HandRecordWriter::Write(Varient variant, int game, int hand, const HandRecord& record) {
-    WriteLine(HandRecordLine(variant, game, hand, record));
+void HandRecordWriter::Write(Varient variant, int game, int hand, const HandRecord& record, const VariantRules& rules) {
+    WriteLine(HandRecordLine(variant, game, hand, record, rules));
 }
 
 void HandRecordWriter::WriteLine(const std::string& line) {

@@ -35,16 +35,19 @@ struct HandRecord {
 };
 
 // {"game","hand","variant","dealer","firstSeat","hands":[4 lists of names],"bids","blindNil",
-//  "plays":[[seat,"card"] in order],"tricks":[13 winners],"scores":[4 score records]}, one line.
+//  "plays":[[seat,"card"] in order],"tricks":[13 winners],"scores":[4 score records],
+//  "rules":{every rule}}, one line.
 // game and hand count from 1.
+// `rules`: what it was played and scored by; without them, the variant's own.
 std::string HandRecordLine(Varient variant, int game, int hand, const HandRecord& record);
+std::string HandRecordLine(Varient variant, int game, int hand, const HandRecord& record, const VariantRules& rules);
 
 // Writes record lines to a stream (a file the program opened), flushed per hand so a
 // crash keeps every hand finished before it.
 class HandRecordWriter {
 public:
     explicit HandRecordWriter(std::ostream& out) : out_(out) {}
-    void Write(Varient variant, int game, int hand, const HandRecord& record);
+    void Write(Varient variant, int game, int hand, const HandRecord& record, const VariantRules& rules);
     // A line written before (a continued game's earlier hands).
     void WriteLine(const std::string& line);
     bool Good() const { return bool(out_); }

@@ -21,8 +21,14 @@ constexpr std::array<Card, kDeckSize> kFreshDeck = [] {
 
 }  // namespace
 
-TableSimulator::TableSimulator(Varient variant, int32_t minTrick, int32_t maxTrick)
-    : variant_(variant), minTrick_(minTrick), maxTrick_(maxTrick), deck_(kFreshDeck) {}
+TableSimulator::TableSimulator(Varient variant, int32_t minTrick, int32_t maxTrick, const RuleSet& rules)
+    : variant_(variant),
+      minTrick_(minTrick),
+      maxTrick_(maxTrick),
+      ruleSet_(rules),
+      rules_(RulesFor(rules, variant)),
+      standard_(rules_ == StandardRulesFor(variant)),
+      deck_(kFreshDeck) {}
 
 TableSimulator::~TableSimulator() = default;
 TableSimulator::TableSimulator(TableSimulator&&) noexcept = default;
@@ -45,13 +51,18 @@ bool TableSimulator::PlayHand(Random& rng, HandRecord* record) {
     const int first = NextSeat(dealer);
     TableState& st = state_;
     DealHands(st, deck_, variant_, first);
+    // Spades open from the first lead: the play loop then needs no rule of its own.
+    st.spadesBroken = rules_.spadesLeadAnyTime;
 
     if (expert_) {
         ExpertBids(rng, first);
     } else {
         for (int i = 0; i < kSeatCount; ++i) {
             const int seat = (first + i) % kSeatCount;
-            SetBid(st, seat, RobotBidSelectionCalculation(st, seat, rng));
+            // The game's own rules by their own code, which has the rules' numbers built in.
+            SetBid(st, seat,
+                   standard_ ? RobotBidSelectionCalculation(st, seat, rng)
+                             : RobotBidSelectionCalculation(st, seat, rng, rules_));
         }
     }
     if (record) {
@@ -79,9 +90,9 @@ bool TableSimulator::PlayHand(Random& rng, HandRecord* record) {
         in.totalBags[s] = scores_[s].TotalBags;
         in.totalPoints[s] = scores_[s].TotalPoints;
     }
-    scores_ = ScoreHand(in, variant_);
+    scores_ = standard_ ? ScoreHand(in, variant_) : ScoreHand(in, variant_, rules_);
     if (record) record->scored = scores_;
-    return isResultDeclared(scores_, variant_, minTrick_, maxTrick_);
+    return isResultDeclared(scores_, variant_, minTrick_, maxTrick_, rules_.upperLimitOnly);
 }
 
 namespace {
@@ -136,6 +147,7 @@ ScoreContext TableSimulator::ExpertScore() const {
     ScoreContext score;
     score.minTrick = minTrick_;
     score.maxTrick = maxTrick_;
+    score.rules = rules_;
     for (std::size_t s = 0; s < std::size_t(kSeatCount); ++s) {
         score.totalBags[s] = scores_[s].TotalBags;
         score.totalPoints[s] = scores_[s].TotalPoints;
@@ -153,7 +165,7 @@ void TableSimulator::ExpertBids(Random& rng, int first) {
         const int seat = (first + i) % kSeatCount;
         const int bid = robots_[std::size_t(seat)] == RobotKind::Expert
                             ? expert_->ChooseBid(SeatOnlyView::ForBid(st, seat, history, score), rng)
-                            : RobotBidSelectionCalculation(st, seat, rng);
+                            : RobotBidSelectionCalculation(st, seat, rng, rules_);
         SetBid(st, seat, bid);
     }
 }

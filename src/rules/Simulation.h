@@ -20,12 +20,13 @@ struct GameRecord {
     Varient variant = Varient::Classic;
     int32_t minTrick = 0;
     int32_t maxTrick = 0;
+    RuleSet rules;  // the house rules it was played by; default: the game's own
     std::vector<HandRecord> hands;
 };
 
 class TableSimulator {
 public:
-    TableSimulator(Varient variant, int32_t minTrick, int32_t maxTrick);
+    TableSimulator(Varient variant, int32_t minTrick, int32_t maxTrick, const RuleSet& rules = {});
     ~TableSimulator();
     TableSimulator(TableSimulator&&) noexcept;
     TableSimulator& operator=(TableSimulator&&) noexcept;
@@ -42,6 +43,7 @@ public:
 
     const HandScores& Scores() const { return scores_; }
     Varient Variant() const { return variant_; }
+    const RuleSet& Rules() const { return ruleSet_; }
 
 private:
     void PlayTricks(Random& rng, HandRecord* record);
@@ -52,6 +54,9 @@ private:
     Varient variant_;
     int32_t minTrick_;
     int32_t maxTrick_;
+    RuleSet ruleSet_;
+    VariantRules rules_;                  // the rule set as this variant plays it, worked out once
+    bool standard_;                       // they are the variant's own
     std::array<Card, kDeckSize> deck_{};  // shuffled in place every hand, like the shared deck
     HandScores scores_{};
     TableState state_;

@@ -20,11 +20,12 @@ const SPADESCARD* TableHand::WinningCard() const {
     return nullptr;
 }
 
-void TableHand::StartHand(Varient variant, int dealer) {
+void TableHand::StartHand(Varient variant, int dealer, const RuleSet& rules) {
     leader_ = NextSeat(dealer);
     trick_.clear();
     lastTrick_.reset();
-    state_ = MakeTableState(variant, seats_, {}, false, leader_);
+    rules_ = RulesFor(rules, variant);
+    state_ = MakeTableState(variant, seats_, {}, rules_.spadesLeadAnyTime, leader_);
     record_ = HandRecord();
     history_.Reset(leader_);
     record_.dealer = int8_t(dealer);
@@ -95,7 +96,7 @@ HandScores TableHand::ScoreHand() {
         record_.bids[s] = int8_t(hands[s].Bid);
         record_.blindNil[s] = blindNil[s];
     }
-    const HandScores scored = spades::ScoreHand(ScoreInputFrom(hands, blindNil), state_.variant);
+    const HandScores scored = spades::ScoreHand(ScoreInputFrom(hands, blindNil), state_.variant, rules_);
     for (std::size_t s = 0; s < std::size_t(kSeatCount) && s < seats_.size(); ++s) seats_[s].handDetail = scored[s];
     record_.scored = scored;
     return scored;

@@ -11,6 +11,7 @@
 #include "core/Records.h"
 #include "rules/ExpertRobot.h"
 #include "rules/HandRecord.h"
+#include "rules/RuleSet.h"
 #include "rules/TableState.h"
 
 namespace spades {
@@ -49,8 +50,11 @@ public:
     int TrickWinner() const { return state_.HighSeat(); }
 
     // After the deal: the seats' cards, bids and flags as the records hold them, an empty
-    // trick, spades unbroken, the seat after the dealer to bid and lead first.
-    void StartHand(Varient variant, int dealer);
+    // trick, spades unbroken (open from the start by that house rule), the seat after the
+    // dealer to bid and lead first. `rules`: the table's house rules.
+    void StartHand(Varient variant, int dealer, const RuleSet& rules = {});
+    // The rules the hand is played and scored by, as its variant plays them.
+    const VariantRules& Rules() const { return rules_; }
     // A seat's bidding turn has begun; then its bid (0 is nil; blind only for the user).
     void BeginBid(int seat);
     void SetBid(int seat, int bid, bool blind = false);
@@ -73,6 +77,7 @@ private:
     std::vector<SPADESCARD*> trick_;
     int leader_ = 0;
     TableState state_;
+    VariantRules rules_;
     HandRecord record_;
     std::optional<CompletedTrick> lastTrick_;
     PlayHistory history_;

@@ -1,9 +1,8 @@
 #include "services/InAppReviewManager.h"
 
-#include <ctime>
-
 #include "app/engine/Engine.h"
 #include "app/platform/PrefsStore.h"
+#include "core/LocalTime.h"
 #include "core/Log.h"
 #include "player/GS.h"
 
@@ -13,16 +12,6 @@ InAppReviewManager* InAppReviewManager::Inst = nullptr;
 InAppUpdateManager* InAppUpdateManager::Inst = nullptr;
 
 namespace {
-
-// Local date and time as "yyyy-MM-dd HH:mm:ss".
-std::string LocalDateTimeText() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
-}
 
 struct ReviewAnswer {
     bool done = false;
@@ -78,7 +67,7 @@ void InAppReviewManager::RATE_GAME() {
         RateAndReview();
     // 2.
     gs_.prefs.SetInt(kRateKey, 1);
-    gs_.prefs.SetString(kRateDateKey, LocalDateTimeText());
+    gs_.prefs.SetString(kRateDateKey, FormatLocalDateTime(gs_.platform.localTime()));
     gs_.prefs.Save();
 }
 

@@ -17,11 +17,11 @@ namespace {
 using namespace kit;
 using namespace kit::Palette;
 
-constexpr Color kBackdrop{0.01f, 0.02f, 0.04f, 0.96f};
-constexpr Color kHeadline{1.0f, 0.86f, 0.42f, 1};
-constexpr Color kEarly{1, 1, 1, 0.55f};  // the close button before the reward: closing forfeits it
-constexpr float kCardSway = 4;           // degrees
-constexpr double kSwayPeriod = 3.0;      // seconds
+constexpr Color kBackdrop = kVideoBackdrop;
+constexpr Color kHeadline = kVideoHeadline;
+constexpr Color kEarly = WithAlpha(kWhite, 0.55f);  // the close button before the reward: closing forfeits it
+constexpr float kCardSway = 4;                      // degrees
+constexpr double kSwayPeriod = 3.0;                 // seconds
 }  // namespace
 
 VideoAdScreen::VideoAdScreen(std::string network, double seconds, std::function<void()> earned,
@@ -50,7 +50,7 @@ void VideoAdScreen::Build(const std::string& network) {
     card.size = {900, 520};
     Panel(card, "panel", "panel/dark", {}, {900, 520});
     Label(card, "sponsored", "SPONSORED", {0, 226}, 20, kMuted, {.bold = true, .shadow = false});
-    Image& glow = Picture(card, "glow", "glow", {0, 50}, {460, 460}, Color{1.0f, 0.8f, 0.35f, 0.45f});
+    Image& glow = Picture(card, "glow", "glow", {0, 50}, {460, 460}, WithAlpha(kRayGlow, 0.45f));
     glow.EveryFrame(
         [ref = NodeRef<Image>(&glow)](float dt) {
             if (Image* g = ref.Get()) g->rotation += 20 * dt;
@@ -75,7 +75,7 @@ void VideoAdScreen::Build(const std::string& network) {
         Label(card, "headline", "Cardhaven Card Club", {0, -100}, 44, kHeadline, {.bold = true, .shadow = false});
     Outlined(headline);
     Label(card, "tagline", "Spades, Hearts and Gin Rummy with friends. Deal yourself in!", {0, -150}, 24,
-          Color{1, 1, 1, 0.92f}, {.shadow = false});
+          WithAlpha(kWhite, 0.92f), {.shadow = false});
     Label(card, "network", "Video by " + network, {0, -226}, 18, kMuted, {.shadow = false});
 
     Image& pill = Panel(*this, "countdownPill", "panel/pill", {-420, 310}, {360, 54}, 22);

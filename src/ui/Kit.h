@@ -9,8 +9,8 @@
 #include "app/engine/Image.h"
 #include "app/engine/Node.h"
 #include "app/engine/Text.h"
-#include "app/platform/Media.h"       // SoundClip: the named sounds (GS::PlaySFX)
-#include "app/platform/PlatformUI.h"  // ToastDuration: the named toast durations
+#include "app/platform/Media.h"    // SoundClip: the named sounds (GS::PlaySFX)
+#include "app/platform/Notices.h"  // ToastDuration: the named toast durations
 #include "core/Color.h"
 #include "ui/DeckLook.h"  // CardSprite: the key of every card face
 
@@ -41,6 +41,68 @@ inline constexpr Color kRoomShade{0.01f, 0.03f, 0.02f, 0.42f};  // over the lobb
 inline constexpr Color kGoldGlow{1.0f, 0.78f, 0.3f, 0.75f};     // rings and glows around gold
 inline constexpr Color kDisabledCard = Rgb(186, 186, 186);      // a card that may not be played now
 inline constexpr Color kRowBand{0.20f, 0.30f, 0.42f, 0.92f};    // a list row's band over a light panel
+inline constexpr Color kBlack{0, 0, 0, 1};
+inline constexpr Color kInkSoft = Rgb(46, 41, 36);             // body text on light panels
+inline constexpr Color kModalDim{0, 0, 0, 0.6f};               // behind the platform's dialogs and cards
+inline constexpr Color kToastPill{0.08f, 0.08f, 0.1f, 0.88f};  // the toast's dark pill
+inline constexpr Color kStarOn = Rgb(250, 184, 31);            // a chosen star of a rating
+inline constexpr Color kStarOff = Rgb(179, 168, 153);          // a star not chosen
+inline constexpr Color kBusyGlow{1, 0.85f, 0.45f, 0.25f};      // the busy overlay's halo
+inline constexpr Color kBusySpinner{1, 0.9f, 0.6f, 1};         // and its spinner
+
+inline constexpr Color kClear{0, 0, 0, 0};                       // a button that only takes the press
+inline constexpr Color kHalo = Rgb(255, 206, 92);                // warm halos and bands around winners
+inline constexpr Color kNight{0.02f, 0.03f, 0.06f, 1};           // the dim under the table's full-screen panels
+inline constexpr Color kAlertNight{0.01f, 0.02f, 0.05f, 1};      // and under the alert
+inline constexpr Color kAlertRule = Rgb(190, 150, 70);           // the rule under the alert's title
+inline constexpr Color kWell{0.16f, 0.24f, 0.36f, 0.95f};        // a dark recess inside a light panel
+inline constexpr Color kTitleOutline{0.3f, 0.18f, 0.02f, 0.9f};  // gold titles on light panels
+inline constexpr Color kGoldLine{0.66f, 0.5f, 0.2f, 0.6f};       // thin rules on light panels
+inline constexpr Color kPopupGlow{1.0f, 0.82f, 0.35f, 1};        // the glow behind a popup's prize
+inline constexpr Color kRayGlow{1.0f, 0.8f, 0.35f, 1};           // rays behind the wheel and the video card
+inline constexpr Color kHelpGlow{1.0f, 0.85f, 0.4f, 1};          // the help pages' picture glow
+// The lobby.
+inline constexpr Color kSpotlight{1.0f, 0.95f, 0.8f, 0.13f};
+inline constexpr Color kHeaderEdge{0.95f, 0.72f, 0.3f, 0.85f};
+inline constexpr Color kTitleRule{0.95f, 0.75f, 0.35f, 0.7f};
+inline constexpr Color kChipOutline{0.2f, 0.1f, 0, 0.8f};
+inline constexpr Color kChipRise{0.55f, 1.0f, 0.55f, 1};  // "+amount" over the balance
+inline constexpr Color kChipRiseOutline{0, 0.15f, 0, 0.85f};
+inline constexpr Color kFreeChipsTint{0.45f, 1.0f, 0.5f, 1};
+inline constexpr Color kBonusGlow{1.0f, 0.85f, 0.35f, 1};
+inline constexpr Color kBonusTint{0.86f, 0.55f, 1.0f, 1};
+inline constexpr Color kGiftTint{1.0f, 0.9f, 0.55f, 1};
+inline constexpr Color kUsedGreen{0, 1, 0, 1};  // the avatar in use
+inline constexpr Color kCropperDim{0.03f, 0.04f, 0.07f, 0.96f};
+inline constexpr Color kRateGreen = Rgb(28, 128, 60);  // win rates on the profile
+inline constexpr Color kRateStarOff = Rgb(120, 112, 100);
+inline constexpr Color kRateStarOn = Rgb(255, 205, 60);
+inline constexpr Color kMoreCell = Rgb(252, 245, 230);
+inline constexpr Color kMoreWell = Rgb(219, 204, 173);
+// The daily wheel.
+inline constexpr Color kWheelGreen{0.2f, 0.62f, 0.28f, 1};
+inline constexpr Color kSpinTint{1.0f, 0.55f, 0.35f, 1};
+inline constexpr Color kWheelDim{0.01f, 0.03f, 0.05f, 0.82f};
+// The player's screens.
+inline constexpr Color kProgressText{0.85f, 0.90f, 0.96f, 1};
+inline constexpr Color kQuestWell{0.86f, 0.80f, 0.68f, 1};
+inline constexpr Color kTabIdle{0.9f, 0.9f, 0.9f, 1};
+inline constexpr Color kSplashShade{0.02f, 0.05f, 0.03f, 0.35f};
+inline constexpr Color kSwitchOff = Rgb(120, 128, 140);
+inline constexpr Color kLevelGlow{1.0f, 0.80f, 0.28f, 1.0f};
+inline constexpr Color kLevelHalo{1.0f, 0.86f, 0.40f, 1.0f};
+inline constexpr Color kLevelOutline{0.05f, 0.1f, 0.3f, 0.85f};
+inline constexpr Color kPageFace = Rgb(250, 244, 230);  // the web page screen's paper
+inline constexpr Color kPageHeading = Rgb(150, 70, 10);
+// The video screen.
+inline constexpr Color kVideoBackdrop{0.01f, 0.02f, 0.04f, 0.96f};
+inline constexpr Color kVideoHeadline{1.0f, 0.86f, 0.42f, 1};
+// The table.
+inline constexpr Color kInfoTitle{0.25f, 0.14f, 0.02f, 1};
+inline constexpr Color kInfoText{0.2f, 0.16f, 0.1f, 1};
+inline constexpr Color kDealGlow{1.0f, 0.9f, 0.3f, 1.0f};
+inline constexpr Color kBidDisabled{0.45f, 0.45f, 0.45f, 0.55f};
+inline constexpr Color kWinnerCard = Rgb(255, 236, 190);
 
 // The six variants' button colours (tints over the grey button), in Varient order.
 inline constexpr Color kVariantTints[6] = {

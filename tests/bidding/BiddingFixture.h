@@ -14,10 +14,10 @@
 #include "app/engine/PointerScript.h"
 #include "autopilot/Autopilot.h"
 #include "player/GS.h"
+#include "rules/CardSet.h"
 #include "support/RunFrames.h"
 #include "support/SeatedTable.h"
 #include "support/TestPlatform.h"
-#include "rules/CardSet.h"
 #include "table/screens/SpadesBidSelectUI.h"
 #include "table/screens/SpadesCardCell.h"
 #include "table/screens/SpadesDistributUI.h"
@@ -95,7 +95,7 @@ protected:
     void StartBidding(Varient variant, int firstSeat) {
         gs._tableInfo._varient = variant;
         // The hand takes the dealt cards and preset bids; the seat before the first deals.
-        table->inPlay.StartHand(variant, (firstSeat + kSeatCount - 1) % kSeatCount);
+        table->inPlay.StartHand(variant, (firstSeat + kSeatCount - 1) % kSeatCount, gs.tableRules);
         bid->InitBidSelectUI();
     }
 

@@ -133,3 +133,31 @@ TEST(RandomRangeTest, EndsIncludedUnlessMarked) {
 
 }  // namespace
 }  // namespace spades
+
+namespace spades {
+namespace {
+
+// Whatever a setting or a file holds, a log line stays one line that drives no terminal;
+// readable text in any script is left as it is.
+TEST(LogLineTest, ControlCharactersAreEscaped) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"robots \x1b[2J\x1b]0;title\x07", "robots \\x1b[2J\\x1b]0;title\\x07"},
+        {"two\nlines\rback", "two\\nlines\\x0dback"},
+        {"C1 \xc2\x9b"
+         "31m and DEL \x7f",
+         "C1 \\xc2\\x9b31m and DEL \\x7f"},
+        {"Zo\xc3\xab \xe6\x9d\x8e \"quoted\" back\\slash", "Zo\xc3\xab \xe6\x9d\x8e \"quoted\" back\\slash"},
+        {"cut \xe6\x9d", "cut \\xe6\\x9d"},
+    };
+    Log::SetQuiet(true);
+    for (const auto& [raw, logged] : cases) {
+        Log::StartCapture();
+        Log::Warning(raw);
+        EXPECT_EQ(Log::StopCapture(), "[warning] " + logged + "\n");
+    }
+    Log::SetQuiet(false);
+    EXPECT_EQ(QuotedForMessage("a\x1b\"b"), "\"a\\x1b\\\"b\"");
+}
+
+}  // namespace
+}  // namespace spades

@@ -60,7 +60,8 @@ TEST(SaveGame, RealWriterFilesDecodeToTheirValues) {
     } cases[] = {{"played_120.bin", Played120()},
                  {"new_profile.bin", NewProfile()},
                  {"mono_shared_name.bin", SharedName()},
-                 {"mono_extremes.bin", Extremes()}};
+                 {"mono_extremes.bin", Extremes()},
+                 {"mono_untyped.bin", Played120()}};
     for (const auto& c : cases) {
         const SaveDecodeResult r = DecodeSaveData(ReadFile(kFixtures + c.file));
         ASSERT_TRUE(r.data) << c.file << ": " << r.error;
@@ -226,21 +227,6 @@ TEST(SaveGame, ReaderAcceptsEveryShapeOfTheFormat) {
     b.PlayerInfoClass(3).I32(7).String(6, "Bo").String(7, "3").I64(900).I64(1000);
     b.StatisticsClass(4, 120).U8(1).I32(5).I32(3).I32(8).Ref(6).U8(10).I64(1).I64(2).End();
     cases.push_back({"extra member, ClassWithId", b, Expected("Bo", "3", 120)});
-
-    b = {};  // a class without type information: every value a record of its own
-    b.Header(1).Library(2).SaveDataClass(1).Ref(3).Ref(4);
-    b.U8(3)
-        .I32(3)
-        .Lps("PlayerInfo")
-        .I32(5)
-        .Lps("userId")
-        .Lps("username")
-        .Lps("profileUrl")
-        .Lps("chip")
-        .Lps("highestChip");
-    b.I32(2).U8(8).U8(8).I32(7).String(5, "Cy").String(6, "0").U8(8).U8(9).I64(900).U8(8).U8(9).I64(1000);
-    b.StatisticsClass(4, 30).End();
-    cases.push_back({"ClassWithMembers, MemberPrimitiveTyped", b, Expected("Cy", "0")});
 
     for (const Case& c : cases) {
         const SaveDecodeResult r = DecodeSaveData(c.bytes.b);

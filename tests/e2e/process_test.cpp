@@ -222,14 +222,25 @@ TEST(GameProcess, DataFolderThatCannotHoldTheStoreIsRefusedWithExit2) {
 
 TEST(GameProcess, OutOfRangeOptionsGetExit2AndAMessage) {
     TempFolder dir;
-    const std::vector<std::vector<std::string>> cases = {
-        {"--quit-at", "1e300"}, {"--seed", " -1"}, {"--seed", "-1"}, {"--at", "1e300", "--screenshot", "x.png"}};
+    const std::vector<std::vector<std::string>> cases = {{"--quit-at", "1e300"},
+                                                         {"--seed", " -1"},
+                                                         {"--seed", "-1"},
+                                                         {"--at", "1e300", "--screenshot", "x.png"},
+                                                         {"--frame-step", "1e308"}};
     for (const auto& args : cases) {
         SCOPED_TRACE(args[0] + " " + args[1]);
         Game game(dir.File(""), dir.File("data"), With(args));
         EXPECT_EQ(game.Wait(kRunLimit), 2);
         EXPECT_NE(game.err().find("spades: " + args[0]), std::string::npos) << game.err();
     }
+}
+
+// A screenshot that was asked for but cannot be written fails the run, not only the log.
+TEST(GameProcess, ScreenshotThatCannotBeWrittenExits2) {
+    TempFolder dir;
+    Game game(dir.File(""), dir.File("data"), With({"--screenshot", "/", "--at", "0.5", "--quit-at", "2"}));
+    EXPECT_EQ(game.Wait(kRunLimit), 2);
+    EXPECT_NE(game.err().find("spades: cannot write the screenshot \"/\""), std::string::npos) << game.err();
 }
 
 // A FIFO where the store belongs once blocked the launch in open(2), deaf to SIGTERM.

@@ -4,9 +4,14 @@
 #   and the PNG must exist afterwards), RECORD and RECORD_LINES (a file name: every RECORD in
 #   ARGS becomes DIR/RECORD, which must hold that many lines, each a hand with its plays),
 #   LOG (likewise, a frame log that must hold at least LOG_LINES lines of three numbers
-#   after its header).
+#   after its header), DATA_FILE and DATA_NAME (a file copied into the data folder as DATA_NAME
+#   before the run).
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR})
+if(DEFINED DATA_FILE)
+  file(MAKE_DIRECTORY ${DIR}/data)
+  file(COPY_FILE ${DATA_FILE} ${DIR}/data/${DATA_NAME})
+endif()
 if(NOT DEFINED EXIT)
   set(EXIT 0)
 endif()

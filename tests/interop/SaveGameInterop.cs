@@ -2,11 +2,14 @@
 // runtime's own BinaryFormatter, so the game's codec can be checked against it.
 //   SaveGameInterop.exe read FILE      -> the record as one line of JSON
 //   SaveGameInterop.exe write FILE userId usernameHex profileUrlHex chip highestChip c0 .. c9
+//   SaveGameInterop.exe write-untyped FILE ...   (the same, with TypesWhenNeeded: class records
+//                                                 without member types, primitives written raw)
 // (texts as hexadecimal UTF-8, so no console or locale encoding is involved)
 using System;
 using System.IO;
 using System.Reflection;
 using System.Runtime.Serialization;
+using System.Runtime.Serialization.Formatters;
 using System.Runtime.Serialization.Formatters.Binary;
 using System.Text;
 
@@ -61,7 +64,7 @@ static class Program {
                     ", \"soloGameNil\": " + t.soloGameNil + ", \"soloGameNilSuccess\": " + t.soloGameNilSuccess + "}}");
                 return 0;
             }
-            if (args.Length == 17 && args[0] == "write") {
+            if (args.Length == 17 && (args[0] == "write" || args[0] == "write-untyped")) {
                 string name = FromHex(args[3]);
                 // Equal texts become one string object, which the formatter writes once and then refers to.
                 string url = args[4] == args[3] ? name : FromHex(args[4]);
@@ -72,10 +75,12 @@ static class Program {
                 var t = new Statistics { partnerGamePlay = c[0], partnerGameWon = c[1], partnerGameNil = c[2],
                     partnerGameBlindNil = c[3], partnerGameNilSuccess = c[4], partnerGameBlindNilSuccess = c[5],
                     soloGamePlay = c[6], soloGameWon = c[7], soloGameNil = c[8], soloGameNilSuccess = c[9] };
-                using (var s = File.Create(args[1])) new BinaryFormatter().Serialize(s, new SAVEDATA { myInfo = p, statistics = t });
+                var f = new BinaryFormatter();
+                if (args[0] == "write-untyped") f.TypeFormat = FormatterTypeStyle.TypesWhenNeeded;
+                using (var s = File.Create(args[1])) f.Serialize(s, new SAVEDATA { myInfo = p, statistics = t });
                 return 0;
             }
-            Console.Error.WriteLine("usage: read FILE | write FILE userId usernameHex profileUrlHex chip highestChip c0..c9");
+            Console.Error.WriteLine("usage: read FILE | write[-untyped] FILE userId usernameHex profileUrlHex chip highestChip c0..c9");
             return 2;
         } catch (Exception e) {
             Console.Error.WriteLine(e.GetType().Name + ": " + e.Message);

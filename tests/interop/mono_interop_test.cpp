@@ -129,16 +129,32 @@ TEST_F(MonoInterop, MonoReadsOurBytesWithEveryFieldEqual) {
     }
 }
 
+// Mono writing d into File() in the given mode ("write", "write-untyped").
+ProcessRun MonoWrites(const std::string& mode, const SAVEDATA& d, const std::string& exe, const std::string& file) {
+    const Statistics& s = d.statistics;
+    return Spawn({"mono", exe, mode, file, std::to_string(d.myInfo.userId), Hex(d.myInfo.username),
+                  Hex(d.myInfo.profileUrl), std::to_string(d.myInfo.chip), std::to_string(d.myInfo.highestChip),
+                  std::to_string(s.partnerGamePlay), std::to_string(s.partnerGameWon), std::to_string(s.partnerGameNil),
+                  std::to_string(s.partnerGameBlindNil), std::to_string(s.partnerGameNilSuccess),
+                  std::to_string(s.partnerGameBlindNilSuccess), std::to_string(s.soloGamePlay),
+                  std::to_string(s.soloGameWon), std::to_string(s.soloGameNil), std::to_string(s.soloGameNilSuccess)});
+}
+
+// Class records without member types, as BinaryFormatter writes them with TypesWhenNeeded.
+TEST_F(MonoInterop, WeReadMonosUntypedClassRecords) {
+    for (const SAVEDATA& d : Cases()) {
+        const ProcessRun r = MonoWrites("write-untyped", d, Exe(), File());
+        ASSERT_EQ(r.code, 0) << r.err;
+        const std::string text = Slurp(File());
+        const SaveDecodeResult decoded = DecodeSaveData(std::vector<uint8_t>(text.begin(), text.end()));
+        ASSERT_TRUE(decoded.data) << d.myInfo.username << ": " << decoded.error;
+        EXPECT_EQ(*decoded.data, d);
+    }
+}
+
 TEST_F(MonoInterop, WeReadMonosBytesAndWriteTheSame) {
     for (const SAVEDATA& d : Cases()) {
-        const Statistics& s = d.statistics;
-        const ProcessRun r = Spawn(
-            {"mono", Exe(), "write", File(), std::to_string(d.myInfo.userId), Hex(d.myInfo.username),
-             Hex(d.myInfo.profileUrl), std::to_string(d.myInfo.chip), std::to_string(d.myInfo.highestChip),
-             std::to_string(s.partnerGamePlay), std::to_string(s.partnerGameWon), std::to_string(s.partnerGameNil),
-             std::to_string(s.partnerGameBlindNil), std::to_string(s.partnerGameNilSuccess),
-             std::to_string(s.partnerGameBlindNilSuccess), std::to_string(s.soloGamePlay),
-             std::to_string(s.soloGameWon), std::to_string(s.soloGameNil), std::to_string(s.soloGameNilSuccess)});
+        const ProcessRun r = MonoWrites("write", d, Exe(), File());
         ASSERT_EQ(r.code, 0) << r.err;
         const std::string text = Slurp(File());
         const std::vector<uint8_t> bytes(text.begin(), text.end());
@@ -166,7 +182,7 @@ TEST_F(MonoInterop, MonoReadsWhatSaveEncodeWrites) {
 }
 
 TEST_F(MonoInterop, MonoReadsTheFixturesAsWeDo) {
-    for (const char* file : {"played_120.bin", "new_profile.bin"}) {
+    for (const char* file : {"played_120.bin", "new_profile.bin", "mono_untyped.bin"}) {
         const std::string path = SPADES_SOURCE_DIR "/tests/fixtures/savegame/" + std::string(file);
         const ProcessRun r = Spawn({"mono", Exe(), "read", path});
         ASSERT_EQ(r.code, 0) << r.err;

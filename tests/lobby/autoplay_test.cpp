@@ -6,15 +6,18 @@
 #include <gtest/gtest.h>
 
 #include "app/engine/Engine.h"
+#include "app/platform/DesktopPlatform.h"
 #include "autopilot/Autopilot.h"
 #include "core/Log.h"
 #include "lobby/DashboardUI.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/TimerController.h"
 #include "player/GS.h"
+#include "player/LeaderboardManager.h"
 #include "player/PlayerScenes.h"
 #include "support/TestPlatform.h"
 #include "table/screens/PlayScene.h"
+#include "ui/PlatformUI.h"
 
 namespace spades::test {
 namespace {
@@ -52,6 +55,36 @@ TEST(LobbyAutoplay, StartsGamesWithTheVariantButtonsInOrder) {
         EXPECT_EQ(pilot->NextVariant(), Varient::Solo);
         // The timer ran through the tables and its bonus was collected on a return.
         EXPECT_GE(TimerController::Inst->_index, 1);
+    }
+    engine.Scenes().Shutdown();
+    Log::SetQuiet(false);
+}
+
+// The store repaired at start (with rows: the sign-in question was answered before) shows its
+// dialog over the lobby; the autopilot answers it as a person would and plays on instead of
+// waiting for ever.
+TEST(LobbyAutoplay, AnswersTheRepairedStoreDialog) {
+    Log::SetQuiet(true);
+    Engine engine;
+    TestPlatform fakes(engine, 7);
+    fakes.prefs.SetInt(PrefKey::kPlayGames, 0);
+    {
+        GS& gs = LaunchGame(engine, fakes);
+        bool answered = false;
+        fakes.dialog->ShowInfo(DesktopPlatform::kRepairedTitle, "The saved game was damaged.", "OK",
+                               [&] { answered = true; });
+        LaunchLobby(gs);
+        RegisterPlayScene(engine, gs);
+        Autopilot pilot(engine, gs, 1, false);
+        const Micros end = engine.RealClock().Now() + 3600 * kMicrosPerSecond;
+        while (!pilot.Finished() && engine.RealClock().Now() < end) {
+            engine.Step();
+            pilot.Frame();
+        }
+        EXPECT_TRUE(answered);
+        EXPECT_TRUE(fakes.dialog->Open().empty());
+        EXPECT_TRUE(pilot.Finished()) << pilot.WhereItStands();
+        EXPECT_EQ(pilot.ExitCode(), 0);
     }
     engine.Scenes().Shutdown();
     Log::SetQuiet(false);

@@ -317,7 +317,26 @@ TEST_F(EverydayTest, RobotsChosenInTheSettingsAreKeptInTheUsersSettingsFile) {
     EXPECT_EQ(Settings::LoadLayers(folder, {}).GetString(SettingKey::kRobots), "standard");
 }
 
-TEST(UserSettingsFile, AFileThatIsNoObjectIsLeftAlone) {
+// A file the launch could not read (no object, nested far too deep) is kept aside and the
+// choice starts a new file; the deep one is never parsed, so nothing overflows.
+// The settings screen over a user file nested 100,000 deep (200 KB): the choice is kept in a
+// new file, the old one aside, and nothing overflows.
+TEST_F(EverydayTest, AChoiceOverADeeplyNestedSettingsFileKeepsItAside) {
+    const std::string file = fakes.folders->DataFile("settings.json");
+    const std::string deep =
+        R"({"robots": "standard", "deep": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    { std::ofstream(file) << deep; }
+    DashboardUI& lobby = OpenLobby();
+    lobby.OnDashboardBtnClick("setting");
+    RunFor(0.5);
+    pointer.Tap(*SettingUI::Inst->robotChoice[1]);
+    EXPECT_EQ(gs->RobotsSetting(), RobotKind::Expert);
+    std::ifstream kept(file + ".corrupt-1");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}).size(), deep.size());
+    EXPECT_EQ(Settings::LoadLayers(fakes.folders->DataFolder(), {}).GetString(SettingKey::kRobots), "expert");
+}
+
+TEST(UserSettingsFile, AFileThatIsNoObjectIsKeptAside) {
     TempDir dir;
     const std::string file = dir.File("settings.json");
     Settings settings;
@@ -327,12 +346,25 @@ TEST(UserSettingsFile, AFileThatIsNoObjectIsLeftAlone) {
     EXPECT_TRUE(read.LoadFile(file, false));
     EXPECT_EQ(read.GetString("robots"), "expert");
     EXPECT_EQ(read.GetInt("other"), 3);
-    { std::ofstream(file) << "[1, 2"; }
-    EXPECT_FALSE(settings.SetAndKeep(file, "robots", "standard"));
-    EXPECT_EQ(settings.GetString("robots"), "standard");  // for this run
-    std::ifstream in(file);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text, "[1, 2");
+    auto slurp = [](const std::string& path) {
+        std::ifstream in(path);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string deep = "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    const std::string bad[] = {"[1, 2", deep};
+    for (size_t i = 0; i < std::size(bad); ++i) {
+        { std::ofstream(file, std::ios::trunc) << bad[i]; }
+        Log::StartCapture();
+        EXPECT_TRUE(settings.SetAndKeep(file, "robots", "standard"));
+        const std::string log = Log::StopCapture();
+        EXPECT_EQ(settings.GetString("robots"), "standard");
+        const std::string aside = file + ".corrupt-" + std::to_string(i + 1);
+        EXPECT_EQ(slurp(aside), bad[i]);
+        EXPECT_NE(log.find("kept as " + aside), std::string::npos) << log;
+        Settings again;
+        EXPECT_TRUE(again.LoadFile(file, false));
+        EXPECT_EQ(again.GetString("robots"), "standard");
+    }
 }
 
 TEST(FeedbackMail, LinkEscapesTheSubjectBodyAndAddress) {
@@ -544,10 +576,22 @@ TEST_F(EverydayTest, StarsLightUpToTheTappedOneAndSubmitRecordsTheRating) {
     EXPECT_EQ(RateUs::Inst, nullptr);
 }
 
-TEST_F(EverydayTest, RatingNothingOpensNothing) {
+// SUBMIT where the store page cannot open (no opener, or no identifier) tells the player so.
+TEST_F(EverydayTest, ASubmitThatCannotOpenTheStorePageSaysSo) {
+    DashboardUI& lobby = OpenLobby();
+    lobby.OpenRateUs();
+    ASSERT_NE(RateUs::Inst, nullptr);
+    RunFor(0.6);
+    fakes.opener.missing = true;
+    pointer.Tap(*RateUs::Inst->submitButton);
+    EXPECT_EQ(fakes.toast->CurrentText(), GS::kCannotOpenPageText);
+    RunFor(3);
+    EXPECT_EQ(fakes.toast->CurrentText(), "");
+    fakes.opener.missing = false;
     fakes.device.identifier = "";
-    gs->RateApp();
+    pointer.Tap(*RateUs::Inst->submitButton);
     EXPECT_TRUE(fakes.opener.opened.empty());
+    EXPECT_EQ(fakes.toast->CurrentText(), GS::kCannotOpenPageText);
 }
 
 TEST_F(EverydayTest, ShareCopiesTheTextWithTheStoreLinkAndCountsTheQuest) {

@@ -1,5 +1,6 @@
 // Game services from the lobby: the sign-in offer, sign-in and its failures, the cloud
 // saved game's sync with its conflict resolution, the leaderboard and its button.
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,8 +13,10 @@
 #include "LobbyFixture.h"
 #include "app/engine/Text.h"
 #include "app/platform/GameServices.h"
+#include "core/Config.h"
 #include "core/SaveGame.h"
 #include "player/LeaderboardManager.h"
+#include "player/Profile.h"
 #include "table/screens/SpadesAlertUI.h"
 
 namespace spades::test {
@@ -26,8 +29,8 @@ protected:
     void SetUp() override {
         LobbyTest::SetUp();
         fakes.settings.Set(GameServicesSetting::kPlayerName, "Ann");
+        fakes.platform().localTime = [] { return LocalDateTime{2024, 3, 10, 12, 0, 0}; };
         manager = &engine.Scenes().Persistent().Add<LeaderboardManager>(*gs);
-        manager->localTimeText = [] { return std::string("2024-03-10 12:00:00"); };
         engine.Step();  // its start step
     }
 
@@ -203,7 +206,7 @@ TEST_F(GameServicesTest, TheNameIsAskedOnceAndRemembered) {
     EXPECT_EQ(services().DisplayName(), "Zed Q -7");
 
     // Another run over the same cloud folder signs in without asking.
-    LocalGameServices again(engine, fakes.settings, *fakes.folders, engine.PersistentLayer());
+    LocalGameServices again(engine, fakes.settings, *fakes.folders, *fakes.gameServicesScreens);
     again.Activate(true);
     bool result = false;
     again.Authenticate([&](bool ok) { result = ok; });
@@ -297,6 +300,42 @@ TEST_F(GameServicesTest, ARestoredPicturePathIsThisDevicesOwnFile) {
         RunFor(0.2);
         EXPECT_EQ(gs->myProfile.statistics.partnerGamePlay, played);
         EXPECT_EQ(gs->myProfile.myInfo.profileUrl, c.restored) << c.cloud;
+    }
+}
+
+// A restored record is outside data: held to the profile's own limits before it is shown.
+TEST_F(GameServicesTest, ARestoredProfileIsHeldToTheProfilesLimits) {
+    const struct {
+        std::string name;
+        int64_t chip, highest;
+        int32_t won;
+        std::string keptName;
+        int64_t keptChip, keptHighest;
+        int32_t keptWon;
+    } cases[] = {
+        {std::string(20000, 'A'), 5, 5, 1, std::string(kUserNameMaxChars, 'A'), 5, 5, 1},
+        {"Ann\x1b[2J\nLee\x07", -9'000'000'000'000'000'000, 7, -3, "Ann2JLee", 0, 7, 0},
+        {"\x1b\x01", Config::kChipLimit + 1, INT64_MAX, 5, "Ann", Config::kChipLimit, Config::kChipLimit, 5},
+    };
+    int32_t played = 100;
+    SignIn();
+    gs->myProfile.myInfo.username = "Ann";
+    for (const auto& c : cases) {
+        SAVEDATA cloud = Profile(c.name, played += 100, 0, 1);
+        cloud.myInfo.chip = c.chip;
+        cloud.myInfo.highestChip = c.highest;
+        cloud.statistics.partnerGameWon = c.won;
+        PutCloudCopy(cloud, 0);
+        manager->WriteUpdateData();
+        RunFor(0.2);
+        const PlayerInfo& me = gs->myProfile.myInfo;
+        EXPECT_EQ(gs->myProfile.statistics.partnerGamePlay, played);
+        EXPECT_EQ(me.username, c.keptName);
+        EXPECT_EQ(me.chip, c.keptChip);
+        EXPECT_EQ(me.highestChip, c.keptHighest);
+        EXPECT_EQ(gs->myProfile.statistics.partnerGameWon, c.keptWon);
+        EXPECT_EQ(CloudCopy().myInfo, me);  // and the cloud gets the kept values back
+        gs->myProfile.myInfo.username = "Ann";
     }
 }
 
@@ -406,6 +445,56 @@ TEST_F(GameServicesTest, TheBoardKeepsEachPlayersBestScoreAndRanksThem) {
     pointer.Back();  // the back key closes it too
     RunFor(0.1);
     EXPECT_EQ(services().LeaderboardScreen(), nullptr);
+}
+
+// A board of many players stays readable: it is written compact and bounded to the best rows
+// plus the player's own, and the player's row (eighth, below the top seven) sits clear of CLOSE.
+TEST_F(GameServicesTest, ABigBoardStaysBoundedAndReadable) {
+    fs::create_directories(Cloud() / "leaderboards");
+    const fs::path file = Cloud() / "leaderboards" / "chips.json";
+    {
+        nlohmann::json list = nlohmann::json::array();
+        for (int i = 0; i < 11000; ++i)
+            list.push_back({{"playerId", "p" + std::to_string(i)},
+                            {"displayName", "Player " + std::to_string(i)},
+                            {"score", 1'000'000 + i}});
+        std::ofstream(file) << nlohmann::json{{"scores", list}}.dump();
+    }
+    SignIn();
+    manager->AuthenticateANDReport(5);
+    RunFor(0.1);
+    EXPECT_LT(fs::file_size(file), 1u << 20);
+    const std::vector<LeaderboardEntry> rows = services().Scores("chips");
+    ASSERT_EQ(rows.size(), LocalGameServices::kBoardKeptRows + 1);
+    EXPECT_EQ(rows.front().score, 1'010'999);
+    EXPECT_EQ(rows.back().displayName, "Ann");
+    manager->AuthenticateANDShowLeaderboard();
+    RunFor(0.1);
+    Node* board = services().LeaderboardScreen();
+    ASSERT_TRUE(board);
+    const Node* own = board->Find("panel/row" + std::to_string(rows.size()));
+    const Node* close = board->Find("panel/close");
+    ASSERT_TRUE(own && close);
+    for (const auto& row : board->Find("panel")->Children()) {
+        if (row->name.rfind("row", 0) != 0) continue;
+        EXPECT_GT(row->position.y - row->size.y * 0.5f, close->position.y + close->size.y * 0.5f) << row->name;
+    }
+    EXPECT_GT(own->position.y - own->size.y * 0.5f, close->position.y + close->size.y * 0.5f);
+}
+
+// A board that does not read is kept aside, not replaced in place by one row.
+TEST_F(GameServicesTest, AnUnreadableBoardIsKeptAside) {
+    fs::create_directories(Cloud() / "leaderboards");
+    const fs::path file = Cloud() / "leaderboards" / "chips.json";
+    std::ofstream(file) << R"({"scores": [{"playerId": "p1", "score": 9)";
+    SignIn();
+    manager->AuthenticateANDReport(700);
+    RunFor(0.1);
+    std::ifstream kept(file.string() + ".corrupt-1");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), R"({"scores": [{"playerId": "p1", "score": 9)");
+    const std::vector<LeaderboardEntry> rows = services().Scores("chips");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].score, 700);
 }
 
 }  // namespace

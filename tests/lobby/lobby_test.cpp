@@ -7,13 +7,13 @@
 #include "LobbyFixture.h"
 #include "app/engine/Image.h"
 #include "app/engine/Text.h"
-#include "app/platform/PlatformUI.h"
 #include "core/Helpers.h"
 #include "lobby/CollectPopup.h"
 #include "player/LevelManager.h"
 #include "player/LevelUpPopup.h"
 #include "player/QuestPopupUI.h"
 #include "table/screens/SpadesAlertUI.h"
+#include "ui/PlatformUI.h"
 
 namespace spades::test {
 namespace {

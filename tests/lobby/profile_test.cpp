@@ -128,6 +128,24 @@ TEST_F(ProfileTest, NotEnoughChipsShowsTheAlertAndChangesNothing) {
     EXPECT_NE(AvatarUI::Inst, nullptr);  // the store stays open
 }
 
+// Where the platform has a camera, CAMERA shows beside GALLERY and its picture goes to the
+// cropper like a chosen file.
+TEST_F(ProfileTest, ACameraPictureIsCroppedLikeAChosenFile) {
+    fakes.gallery.camera = true;
+    ProfileUI& ui = OpenProfile();
+    TapWhenShown(*ui.uploadButton);
+    ui.UnlockUploadProfile();
+    EXPECT_TRUE(ui.cameraButton->IsShown());
+    EXPECT_GT(ui.galleryButton->position.x, ui.cameraButton->position.x);
+    const std::string shot = fakes.tempFolder() + "/shot.png";
+    fakes.images.files[shot] = "avatar/4";
+    fakes.gallery.next = shot;
+    TapWhenShown(*ui.cameraButton);
+    Step();
+    EXPECT_EQ(fakes.gallery.shots, 1);
+    EXPECT_NE(CropperUI::Inst, nullptr);
+}
+
 TEST_F(ProfileTest, UploadIsLockedUntilAVideoThenAPictureIsCroppedAndUsed) {
     ProfileUI& ui = OpenProfile();
     TapWhenShown(*ui.uploadButton);
@@ -143,9 +161,9 @@ TEST_F(ProfileTest, UploadIsLockedUntilAVideoThenAPictureIsCroppedAndUsed) {
     ui.UnlockUploadProfile();  // the video's reward
     EXPECT_EQ(ui.uploadText->text, kUploadUnlockedText);
     EXPECT_TRUE(ui.galleryButton->IsShown());
-    TapWhenShown(*ui.cameraButton);
-    EXPECT_EQ(Toast(), kNoCamera);
-    ASSERT_TRUE(RunUntil([&] { return !fakes.toast->IsShowing(); }, 10));  // the toast takes presses
+    // No camera layer on this desktop: no CAMERA, and GALLERY alone in the middle.
+    EXPECT_FALSE(ui.cameraButton->IsShown());
+    EXPECT_FLOAT_EQ(ui.galleryButton->position.x, 0);
 
     const std::string pick = fakes.tempFolder() + "/me.png";
     fakes.images.files[pick] = "avatar/2";

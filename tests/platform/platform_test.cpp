@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -126,7 +128,8 @@ TEST(Analytics, EventsAreJsonLines) {
     test::TempDir dir;
     const std::string path = dir.File("analytics.jsonl");
     {
-        JsonLinesAnalytics sink(path);
+        JsonLinesAnalytics sink(path, JsonLinesAnalytics::kRotateBytes,
+                                [] { return LocalDateTime{2024, 5, 1, 18, 4, 5, 7}; });
         sink.LogEvent("fresh_installs", {{"user_open", "Yes"}, {"scr_game_fresh", "No"}});
         sink.SetUserProperty("level", "3");
     }
@@ -137,7 +140,7 @@ TEST(Analytics, EventsAreJsonLines) {
     EXPECT_EQ(first["event"], "fresh_installs");
     EXPECT_EQ(first["params"]["user_open"], "Yes");
     EXPECT_EQ(first["params"]["scr_game_fresh"], "No");
-    EXPECT_TRUE(first["time"].is_string());
+    EXPECT_EQ(first["time"], "2024-05-01T18:04:05.007");  // the clock it was given
     ASSERT_TRUE(std::getline(in, line));
     EXPECT_EQ(nlohmann::json::parse(line)["property"], "level");
     EXPECT_FALSE(std::getline(in, line));
@@ -236,6 +239,53 @@ TEST(DataFolder, OnlyAFolderThatCanHoldTheStoreIsAccepted) {
         EXPECT_NE(CheckDataFolder(dir.File("locked")).find("cannot write"), std::string::npos);
         chmod(dir.File("locked").c_str(), 0700);
     }
+}
+
+// Whatever sits where the temporary file would go (a link to another file, a stale
+// leftover, a folder) is never written through; the target still gets the new bytes.
+TEST(DataFolder, AnAtomicWriteNeverFollowsWhatSitsBesideTheTarget) {
+    test::TempDir dir;
+    const std::string target = dir.File("save.bin"), other = dir.File("other.txt");
+    std::ofstream(other) << "keep me";
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    std::filesystem::create_symlink(other, target + ".part");
+    ASSERT_TRUE(WriteFileAtomically(target, std::string_view("new bytes"), false));
+    EXPECT_EQ(read(other), "keep me");
+    EXPECT_EQ(read(target), "new bytes");
+    EXPECT_TRUE(std::filesystem::is_symlink(target + ".part"));
+    std::filesystem::remove(target + ".part");
+    std::filesystem::create_directory(target + ".part");
+    ASSERT_TRUE(WriteFileAtomically(target, std::string_view("again"), false));
+    EXPECT_EQ(read(target), "again");
+    // Only the target and what was placed beside it remain: no temporary file is left.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
+}
+
+// A cache folder stays bounded: old files go first, then the oldest until the rest fit; the
+// file just written stays whatever its size.
+TEST(DataFolder, TrimmingKeepsTheNewestFilesWithinSizeAndAge) {
+    test::TempDir dir;
+    const auto now = std::filesystem::file_time_type::clock::now();
+    const struct {
+        const char* name;
+        int bytes;
+        int hoursOld;
+        bool stays;
+    } files[] = {
+        {"ancient", 10, 24 * 40, false}, {"old", 400, 5, false},         {"middle", 400, 3, true},
+        {"recent", 300, 1, true},        {"just-written", 900, 2, true},
+    };
+    for (const auto& f : files) {
+        std::ofstream(dir.File(f.name)) << std::string(size_t(f.bytes), 'x');
+        std::filesystem::last_write_time(dir.File(f.name), now - std::chrono::hours(f.hoursOld));
+    }
+    std::filesystem::create_directory(dir.File("a-folder"));
+    TrimFolder(dir.path(), 1700, std::chrono::hours(24 * 30), "just-written");
+    for (const auto& f : files) EXPECT_EQ(std::filesystem::exists(dir.File(f.name)), f.stays) << f.name;
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("a-folder")));
 }
 
 // One game per data folder: a second lock on it fails while the first is held, and the

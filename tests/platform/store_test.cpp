@@ -27,6 +27,7 @@
 #include "core/Log.h"
 #include "core/Random.h"
 #include "support/Fakes.h"
+#include "ui/PlatformScreens.h"
 
 #include <sqlite3.h>
 
@@ -706,13 +707,16 @@ TEST(StoreFiles, RowsWhoseValueDisagreesWithTheirTypeReadAsTheValueHeld) {
     EXPECT_EQ(store.GetInt("made"), 1);
 }
 
+DesktopScreens Screens(PlatformScreens& s) { return {s.dialog, s.gameServices, s.toast, s.store}; }
+
 // The player hears of it, not only the log: a save that meets a lock, the first save that
 // works again, and a damaged store that was replaced (with how much was recovered).
 TEST(StoreNotices, PlayerIsToldWhenProgressCannotBeSavedAndWhenTheStoreWasRepaired) {
     TempDir dir;
     Engine engine;
     {
-        DesktopPlatform desktop(engine, LaunchOptions{dir.path(), {}});
+        PlatformScreens screens(engine.PersistentLayer());
+        DesktopPlatform desktop(engine, LaunchOptions{dir.path(), {}}, Screens(screens));
         auto* toast = dynamic_cast<NodeToast*>(desktop.platform().toast);
         ASSERT_NE(toast, nullptr);
         desktop.prefs().SetString("chip", "94000");
@@ -736,7 +740,8 @@ TEST(StoreNotices, PlayerIsToldWhenProgressCannotBeSavedAndWhenTheStoreWasRepair
     WriteAll(dir.File("prefs.db"),
              "not a store, but long enough to be read as one......................................");
     Log::StartCapture();
-    DesktopPlatform desktop(engine, LaunchOptions{dir.path(), {}});
+    PlatformScreens screens(engine.PersistentLayer());
+    DesktopPlatform desktop(engine, LaunchOptions{dir.path(), {}}, Screens(screens));
     Log::StopCapture();
     auto* dialogs = dynamic_cast<NodeInfoDialog*>(desktop.platform().dialog);
     ASSERT_NE(dialogs, nullptr);

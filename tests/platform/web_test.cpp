@@ -47,6 +47,19 @@ protected:
         server.server.Get("/moved", [this](const httplib::Request&, httplib::Response& res) {
             res.set_redirect(server.Url("/text"));
         });
+        // The same server under another host name, and a redirect that never ends.
+        server.server.Get("/elsewhere", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("http://localhost:" + std::to_string(server.port()) + "/text");
+        });
+        server.server.Post("/form-elsewhere", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("http://localhost:" + std::to_string(server.port()) + "/echo", 307);
+        });
+        server.server.Post("/form-moved", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect(server.Url("/echo"), 307);
+        });
+        server.server.Get("/loop", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect(server.Url("/loop"));
+        });
         server.server.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(req.get_header_value("Content-Type") + "|" + req.body, "text/plain");
         });
@@ -117,6 +130,45 @@ TEST_F(WebClientTest, DownloadKeepsBinaryBytesAndRedirectsAreFollowed) {
     ASSERT_TRUE(PollUntilDone(web, {&bytes, &moved}));
     EXPECT_EQ(bytes.Response().text, std::string("\x89PNG\0\r\n\x1a\0\xff", 10));
     EXPECT_EQ(moved.Response().text, "hello");
+}
+
+// A redirect is followed only to the same host: a form (and its token) is never sent on to
+// another one, and a redirect loop ends.
+TEST_F(WebClientTest, RedirectsStayOnTheirHost) {
+    WebCall elsewhere = web.Get(server.Url("/elsewhere"));
+    WebCall form = web.PostForm(server.Url("/form-elsewhere"), {{"token", "secret"}});
+    WebCall kept = web.PostForm(server.Url("/form-moved"), {{"token", "mine"}});
+    WebCall loop = web.Get(server.Url("/loop"));
+    ASSERT_TRUE(PollUntilDone(web, {&elsewhere, &form, &kept, &loop}));
+    EXPECT_FALSE(elsewhere.Response().ok);
+    EXPECT_EQ(elsewhere.Response().error, "a redirect to another host");
+    EXPECT_FALSE(form.Response().ok);
+    EXPECT_EQ(kept.Response().text, "application/x-www-form-urlencoded|token=mine");
+    EXPECT_EQ(loop.Response().error, "too many redirects");
+    int echoed = 0, loops = 0;
+    for (const auto& seen : server.Requests()) {
+        echoed += seen.target == "/echo";
+        loops += seen.target == "/loop";
+        EXPECT_NE(seen.target, "/text");
+    }
+    EXPECT_EQ(echoed, 1);
+    EXPECT_EQ(loops, 1 + int(CurlWebClient::kMaxRedirects));
+}
+
+TEST(RedirectRuleTest, SameHostAndNeverAWeakerScheme) {
+    const struct {
+        const char *from, *to, *refusal;
+    } cases[] = {
+        {"http://a.example/x", "http://a.example/y", ""},
+        {"http://a.example/x", "https://A.example:8443/y", ""},
+        {"https://a.example/x", "https://a.example/y?z=1", ""},
+        {"https://a.example/x", "http://a.example/y", "a redirect from https to http"},
+        {"http://a.example/x", "http://b.example/x", "a redirect to another host"},
+        {"https://a.example/x", "https://a.example.evil/x", "a redirect to another host"},
+        {"http://a.example/x", "ftp://a.example/x", "a redirect to another scheme"},
+        {"http://a.example/x", "file:///etc/passwd", "a redirect to another scheme"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CurlWebClient::RedirectRefusal(c.from, c.to), c.refusal) << c.to;
 }
 
 TEST_F(WebClientTest, SeveralTransfersRunAtOnceAndFinishInTheirOwnOrder) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 
@@ -569,6 +571,42 @@ TEST_F(GSTest, UnreadableProfilePictureIsWrittenAgain) {
     Launch();
     EXPECT_EQ(tp.images.writes.size(), 1u);
     EXPECT_EQ(tp.images.files[path], "uploaded");
+}
+
+// A full disk fails every save: the log says so once, and once more when saving works again.
+TEST_F(GSTest, FailingSavesAreLoggedOncePerEpisode) {
+    Launch();
+    auto count = [](const std::string& log, const std::string& line) {
+        size_t n = 0;
+        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+        return n;
+    };
+    for (int episode = 0; episode < 2; ++episode) {
+        Log::StartCapture();
+        prefs.failSaves = true;
+        for (int i = 0; i < 50; ++i) gs->SaveData();
+        prefs.failSaves = false;
+        gs->SaveData();
+        gs->SaveData();
+        const std::string log = Log::StopCapture();
+        EXPECT_EQ(count(log, "The profile could not be saved"), 1u) << log;
+        EXPECT_EQ(count(log, "The profile is saved again"), 1u) << log;
+    }
+}
+
+// A picture file on disk that cannot be shown is kept aside before the default replaces it.
+TEST_F(GSTest, UnreadableProfilePictureIsKeptAside) {
+    Launch();
+    const std::string path = gs->profileSavePath;
+    tp.images.files.erase(path);
+    std::ofstream(path, std::ios::binary) << "from a newer version";
+    Log::StartCapture();
+    Launch();
+    const std::string log = Log::StopCapture();
+    EXPECT_EQ(tp.images.files[path], "profile/default");
+    std::ifstream kept(path + ".corrupt-1", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "from a newer version");
+    EXPECT_NE(log.find("is not a PNG or JPEG picture; kept it as " + path + ".corrupt-1"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "app/engine/Engine.h"
-#include "app/platform/Preloader.h"
 #include "core/Log.h"
 #include "player/GS.h"
 #include "player/LevelManager.h"
@@ -9,6 +8,7 @@
 #include "player/QuestManager.h"
 #include "player/SplashUI.h"
 #include "support/TestPlatform.h"
+#include "ui/Preloader.h"
 
 namespace spades {
 namespace {

@@ -20,11 +20,13 @@
 #include "app/engine/Engine.h"
 #include "app/engine/Image.h"
 #include "app/engine/Text.h"
+#include "app/platform/Folders.h"
 #include "app/platform/ImageCheck.h"
 #include "app/render/AppShell.h"
 #include "app/render/Art.h"
 #include "app/render/Fonts.h"
 #include "app/render/Letterbox.h"
+#include "app/render/PngFile.h"
 #include "app/render/RenderContext.h"
 #include "app/render/SdlMedia.h"
 #include "app/render/Showcase.h"
@@ -641,7 +643,13 @@ TEST_F(RenderTest, HostilePictureFilesAreRefusedAndARealOneCropsRound) {
     for (const auto& [path, why] : cases) {
         EXPECT_NE(CheckPictureFile(path).find(why), std::string::npos) << path << ": " << CheckPictureFile(path);
         EXPECT_FALSE(files.LoadImage(path).has_value()) << path;
+        EXPECT_FALSE(files.Readable(path)) << path;
     }
+    // A sound file of 9000 x 9000 pixels (10 KB, 81 MB decoded): the start's own check of
+    // the profile picture refuses it by its header too, without decoding it.
+    const std::string wide = SPADES_SOURCE_DIR "/tests/fixtures/pictures/wide-9000.png";
+    EXPECT_NE(CheckPictureFile(wide).find("more than is decoded"), std::string::npos);
+    EXPECT_FALSE(files.Readable(wide));
     EXPECT_EQ(CheckPictureFile(write("jpeg.jpg", jpegHead)), "");  // its header is sound
     const auto header = ReadImageHeader(jpegHead);
     ASSERT_TRUE(header.has_value());
@@ -664,6 +672,46 @@ TEST_F(RenderTest, HostilePictureFilesAreRefusedAndARealOneCropsRound) {
     EXPECT_EQ(alpha(1, 1), 0);      // outside the circle
     EXPECT_EQ(alpha(50, 50), 255);  // inside
     SDL_FreeSurface(s);
+}
+
+// A big picture is decoded off the frame thread and kept only at the size asked for; its
+// colours (transparent edges included) survive the shrinking; a refused file says why.
+TEST_F(RenderTest, PicturesDecodeScaledOffTheFrameThread) {
+    TempDir dir;
+    SdlImageFiles files(out.Sprites());
+    SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, 4096, 2048, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(big, nullptr);
+    const SDL_Rect left{0, 0, 2048, 2048};
+    SDL_FillRect(big, nullptr, 0x00000000u);
+    SDL_FillRect(big, &left, 0xFF20C040u);
+    SDL_Surface* small = ShrinkToFit(big, 300);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->w, 300);
+    EXPECT_EQ(small->h, 150);
+    const auto* px = static_cast<const uint32_t*>(small->pixels);
+    EXPECT_EQ(px[10], 0xFF20C040u);
+    EXPECT_EQ(px[290] >> 24, 0u);
+    SDL_FreeSurface(small);
+    const std::vector<uint8_t> png = EncodePng(big, false);
+    SDL_FreeSurface(big);
+    const std::string path = dir.File("icon.img");
+    ASSERT_TRUE(WriteFileAtomically(path, png, false));
+    const std::string wide = SPADES_SOURCE_DIR "/tests/fixtures/pictures/wide-9000.png";
+    const uint64_t good = files.DecodeScaled(path, 300), refused = files.DecodeScaled(wide, 300);
+    const uint64_t dropped = files.DecodeScaled(path, 64);
+    files.Forget(dropped);
+    PictureAnswer a, b;
+    for (int i = 0; i < 20000 && (a.state == PictureState::Decoding || b.state == PictureState::Decoding); ++i) {
+        if (a.state == PictureState::Decoding) a = files.Collect(good);
+        if (b.state == PictureState::Decoding) b = files.Collect(refused);
+        SDL_Delay(1);
+    }
+    ASSERT_EQ(a.state, PictureState::Ready) << a.problem;
+    EXPECT_EQ(files.PictureSize(a.sprite), (std::pair{300, 150}));
+    EXPECT_EQ(b.state, PictureState::Failed);
+    EXPECT_NE(b.problem.find("more than is decoded"), std::string::npos) << b.problem;
+    EXPECT_EQ(files.Collect(good).state, PictureState::Failed);  // an answer is given once
+    EXPECT_EQ(files.Collect(dropped).state, PictureState::Failed);
 }
 
 TEST(LetterboxTest, CanvasAndWindowPointsMapBothWays) {

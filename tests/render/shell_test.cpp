@@ -7,17 +7,20 @@
 
 #include "app/render/AppShell.h"
 #include "app/render/Sound.h"
+#include "core/CommandLine.h"
 
 namespace spades {
 namespace {
 
-bool Parse(std::vector<const char*> args, ShellOptions& out, std::string& error) {
+bool Parse(std::vector<const char*> args, ShellOptions& out, std::string& error,
+           const std::function<void(CommandLine&)>& more = {}) {
     args.insert(args.begin(), "spades");
-    return ParseShellOptions(int(args.size()), args.data(), out, error);
+    return ParseShellOptions(int(args.size()), args.data(), out, error, more);
 }
 
 TEST(ShellOptionsTest, ReadsEveryOptionAndPairsScreenshotsWithTimes) {
     ShellOptions o;
+    std::string table;
     std::string error;
     ASSERT_TRUE(Parse({"--headless",
                        "--virtual-time",
@@ -40,7 +43,13 @@ TEST(ShellOptionsTest, ReadsEveryOptionAndPairsScreenshotsWithTimes) {
                        "--report-first-frame",
                        "--frame-log",
                        "f.txt"},
-                      o, error))
+                      o, error,
+                      [&table](CommandLine& line) {
+                          line.Value("--table", [&table](const std::string& v) {
+                              table = v;
+                              return std::string();
+                          });
+                      }))
         << error;
     EXPECT_TRUE(o.headless);
     EXPECT_TRUE(o.virtualTime);
@@ -54,8 +63,8 @@ TEST(ShellOptionsTest, ReadsEveryOptionAndPairsScreenshotsWithTimes) {
     EXPECT_EQ(o.seed, 42u);
     EXPECT_EQ(o.quitAt, 9.0);
     EXPECT_EQ(o.frameLog, "f.txt");
-    // What the shell does not know is kept, in order, for the game.
-    EXPECT_EQ(o.extra, (std::vector<std::string>{"--table", "Classic:3"}));
+    // The game's options are read on the same line.
+    EXPECT_EQ(table, "Classic:3");
 }
 
 TEST(ShellOptionsTest, DefaultsWithoutOptions) {
@@ -117,6 +126,32 @@ TEST(ShellOptionsTest, RejectsMalformedValuesWithAMessage) {
     EXPECT_EQ(*o.quitAt, 31536000.0);
     ASSERT_FALSE(Parse({"--seed", "1\x1b[31m"}, o, error));
     EXPECT_EQ(error.find('\x1b'), std::string::npos) << error;
+}
+
+TEST(ShellOptionsTest, MessagesNameTheOptionAndWhatItTakes) {
+    const std::vector<std::pair<std::vector<const char*>, std::string>> cases = {
+        {{"--frame-step", "1e308"}, "--frame-step needs a number of seconds above 0 and at most 10, not \"1e308\""},
+        {{"--frame-step", "11"}, "--frame-step needs a number of seconds above 0 and at most 10, not \"11\""},
+        {{"--headless", "--quit-at"}, "--quit-at needs a value"},
+        {{"--frame-log="}, "--frame-log needs a value"},
+        {{"--headless", "--fast", "--seed", "3"}, "unknown option \"--fast\""},
+        {{"stray"}, "unknown option \"stray\""},
+        // The first bad value in command-line order is the one reported.
+        {{"--seed", "x", "--quit-at", "y"}, "--seed needs a whole number from 0 to 18446744073709551615, not \"x\""},
+        {{"--screenshot", "a.png"}, "every --screenshot FILE needs its --at SECONDS"},
+    };
+    for (const auto& [args, message] : cases) {
+        ShellOptions o;
+        std::string error;
+        EXPECT_FALSE(Parse(args, o, error)) << message;
+        EXPECT_EQ(error, message);
+    }
+    // A value is taken as written even when it looks like an option, as before.
+    ShellOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({"--data-dir", "--headless"}, o, error)) << error;
+    EXPECT_EQ(o.dataDir, "--headless");
+    EXPECT_FALSE(o.headless);
 }
 
 TEST(SoundTest, EveryClipIsShortAudibleAndFreeOfClicks) {

@@ -142,3 +142,48 @@ TEST_F(ScorecardTest, CloseDuringPlayFadesItOut) {
 
 }  // namespace
 }  // namespace spades::test
+
+namespace spades::test {
+namespace {
+
+// A private table with house rules says so: the badge by the variant's name opens their list,
+// and the scorecard and the result name them; a table at the standard rules shows none of it.
+TEST_F(ScorecardTest, HouseRulesAreNamedOnTheTable) {
+    gs.tableRules.bagLimit = 5;
+    gs.tableRules.bagPenalty = 50;
+    gs.tableRules.blindNil = false;
+    OpenWithPages(1);
+    const std::string named = "House rules: bags 5 cost 50, no blind nil";
+    EXPECT_TRUE(play->houseRulesBadge->IsShown());
+    EXPECT_EQ(score->rulesText->text, named);
+    EXPECT_EQ(win->rulesText->text, named);
+    EXPECT_EQ(score->normalController->normalHandlist.back().normalPointList[5].centerTitle->text, "5-Bag Penalty");
+
+    score->CloseScorecard();
+    RunFor(1.0);
+    pointer.Tap(*play->houseRulesBadge);
+    RunFor(0.5);
+    Node* list = table->popups.FindChild("houseRulesList");
+    ASSERT_NE(list, nullptr);
+    std::vector<std::string> lines;
+    if (Node* panel = list->FindChild("popup"))
+        for (const auto& child : panel->Children())
+            if (auto* t = dynamic_cast<Text*>(child.get()); t && child->name == "line") lines.push_back(t->text);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Bags: 5 cost 50", "No blind nil"}));
+    pointer.Back();
+    RunFor(0.5);
+    EXPECT_EQ(table->popups.FindChild("houseRulesList"), nullptr);
+}
+
+TEST_F(ScorecardTest, StandardRulesShowNoBadge) {
+    // Solo's own bags are these: at Solo they are no house rule.
+    gs.tableRules.bagLimit = 5;
+    gs.tableRules.bagPenalty = 50;
+    OpenWithPages(1, Varient::Solo);
+    EXPECT_FALSE(play->houseRulesBadge->IsShown());
+    EXPECT_EQ(score->rulesText->text, "");
+    EXPECT_EQ(win->rulesText->text, "");
+}
+
+}  // namespace
+}  // namespace spades::test

@@ -384,13 +384,15 @@ TEST(SeatOnlyView, CannotHoldAnotherSeatsCards) {
                                : SeatOnlyView::Of(st, seat, p.history, {});
                 };
                 const SeatOnlyView view = make(p.state);
-                for (int s = 0; s < kSeatCount; ++s)
+                for (int s = 0; s < kSeatCount; ++s) {
                     EXPECT_EQ(view.Table().hands[std::size_t(s)], s == seat ? p.state.hands[std::size_t(s)] : 0u)
                         << "case " << t << " seat " << seat << " holds seat " << s << "'s cards";
+                }
                 EXPECT_EQ(view.Hand(), p.state.hands[std::size_t(seat)]);
                 // (Suicide's bid rules tell a seat whether its partner holds the ace of spades.)
-                if (seat == p.state.turn && !(bid && p.state.variant == Varient::Suicide))
+                if (seat == p.state.turn && !(bid && p.state.variant == Varient::Suicide)) {
                     EXPECT_TRUE(make(other) == view) << "case " << t;
+                }
             }
         }
     }

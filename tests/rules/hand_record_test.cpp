@@ -75,8 +75,8 @@ TEST(HandRecord, TheWriterPutsOneLinePerHand) {
     std::ostringstream out;
     HandRecordWriter writer(out);
     HandRecord record;
-    writer.Write(Varient::Solo, 1, 1, record);
-    writer.Write(Varient::Solo, 1, 2, record);
+    writer.Write(Varient::Solo, 1, 1, record, StandardRulesFor(Varient::Solo));
+    writer.Write(Varient::Solo, 1, 2, record, StandardRulesFor(Varient::Solo));
     const std::string text = out.str();
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
     EXPECT_EQ(text.substr(0, text.find('\n')), HandRecordLine(Varient::Solo, 1, 1, record));

@@ -52,9 +52,9 @@ protected:
         p.settings = &settings;
         p.web = server || realWeb ? static_cast<WebClient*>(curl.get()) : &fakeWeb;
         run->fakes.device.online = online;
+        p.localTime = [] { return LocalDateTime{2024, 5, 1, 9, 30, 0}; };  // kToday
         Scene& persistent = run->engine.Scenes().Persistent();
         run->gs = &persistent.Add<GS>(run->engine, p);
-        run->gs->localDate = [] { return std::string(kToday); };
         if (beforeStart) beforeStart(*run->gs);
         LaunchServices(*run->gs);
         LaunchLobby(*run->gs);

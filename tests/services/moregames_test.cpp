@@ -1,5 +1,9 @@
 // The more-games list: the request, the tolerant reading of replies, the screen and its
 // icons, against the fake client and against the reference services on loopback.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include <nlohmann/json.hpp>
 
 #include "ServicesFixture.h"
@@ -10,6 +14,8 @@
 
 namespace spades::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr const char* kDeveloperPage = "https://play.google.com/store/apps/dev?id=cardhaven";
 
@@ -101,6 +107,41 @@ TEST_F(MoreGamesTest, BundleNameNeedsExactlyOneEqualsSign) {
         ASSERT_EQ(gs()._moreGames.size(), 1u);
         EXPECT_EQ(gs()._moreGames[0].bundleName, bundle) << link;
     }
+}
+
+// Each entry costs a download and a picture: a long list is cut. An icon is decoded off the
+// frame thread at its cell's size, and a reply that is no picture is not kept in the cache.
+TEST_F(MoreGamesTest, TheListIsBoundedAndIconsAreDecodedAtTheirCellsSize) {
+    nlohmann::json data = nlohmann::json::array();
+    for (int i = 0; i < 60; ++i)
+        data.push_back({{"name", "G" + std::to_string(i)}, {"icon", "http://img.test/" + std::to_string(i) + ".png"}});
+    Launch();
+    fakeWeb.Reply(MoreRequest(), nlohmann::json{{"error", false}, {"data", data}}.dump());
+    StepFrames(2);
+    ASSERT_EQ(gs()._moreGames.size(), GS::kMaxMoreGames);
+    EXPECT_EQ(gs()._moreGames.back().Appname, "G" + std::to_string(GS::kMaxMoreGames - 1));
+
+    fakes().images.readDisk = true;
+    DashboardUI& lobby = OpenLobby();
+    lobby.OnDashboardBtnClick("moregame");
+    ASSERT_TRUE(StepUntil([&] { return MoreGameUI::Inst && MoreGameUI::Inst->cells.size() >= 2; }));
+    std::vector<size_t> icons;
+    for (size_t i = 0; i < fakeWeb.sent.size(); ++i)
+        if (fakeWeb.sent[i].request.url.find("img.test") != std::string::npos) icons.push_back(i);
+    ASSERT_GE(icons.size(), 2u);
+    std::ifstream icon(SPADES_SOURCE_DIR "/tests/fixtures/pictures/icon-16.png", std::ios::binary);
+    const std::string png(std::istreambuf_iterator<char>(icon), {});
+    fakeWeb.Reply(icons[0], png);
+    fakeWeb.Reply(icons[1], "<html>not found</html>");
+    StepFrames(2);
+    const std::string cache = fakes().folders->CacheFile(IMGLoader::kCacheFolder);
+    ASSERT_EQ(std::distance(fs::directory_iterator(cache), fs::directory_iterator()), 1);
+    ASSERT_EQ(fakes().images.scaled.size(), 1u);
+    EXPECT_EQ(fakes().images.scaled[0].second, int(MoreGameLayout::kIconSize * IMGLoader::kDecodeScale));
+    MoreGameUI& screen = *MoreGameUI::Inst;
+    EXPECT_TRUE(screen.cells[0]->_img->isLoaded);
+    EXPECT_EQ(screen.cells[0]->_img->icon->sprite, "file:" + fakes().images.scaled[0].first);
+    EXPECT_FALSE(screen.cells[1]->_img->isLoaded);
 }
 
 TEST_F(MoreGamesTest, TransferFailuresKeepTheListAndTheGameGoesOn) {

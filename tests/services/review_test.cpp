@@ -4,6 +4,7 @@
 
 #include "app/engine/Image.h"
 #include "app/platform/Store.h"
+#include "ui/PlatformScreens.h"
 
 namespace spades::test {
 namespace {
@@ -89,13 +90,14 @@ TEST(StoreVersionTest, NewerByNumericParts) {
 }
 
 // The desktop store's own cards, pressed through their buttons.
-TEST(NodeStoreTest, ReviewCardKeepsTheStarsAndTheUpdateNoticeOpensTheStore) {
+TEST(DesktopStoreTest, ReviewCardKeepsTheStarsAndTheUpdateNoticeOpensTheStore) {
     Log::SetQuiet(true);
     Engine engine;
     RecordingOpener opener;
     const std::string file = ::testing::TempDir() + "/spades-reviews.jsonl";
     std::remove(file.c_str());
-    NodeStore store(engine.PersistentLayer(), opener, "1.0", "1.2", kStorePage, file);
+    NodeStoreScreens cards(engine.PersistentLayer());
+    DesktopStore store(engine.PersistentLayer(), cards, opener, "1.0", "1.2", kStorePage, file);
     std::optional<ReviewInfo> info;
     store.RequestReviewFlow([&](ReviewErrorCode, std::optional<ReviewInfo> i) { info = i; });
     EXPECT_FALSE(info.has_value());  // never in the same frame

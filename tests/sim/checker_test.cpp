@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Random.h"
+#include "rules/CardSet.h"
 #include "rules/Simulation.h"
 #include "sim/Commands.h"
 #include "sim/GameChecker.h"
@@ -16,17 +17,40 @@
 namespace spades::sim {
 namespace {
 
-GameRecord Record(Varient variant, uint64_t seed, int32_t minTrick = -300, int32_t maxTrick = 300) {
-    TableSimulator table(variant, minTrick, maxTrick);
+GameRecord Record(Varient variant, uint64_t seed, int32_t minTrick = -300, int32_t maxTrick = 300,
+                  const RuleSet& rules = {}) {
+    TableSimulator table(variant, minTrick, maxTrick, rules);
     Random rng(seed);
     GameRecord game;
     game.variant = variant;
     game.minTrick = minTrick;
     game.maxTrick = maxTrick;
+    game.rules = rules;
     do {
         game.hands.emplace_back();
-    } while (!table.PlayHand(rng, &game.hands.back()));
+    } while (!table.PlayHand(rng, &game.hands.back()) && game.hands.size() < 10000);
     return game;
+}
+
+// Every rule of the set drawn, each of its allowed values (or left out) alike.
+RuleSet RandomRules(Random& rng) {
+    const auto pick = [&](std::initializer_list<int32_t> values) -> std::optional<int32_t> {
+        const int i = rng.RangeInclusive(0, int(values.size()));
+        return i == 0 ? std::nullopt : std::optional<int32_t>(*(values.begin() + (i - 1)));
+    };
+    const auto coin = [&] { return rng.RangeInclusive(0, 1) == 1; };
+    RuleSet r;
+    r.bagLimit = pick({5, 10});
+    r.bagPenalty = pick({0, 50, 100});
+    r.nilValue = pick({50, 100});
+    r.bagPoints = coin();
+    r.blindNil = coin();
+    r.blindNilValue = coin() ? 100 : 200;
+    r.tenForTwoHundred = coin();
+    r.minimumSideBid = coin() ? 4 : 0;
+    r.spadesLeadAnyTime = coin();
+    r.upperLimitOnly = coin();
+    return r;
 }
 
 void ExpectFault(const GameRecord& game, int hand, const std::string& words) {
@@ -44,6 +68,56 @@ TEST(GameChecker, CleanGamesPass) {
             EXPECT_FALSE(f.has_value()) << VariantName(v) << " seed " << seed << ": " << (f ? f->what : "");
         }
     }
+}
+
+TEST(GameChecker, GamesUnderRandomHouseRulesPass) {
+    Random draws(2027);
+    int spadeLeadsEarly = 0;
+    for (int g = 0; g < 10000; ++g) {
+        const Varient v = kAllVariants[std::size_t(g % kVariantCount)];
+        const RuleSet rules = RandomRules(draws);
+        const GameRecord game = Record(v, uint64_t(g), -200, 200, rules);
+        const std::optional<CheckFailure> f = CheckGame(game);
+        ASSERT_FALSE(f.has_value()) << VariantName(v) << " game " << g << " under " << RuleSetToJson(rules).dump()
+                                    << ", hand " << f->hand << ": " << f->what;
+        // The lead rule is used, not only allowed: a spade led first while the leader held another suit.
+        const HandRecord& h = game.hands[0];
+        const Card lead = h.cards[0];
+        spadeLeadsEarly += IsSpade(lead) && (h.dealt[std::size_t(h.seats[0])] & kNonSpadeMask) != 0;
+    }
+    EXPECT_GT(spadeLeadsEarly, 0);
+}
+
+// The checker scores by the rules the record names, not by the game's own.
+TEST(GameChecker, AGameCheckedAgainstOtherRulesFails) {
+    const RuleSet bags = [] {
+        RuleSet r;
+        r.bagLimit = 5;
+        r.bagPenalty = 50;
+        return r;
+    }();
+    GameRecord game = Record(Varient::Classic, 8, -300, 300, bags);
+    EXPECT_FALSE(CheckGame(game).has_value());
+    game.rules = RuleSet{};
+    bool anyPenalty = false;
+    for (const HandRecord& h : game.hands) anyPenalty = anyPenalty || h.scored[0].BagPenalty || h.scored[1].BagPenalty;
+    ASSERT_TRUE(anyPenalty) << "choose a seed whose game reaches 5 bags";
+    EXPECT_TRUE(CheckGame(game).has_value());
+
+    RuleSet board;
+    board.minimumSideBid = 4;
+    GameRecord low = Record(Varient::Classic, 4);
+    low.hands.resize(1);
+    low.hands[0].bids = {1, 1, 1, 1};
+    low.rules = board;
+    ExpectFault(low, 0, "under the board of 4");
+    RuleSet noBlind;
+    noBlind.blindNil = false;
+    GameRecord blind = Record(Varient::Classic, 4);
+    blind.rules = noBlind;
+    blind.hands[0].blindNil[0] = true;
+    blind.hands[0].bids[0] = 0;
+    ExpectFault(blind, 0, "blind nil, which the house rules do not allow");
 }
 
 TEST(GameChecker, ACardPlayedTwice) {

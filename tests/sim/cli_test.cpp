@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -153,6 +154,52 @@ TEST(SimCli, ScoreAnswers) {
     EXPECT_EQ(solo["gameOver"], false);
 }
 
+// A Classic hand under house bags: the side reaching 5 bags pays 50 and keeps the rest.
+TEST(SimCli, ScoreUnderHouseRules) {
+    const std::string hand = R"({"variant": "Classic", "bids": [4, 3, 3, 3], "made": [6, 2, 4, 1],
+        "totalBags": [2, 0, 2, 0], "totalPoints": [100, 50, 100, 50])";
+    SimRun r = Sim({"score"}, hand + "}");
+    ASSERT_EQ(r.code, 0) << r.err;
+    nlohmann::json own = nlohmann::json::parse(r.out);
+    EXPECT_EQ(own["hands"][0]["BagPenalty"], 0);
+    EXPECT_EQ(own["hands"][0]["TotalBags"], 5);
+    r = Sim({"score"}, hand + R"(, "rules": {"bagLimit": 5, "bagPenalty": 50}})");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const nlohmann::json house = nlohmann::json::parse(r.out);
+    for (int s : {0, 2}) {
+        EXPECT_EQ(house["hands"][s]["RoundPoints"], 73);
+        EXPECT_EQ(house["hands"][s]["BagPenalty"], -50);
+        EXPECT_EQ(house["hands"][s]["TotalBags"], 0);
+        EXPECT_EQ(house["hands"][s]["TotalPoints"], 123);
+    }
+    EXPECT_EQ(house["hands"][1], own["hands"][1]);  // the other side had no bag to pay for
+    // {} is the game's own rules.
+    r = Sim({"score"}, hand + R"(, "rules": {}})");
+    EXPECT_EQ(nlohmann::json::parse(r.out), own);
+}
+
+// The lead and the bid under house rules: a nil bidder's lowest card is a spade it may lead
+// only by the lead rule; a robot whose partner bid 1 bids at least 3 under the board.
+TEST(SimCli, RobotQuestionsUnderHouseRules) {
+    const std::string lead = R"({"variant": "Classic", "seat": 1,
+        "hands": [["K-3","K-4","K-5","K-6"], ["K-2","L-9","L-10","L-11"], ["K-7","K-8","K-9","K-10"],
+                  ["K-11","K-12","K-13","K-14"]],
+        "bids": [3, 0, 4, 2], "made": [3, 0, 4, 2], "trick": [], "seed": 1)";
+    EXPECT_EQ(Sim({"robot-card"}, lead + "}").out, "L-9\n");
+    EXPECT_EQ(Sim({"robot-card"}, lead + R"(, "rules": {"spadesLeadAnyTime": true}})").out, "K-2\n");
+    const std::string bid = R"({"variant": "Classic", "seat": 2,
+        "hands": [["K-3","K-4","K-5","K-6","L-2","L-3","L-4","L-5","L-6","L-7","L-8","S-2","S-3"],
+                  ["K-2","L-9","L-10","L-11","L-12","L-13","L-14","S-4","S-5","S-6","S-7","S-8","S-9"],
+                  ["K-7","K-8","S-10","S-11","S-12","F-2","F-3","F-4","F-5","F-6","F-7","F-8","F-9"],
+                  ["K-9","K-10","K-11","K-12","K-13","K-14","S-13","S-14","F-10","F-11","F-12","F-13","F-14"]],
+        "bids": [1, null, null, null], "seed": 1)";
+    EXPECT_EQ(Sim({"robot-bid"}, bid + "}").out, "1\n");
+    EXPECT_EQ(Sim({"robot-bid"}, bid + R"(, "rules": {"minimumSideBid": 4}})").out, "3\n");
+    const SimRun bad = Sim({"robot-bid"}, bid + R"(, "rules": {"board": 4}})");
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("unknown rule \"board\""), std::string::npos) << bad.err;
+}
+
 struct BadInput {
     const char* command;
     std::string input;
@@ -190,6 +237,13 @@ TEST(SimCli, BadInputGetsOneLineAndExitCode2) {
         {"score", Replace(score, "Classic", "Hearts"), "unknown variant \"Hearts\""},
         {"score", Replace(score, "}", R"(, "blindNil": [true, false, false, false]})"),
          "bid blind nil, so its bid must be 0"},
+        {"score", Replace(score, "}", R"(, "rules": {"bagLimt": 5}})"), "\"rules\": unknown rule \"bagLimt\""},
+        {"score", Replace(score, "}", R"(, "rules": {"nilValue": 75}})"), "rule \"nilValue\" is 75, not 50 or 100"},
+        {"score", Replace(score, "}", R"(, "rules": [1]})"), "the rules must be a JSON object"},
+        {"score",
+         Replace(Replace(score, "[4, 3, 3, 3]", "[0, 3, 3, 3]"), "}",
+                 R"(, "blindNil": [true, false, false, false], "rules": {"blindNil": false}})"),
+         "seat 0 bid blind nil, which the rules do not allow"},
         // Numbers of 2^63 and more once wrapped to negatives: 2^64-1 read as -1.
         {"score", Replace(score, "}", R"(, "totalPoints": [18446744073709551615, 0, 18446744073709551615, 0]})"),
          "is 18446744073709551615, not within"},
@@ -348,6 +402,68 @@ TEST(SimCli, PlayPrintsASummary) {
     EXPECT_EQ(r.out.find("wins by side"), std::string::npos);
 }
 
+// Every hand of the record names the rules it was scored by; the game's own rules named by
+// a file change nothing of the run.
+TEST(SimCli, PlayUnderARulesFile) {
+    const std::string base = ::testing::TempDir() + "spades_sim_rules_" + std::to_string(::getpid());
+    std::ofstream(base + "_default.json") << "{}";
+    std::ofstream(base + "_house.json") << R"({"bagLimit": 5, "bagPenalty": 50, "spadesLeadAnyTime": true})";
+    std::ofstream(base + "_bad.json") << R"({"bagLimit": 5, "spadesFirst": true})";
+    const std::vector<std::string> run = {"play", "--games", "300", "--variant", "all", "--seed", "9", "--json"};
+    auto with = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = run;
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    };
+    EXPECT_EQ(PlayJson(run), PlayJson(with({"--rules", base + "_default.json"})));
+
+    const nlohmann::json house = PlayJson(with({"--rules", base + "_house.json", "--record", base + ".jsonl"}));
+    EXPECT_EQ(house["rules"], nlohmann::json::parse(R"({"bagLimit": 5, "bagPenalty": 50, "spadesLeadAnyTime": true})"));
+    std::istringstream lines(Slurp(base + ".jsonl"));
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        const nlohmann::json hand = nlohmann::json::parse(line);
+        ++count;
+        EXPECT_EQ(hand["rules"]["bagLimit"], 5);
+        EXPECT_EQ(hand["rules"]["bagPenalty"], 50);
+        EXPECT_EQ(hand["rules"]["nilValue"], hand["variant"] == "Solo" ? 50 : 100);
+        EXPECT_EQ(hand["rules"]["spadesLeadAnyTime"], true);
+    }
+    EXPECT_EQ(count, house["hands"].get<int>());
+
+    // The record is checked by the rules it names: as written it passes, under other rules not.
+    const SimRun checked = Sim({"check", base + ".jsonl"});
+    EXPECT_EQ(checked.code, 0) << checked.err;
+    EXPECT_EQ(checked.out, std::to_string(count) + " hands of 300 games checked: no fault\n");
+    std::string all = Slurp(base + ".jsonl");
+    for (std::size_t at; (at = all.find("\"bagLimit\":5")) != std::string::npos;)
+        all.replace(at, 12, "\"bagLimit\":10");
+    std::ofstream(base + "_other.jsonl") << all;
+    const SimRun other = Sim({"check", base + "_other.jsonl"});
+    EXPECT_EQ(other.code, 1);
+    EXPECT_NE(other.err.find("check failed: game "), std::string::npos) << other.err;
+    // A game whose rules change after its first hand is no game that was played.
+    std::ofstream(base + "_other.jsonl") << Replace(Slurp(base + ".jsonl"), "\"bagLimit\":5", "\"bagLimit\":10");
+    const SimRun changed = Sim({"check", base + "_other.jsonl"});
+    EXPECT_EQ(changed.code, 1);
+    EXPECT_NE(changed.err.find("line 2: game 1 changes its variant or rules mid-game"), std::string::npos)
+        << changed.err;
+    std::ofstream(base + "_torn.jsonl") << Slurp(base + ".jsonl").substr(0, 900);
+    const SimRun torn = Sim({"check", base + "_torn.jsonl"});
+    EXPECT_EQ(torn.code, 2);
+    EXPECT_NE(torn.err.find("spades-sim check: line 1: "), std::string::npos) << torn.err;
+
+    const SimRun bad = Sim(with({"--rules", base + "_bad.json"}));
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("unknown rule \"spadesFirst\""), std::string::npos) << bad.err;
+    const SimRun missing = Sim(with({"--rules", base + "_none.json"}));
+    EXPECT_EQ(missing.code, 2);
+    EXPECT_NE(missing.err.find("cannot read the rules file"), std::string::npos) << missing.err;
+    for (const char* f : {"_default.json", "_house.json", "_bad.json", ".jsonl", "_other.jsonl", "_torn.jsonl"})
+        std::remove((base + f).c_str());
+}
+
 TEST(SimCli, PlayRecordsEveryHand) {
     const std::string path = ::testing::TempDir() + "spades_sim_record_" + std::to_string(::getpid()) + ".jsonl";
     const SimRun r = Sim({"play", "--games", "6", "--variant", "all", "--seed", "9", "--json", "--record", path});
@@ -428,6 +544,15 @@ TEST(SimCli, SaveDecodeRejectsHostileFilesWithExitCode2) {
     SimRun r = Sim({"save-decode", kSaveFixtures + "no-such-file.bin"});
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("cannot open"), std::string::npos) << r.err;
+    // A folder and a FIFO nobody writes to: refused at once, with the reason.
+    const std::string fifo = ::testing::TempDir() + "spades_sim_fifo_" + std::to_string(::getpid());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {kSaveFixtures, fifo}) {
+        r = Sim({"save-decode", path});
+        EXPECT_EQ(r.code, 2) << path;
+        EXPECT_NE(r.err.find("is not a regular file"), std::string::npos) << r.err;
+    }
+    std::remove(fifo.c_str());
     EXPECT_EQ(Sim({"save-decode"}).code, 2);
 }
 

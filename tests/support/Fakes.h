@@ -16,9 +16,9 @@
 #include "app/platform/Analytics.h"
 #include "app/platform/Device.h"
 #include "app/platform/Media.h"
+#include "app/platform/Notices.h"
 #include "app/platform/OpenAddress.h"
 #include "app/platform/PictureSources.h"
-#include "app/platform/PlatformUI.h"
 #include "app/platform/PrefsStore.h"
 #include "app/platform/Store.h"
 
@@ -117,10 +117,11 @@ public:
     }
     bool Save() override {
         ++saveCount_;
-        return true;
+        return !failSaves;
     }
 
     int saveCount() const { return saveCount_; }
+    bool failSaves = false;  // every save fails, as on a full disk
     const PrefsMap& map() const { return map_; }
 
 private:
@@ -131,11 +132,12 @@ private:
 class RecordingOpener final : public AddressOpener {
 public:
     bool Open(std::string_view address) override {
-        if (!IsOpenableAddress(address)) return false;
+        if (!IsOpenableAddress(address) || missing) return false;
         opened.emplace_back(address);
         return true;
     }
     std::vector<std::string> opened;
+    bool missing = false;  // no opener installed (no xdg-open)
 };
 
 class RecordingAnalytics final : public AnalyticsSink {
@@ -194,6 +196,21 @@ public:
         if (!files.count(path) && !(readDisk && IsPngOnDisk(path))) return std::nullopt;
         return "file:" + path;
     }
+    // Decoded "off the thread" at once: the answer waits for the first Collect.
+    uint64_t DecodeScaled(const std::string& path, int maxSide) override {
+        scaled.emplace_back(path, maxSide);
+        decoding[++tickets] = LoadImage(path);
+        return tickets;
+    }
+    PictureAnswer Collect(uint64_t ticket) override {
+        const auto it = decoding.find(ticket);
+        if (it == decoding.end()) return {PictureState::Failed, {}, "no such picture"};
+        PictureAnswer a = it->second ? PictureAnswer{PictureState::Ready, *it->second, {}}
+                                     : PictureAnswer{PictureState::Failed, {}, "not a picture"};
+        decoding.erase(it);
+        return a;
+    }
+    void Forget(uint64_t ticket) override { decoding.erase(ticket); }
     bool Readable(const std::string& path) const override { return files.count(path) > 0 && !unreadable.count(path); }
     std::optional<std::pair<int, int>> PictureSize(std::string_view) override { return pictureSize; }
     bool WriteRoundCrop(std::string_view spriteKey, int x, int y, int side, int outSide,
@@ -215,6 +232,9 @@ public:
     std::set<std::string> unreadable;
     std::vector<std::pair<std::string, std::string>> writes;  // (sprite key, path)
     std::vector<std::string> loads;
+    std::vector<std::pair<std::string, int>> scaled;  // (path, maxSide) of each DecodeScaled
+    std::map<uint64_t, std::optional<std::string>> decoding;
+    uint64_t tickets = 0;
     bool failWrites = false;
     // Also read real files that start with the PNG signature (downloaded pictures).
     bool readDisk = false;
@@ -263,7 +283,15 @@ public:
     void Poll() override {
         if (pending) std::exchange(pending, {})(next);
     }
+    bool CameraAvailable() const override { return camera; }
+    bool TakePicture(Picked done) override {
+        ++shots;
+        pending = std::move(done);
+        return true;
+    }
     bool installed = true;
+    bool camera = false;  // a platform with a camera layer
+    int shots = 0;
     std::optional<std::string> next;
     std::vector<std::string> titles;
     Picked pending;

@@ -17,7 +17,8 @@ TestPlatform::TestPlatform(Engine& engine, uint64_t seed) : random(seed) {
     folders = std::make_unique<AppFolders>(ResolveFolders(temp_));
     settings.Set(GameServicesSetting::kCloudFolder, temp_ + "/cloud");
     dialog = std::make_unique<NodeInfoDialog>(engine.PersistentLayer());
-    gameServices = std::make_unique<LocalGameServices>(engine, settings, *folders, engine.PersistentLayer());
+    gameServicesScreens = std::make_unique<NodeGameServicesScreens>(engine.PersistentLayer());
+    gameServices = std::make_unique<LocalGameServices>(engine, settings, *folders, *gameServicesScreens);
     toast = std::make_unique<NodeToast>(engine.PersistentLayer());
 
     platform_.prefs = &prefs;

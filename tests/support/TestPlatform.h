@@ -11,11 +11,12 @@
 #include "app/platform/Folders.h"
 #include "app/platform/GameServices.h"
 #include "app/platform/Platform.h"
-#include "app/platform/PlatformUI.h"
 #include "app/platform/Settings.h"
 #include "app/platform/Store.h"
 #include "app/platform/WebClient.h"
 #include "support/Fakes.h"
+#include "ui/PlatformScreens.h"
+#include "ui/PlatformUI.h"
 
 namespace spades {
 
@@ -50,6 +51,7 @@ public:
     std::unique_ptr<AppFolders> folders;
     std::unique_ptr<NodeInfoDialog> dialog;
     // Local game services with their cloud folder in the temporary folder.
+    std::unique_ptr<NodeGameServicesScreens> gameServicesScreens;
     std::unique_ptr<LocalGameServices> gameServices;
     std::unique_ptr<NodeToast> toast;
 

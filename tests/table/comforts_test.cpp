@@ -419,7 +419,7 @@ TEST_F(ComfortsTest, BagsOnTheTableFollowEachHand) {
 }
 
 // The animation speed is kept in the user's settings file, beside what was there;
-// a garbled file is left alone.
+// a garbled file is kept aside for a new one, a FIFO left alone.
 TEST(ComfortSettings, OptionsPersistAcrossARestart) {
     TempDir dir;
     {
@@ -453,10 +453,10 @@ TEST(ComfortSettings, OptionsPersistAcrossARestart) {
 
     std::ofstream(dir.File("settings.json"), std::ios::trunc) << "{not json";
     Settings garbled = Settings::LoadLayers(dir.path(), {});
-    EXPECT_FALSE(garbled.SetAndKeep(dir.File("settings.json"), SettingKey::kAnimationSpeed, "fast"));
-    EXPECT_EQ(garbled.GetString(SettingKey::kAnimationSpeed), "fast");  // for this run
+    EXPECT_TRUE(garbled.SetAndKeep(dir.File("settings.json"), SettingKey::kAnimationSpeed, "fast"));
+    EXPECT_EQ(garbled.GetString(SettingKey::kAnimationSpeed), "fast");
     {
-        std::ifstream in(dir.File("settings.json"));
+        std::ifstream in(dir.File("settings.json.corrupt-1"));
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{not json");
     }
     // A FIFO in its place neither hangs the choice nor is replaced by it.

@@ -16,6 +16,7 @@
 #include "rules/RobotMove.h"
 #include "rules/Scoring.h"
 #include "rules/TableState.h"
+#include "sim/GameChecker.h"
 
 namespace spades::sim {
 namespace {
@@ -137,6 +138,16 @@ const json& GetRecord(const json& o, const char* key) {
     return v;
 }
 
+// The optional "rules" of a question: the game's own rules when absent.
+RuleSet GetRules(const json& o) {
+    const json* r = Optional(o, "rules");
+    if (!r) return {};
+    std::string why;
+    const std::optional<RuleSet> given = RuleSetFromJson(*r, why);
+    if (!given) throw InputError("\"rules\": " + why);
+    return *given;
+}
+
 template <class F>
 int Guarded(const char* command, std::ostream& err, F&& body) {
     try {
@@ -232,7 +243,8 @@ int RunRobotCard(std::string_view input, std::ostream& out, std::ostream& err) {
         }
         for (int i = 0; i < k; ++i)
             st.hands[std::size_t(trickSeats[std::size_t(i)])] |= CardBit(trickCards[std::size_t(i)]);
-        st.spadesBroken = spadePlayedBefore;
+        // Spades open from the first lead by that house rule, as at the deal.
+        st.spadesBroken = spadePlayedBefore || RulesFor(GetRules(o), variant).spadesLeadAnyTime;
         st.turn = int8_t(leader);
         for (int i = 0; i < k; ++i) PlayCard(st, trickCards[std::size_t(i)]);
 
@@ -260,7 +272,7 @@ int RunRobotBid(std::string_view input, std::ostream& out, std::ostream& err) {
         if (st.bidDecided[std::size_t(seat)])
             throw InputError("seat " + std::to_string(seat) + " has already bid (its bid must be null)");
         Random rng(GetSeed(o));
-        out << RobotBidSelectionCalculation(st, seat, rng) << "\n";
+        out << RobotBidSelectionCalculation(st, seat, rng, RulesFor(GetRules(o), variant)) << "\n";
         return kExitOk;
     });
 }
@@ -333,14 +345,121 @@ int RunScore(std::string_view input, std::ostream& out, std::ostream& err) {
         const int maxTrick =
             Optional(o, "maxTrick") ? GetInt(o["maxTrick"], "\"maxTrick\"", -kTotalRange, kTotalRange) : 100;
 
-        const HandScores scored = ScoreHand(in, variant);
+        const VariantRules played = RulesFor(GetRules(o), variant);
+        for (int s = 0; s < kSeatCount; ++s)
+            if (in.blindNil[std::size_t(s)] && !played.blindNil)
+                throw InputError("seat " + std::to_string(s) + " bid blind nil, which the rules do not allow");
+
+        const HandScores scored = ScoreHand(in, variant, played);
         nlohmann::ordered_json result;
         result["hands"] = nlohmann::ordered_json::array();
         for (const HandData& h : scored) result["hands"].push_back(h);
-        result["gameOver"] = isResultDeclared(scored, variant, minTrick, maxTrick);
+        result["gameOver"] = isResultDeclared(scored, variant, minTrick, maxTrick, played.upperLimitOnly);
         out << result.dump(2) << "\n";
         return kExitOk;
     });
+}
+
+namespace {
+
+// One record line back into the hand it was written from. Cards are read as they stand, so
+// a card dealt twice or played by the wrong seat is the checker's to find.
+HandRecord ReadRecordLine(const json& o, Varient& variant, RuleSet& rules, int& game) {
+    variant = GetVariant(o);
+    game = GetInt(Required(o, "game"), "\"game\"", 1, INT32_MAX);
+    HandRecord h;
+    h.dealer = int8_t(GetInt(Required(o, "dealer"), "\"dealer\"", 0, kSeatCount - 1));
+    h.firstSeat = int8_t(GetInt(Required(o, "firstSeat"), "\"firstSeat\"", 0, kSeatCount - 1));
+    const json& hands = GetArray(Required(o, "hands"), "\"hands\"", kSeatCount);
+    for (int s = 0; s < kSeatCount; ++s) {
+        CardMask seen = 0;
+        for (const json& c : GetArray(hands[std::size_t(s)], "the hand of seat " + std::to_string(s), 0))
+            h.dealt[std::size_t(s)] |= CardBit(TakeCard(c, "the hand of seat " + std::to_string(s), seen));
+    }
+    const std::array<int, kSeatCount> bids = GetSeatInts(o, "bids", 0, kMaxBid);
+    const json& blind = GetArray(Required(o, "blindNil"), "\"blindNil\"", kSeatCount);
+    for (int s = 0; s < kSeatCount; ++s) {
+        h.bids[std::size_t(s)] = int8_t(bids[std::size_t(s)]);
+        h.blindNil[std::size_t(s)] = GetBool(blind[std::size_t(s)], "\"blindNil\" of seat " + std::to_string(s));
+    }
+    const json& plays = GetArray(Required(o, "plays"), "\"plays\"", 0);
+    if (plays.size() > std::size_t(kDeckSize)) throw InputError("\"plays\" holds more than 52 cards");
+    for (const json& p : plays) {
+        const json& pair = GetArray(p, "a play", 2);
+        CardMask seen = 0;
+        h.AddPlay(GetInt(pair[0], "a play's seat", 0, kSeatCount - 1), TakeCard(pair[1], "a play", seen));
+    }
+    const json& tricks = GetArray(Required(o, "tricks"), "\"tricks\"", 0);
+    if (tricks.size() > std::size_t(kTricksPerHand)) throw InputError("\"tricks\" holds more than 13 winners");
+    for (std::size_t t = 0; t < tricks.size(); ++t)
+        h.winners[t] = int8_t(GetInt(tricks[t], "a trick's winner", 0, kSeatCount - 1));
+    const json& scores = GetArray(Required(o, "scores"), "\"scores\"", kSeatCount);
+    for (int s = 0; s < kSeatCount; ++s) {
+        const json& d = scores[std::size_t(s)];
+        if (!d.is_object()) throw InputError("the score of seat " + std::to_string(s) + " must be an object");
+        HandData& x = h.scored[std::size_t(s)];
+        for (auto [key, field] : {std::pair{"Bid", &x.Bid},
+                                  {"Made", &x.Made},
+                                  {"RoundBags", &x.RoundBags},
+                                  {"Bonus", &x.Bonus},
+                                  {"RoundPoints", &x.RoundPoints},
+                                  {"BagPenalty", &x.BagPenalty},
+                                  {"TotalBags", &x.TotalBags},
+                                  {"TotalPoints", &x.TotalPoints}})
+            *field = GetInt32(Required(d, key), std::string("\"") + key + "\" of seat " + std::to_string(s));
+    }
+    std::string why;
+    const std::optional<RuleSet> named = RuleSetFromJson(Required(o, "rules"), why);
+    if (!named) throw InputError("\"rules\": " + why);
+    rules = *named;
+    return h;
+}
+
+}  // namespace
+
+int RunCheck(std::istream& in, std::ostream& out, std::ostream& err) {
+    GameRecord game;
+    // Limits are not recorded: only Quick's one hand ends a game by itself.
+    game.minTrick = INT32_MIN;
+    game.maxTrick = INT32_MAX;
+    int gameNumber = 0, games = 0, lineNumber = 0;
+    int64_t hands = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        if (line.empty()) continue;
+        Varient variant = Varient::Classic;
+        RuleSet rules;
+        int number = 0;
+        HandRecord h;
+        const std::string label = "check: line " + std::to_string(lineNumber);
+        const std::string where = "spades-sim " + label;
+        const int code = Guarded(label.c_str(), err, [&] {
+            h = ReadRecordLine(ParseObject(line), variant, rules, number);
+            return kExitOk;
+        });
+        if (code != kExitOk) return code;
+        if (number != gameNumber || variant != game.variant || !(rules == game.rules)) {
+            if (number == gameNumber) {
+                err << where << ": game " << number << " changes its variant or rules mid-game\n";
+                return kExitCheckFailed;
+            }
+            gameNumber = number;
+            ++games;
+            game.variant = variant;
+            game.rules = rules;
+            game.hands.clear();
+        }
+        game.hands.push_back(h);
+        ++hands;
+        if (const std::optional<CheckFailure> f = CheckHand(game, game.hands.size() - 1)) {
+            err << where << ": check failed: game " << number << ", hand " << game.hands.size() << ": " << f->what
+                << "\n";
+            return kExitCheckFailed;
+        }
+    }
+    out << hands << " hands of " << games << " games checked: no fault\n";
+    return kExitOk;
 }
 
 int RunSaveDecode(std::span<const uint8_t> bytes, std::ostream& out, std::ostream& err) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <istream>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -20,15 +21,23 @@ inline constexpr int kExitCheckFailed = 1;
 inline constexpr int kExitBadInput = 2;
 
 // {"variant", "seat", "hands": [4 lists of names], "bids", "made", "trick": [{"seat","card"}],
-//  "spadesBroken" (optional), "seed" (optional)} -> the card the robot plays.
+//  "spadesBroken" (optional), "seed" (optional), "rules" (optional)} -> the card the robot plays.
 int RunRobotCard(std::string_view input, std::ostream& out, std::ostream& err);
-// {"variant", "seat", "hands": [4 x 13 names], "bids": [int or null x 4], "seed"} -> the bid.
+// {"variant", "seat", "hands": [4 x 13 names], "bids": [int or null x 4], "seed", "rules" (optional)}
+// -> the bid.
 int RunRobotBid(std::string_view input, std::ostream& out, std::ostream& err);
 // {"hand": [13 names], "seed" or "draws": [13 values 1..9]} -> the hand evaluation.
 int RunEvaluate(std::string_view input, std::ostream& out, std::ostream& err);
-// {"variant", "bids", "made", "blindNil", "totalBags", "totalPoints", "minTrick", "maxTrick"}
-// -> {"hands": [4 HandData], "gameOver": bool}.
+// {"variant", "bids", "made", "blindNil", "totalBags", "totalPoints", "minTrick", "maxTrick",
+//  "rules" (optional house rules)} -> {"hands": [4 HandData], "gameOver": bool}.
 int RunScore(std::string_view input, std::ostream& out, std::ostream& err);
+
+// Record lines (`--record` of spades-sim play or of the game), one hand a line -> every hand
+// checked as play checks it, by the rules its line names: the deal, the bids, each card, each
+// trick and every score from the totals before. Limits are not in the record, so the end of a
+// game is not checked (Quick: one hand a game). A fault: one line on `err`, exit code 1; a
+// line that is not a record: exit code 2.
+int RunCheck(std::istream& in, std::ostream& out, std::ostream& err);
 
 // The saved game's bytes -> {"myInfo", "statistics"} as JSON; a file that is not a saved
 // game gets one line on `err` with the reason and exit code 2.
@@ -43,6 +52,8 @@ struct PlayOptions {
     uint64_t seed = 1;
     bool json = false;
     std::string recordPath;  // --record FILE: one record line per hand
+    std::string rulesPath;   // --rules FILE: the house rules every game is played by
+    RuleSet rules;
     // Who plays each seat; a run that names them (--robots) also prints the tournament.
     std::array<RobotKind, kSeatCount> robots{};
     bool tournament = false;

@@ -60,9 +60,39 @@ struct Expected {
     std::array<HandData, 4> seats{};
 };
 
+// The numbers the game is scored by: the house rules over the variant's own (Solo: 5 bags
+// cost 50, nil 50; the rest: 10 bags cost 100, nil 100).
+struct Rules {
+    int bagLimit, bagPenalty, nil, blindNil, board;
+    bool bagPoints, blindNilOn, tenFor200, openSpades, upperOnly;
+};
+constexpr Rules kSoloRules{5, 50, 50, 200, 0, true, true, false, false, false};
+constexpr Rules kPartnerRules{10, 100, 100, 200, 0, true, true, false, false, false};
+Rules RulesOf(const GameRecord& game) {
+    const RuleSet& r = game.rules;
+    const bool solo = game.variant == Varient::Solo;
+    const bool board = game.variant == Varient::Classic || game.variant == Varient::Quick;
+    return Rules{r.bagLimit.value_or(solo ? 5 : 10),
+                 r.bagPenalty.value_or(solo ? 50 : 100),
+                 r.nilValue.value_or(solo ? 50 : 100),
+                 r.blindNilValue,
+                 board ? r.minimumSideBid : 0,
+                 r.bagPoints,
+                 r.blindNil,
+                 r.tenForTwoHundred,
+                 r.spadesLeadAnyTime,
+                 r.upperLimitOnly};
+}
+
+// Made bids score ten a trick, or 200 for 10 and more under that house rule.
+int MadeBidPoints(const Rules& rules, int bid) { return rules.tenFor200 && bid >= 10 ? 200 : 10 * bid; }
+
 // The score of one hand, worked out again from the bids, the tricks and the totals before.
-Expected Recompute(Varient variant, const HandRecord& h, const std::array<int, 4>& made,
-                   const std::array<int32_t, 4>& bagsBefore, const std::array<int32_t, 4>& pointsBefore) {
+// Built into each call, so with the game's own rules (constants) it is the plain arithmetic.
+[[gnu::always_inline]] inline Expected Recompute(Varient variant, const Rules& rules, const HandRecord& h,
+                                                 const std::array<int, 4>& made,
+                                                 const std::array<int32_t, 4>& bagsBefore,
+                                                 const std::array<int32_t, 4>& pointsBefore) {
     Expected e;
     for (int s = 0; s < 4; ++s) {
         e.seats[std::size_t(s)].Bid = h.bids[std::size_t(s)];
@@ -73,20 +103,20 @@ Expected Recompute(Varient variant, const HandRecord& h, const std::array<int, 4
             HandData& d = e.seats[std::size_t(s)];
             int points = 0, bags = 0;
             if (d.Bid == 0) {
-                d.Bonus = d.Made == 0 ? 50 : -50;
+                d.Bonus = d.Made == 0 ? rules.nil : -rules.nil;
                 points = d.Bonus;
             } else if (d.Made >= d.Bid) {
-                points = 10 * d.Bid;
+                points = MadeBidPoints(rules, d.Bid);
                 bags = d.Made - d.Bid;
             } else {
                 points = -10 * d.Bid;
             }
             d.RoundBags = bags;
-            d.RoundPoints = points + bags;
+            d.RoundPoints = points + (rules.bagPoints ? bags : 0);
             d.TotalBags = bagsBefore[std::size_t(s)] + bags;
-            if (d.TotalBags >= 5) {
-                d.TotalBags -= 5;
-                d.BagPenalty = -50;
+            if (rules.bagPenalty && d.TotalBags >= rules.bagLimit) {
+                d.TotalBags -= rules.bagLimit;
+                d.BagPenalty = -rules.bagPenalty;
             }
             d.TotalPoints = pointsBefore[std::size_t(s)] + d.RoundPoints + d.BagPenalty;
         }
@@ -94,24 +124,26 @@ Expected Recompute(Varient variant, const HandRecord& h, const std::array<int, 4
     }
     for (int s = 0; s < 4; ++s) {
         HandData& d = e.seats[std::size_t(s)];
-        const int bonus = h.blindNil[std::size_t(s)] ? 200 : (d.Bid == 0 ? 100 : 0);
+        const int bonus =
+            h.blindNil[std::size_t(s)] && rules.blindNilOn ? rules.blindNil : (d.Bid == 0 ? rules.nil : 0);
         d.Bonus = d.Made == 0 ? bonus : -bonus;
     }
     for (int a = 0; a < 2; ++a) {
         const int b = a + 2;
         HandData& x = e.seats[std::size_t(a)];
         HandData& y = e.seats[std::size_t(b)];
-        const int bid = x.Bid + y.Bid;
+        int bid = x.Bid + y.Bid;
+        if (bid > 0 && bid < rules.board) bid = rules.board;
         const int took = x.Made + y.Made;
-        const int points = took >= bid ? 10 * bid : -10 * bid;
+        const int points = took >= bid ? MadeBidPoints(rules, bid) : -10 * bid;
         const int bags = took > bid ? took - bid : 0;
         int totalBags = bagsBefore[std::size_t(a)] + bags;
         int penalty = 0;
-        if (totalBags >= 10) {
-            totalBags -= 10;
-            penalty = 100;
+        if (rules.bagPenalty && totalBags >= rules.bagLimit) {
+            totalBags -= rules.bagLimit;
+            penalty = rules.bagPenalty;
         }
-        const int round = x.Bonus + y.Bonus + points + bags;
+        const int round = x.Bonus + y.Bonus + points + (rules.bagPoints ? bags : 0);
         for (HandData* d : {&x, &y}) {
             d->RoundBags = bags;
             d->RoundPoints = round;
@@ -144,6 +176,14 @@ int32_t Field(const HandData& d, int i) {
 bool GameOverAfter(const GameRecord& game, std::size_t index) {
     if (game.variant == Varient::Quick) return true;
     const HandScores& s = game.hands[index].scored;
+    if (game.rules.upperLimitOnly) [[unlikely]] {
+        // The upper limit wins; the lower one ends the game only with everyone under it.
+        const auto high = [&](int seat) { return s[std::size_t(seat)].TotalPoints >= game.maxTrick; };
+        const auto low = [&](int seat) { return s[std::size_t(seat)].TotalPoints <= game.minTrick; };
+        if (game.variant == Varient::Solo)
+            return high(0) || high(1) || high(2) || high(3) || (low(0) && low(1) && low(2) && low(3));
+        return high(0) || high(1) || (low(0) && low(1));
+    }
     const auto reached = [&](int seat) {
         const int32_t t = s[std::size_t(seat)].TotalPoints;
         return t >= game.maxTrick || t <= game.minTrick;
@@ -155,6 +195,9 @@ bool GameOverAfter(const GameRecord& game, std::size_t index) {
 std::optional<CheckFailure> CheckHand(const GameRecord& game, std::size_t index) {
     if (index >= game.hands.size()) return Fail(index, "no such hand in the record");
     const HandRecord& h = game.hands[index];
+    // The game's own rules, the usual case, are the constants above.
+    const bool standard = game.rules.IsStandard();
+    const Rules rules = standard ? (game.variant == Varient::Solo ? kSoloRules : kPartnerRules) : RulesOf(game);
 
     if (index > 0 && GameOverAfter(game, index - 1))
         return Fail(index, "the game went on after hand " + std::to_string(index - 1) + " had ended it");
@@ -175,6 +218,15 @@ std::optional<CheckFailure> CheckHand(const GameRecord& game, std::size_t index)
         if (b < 0 || b > 13) return Fail(index, "seat " + std::to_string(s) + " bid " + std::to_string(b));
         if (h.blindNil[std::size_t(s)] && b != 0)
             return Fail(index, "seat " + std::to_string(s) + " bid blind nil with a bid of " + std::to_string(b));
+        if (h.blindNil[std::size_t(s)] && !standard && !rules.blindNilOn)
+            return Fail(index, "seat " + std::to_string(s) + " bid blind nil, which the house rules do not allow");
+    }
+    // The board: a side's bid is at least the minimum.
+    for (int a = 0; a < 2 && !standard && rules.board; ++a) {
+        const int side = h.bids[std::size_t(a)] + h.bids[std::size_t(a + 2)];
+        if (side < rules.board)
+            return Fail(index, "seats " + std::to_string(a) + "+" + std::to_string(a + 2) + " bid " +
+                                   std::to_string(side) + ", under the board of " + std::to_string(rules.board));
     }
 
     // The tricks.
@@ -195,8 +247,9 @@ std::optional<CheckFailure> CheckHand(const GameRecord& game, std::size_t index)
             if (seat != due) return TrickFault(index, h, t, k, Fault::Turn, due);
             const uint64_t held = left[std::size_t(due)];
             if (!(held & card)) return TrickFault(index, h, t, k, Fault::NotHeld, due);
-            // Spades are led only once broken, or by a seat holding nothing else.
-            if (k == 0 && (card & kSpades) && !(played & kSpades) && (held & ~kSpades))
+            // Spades are led only once broken, or by a seat holding nothing else (or at any
+            // time, by the house rule).
+            if (k == 0 && (card & kSpades) && !(played & kSpades) && (held & ~kSpades) && !rules.openSpades)
                 return TrickFault(index, h, t, k, Fault::EarlySpade, due);
             // Follow suit: a seat holding the led suit plays it (the lead itself always does).
             if (!(card & ledSuit) && (held & ledSuit)) return TrickFault(index, h, t, k, Fault::Revoke, due);
@@ -234,7 +287,10 @@ std::optional<CheckFailure> CheckHand(const GameRecord& game, std::size_t index)
             pointsBefore[std::size_t(s)] = game.hands[index - 1].scored[std::size_t(s)].TotalPoints;
         }
     }
-    const Expected e = Recompute(game.variant, h, made, bagsBefore, pointsBefore);
+    const Expected e = !standard ? Recompute(game.variant, rules, h, made, bagsBefore, pointsBefore)
+                       : game.variant == Varient::Solo
+                           ? Recompute(game.variant, kSoloRules, h, made, bagsBefore, pointsBefore)
+                           : Recompute(game.variant, kPartnerRules, h, made, bagsBefore, pointsBefore);
     for (int s = 0; s < 4; ++s) {
         if (h.scored[std::size_t(s)] == e.seats[std::size_t(s)]) continue;
         for (int f = 0; f < 8; ++f) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -14,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/CommandLine.h"
 #include "core/Config.h"
 #include "core/Helpers.h"
 #include "core/Random.h"
@@ -157,6 +159,7 @@ std::string Replay(const PlayOptions& options, Varient variant, uint64_t seed) {
     std::string line = "spades-sim play --games 1 --variant " + std::string(VariantName(variant)) + " --table " +
                        std::to_string(options.table) + " --seed " + std::to_string(seed);
     if (options.tournament) line += " --robots " + RobotsText(options.robots);
+    if (!options.rulesPath.empty()) line += " --rules " + QuotedForMessage(options.rulesPath);
     return line;
 }
 
@@ -205,7 +208,7 @@ double Ratio(int64_t a, int64_t b) { return b > 0 ? double(a) / double(b) : 0.0;
 // written; after a failed game nothing more is written, as a run on one thread would.
 class OrderedRecord {
 public:
-    explicit OrderedRecord(HandRecordWriter& writer) : writer_(writer) {}
+    OrderedRecord(HandRecordWriter& writer, const RuleSet& rules) : writer_(writer), rules_(rules) {}
 
     void Submit(int64_t game, Varient variant, std::span<const HandRecord> hands, bool last) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -213,7 +216,7 @@ public:
         while (!stopped_ && !pending_.empty() && pending_.begin()->first == next_) {
             const Pending& p = pending_.begin()->second;
             for (std::size_t h = 0; h < p.hands.size(); ++h)
-                writer_.Write(p.variant, int(next_ + 1), int(h + 1), p.hands[h]);
+                writer_.Write(p.variant, int(next_ + 1), int(h + 1), p.hands[h], RulesFor(rules_, p.variant));
             stopped_ = p.last;
             pending_.erase(pending_.begin());
             ++next_;
@@ -227,6 +230,7 @@ private:
         bool last = false;
     };
     HandRecordWriter& writer_;
+    RuleSet rules_;
     std::mutex mutex_;
     std::map<int64_t, Pending> pending_;
     int64_t next_ = 0;
@@ -337,77 +341,62 @@ uint64_t GameSeed(uint64_t runSeed, int64_t game) {
 std::optional<PlayOptions> ParsePlayOptions(std::span<const std::string_view> args, std::string& error) {
     PlayOptions o;
     bool haveGames = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view a = args[i];
-        const auto value = [&]() -> std::optional<std::string_view> {
-            if (i + 1 >= args.size()) {
-                error = std::string(a) + " needs a value";
-                return std::nullopt;
-            }
-            return args[++i];
-        };
-        if (a == "--json") {
-            o.json = true;
-        } else if (a == "--games") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            if (!ParseNumber(*v, o.games) || o.games < 1) {
-                error = "--games needs a whole number of 1 or more, not " + QuotedForMessage(*v);
-                return std::nullopt;
-            }
-            haveGames = true;
-        } else if (a == "--variant") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            if (*v == "all") {
-                o.variant.reset();
-            } else if (auto variant = VariantFromName(*v)) {
-                o.variant = *variant;
-            } else {
-                error =
-                    "unknown variant " + QuotedForMessage(*v) + " (Classic, Solo, Suicide, Whiz, Mirror, Quick or all)";
-                return std::nullopt;
-            }
-        } else if (a == "--table") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            if (!ParseNumber(*v, o.table) || o.table < 0 || o.table >= Config::kTableCount) {
-                error = "--table needs a stake index from 0 to 7, not " + QuotedForMessage(*v);
-                return std::nullopt;
-            }
-        } else if (a == "--record") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            if (v->empty()) {
-                error = "--record needs a file name";
-                return std::nullopt;
-            }
-            o.recordPath = std::string(*v);
-        } else if (a == "--seed") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            if (!ParseNumber(*v, o.seed)) {
-                error = "--seed needs a whole number of 0 or more, not " + QuotedForMessage(*v);
-                return std::nullopt;
-            }
-        } else if (a == "--robots") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            if (!ParseRobots(*v, o.robots, error)) return std::nullopt;
-            o.tournament = true;
-        } else if (a == "--threads") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            if (!ParseNumber(*v, o.threads) || o.threads < 1 || o.threads > kMaxThreads) {
-                error = "--threads needs a whole number from 1 to " + std::to_string(kMaxThreads) + ", not \"" +
-                        std::string(*v) + "\"";
-                return std::nullopt;
-            }
+    CommandLine line;
+    line.Flag("--json", [&] { o.json = true; });
+    line.Value("--games", [&](const std::string& v) -> std::string {
+        if (!ParseNumber(v, o.games) || o.games < 1)
+            return "--games needs a whole number of 1 or more, not " + QuotedForMessage(v);
+        haveGames = true;
+        return {};
+    });
+    line.Value("--variant", [&](const std::string& v) -> std::string {
+        if (v == "all") {
+            o.variant.reset();
+        } else if (auto variant = VariantFromName(v)) {
+            o.variant = *variant;
         } else {
-            error = "unknown option " + QuotedForMessage(a);
-            return std::nullopt;
+            return "unknown variant " + QuotedForMessage(v) + " (Classic, Solo, Suicide, Whiz, Mirror, Quick or all)";
         }
-    }
+        return {};
+    });
+    line.Value("--table", [&](const std::string& v) -> std::string {
+        if (!ParseNumber(v, o.table) || o.table < 0 || o.table >= Config::kTableCount)
+            return "--table needs a stake index from 0 to 7, not " + QuotedForMessage(v);
+        return {};
+    });
+    line.Value("--record", [&](const std::string& v) -> std::string {
+        if (v.empty()) return "--record needs a file name";
+        o.recordPath = v;
+        return {};
+    });
+    line.Value("--rules", [&](const std::string& v) -> std::string {
+        std::ifstream file{v};
+        if (v.empty() || !file) return "--rules: cannot read the rules file " + QuotedForMessage(v);
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::string why;
+        const std::optional<RuleSet> rules = RuleSetFromText(text, why);
+        if (!rules) return "--rules " + QuotedForMessage(v) + ": " + why;
+        o.rules = *rules;
+        o.rulesPath = v;
+        return {};
+    });
+    line.Value("--seed", [&](const std::string& v) -> std::string {
+        if (!ParseNumber(v, o.seed)) return "--seed needs a whole number of 0 or more, not " + QuotedForMessage(v);
+        return {};
+    });
+    line.Value("--robots", [&](const std::string& v) -> std::string {
+        std::string why;
+        if (!ParseRobots(v, o.robots, why)) return why;
+        o.tournament = true;
+        return {};
+    });
+    line.Value("--threads", [&](const std::string& v) -> std::string {
+        if (!ParseNumber(v, o.threads) || o.threads < 1 || o.threads > kMaxThreads)
+            return "--threads needs a whole number from 1 to " + std::to_string(kMaxThreads) + ", not " +
+                   QuotedForMessage(v);
+        return {};
+    });
+    if (!line.Parse(std::vector<std::string>(args.begin(), args.end()), error)) return std::nullopt;
     if (!haveGames) {
         error = "--games N is required";
         return std::nullopt;
@@ -432,7 +421,7 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         recorder.emplace(recordFile);
     }
     std::optional<OrderedRecord> record;
-    if (recorder) record.emplace(*recorder);
+    if (recorder) record.emplace(*recorder, options.rules);
 
     // Games are handed out in order; after a failed check no game past it is started, so
     // every game before the first failure is played and the report does not depend on
@@ -444,12 +433,13 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     const auto work = [&](Worker& w) {
         std::vector<TableSimulator> sims;
         for (Varient v : kAllVariants) {
-            sims.emplace_back(v, minTrick, maxTrick);
+            sims.emplace_back(v, minTrick, maxTrick, options.rules);
             sims.back().SetRobots(options.robots);
         }
         GameRecord game;
         game.minTrick = minTrick;
         game.maxTrick = maxTrick;
+        game.rules = options.rules;
         game.hands.reserve(64);
         const auto fail = [&](uint64_t seed, int64_t g, const CheckFailure& f) {
             w.failedGame = g;
@@ -541,6 +531,8 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         j["minTrick"] = minTrick;
         j["maxTrick"] = maxTrick;
         j["seed"] = options.seed;
+        // Only a run under other rules says so: the game's own rules print as before.
+        if (!options.rules.IsStandard()) j["rules"] = RuleSetToJson(options.rules);
         j["games"] = stats.games;
         j["hands"] = stats.hands;
         j["tricks"] = stats.hands * kTricksPerHand;
@@ -571,6 +563,7 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
       << "\n";
     s << "table            " << options.table << " (limits " << minTrick << " / " << maxTrick << ")\n";
     s << "seed             " << options.seed << "\n";
+    if (!options.rules.IsStandard()) s << "rules            " << RuleSetToJson(options.rules).dump() << "\n";
     s << "games            " << stats.games << "\n";
     s << "hands            " << stats.hands << "\n";
     s << "tricks           " << stats.hands * kTricksPerHand << "\n";

@@ -1,6 +1,12 @@
 // spades-sim: the table without screens. Rules questions from JSON on standard input,
 // and whole games robot against robot.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -22,6 +28,8 @@ constexpr const char* kUsage =
     "                       [--record FILE]   (one JSON line per hand into FILE)\n"
     "                       game 0 plays on seed S, game g > 0 on a mix of S and g: runs on\n"
     "                       different seeds share no game, and a failed check names its game's seed\n"
+    "                       [--rules FILE]    (house rules as a JSON object, every name optional)\n"
+    "       spades-sim check FILE         (every hand of a --record file checked by the rules it names)\n"
     "       spades-sim save-decode FILE   (a cloud saved game as JSON)\n"
     "       spades-sim save-encode        (that JSON on standard input, the saved game's bytes on standard output)\n"
     "       spades-sim --version\n";
@@ -58,20 +66,56 @@ int main(int argc, char** argv) {
         }
         return RunPlay(*options, std::cout, std::cerr);
     }
+    if (command == "check") {
+        if (argc != 3) {
+            std::cerr << "spades-sim check: give one record FILE\n";
+            return kExitBadInput;
+        }
+        std::ifstream file(argv[2]);
+        if (!file) {
+            std::cerr << "spades-sim check: cannot open " << spades::QuotedForMessage(argv[2]) << "\n";
+            return kExitBadInput;
+        }
+        return RunCheck(file, std::cout, std::cerr);
+    }
     if (command == "save-decode") {
         if (argc != 3) {
             std::cerr << "spades-sim save-decode: give one FILE\n";
             return kExitBadInput;
         }
-        std::ifstream file(argv[2], std::ios::binary);
-        if (!file) {
-            std::cerr << "spades-sim save-decode: cannot open " << spades::QuotedForMessage(argv[2]) << "\n";
+        // Opened without blocking and checked to be a regular file: a FIFO would wait for a
+        // writer forever, and a folder is no saved game at all.
+        const int fd = open(argv[2], O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0) {
+            std::cerr << "spades-sim save-decode: cannot open " << spades::QuotedForMessage(argv[2]) << ": "
+                      << std::strerror(errno) << "\n";
+            return kExitBadInput;
+        }
+        struct stat st {};
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            close(fd);
+            std::cerr << "spades-sim save-decode: cannot open " << spades::QuotedForMessage(argv[2])
+                      << ": it is not a regular file\n";
             return kExitBadInput;
         }
         // Read one byte past the limit so an oversized file is refused without reading it all.
         std::vector<uint8_t> bytes(spades::kSaveGameMaxBytes + 1);
-        file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-        bytes.resize(std::size_t(file.gcount()));
+        size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                const int error = errno;
+                close(fd);
+                std::cerr << "spades-sim save-decode: cannot read " << spades::QuotedForMessage(argv[2]) << ": "
+                          << std::strerror(error) << "\n";
+                return kExitBadInput;
+            }
+            if (n == 0) break;
+            got += size_t(n);
+        }
+        close(fd);
+        bytes.resize(got);
         return RunSaveDecode(bytes, std::cout, std::cerr);
     }
     if (argc > 2) {

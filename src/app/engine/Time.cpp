@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 
 namespace spades {
 
@@ -25,5 +26,15 @@ int64_t SteadyNanos() {
 SteadyClock::SteadyClock() : startNanos_(SteadyNanos()) {}
 
 Micros SteadyClock::Now() const { return (SteadyNanos() - startNanos_) / 1000; }
+
+LocalDateTime LocalNow() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t secs = std::chrono::system_clock::to_time_t(now);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm local{};
+    localtime_r(&secs, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+            local.tm_min,         local.tm_sec,     int32_t(ms)};
+}
 
 }  // namespace spades

@@ -2,6 +2,8 @@
 // Time is stored as integer microseconds everywhere; seconds (double) only at the API edge.
 #include <cstdint>
 
+#include "core/LocalTime.h"
+
 namespace spades {
 
 using Micros = int64_t;
@@ -41,5 +43,8 @@ public:
 private:
     int64_t startNanos_;
 };
+
+// The machine's local date and time now, to the millisecond: the LocalClock outside tests.
+LocalDateTime LocalNow();
 
 }  // namespace spades

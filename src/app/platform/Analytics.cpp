@@ -2,36 +2,18 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <ctime>
 
 #include "core/Log.h"
 
 namespace spades {
-namespace {
-
-// Local date-time with milliseconds, e.g. "2024-05-01T18:04:05.123".
-std::string TimeStamp() {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t secs = std::chrono::system_clock::to_time_t(now);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm local{};
-    localtime_r(&secs, &local);
-    char text[40];
-    const size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
-    std::snprintf(text + n, sizeof text - n, ".%03d", int(ms));
-    return text;
-}
-
-}  // namespace
 
 const char* AnalyticsStatusName(AnalyticsStatus status) {
     return status == AnalyticsStatus::Available ? "Available" : "Unavailable";
 }
 
-JsonLinesAnalytics::JsonLinesAnalytics(std::string path, int64_t rotateBytes)
-    : path_(std::move(path)), rotateBytes_(rotateBytes) {}
+JsonLinesAnalytics::JsonLinesAnalytics(std::string path, int64_t rotateBytes, LocalClock clock)
+    : path_(std::move(path)), rotateBytes_(rotateBytes), clock_(std::move(clock)) {}
 
 JsonLinesAnalytics::~JsonLinesAnalytics() {
     if (file_) std::fclose(file_);
@@ -69,7 +51,7 @@ void JsonLinesAnalytics::WriteLine(const nlohmann::json& line) {
 
 void JsonLinesAnalytics::LogEvent(std::string_view name, const nlohmann::json& params) {
     nlohmann::json out = nlohmann::json::object();
-    out["time"] = TimeStamp();
+    out["time"] = FormatLocalTimeStamp(clock_());
     out["event"] = std::string(name);
     out["params"] = params.is_object() ? params : nlohmann::json::object();
     if (!userId_.empty()) out["user"] = userId_;
@@ -79,14 +61,14 @@ void JsonLinesAnalytics::LogEvent(std::string_view name, const nlohmann::json& p
 void JsonLinesAnalytics::SetUserId(std::string_view id) {
     userId_ = std::string(id);
     nlohmann::json out = nlohmann::json::object();
-    out["time"] = TimeStamp();
+    out["time"] = FormatLocalTimeStamp(clock_());
     out["user_id"] = userId_;
     WriteLine(out);
 }
 
 void JsonLinesAnalytics::WriteTag(std::string_view key, std::string_view value) {
     nlohmann::json out = nlohmann::json::object();
-    out["time"] = TimeStamp();
+    out["time"] = FormatLocalTimeStamp(clock_());
     out["push_tag"] = std::string(key);
     out["value"] = std::string(value);
     WriteLine(out);
@@ -116,7 +98,7 @@ void LoggingPushService::SendTag(std::string_view key, std::string_view value) {
 
 void JsonLinesAnalytics::SetUserProperty(std::string_view name, std::string_view value) {
     nlohmann::json out = nlohmann::json::object();
-    out["time"] = TimeStamp();
+    out["time"] = FormatLocalTimeStamp(clock_());
     out["property"] = std::string(name);
     out["value"] = std::string(value);
     WriteLine(out);

@@ -10,6 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/engine/Time.h"
+#include "core/LocalTime.h"
+
 namespace spades {
 
 enum class AnalyticsStatus { Available, Unavailable };
@@ -66,7 +69,7 @@ public:
 class JsonLinesAnalytics final : public AnalyticsSink {
 public:
     static constexpr int64_t kRotateBytes = 4 << 20;
-    explicit JsonLinesAnalytics(std::string path, int64_t rotateBytes = kRotateBytes);
+    explicit JsonLinesAnalytics(std::string path, int64_t rotateBytes = kRotateBytes, LocalClock clock = LocalNow);
     ~JsonLinesAnalytics() override;
     JsonLinesAnalytics(const JsonLinesAnalytics&) = delete;
     JsonLinesAnalytics& operator=(const JsonLinesAnalytics&) = delete;
@@ -82,6 +85,7 @@ private:
     void WriteLine(const nlohmann::json& line);
     std::string path_;
     int64_t rotateBytes_;
+    LocalClock clock_;
     int64_t written_ = -1;  // bytes in the current file; -1 before it is opened
     std::FILE* file_ = nullptr;
     bool failed_ = false;

@@ -3,8 +3,12 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <mutex>
+#include <optional>
+#include <utility>
 
+#include "core/Helpers.h"
 #include "core/Log.h"
 
 namespace spades {
@@ -13,6 +17,8 @@ struct CurlWebClient::Transfer {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::string body;  // kept alive for curl (POSTFIELDS is not copied)
+    std::string url;   // where the current request went
+    long redirects = 0;
     std::string received;
     bool tooLarge = false;
     char error[CURL_ERROR_SIZE] = {};
@@ -39,7 +45,38 @@ size_t Receive(char* data, size_t size, size_t count, void* user) {
 
 long Millis(double seconds) { return std::max(1L, static_cast<long>(seconds * 1000.0)); }
 
+// Scheme and host of an address, lower case; nullopt when curl cannot read it.
+std::optional<std::pair<std::string, std::string>> SchemeAndHost(const std::string& address) {
+    CURLU* u = curl_url();
+    if (!u) return std::nullopt;
+    std::optional<std::pair<std::string, std::string>> out;
+    char* scheme = nullptr;
+    char* host = nullptr;
+    // Any scheme is read (a file: address has no host), so the refusal can name it.
+    if (curl_url_set(u, CURLUPART_URL, address.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK) {
+        if (curl_url_get(u, CURLUPART_HOST, &host, 0) != CURLUE_OK) host = nullptr;
+        out.emplace(scheme, host ? host : "");
+        for (std::string* part : {&out->first, &out->second})
+            std::transform(part->begin(), part->end(), part->begin(),
+                           [](unsigned char c) { return char(std::tolower(c)); });
+    }
+    curl_free(scheme);
+    curl_free(host);
+    curl_url_cleanup(u);
+    return out;
+}
+
 }  // namespace
+
+std::string CurlWebClient::RedirectRefusal(const std::string& from, const std::string& to) {
+    const auto a = SchemeAndHost(from), b = SchemeAndHost(to);
+    if (!a || !b) return "a redirect to an unreadable address";
+    if (b->first != "http" && b->first != "https") return "a redirect to another scheme";
+    if (a->first == "https" && b->first != "https") return "a redirect from https to http";
+    if (a->second != b->second) return "a redirect to another host";
+    return "";
+}
 
 CurlWebClient::CurlWebClient() {
     static std::once_flag once;
@@ -69,11 +106,12 @@ WebCall CurlWebClient::Send(WebRequest request, Done done) {
     t->state = state;
     t->body = std::move(request.body);
     CURL* e = t->easy;
+    t->url = request.url;
     curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
+    // Redirects are followed here, one by one, so each is checked first (Poll): a form with
+    // its token must never travel to another host or in the clear.
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, Millis(request.connectTimeoutSeconds));
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, Millis(request.totalTimeoutSeconds));
@@ -132,6 +170,35 @@ void CurlWebClient::Poll() {
         WebResponse r;
         curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
         const CURLcode code = msg->data.result;
+        char* location = nullptr;
+        if (code == CURLE_OK && r.status >= 300 && r.status <= 399 &&
+            curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) {
+            const std::string target = location;
+            std::string refusal = RedirectRefusal(t.url, target);
+            if (refusal.empty() && t.redirects >= kMaxRedirects) refusal = "too many redirects";
+            if (refusal.empty()) {
+                curl_multi_remove_handle(static_cast<CURLM*>(multi_), t.easy);
+                ++t.redirects;
+                t.url = target;
+                t.received.clear();
+                curl_easy_setopt(t.easy, CURLOPT_URL, target.c_str());
+                // As browsers do: 307 and 308 repeat the request, the others fetch the new place.
+                if (r.status != 307 && r.status != 308) curl_easy_setopt(t.easy, CURLOPT_HTTPGET, 1L);
+                if (curl_multi_add_handle(static_cast<CURLM*>(multi_), t.easy) == CURLM_OK) {
+                    curl_multi_perform(static_cast<CURLM*>(multi_), &running);
+                    continue;
+                }
+                refusal = "the redirect could not be queued";
+            }
+            Log::Warning("Web request to " + QuotedForMessage(t.url) + " stopped: " + refusal + " (" +
+                         QuotedForMessage(target) + ")");
+            r.error = refusal;
+            r.text = std::move(t.received);
+            curl_multi_remove_handle(static_cast<CURLM*>(multi_), t.easy);
+            finished.emplace_back(std::move(*it), std::move(r));
+            transfers_.erase(it);
+            continue;
+        }
         if (code != CURLE_OK) {
             r.error = t.tooLarge ? "answer larger than the limit" : (t.error[0] ? t.error : curl_easy_strerror(code));
         } else if (r.status < 200 || r.status > 299) {

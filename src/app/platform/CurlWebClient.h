@@ -1,10 +1,12 @@
 #pragma once
 // The desktop's web client: libcurl's multi interface, moved on by Poll() once per frame
 // (curl_multi_perform never waits), so any number of transfers run side by side on the
-// game thread. Only http and https are spoken, redirects included; a body larger than
-// kMaxBodyBytes ends the transfer as a failure.
+// game thread. Only http and https are spoken; a redirect is followed only to the same host
+// and never from https to http (at most kMaxRedirects); a body larger than kMaxBodyBytes
+// ends the transfer as a failure.
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/platform/WebClient.h"
@@ -25,6 +27,8 @@ public:
 
     static constexpr size_t kMaxBodyBytes = 8u << 20;
     static constexpr long kMaxRedirects = 3;
+    // Why a redirect from one address to another is not followed ("" when it is).
+    static std::string RedirectRefusal(const std::string& from, const std::string& to);
 
     struct Transfer;  // one easy handle with its buffers
 

@@ -19,16 +19,14 @@ std::string RegistrationToken() {
 
 }  // namespace
 
-DesktopPlatform::DesktopPlatform(Engine& engine, const LaunchOptions& options)
-    : folders_(ResolveFolders(options.dataDir)) {
+DesktopPlatform::DesktopPlatform(Engine& engine, const LaunchOptions& options, DesktopScreens screens)
+    : folders_(ResolveFolders(options.dataDir)), screens_(screens) {
     Log::SetFile(folders_.DataFile(kLogFile));
     settings_ = Settings::LoadLayers(folders_.DataFolder(), options.settingOverrides);
     prefs_ = std::make_unique<SqlitePrefsStore>(folders_.StorePath());
     device_ = std::make_unique<HostDevice>(settings_, engine.RealClock());
     analytics_ = std::make_unique<JsonLinesAnalytics>(folders_.DataFile(kAnalyticsFile));
-    dialog_ = std::make_unique<NodeInfoDialog>(engine.PersistentLayer());
-    gameServices_ = std::make_unique<LocalGameServices>(engine, settings_, folders_, engine.PersistentLayer());
-    toast_ = std::make_unique<NodeToast>(engine.PersistentLayer());
+    gameServices_ = std::make_unique<LocalGameServices>(engine, settings_, folders_, screens_.gameServices);
     TellAboutTheStore();
 
     platform_.prefs = prefs_.get();
@@ -37,14 +35,15 @@ DesktopPlatform::DesktopPlatform(Engine& engine, const LaunchOptions& options)
     platform_.device = device_.get();
     platform_.opener = &opener_;
     platform_.analytics = analytics_.get();
-    platform_.toast = toast_.get();
-    platform_.dialog = dialog_.get();
+    platform_.toast = &screens_.toast;
+    platform_.dialog = &screens_.dialog;
     platform_.gameServices = gameServices_.get();
     platform_.web = &web_;
     messaging_ = std::make_unique<LocalMessaging>(RegistrationToken());
     push_ = std::make_unique<LoggingPushService>(*analytics_);
-    store_ = std::make_unique<NodeStore>(
-        engine.PersistentLayer(), opener_, device_->VersionText(), settings_.GetString(SettingKey::kLatestVersion),
+    store_ = std::make_unique<DesktopStore>(
+        engine.PersistentLayer(), screens_.store, opener_, device_->VersionText(),
+        settings_.GetString(SettingKey::kLatestVersion),
         settings_.GetString(SettingKey::kStorePageUrl) + device_->ApplicationIdentifier(),
         folders_.DataFile(kReviewsFile));
     platform_.store = store_.get();
@@ -65,7 +64,7 @@ DesktopPlatform::~DesktopPlatform() {
 
 void DesktopPlatform::TellAboutTheStore() {
     // The player hears of a store that loses progress, not only the log.
-    NodeToast* toast = toast_.get();
+    ToastService* toast = &screens_.toast;
     prefs_->onSaveState = [toast](bool saving) { toast->ShowToast(saving ? kSavingAgainText : kCannotSaveText, 3); };
     if (!prefs_->onDisk() && !prefs_->lockedOut()) toast->ShowToast(kNoStoreText, 3);
     if (prefs_->movedAside()) {
@@ -74,7 +73,7 @@ void DesktopPlatform::TellAboutTheStore() {
         message += n == 0 ? std::string("Nothing in it could be read, so the game starts afresh.")
                           : std::to_string(n) + (n == 1 ? " value was" : " values were") + " recovered into a new one.";
         message += " The damaged file is kept as " + *prefs_->movedAside() + ".";
-        dialog_->ShowInfo(kRepairedTitle, message, "OK", {});
+        screens_.dialog.ShowInfo(kRepairedTitle, message, "OK", {});
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The desktop's platform: the SQLite store and settings in the data folder, the host's
-// facts, xdg-open, the analytics log, libcurl polled every frame, toast and dialog on the persistent layer. The
-// renderer sets sound, vibrator, clipboard and images before the game is built.
+// facts, xdg-open, the analytics log, libcurl polled every frame. Its screens (toast,
+// dialogs, the game services' and the store's) are drawn by the widget kit above this
+// layer and handed in. The renderer sets sound, vibrator, clipboard and images before the
+// game is built.
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,9 +16,9 @@
 #include "app/platform/Folders.h"
 #include "app/platform/GameServices.h"
 #include "app/platform/Media.h"
+#include "app/platform/Notices.h"
 #include "app/platform/OpenAddress.h"
 #include "app/platform/Platform.h"
-#include "app/platform/PlatformUI.h"
 #include "app/platform/Settings.h"
 #include "app/platform/SqlitePrefsStore.h"
 #include "app/platform/Store.h"
@@ -24,6 +26,14 @@
 namespace spades {
 
 class Engine;
+
+// What the desktop's services show, drawn above this layer (ui/PlatformScreens.h).
+struct DesktopScreens {
+    DialogService& dialog;
+    GameServicesScreens& gameServices;
+    ToastService& toast;
+    StoreScreens& store;
+};
 
 struct LaunchOptions {
     std::optional<std::string> dataDir;         // --data-dir
@@ -40,7 +50,7 @@ public:
     static constexpr const char* kNoStoreText = "Your progress cannot be saved: the saved-game file cannot be opened.";
     static constexpr const char* kRepairedTitle = "Saved game repaired";
 
-    DesktopPlatform(Engine& engine, const LaunchOptions& options);
+    DesktopPlatform(Engine& engine, const LaunchOptions& options, DesktopScreens screens);
     ~DesktopPlatform();
     DesktopPlatform(const DesktopPlatform&) = delete;
     DesktopPlatform& operator=(const DesktopPlatform&) = delete;
@@ -61,13 +71,12 @@ private:
     std::unique_ptr<HostDevice> device_;
     DesktopOpener opener_;
     std::unique_ptr<JsonLinesAnalytics> analytics_;
-    std::unique_ptr<NodeInfoDialog> dialog_;
+    DesktopScreens screens_;
     std::unique_ptr<LocalGameServices> gameServices_;
-    std::unique_ptr<NodeToast> toast_;
     CurlWebClient web_;
     std::unique_ptr<LocalMessaging> messaging_;
     std::unique_ptr<LoggingPushService> push_;
-    std::unique_ptr<NodeStore> store_;
+    std::unique_ptr<DesktopStore> store_;
     TaskHandle webPoller_;
     Platform platform_;
 };

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <vector>
 
 #include "core/Log.h"
 
@@ -149,24 +151,32 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
             if (old == bytes) return true;
         }
     }
-    const std::string temp = path + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        out.close();
-        if (!out) {
-            Log::Warning("cannot write " + path + ": " + std::strerror(errno));
-            std::filesystem::remove(temp, ec);
-            return false;
+    // A fresh file of our own beside the target: created exclusively, so a link or a file
+    // someone placed there (the cloud folder is shared) is never opened, let alone written.
+    std::string temp = path + ".part-XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        Log::Warning("cannot write " + path + ": " + std::strerror(errno));
+        return false;
+    }
+    fchmod(fd, 0644);
+    size_t done = 0;
+    int writeError = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            writeError = n < 0 ? errno : ENOSPC;
+            break;
         }
+        done += size_t(n);
     }
     // A full disk can still show up only at the sync; and a short file never replaces a
     // good one.
-    const int fd = open(temp.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
-    const bool synced = fd >= 0 && fsync(fd) == 0 && fstat(fd, &st) == 0 && size_t(st.st_size) == bytes.size();
-    const int syncError = errno;
-    if (fd >= 0) close(fd);
+    const bool synced = writeError == 0 && fsync(fd) == 0 && fstat(fd, &st) == 0 && size_t(st.st_size) == bytes.size();
+    const int syncError = writeError ? writeError : errno;
+    close(fd);
     if (!synced) {
         Log::Warning("cannot write " + path + ": " +
                      (syncError ? std::strerror(syncError) : "the file came out short"));
@@ -184,6 +194,56 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
 
 bool WriteFileAtomically(const std::string& path, std::string_view text, bool onlyIfChanged) {
     return WriteFileAtomically(path, std::vector<uint8_t>(text.begin(), text.end()), onlyIfChanged);
+}
+
+std::optional<std::string> KeepFileAside(const std::string& path) {
+    std::error_code ec;
+    for (int n = 1; n < 10000; ++n) {
+        const std::string target = path + ".corrupt-" + std::to_string(n);
+        if (fs::exists(fs::symlink_status(target, ec))) continue;
+        fs::rename(path, target, ec);
+        if (ec) {
+            Log::Error("cannot move " + path + " aside: " + ec.message());
+            return std::nullopt;
+        }
+        return target;
+    }
+    Log::Error("cannot move " + path + " aside: no free name is left");
+    return std::nullopt;
+}
+
+void TrimFolder(const std::string& folder, uintmax_t maxBytes, std::chrono::seconds maxAge, const std::string& keep) {
+    struct Entry {
+        fs::path path;
+        uintmax_t bytes;
+        fs::file_time_type written;
+    };
+    std::vector<Entry> files;
+    std::error_code ec;
+    const auto now = fs::file_time_type::clock::now();
+    uintmax_t total = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
+        std::error_code one;
+        if (!e.is_regular_file(one) || e.path().filename() == keep) {
+            if (e.path().filename() == keep) total += e.file_size(one);
+            continue;
+        }
+        const uintmax_t bytes = e.file_size(one);
+        const fs::file_time_type written = e.last_write_time(one);
+        if (one) continue;
+        if (now - written > maxAge) {
+            fs::remove(e.path(), one);
+            continue;
+        }
+        total += bytes;
+        files.push_back({e.path(), bytes, written});
+    }
+    std::sort(files.begin(), files.end(), [](const Entry& a, const Entry& b) { return a.written < b.written; });
+    for (const Entry& f : files) {
+        if (total <= maxBytes) break;
+        std::error_code one;
+        if (fs::remove(f.path, one)) total -= f.bytes;
+    }
 }
 
 const std::string& AppFolders::DataFolder() {

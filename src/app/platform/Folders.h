@@ -1,6 +1,7 @@
 #pragma once
 // The persistent data folder and the temporary cache folder. XDG locations by default;
 // --data-dir DIR moves both (DIR and DIR/cache), which is how tests keep to a temp folder.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -56,6 +57,14 @@ std::optional<std::string> ReadSmallFile(const std::string& path, size_t maxByte
 // False with a log line on failure.
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, bool onlyIfChanged);
 bool WriteFileAtomically(const std::string& path, std::string_view text, bool onlyIfChanged);
+
+// Renames a file that cannot be used to the first free "<path>.corrupt-N", so a bad file is
+// kept for a look rather than overwritten; the new name, or nullopt (logged) when it cannot.
+std::optional<std::string> KeepFileAside(const std::string& path);
+
+// Keeps a cache folder bounded: files older than maxAge go, then the oldest until the rest
+// fit in maxBytes. `keep` (a name in the folder, the file just written) always stays.
+void TrimFolder(const std::string& folder, uintmax_t maxBytes, std::chrono::seconds maxAge, const std::string& keep);
 
 class AppFolders {
 public:

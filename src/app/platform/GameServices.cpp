@@ -11,10 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/engine/Engine.h"
-#include "app/engine/Image.h"
-#include "app/engine/Text.h"
 #include "app/platform/Folders.h"
-#include "app/platform/PlatformUI.h"
 #include "app/platform/Settings.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
@@ -29,12 +26,6 @@ constexpr const char* kAccountFile = "account.json";
 constexpr const char* kSavesFolder = "saves";
 constexpr const char* kBoardsFolder = "leaderboards";
 constexpr std::size_t kMaxJsonBytes = 1 << 20;
-
-const Color kPanelTitle{0.22f, 0.14f, 0.05f, 1};
-const Color kPanelText{0.18f, 0.16f, 0.14f, 1};
-const Color kFieldBack{1, 1, 1, 0.9f};
-const Color kOwnRow{1.0f, 0.8f, 0.3f, 1};
-const Color kOtherRow{1, 1, 1, 0.3f};
 
 int64_t NowMillis() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -106,40 +97,6 @@ std::string CleanName(std::string_view typed) {
     return out;
 }
 
-Button& PanelButton(Node& parent, const std::string& name, const std::string& sprite, const std::string& label,
-                    Vec2 at) {
-    Button& b = parent.Add<Button>(name, sprite, name);
-    b.sliced = true;
-    b.sliceBorder = 36;
-    b.size = {220, 76};
-    b.position = at;
-    Text& t = b.Add<Text>("label", label, 28);
-    t.bold = true;
-    t.fillParent = true;
-    t.shadow.enabled = true;
-    return b;
-}
-
-// A modal panel over a dimmed screen; the caller fills it.
-Image& ModalPanel(Node& screen, Vec2 size, const std::string& title) {
-    screen.fillParent = true;
-    Image& dim = screen.Add<Image>("dim", PlatformArt::kSolid);
-    dim.fillParent = true;
-    dim.color = {0, 0, 0, 0.6f};
-    dim.raycastTarget = true;  // swallows presses meant for the screen below
-    dim.onClick = [](const PointerEvent&) {};
-    Image& panel = screen.Add<Image>("panel", PlatformArt::kPanelLight);
-    panel.sliced = true;
-    panel.sliceBorder = 40;
-    panel.size = size;
-    panel.raycastTarget = true;
-    Text& t = panel.Add<Text>("title", title, 36);
-    t.bold = true;
-    t.color = kPanelTitle;
-    t.position = {0, size.y * 0.5f - 52};
-    return panel;
-}
-
 }  // namespace
 
 std::string DefaultCloudFolder(const std::string& dataFolder) {
@@ -154,11 +111,9 @@ bool IsSafeServiceName(const std::string& name) {
     });
 }
 
-LocalGameServices::LocalGameServices(Engine& engine, const Settings& settings, AppFolders& folders, Node& layer)
-    : engine_(engine), settings_(settings), folders_(folders) {
-    Node& container = layer.Add<Node>("GameServices");
-    container.fillParent = true;
-    layer_ = &container;
+LocalGameServices::LocalGameServices(Engine& engine, const Settings& settings, AppFolders& folders,
+                                     GameServicesScreens& screens)
+    : engine_(engine), settings_(settings), folders_(folders), screens_(screens) {
     poller_ = engine_.AddPoller([this] {
         if (signIn_.Get() && !engine_.Input().TypedThisFrame().empty()) EditName(engine_.Input().TypedThisFrame());
         // Results of this frame's requests wait for the next frame, as a platform's would.
@@ -170,7 +125,8 @@ LocalGameServices::LocalGameServices(Engine& engine, const Settings& settings, A
 
 LocalGameServices::~LocalGameServices() {
     poller_.Cancel();
-    if (Node* n = layer_.Get(); n && !n->IsDestroyQueued()) n->Destroy();
+    for (Node* n : {signIn_.Get(), board_.Get()})
+        if (n && !n->IsDestroyQueued()) n->Destroy();
 }
 
 void LocalGameServices::Post(std::function<void()> fn) { posted_.push_back(std::move(fn)); }
@@ -261,32 +217,8 @@ void LocalGameServices::CancelSignIn() {
 }
 
 void LocalGameServices::ShowSignInScreen() {
-    Node* layer = layer_.Get();
-    if (!layer) {
-        Finish(false);
-        return;
-    }
     typedName_.clear();
-    Node& screen = layer->Add<Node>("SignIn");
-    Image& panel = ModalPanel(screen, {680, 400}, "Game services sign-in");
-    Text& ask = panel.Add<Text>("message", "Choose the name other players see on the leaderboard.", 24);
-    ask.color = kPanelText;
-    ask.wrapWidth = 600;
-    ask.position = {0, 70};
-    Image& field = panel.Add<Image>("field", PlatformArt::kPill);
-    field.sliced = true;
-    field.sliceBorder = 22;
-    field.color = kFieldBack;
-    field.size = {520, 64};
-    field.position = {0, -10};
-    Text& name = field.Add<Text>("name", "|", 30);
-    name.color = kPanelTitle;
-    name.fillParent = true;
-    nameField_ = &name;
-    Button& ok = PanelButton(panel, "signin", PlatformArt::kButtonGreen, "SIGN IN", {125, -120});
-    ok.onAction = [this](const std::string&) { ConfirmSignIn(typedName_); };
-    Button& cancel = PanelButton(panel, "cancel", "button/grey", "CANCEL", {-125, -120});
-    cancel.onAction = [this](const std::string&) { CancelSignIn(); };
+    Node& screen = screens_.ShowSignIn([this] { ConfirmSignIn(typedName_); }, [this] { CancelSignIn(); });
     signIn_ = &screen;
     // The back key cancels it, as on a phone.
     engine_.Modals().Push(screen, [this] {
@@ -312,18 +244,25 @@ void LocalGameServices::EditName(const std::string& typed) {
     }
     typedName_ = CleanName(typedName_ + "x");  // keep a trailing space while typing
     typedName_.pop_back();
-    if (Text* t = nameField_.Get()) t->text = typedName_ + "|";
+    if (Node* screen = signIn_.Get()) screens_.ShowTypedName(*screen, typedName_);
 }
 
 // --- leaderboard
 
-std::vector<LeaderboardEntry> LocalGameServices::Scores(const std::string& leaderboardId) const {
+std::optional<std::vector<LeaderboardEntry>> LocalGameServices::ReadBoard(const std::string& leaderboardId) const {
     std::vector<LeaderboardEntry> rows;
-    if (!IsSafeServiceName(leaderboardId)) return rows;
-    const std::optional<json> j = ReadJsonFile(fs::path(CloudFolder()) / kBoardsFolder / (leaderboardId + ".json"));
-    if (!j) return rows;
-    const auto it = j->find("scores");
-    if (it == j->end() || !it->is_array()) return rows;
+    const fs::path path = fs::path(CloudFolder()) / kBoardsFolder / (leaderboardId + ".json");
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(path, ec))) return rows;
+    // Boards written by older versions could pass the usual limit; they are read to be trimmed.
+    const std::optional<std::string> text = ReadSmallFile(path, kMaxBoardBytes);
+    if (!text) return std::nullopt;
+    const json j = json::parse(*text, nullptr, false);
+    const auto it = j.is_object() ? j.find("scores") : j.end();
+    if (j.is_discarded() || !j.is_object() || it == j.end() || !it->is_array()) {
+        Log::Warning("Game services: " + path.string() + " is not a leaderboard");
+        return std::nullopt;
+    }
     for (const json& e : *it) {
         if (!e.is_object()) continue;
         LeaderboardEntry row{TextMember(e, "playerId"), TextMember(e, "displayName"), IntMember(e, "score")};
@@ -334,10 +273,24 @@ std::vector<LeaderboardEntry> LocalGameServices::Scores(const std::string& leade
     return rows;
 }
 
+std::vector<LeaderboardEntry> LocalGameServices::Scores(const std::string& leaderboardId) const {
+    if (!IsSafeServiceName(leaderboardId)) return {};
+    return ReadBoard(leaderboardId).value_or(std::vector<LeaderboardEntry>{});
+}
+
 void LocalGameServices::ReportScore(int64_t score, const std::string& leaderboardId, std::function<void(bool)> done) {
     bool ok = authenticated_ && Reachable() && IsSafeServiceName(leaderboardId);
     if (ok) {
-        std::vector<LeaderboardEntry> rows = Scores(leaderboardId);
+        const fs::path path = fs::path(CloudFolder()) / kBoardsFolder / (leaderboardId + ".json");
+        std::optional<std::vector<LeaderboardEntry>> board = ReadBoard(leaderboardId);
+        if (!board) {
+            // Kept for a look, never overwritten: the new board starts beside it.
+            if (const std::optional<std::string> aside = KeepFileAside(path.string()))
+                Log::Warning("Game services: the unreadable leaderboard is kept as " + *aside);
+            else
+                ok = false;
+        }
+        std::vector<LeaderboardEntry> rows = board.value_or(std::vector<LeaderboardEntry>{});
         auto mine = std::find_if(rows.begin(), rows.end(), [this](const auto& r) { return r.playerId == playerId_; });
         if (mine == rows.end()) {
             rows.push_back({playerId_, displayName_, score});
@@ -346,23 +299,20 @@ void LocalGameServices::ReportScore(int64_t score, const std::string& leaderboar
             mine->score = std::max(mine->score, score);
             mine->displayName = displayName_;
         }
+        std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.score > b.score; });
         json list = json::array();
-        for (const auto& r : rows)
-            list.push_back({{"playerId", r.playerId}, {"displayName", r.displayName}, {"score", r.score}});
-        ok = WriteFileAtomic(fs::path(CloudFolder()) / kBoardsFolder / (leaderboardId + ".json"),
-                             json{{"scores", list}}.dump(2));
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (i < kBoardKeptRows || rows[i].playerId == playerId_)
+                list.push_back(
+                    {{"playerId", rows[i].playerId}, {"displayName", rows[i].displayName}, {"score", rows[i].score}});
+        if (ok) ok = WriteFileAtomic(path, json{{"scores", list}}.dump());
     }
     if (done) Post([done = std::move(done), ok] { done(ok); });
 }
 
 void LocalGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
-    Node* layer = layer_.Get();
-    if (!layer) return;
     if (Node* old = board_.Get()) old->Destroy();
     const std::vector<LeaderboardEntry> rows = Reachable() ? Scores(leaderboardId) : std::vector<LeaderboardEntry>{};
-    Node& screen = layer->Add<Node>("Leaderboard");
-    Image& panel = ModalPanel(screen, {760, 600}, "Leaderboard");
-
     const auto mine = std::find_if(rows.begin(), rows.end(), [this](const auto& r) { return r.playerId == playerId_; });
     std::string summary;
     if (!Reachable())
@@ -371,47 +321,18 @@ void LocalGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
         summary = rows.empty() ? "No scores yet." : "You are not on this board yet.";
     else
         summary = "Your rank: " + std::to_string(mine - rows.begin() + 1) + " of " + std::to_string(rows.size());
-    Text& rank = panel.Add<Text>("rank", summary, 26);
-    rank.bold = true;
-    rank.color = kPanelText;
-    rank.position = {0, 200};
 
     // The top rows, and the user's own row in the last place when it is further down.
     std::vector<std::size_t> shown;
     for (std::size_t i = 0; i < rows.size() && shown.size() < kBoardRows; ++i) shown.push_back(i);
     if (mine != rows.end() && std::size_t(mine - rows.begin()) >= kBoardRows)
         shown.back() = std::size_t(mine - rows.begin());
-    float y = 140;
-    for (std::size_t i : shown) {
-        const LeaderboardEntry& r = rows[i];
-        Image& row = panel.Add<Image>("row" + std::to_string(i + 1), PlatformArt::kPill);
-        row.sliced = true;
-        row.sliceBorder = 22;
-        row.size = {660, 46};
-        row.position = {0, y};
-        row.color = r.playerId == playerId_ ? kOwnRow : kOtherRow;
-        Text& place = row.Add<Text>("place", std::to_string(i + 1), 24);
-        place.bold = true;
-        place.color = kPanelTitle;
-        place.position = {-290, 0};
-        Text& who = row.Add<Text>("name", r.displayName, 24);
-        who.color = kPanelTitle;
-        who.align = TextAlign::Left;
-        who.size = {360, 40};
-        who.shrinkToFit = true;
-        who.position = {-60, 0};
-        Text& score = row.Add<Text>("score", FormatN0(r.score), 24);
-        score.bold = true;
-        score.color = kPanelTitle;
-        score.align = TextAlign::Right;
-        score.size = {200, 40};
-        score.position = {200, 0};
-        y -= 52;
-    }
-    Button& close = PanelButton(panel, "close", PlatformArt::kButtonGreen, "CLOSE", {0, -245});
-    close.onAction = [this](const std::string&) {
+    std::vector<GameServicesScreens::BoardRow> board;
+    for (std::size_t i : shown)
+        board.push_back({i + 1, rows[i].displayName, rows[i].score, rows[i].playerId == playerId_});
+    Node& screen = screens_.ShowLeaderboard(summary, board, [this] {
         if (Node* b = board_.Get()) b->Destroy();
-    };
+    });
     board_ = &screen;
     engine_.Modals().Push(screen, [this] {
         if (Node* board = board_.Get()) board->Destroy();

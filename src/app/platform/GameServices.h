@@ -29,7 +29,6 @@ namespace spades {
 class AppFolders;
 class Engine;
 class Settings;
-class Text;
 
 enum class SavedGameRequestStatus { Success, TimeoutError, InternalError, AuthenticationError, BadInputError };
 enum class DataSource { ReadCacheOrNetwork, ReadNetworkOnly };
@@ -84,6 +83,26 @@ inline constexpr const char* kCancelSignIn = SettingKey::kGameServicesCancelSign
 inline constexpr const char* kPlayerName = SettingKey::kGameServicesPlayerName;
 }  // namespace GameServicesSetting
 
+// The screens the local services show: the name question and the board. They are drawn
+// with the widget kit above this layer (ui/PlatformScreens.h); the services keep their
+// lifetime (the popup stack, closing them).
+class GameServicesScreens {
+public:
+    struct BoardRow {
+        std::size_t place = 0;  // 1 for the best
+        std::string name;
+        int64_t score = 0;
+        bool mine = false;
+    };
+    virtual ~GameServicesScreens() = default;
+    // Buttons "signin" and "cancel" under "panel"; the field shows what is typed.
+    virtual Node& ShowSignIn(std::function<void()> confirm, std::function<void()> cancel) = 0;
+    virtual void ShowTypedName(Node& signIn, const std::string& typed) = 0;
+    // "panel/rank" holds `summary`; button "close" under "panel".
+    virtual Node& ShowLeaderboard(const std::string& summary, const std::vector<BoardRow>& rows,
+                                  std::function<void()> close) = 0;
+};
+
 // The cloud folder when the setting is empty: "<data folder>-cloud" beside the data folder.
 std::string DefaultCloudFolder(const std::string& dataFolder);
 // Saved game and leaderboard names become file names: letters, digits, '-' and '_' only.
@@ -91,8 +110,7 @@ bool IsSafeServiceName(const std::string& name);
 
 class LocalGameServices final : public GameServices {
 public:
-    // Screens (the name question, the leaderboard) go into a container under `layer`.
-    LocalGameServices(Engine& engine, const Settings& settings, AppFolders& folders, Node& layer);
+    LocalGameServices(Engine& engine, const Settings& settings, AppFolders& folders, GameServicesScreens& screens);
     ~LocalGameServices() override;
     LocalGameServices(const LocalGameServices&) = delete;
     LocalGameServices& operator=(const LocalGameServices&) = delete;
@@ -127,11 +145,17 @@ public:
     static constexpr std::size_t kMaxNameLength = 24;
     static constexpr std::size_t kMaxSavedGameBytes = 4 << 20;
     static constexpr std::size_t kBoardRows = 8;
+    // A board file keeps the best rows, and the player's own row wherever it ranks, so it
+    // never grows past what its reader takes (a few hundred KB written compact).
+    static constexpr std::size_t kBoardKeptRows = 2000;
+    static constexpr std::size_t kMaxBoardBytes = 8 << 20;
 
 private:
     bool Reachable() const;
     void Post(std::function<void()> fn);
     void Finish(bool success);
+    // nullopt when the board file is there but cannot be read (missing reads as empty).
+    std::optional<std::vector<LeaderboardEntry>> ReadBoard(const std::string& leaderboardId) const;
     std::optional<SavedGameMetadata> ReadMeta(const std::string& jsonPath, const std::string& name) const;
     void ShowSignInScreen();
     void EditName(const std::string& typed);
@@ -139,9 +163,8 @@ private:
     Engine& engine_;
     const Settings& settings_;
     AppFolders& folders_;
-    NodeRef<Node> layer_;
+    GameServicesScreens& screens_;
     NodeRef<Node> signIn_, board_;
-    NodeRef<Text> nameField_;
     std::string typedName_;
     bool activated_ = false;
     bool authenticated_ = false;

@@ -81,9 +81,14 @@ std::string CheckPictureFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::string bytes(size, '\0');
     if (!in.read(bytes.data(), std::streamsize(size))) return "cannot be read";
+    return CheckPictureBytes(bytes, LowerExtension(path));
+}
+
+std::string CheckPictureBytes(std::string_view bytes, std::string_view extension) {
+    std::string ext(extension);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     const std::optional<ImageHeader> h = ReadImageHeader(bytes);
     if (!h) return "is not a PNG or JPEG picture";
-    const std::string ext = LowerExtension(path);
     const bool namedPng = ext == ".png", namedJpeg = ext == ".jpg" || ext == ".jpeg";
     if ((namedPng && h->format != ImageFormat::Png) || (namedJpeg && h->format != ImageFormat::Jpeg))
         return "is not the format its name says";

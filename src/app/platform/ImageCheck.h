@@ -26,5 +26,7 @@ inline constexpr int64_t kMaxPictureFileBytes = int64_t(32) << 20;
 std::optional<ImageHeader> ReadImageHeader(std::string_view bytes);
 // Why the file cannot be used as a picture ("" when it can).
 std::string CheckPictureFile(const std::string& path);
+// The same decision on a file's bytes, named with `extension` (".png", ".jpg", "" for none).
+std::string CheckPictureBytes(std::string_view bytes, std::string_view extension);
 
 }  // namespace spades

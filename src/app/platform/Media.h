@@ -1,6 +1,7 @@
 #pragma once
 // What the renderer supplies: sound effects, vibration, the clipboard and picture files.
 // Tests use the recording versions in tests/support/Fakes.h.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +55,15 @@ public:
     virtual std::string GetText() const = 0;
 };
 
+// Where a picture decoded off the frame thread stands; `sprite` is set once Ready, `problem`
+// once Failed.
+enum class PictureState { Decoding, Ready, Failed };
+struct PictureAnswer {
+    PictureState state = PictureState::Decoding;
+    std::string sprite;
+    std::string problem;
+};
+
 // Picture files. Sprites are named by key; a loaded file becomes "file:<absolute path>".
 class ImageFiles {
 public:
@@ -62,6 +72,15 @@ public:
     virtual bool WritePng(std::string_view spriteKey, const std::string& path) = 0;
     // Decodes the file; nullopt when it is missing or not a picture.
     virtual std::optional<std::string> LoadImage(const std::string& path) = 0;
+    // Starts decoding the file off the frame thread, checked by its header first and scaled
+    // down to fit maxSide x maxSide pixels, so a remote icon costs only what its cell shows.
+    // The answer is collected by the ticket from the frame loop.
+    virtual uint64_t DecodeScaled(const std::string& path, int maxSide) = 0;
+    // Decoding until the worker is done; then Ready (the sprite made, on this thread) or
+    // Failed, once: the ticket is spent with that answer.
+    virtual PictureAnswer Collect(uint64_t ticket) = 0;
+    // A ticket nobody waits for any more; its picture is dropped when it arrives.
+    virtual void Forget(uint64_t ticket) = 0;
     // The file is there and decodes as a picture (an empty or cut file does not).
     virtual bool Readable(const std::string& path) const = 0;
     // Width and height in pixels of a sprite; nullopt when unknown.

@@ -19,8 +19,13 @@ public:
     // cancelled. False (and `done` never runs) when no chooser is installed.
     virtual bool PickImage(std::string_view title, Picked done) = 0;
     virtual void Poll() = 0;
-    // A desktop has no camera here.
+    // A desktop has no camera layer here; a platform with one says so and takes the picture
+    // (`done` as for PickImage; false when no camera could be opened).
     virtual bool CameraAvailable() const { return false; }
+    virtual bool TakePicture(Picked done) {
+        (void)done;
+        return false;
+    }
 };
 
 // Files dropped onto the window.

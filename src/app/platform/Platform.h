@@ -2,6 +2,8 @@
 // Everything the phone platform would supply, as pointers to adapters. The game is
 // built over one of these: the desktop's (DesktopPlatform) or a test's (TestPlatform, tests/support).
 // The renderer fills in sound, vibration, clipboard and picture files.
+#include "app/engine/Time.h"
+#include "core/LocalTime.h"
 #include "core/Random.h"
 
 namespace spades {
@@ -47,6 +49,8 @@ struct Platform {
     PushService* push = nullptr;
     StoreServices* store = nullptr;
     Random* random = &Random::Global();
+    // The local date and time every stored date and stamp is written from (tests fix it).
+    LocalClock localTime = LocalNow;
     // Optional: the desktop's file chooser and the window's drops and typing (null: none).
     GalleryPicker* gallery = nullptr;
     WindowEvents* window = nullptr;
@@ -54,7 +58,7 @@ struct Platform {
     // Every adapter is set (sound and the rest may be null adapters, never missing).
     bool Complete() const {
         return prefs && folders && settings && device && sound && vibrator && clipboard && images && opener &&
-               analytics && toast && dialog && gameServices && web && messaging && push && store && random;
+               analytics && toast && dialog && gameServices && web && messaging && push && store && random && localTime;
     }
 };
 

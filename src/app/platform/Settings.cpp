@@ -157,17 +157,25 @@ bool Settings::LoadFile(const std::string& path, bool optional) {
     return LoadText(*text, "Settings file " + path);
 }
 
-bool Settings::LoadText(std::string_view text, const std::string& origin) {
+std::optional<nlohmann::json> Settings::ParseLayer(std::string_view text, const std::string& origin) {
+    // Counted before parsing: a file nested thousands deep would overflow the stack of
+    // whatever walks the parsed value (writing it back, destroying it).
     if (NestingDepth(text, kMaxDepth) > kMaxDepth) {
         Log::Warning(origin + " nests deeper than " + std::to_string(kMaxDepth) + " levels; ignoring it");
-        return false;
+        return std::nullopt;
     }
     nlohmann::json parsed = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) {
         Log::Warning(origin + " is not a JSON object; ignoring it");
-        return false;
+        return std::nullopt;
     }
-    for (auto& [key, value] : parsed.items()) values_[key] = std::move(value);
+    return parsed;
+}
+
+bool Settings::LoadText(std::string_view text, const std::string& origin) {
+    std::optional<nlohmann::json> parsed = ParseLayer(text, origin);
+    if (!parsed) return false;
+    for (auto& [key, value] : parsed->items()) values_[key] = std::move(value);
     // Says where the shipped files were found, which differs between a build tree and an install.
     Log::Message(origin + " read");
     return true;
@@ -259,12 +267,18 @@ bool Settings::SetAndKeep(const std::string& userFile, std::string_view key, nlo
     nlohmann::json file = nlohmann::json::object();
     std::string problem;
     bool missing = false;
-    // The same guard as at loading: a FIFO or a huge file there must not hang or fill memory.
+    // The same reader and guards as at loading: a FIFO or a huge file there must not hang or
+    // fill memory, and one nested too deep is never parsed.
     if (const std::optional<std::string> text = ReadSmallFile(userFile, kMaxFileBytes, problem, missing)) {
-        file = nlohmann::json::parse(*text, nullptr, false);
-        if (file.is_discarded() || !file.is_object()) {
-            Log::Warning("Settings file " + userFile + " is not a JSON object; the choice of " + std::string(key) +
-                         " holds for this run only");
+        if (std::optional<nlohmann::json> parsed = ParseLayer(*text, "Settings file " + userFile)) {
+            file = std::move(*parsed);
+        } else if (const std::optional<std::string> aside = KeepFileAside(userFile)) {
+            // The file was not read at launch either; it is kept for a look and the choice
+            // starts a new one.
+            Log::Warning("Settings file " + userFile + " kept as " + *aside + "; a new one holds the choice of " +
+                         std::string(key));
+        } else {
+            Log::Warning("The choice of " + std::string(key) + " holds for this run only");
             return false;
         }
     } else if (!missing) {

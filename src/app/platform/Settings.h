@@ -2,6 +2,7 @@
 // Build settings: the assets' settings.json, then the user's settings.json in the data
 // folder, then command-line key=value overrides, each layer replacing the keys it names.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,14 +84,18 @@ public:
 
     // A choice the player made in the game: set for this run and written into the user's
     // settings file (the middle layer, so --set still wins). The file is replaced whole
-    // through a temporary file; one that is not a JSON object is left alone (logged) and
-    // false is returned.
+    // through a temporary file; one that is not a JSON object (or nests too deep) is kept
+    // aside and a new file holds the choice; one that cannot be read (a FIFO) is left alone
+    // and false is returned. Both are logged.
     bool SetAndKeep(const std::string& userFile, std::string_view key, nlohmann::json value);
 
     // The three layers in order: assets/settings.json, <dataFolder>/settings.json, overrides.
     static Settings LoadLayers(const std::string& dataFolder, const std::vector<std::string>& overrides);
 
 private:
+    // The one reader of a layer's text: nullopt (logged) unless it is an object nested at
+    // most kMaxDepth deep.
+    static std::optional<nlohmann::json> ParseLayer(std::string_view text, const std::string& origin);
     const nlohmann::json* Find(std::string_view key) const;
     nlohmann::json values_;
 };

@@ -194,8 +194,9 @@ void SqlitePrefsStore::MergeUnsaved() {
     }
     size_t merged = 0, skipped = 0;
     for (const auto& [key, entry] : values->items()) {
-        const auto pick = [&](const char* type) {
-            return entry.is_object() && entry.size() == 1 && entry.contains(type);
+        // clang 14 (the fuzz build) cannot capture a structured binding.
+        const auto pick = [&value = entry](const char* type) {
+            return value.is_object() && value.size() == 1 && value.contains(type);
         };
         if (pick("int") && entry["int"].is_number_integer() &&
             entry["int"].get<int64_t>() >= std::numeric_limits<int32_t>::min() &&

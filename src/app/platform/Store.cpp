@@ -7,22 +7,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/engine/Image.h"
-#include "app/engine/Text.h"
-#include "app/engine/Tween.h"
 #include "app/platform/OpenAddress.h"
-#include "app/platform/PlatformUI.h"
 #include "core/Log.h"
 
 namespace spades {
 namespace {
-
-constexpr double kCardOpen = 0.25;
-constexpr float kDim = 0.6f;
-const Color kTitle{0.22f, 0.14f, 0.05f, 1};
-const Color kMessage{0.18f, 0.16f, 0.14f, 1};
-const Color kStarOn{0.98f, 0.72f, 0.12f, 1};
-const Color kStarOff{0.7f, 0.66f, 0.6f, 1};
-constexpr const char* kStarGlyph = "\xe2\x98\x85";  // U+2605
 
 // Dotted whole numbers; nothing for anything else.
 std::optional<std::vector<long>> VersionParts(std::string_view text) {
@@ -37,19 +26,6 @@ std::optional<std::vector<long>> VersionParts(std::string_view text) {
         if (text.front() != '.') return std::nullopt;
         text.remove_prefix(1);
     }
-}
-
-Button& CardButton(Node& parent, const std::string& action, const std::string& label, const char* sprite, Vec2 at) {
-    Button& b = parent.Add<Button>(action, sprite, action);
-    b.sliced = true;
-    b.sliceBorder = 36;
-    b.size = {220, 76};
-    b.position = at;
-    Text& t = b.Add<Text>("label", label, 27);
-    t.bold = true;
-    t.fillParent = true;
-    t.shadow.enabled = true;
-    return b;
 }
 
 }  // namespace
@@ -86,118 +62,73 @@ bool IsNewerVersion(std::string_view candidate, std::string_view current) {
     return false;
 }
 
-NodeStore::NodeStore(Node& layer, AddressOpener& opener, std::string currentVersion, std::string latestVersion,
-                     std::string storePage, std::string reviewsFile)
-    : opener_(opener),
+DesktopStore::DesktopStore(Node& layer, StoreScreens& screens, AddressOpener& opener, std::string currentVersion,
+                           std::string latestVersion, std::string storePage, std::string reviewsFile)
+    : screens_(screens),
+      opener_(opener),
       current_(std::move(currentVersion)),
       latest_(std::move(latestVersion)),
       storePage_(std::move(storePage)),
       reviewsFile_(std::move(reviewsFile)) {
-    Node& container = layer.Add<Node>("Store");
+    Node& container = layer.Add<Node>("StoreAnswers");
     container.fillParent = true;
     layer_ = &container;
 }
 
-NodeStore::~NodeStore() {
+DesktopStore::~DesktopStore() {
+    CloseCard();
     if (Node* n = layer_.Get(); n && !n->IsDestroyQueued()) n->Destroy();
 }
 
-void NodeStore::Later(std::function<void()> fn) {
+void DesktopStore::Later(std::function<void()> fn) {
     if (Node* n = layer_.Get()) n->Invoke("answer" + std::to_string(++issued_), 0, std::move(fn), true);
 }
 
-Node* NodeStore::Card() const {
+Node* DesktopStore::Card() const {
     Node* c = card_.Get();
     return c && !c->IsDestroyQueued() ? c : nullptr;
 }
 
-Button* NodeStore::CardButton(std::string_view action) const {
+Button* DesktopStore::CardButton(std::string_view action) const {
     Node* c = Card();
     return c ? c->FindAs<Button>("panel/" + std::string(action)) : nullptr;
 }
 
-Node& NodeStore::MakeCard(const std::string& name, const std::string& title, const std::string& message) {
-    if (Node* old = Card()) old->Destroy();
-    Node& card = layer_->Add<Node>(name);
-    card.fillParent = true;
-    Image& dim = card.Add<Image>("dim", PlatformArt::kSolid);
-    dim.fillParent = true;
-    dim.color = {0, 0, 0, kDim};
-    dim.raycastTarget = true;  // the store's flow takes over the screen
-    dim.onClick = [](const PointerEvent&) {};
-    Image& panel = card.Add<Image>("panel", PlatformArt::kPanelLight);
-    panel.sliced = true;
-    panel.sliceBorder = 40;
-    panel.size = {640, 380};
-    panel.raycastTarget = true;
-    Text& t = panel.Add<Text>("title", title, 34);
-    t.bold = true;
-    t.color = kTitle;
-    t.position = {0, 130};
-    Text& m = panel.Add<Text>("message", message, 24);
-    m.color = kMessage;
-    m.wrapWidth = 560;
-    m.position = {0, 70};
-    dim.opacity = 0;
-    panel.SetScale(0.85f);
-    Tween::Fade(dim, 1, kCardOpen).Ease(Ease::OutQuad);
-    Tween::Scale(panel, 1, kCardOpen).Ease(Ease::OutBack);
-    card_ = &card;
-    return card;
+void DesktopStore::CloseCard() {
+    if (Node* c = Card()) c->Destroy();
 }
 
-void NodeStore::RequestReviewFlow(ReviewInfoDone done) {
+void DesktopStore::RequestReviewFlow(ReviewInfoDone done) {
     const int serial = ++issued_;
     Later([done = std::move(done), serial] { done(ReviewErrorCode::NoError, ReviewInfo{serial}); });
 }
 
-void NodeStore::LaunchReviewFlow(const ReviewInfo&, ReviewDone done) {
+void DesktopStore::LaunchReviewFlow(const ReviewInfo&, ReviewDone done) {
     if (!layer_) {
         Later([done = std::move(done)] { done(ReviewErrorCode::ErrorLaunchingFlow); });
         return;
     }
-    Node& card = MakeCard("ReviewCard", "Enjoying Spades?", "Tap a star to rate it on the store.");
-    Node& panel = *card.Find("panel");
+    CloseCard();
     stars_ = kStars;
-    std::vector<NodeRef<Text>> glyphs;
-    for (int i = 1; i <= kStars; ++i) {
-        Button& star = panel.Add<Button>("star" + std::to_string(i), "", "star" + std::to_string(i));
-        star.size = {72, 72};
-        star.position = {float(i - 3) * 84, -10};
-        Text& g = star.Add<Text>("glyph", kStarGlyph, 60);
-        g.fillParent = true;
-        g.color = kStarOn;
-        glyphs.emplace_back(&g);
-    }
     auto shared = std::make_shared<ReviewDone>(std::move(done));
-    auto finish = [this, shared](bool submitted) {
-        if (Node* c = Card()) c->Destroy();
-        if (submitted) {
-            lastStars_ = stars_;
-            std::ofstream out(reviewsFile_, std::ios::app);
-            nlohmann::json line = {{"stars", stars_}};
-            if (out) out << line.dump() << "\n";
-            if (!out) Log::Warning("The review could not be kept in " + reviewsFile_);
-            Log::Message("Review submitted: " + std::to_string(stars_) + " of 5 stars");
-        }
-        if (*shared) (*shared)(ReviewErrorCode::NoError);
-        *shared = nullptr;
-    };
-    for (int i = 1; i <= kStars; ++i) {
-        auto* star = panel.FindAs<Button>("star" + std::to_string(i));
-        star->onAction = [this, i, glyphs](const std::string&) {
-            stars_ = i;
-            for (int k = 0; k < kStars; ++k)
-                if (Text* g = glyphs[size_t(k)].Get()) g->color = k < i ? kStarOn : kStarOff;
-        };
-    }
-    ::spades::CardButton(panel, "notnow", "NOT NOW", PlatformArt::kPill, {-125, -120}).onAction =
-        [finish](const std::string&) { finish(false); };
-    ::spades::CardButton(panel, "submit", "SUBMIT", PlatformArt::kButtonGreen, {125, -120}).onAction =
-        [finish](const std::string&) { finish(true); };
+    card_ = &screens_.ShowReviewCard(
+        kStars, [this](int stars) { stars_ = stars; },
+        [this, shared](bool submitted) {
+            CloseCard();
+            if (submitted) {
+                lastStars_ = stars_;
+                std::ofstream out(reviewsFile_, std::ios::app);
+                nlohmann::json line = {{"stars", stars_}};
+                if (out) out << line.dump() << "\n";
+                if (!out) Log::Warning("The review could not be kept in " + reviewsFile_);
+                Log::Message("Review submitted: " + std::to_string(stars_) + " of 5 stars");
+            }
+            if (*shared) (*shared)(ReviewErrorCode::NoError);
+            *shared = nullptr;
+        });
 }
 
-void NodeStore::GetAppUpdateInfo(UpdateInfoDone done) {
+void DesktopStore::GetAppUpdateInfo(UpdateInfoDone done) {
     AppUpdateInfo info;
     const bool newer = !latest_.empty() && IsNewerVersion(latest_, current_);
     info.availability = newer ? UpdateAvailability::UpdateAvailable : UpdateAvailability::UpdateNotAvailable;
@@ -208,22 +139,15 @@ void NodeStore::GetAppUpdateInfo(UpdateInfoDone done) {
     Later([done = std::move(done), info] { done(true, info, {}); });
 }
 
-void NodeStore::StartUpdate(const AppUpdateInfo& info, const AppUpdateOptions&, UpdateDone done) {
-    Node& card = MakeCard("UpdateCard", "Update available",
-                          "Version " + info.availableVersion +
-                              " of Spades is in the store. Update now to keep playing with the newest tables.");
-    Node& panel = *card.Find("panel");
+void DesktopStore::StartUpdate(const AppUpdateInfo& info, const AppUpdateOptions&, UpdateDone done) {
+    CloseCard();
     auto shared = std::make_shared<UpdateDone>(std::move(done));
-    auto finish = [this, shared](bool update) {
-        if (Node* c = Card()) c->Destroy();
+    card_ = &screens_.ShowUpdateCard(info.availableVersion, [this, shared](bool update) {
+        CloseCard();
         if (update && !opener_.Open(storePage_)) Log::Warning("The store page " + storePage_ + " cannot be opened");
         if (*shared) (*shared)(update);
         *shared = nullptr;
-    };
-    ::spades::CardButton(panel, "notnow", "NOT NOW", PlatformArt::kPill, {-125, -120}).onAction =
-        [finish](const std::string&) { finish(false); };
-    ::spades::CardButton(panel, "update", "UPDATE", PlatformArt::kButtonGreen, {125, -120}).onAction =
-        [finish](const std::string&) { finish(true); };
+    });
 }
 
 }  // namespace spades

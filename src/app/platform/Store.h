@@ -1,8 +1,8 @@
 #pragma once
 // Our stand-in for the application store's in-app review and in-app update services.
 // Results arrive asynchronously (at the next frame at the earliest), as a phone's do.
-// The desktop's store draws its review card and update notice with our own nodes over
-// the persistent layer; "open the store" goes through the address opener.
+// The desktop's store shows its review card and update notice through StoreScreens (drawn
+// with the widget kit, ui/PlatformScreens.h); "open the store" goes through the address opener.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -61,17 +61,29 @@ public:
 // dotted numbers is never newer.
 bool IsNewerVersion(std::string_view candidate, std::string_view current);
 
+// The store's cards. Each replaces the one showing; the store closes it once answered.
+class StoreScreens {
+public:
+    virtual ~StoreScreens() = default;
+    // Five stars "star1".."star5" (all lit at first) and the buttons "notnow" and "submit"
+    // under "panel"; `onStars` hears a tapped star, `finish` a button (true: submitted).
+    virtual Node& ShowReviewCard(int stars, std::function<void(int stars)> onStars,
+                                 std::function<void(bool submitted)> finish) = 0;
+    // Buttons "notnow" and "update" under "panel"; `finish(true)` for "update".
+    virtual Node& ShowUpdateCard(const std::string& version, std::function<void(bool update)> finish) = 0;
+};
+
 // The desktop store: the review card (five stars, "SUBMIT", "NOT NOW") and the update
 // notice ("UPDATE" opens the store page, "NOT NOW" refuses). A submitted rating is
 // appended to `reviewsFile`. The newest version is a text the caller supplies (a setting);
-// empty means the store knows of none.
-class NodeStore final : public StoreServices {
+// empty means the store knows of none. Answers are timed on a node made under `layer`.
+class DesktopStore final : public StoreServices {
 public:
-    NodeStore(Node& layer, AddressOpener& opener, std::string currentVersion, std::string latestVersion,
-              std::string storePage, std::string reviewsFile);
-    ~NodeStore() override;
-    NodeStore(const NodeStore&) = delete;
-    NodeStore& operator=(const NodeStore&) = delete;
+    DesktopStore(Node& layer, StoreScreens& screens, AddressOpener& opener, std::string currentVersion,
+                 std::string latestVersion, std::string storePage, std::string reviewsFile);
+    ~DesktopStore() override;
+    DesktopStore(const DesktopStore&) = delete;
+    DesktopStore& operator=(const DesktopStore&) = delete;
 
     void RequestReviewFlow(ReviewInfoDone done) override;
     void LaunchReviewFlow(const ReviewInfo& info, ReviewDone done) override;
@@ -86,9 +98,10 @@ public:
 
 private:
     void Later(std::function<void()> fn);
-    Node& MakeCard(const std::string& name, const std::string& title, const std::string& message);
+    void CloseCard();
     NodeRef<Node> layer_;
     NodeRef<Node> card_;
+    StoreScreens& screens_;
     AddressOpener& opener_;
     std::string current_, latest_, storePage_, reviewsFile_;
     int issued_ = 0;

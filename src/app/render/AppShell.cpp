@@ -23,6 +23,7 @@
 #include "app/render/RenderContext.h"
 #include "app/render/SdlMedia.h"
 #include "app/render/Sound.h"
+#include "core/CommandLine.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "core/Random.h"
@@ -39,6 +40,7 @@ constexpr Micros kWindowSettle = 500'000;
 // Beyond this a time no longer fits the clock's microseconds once converted (and no
 // run lasts a year).
 constexpr double kLongestSeconds = 365.0 * 24 * 3600;
+constexpr double kLongestFrameStep = 10;
 
 bool ParseSeconds(const std::string& text, double& out) {
     // strtod alone would take leading blanks, hex and "inf".
@@ -86,8 +88,9 @@ std::string ShellUsage() {
            "  --headless            run without a window or audio device; frames are drawn offscreen\n"
            "  --virtual-time        advance the clock one frame step per frame without waiting;\n"
            "                        frames are drawn only when a screenshot is due\n"
-           "  --frame-step S        seconds per frame with --virtual-time (default 1/60)\n"
-           "  --screenshot FILE     write a PNG of the frame at the time of the matching --at\n"
+           "  --frame-step S        seconds per frame with --virtual-time, above 0 and at most 10 (default 1/60)\n"
+           "  --screenshot FILE     write a PNG of the frame at the time of the matching --at (exit 2 if it\n"
+           "                        cannot be written)\n"
            "  --at SECONDS          time of the screenshot given before it (repeat both for more)\n"
            "  --data-dir DIR        keep every stored file, the preferences store included, in DIR\n"
            "  --seed N              seed every random draw, so runs repeat\n"
@@ -104,123 +107,78 @@ std::string ShellUsage() {
            "  F11 toggles full screen; Escape is the back key.\n";
 }
 
-bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& out, std::string& error) {
+bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& out, std::string& error,
+                       const std::function<void(CommandLine&)>& moreOptions) {
+    CommandLine line;
     std::vector<std::string> shotPaths;
     std::vector<double> shotTimes;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        std::optional<std::string> inlineValue;
-        if (arg.rfind("--", 0) == 0) {
-            if (const auto eq = arg.find('='); eq != std::string::npos) {
-                inlineValue = arg.substr(eq + 1);
-                arg = arg.substr(0, eq);
-            }
-        }
-        auto value = [&](std::string& v) {
-            if (inlineValue) {
-                v = *inlineValue;
-                return true;
-            }
-            if (i + 1 >= argc) {
-                error = arg + " needs a value";
-                return false;
-            }
-            v = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (arg == "--headless") {
-            out.headless = true;
-        } else if (arg == "--virtual-time") {
-            out.virtualTime = true;
-        } else if (arg == "--help" || arg == "-h") {
-            out.help = true;
-        } else if (arg == "--report-first-frame") {
-            out.reportFirstFrame = true;
-        } else if (arg == "--draw-frames") {
-            out.drawFrames = true;
-        } else if (arg == "--report-caches") {
-            out.reportCaches = true;
-        } else if (arg == "--frame-step") {
-            if (!value(v)) return false;
-            double s = 0;
-            if (!ParseSeconds(v, s) || s <= 0 || s > 10) {
-                error = "--frame-step needs a number of seconds above 0, not " + QuotedForMessage(v);
-                return false;
-            }
-            out.frameStep = s;
-        } else if (arg == "--screenshot") {
-            if (!value(v)) return false;
-            if (v.empty()) {
-                error = "--screenshot needs a file name";
-                return false;
-            }
-            shotPaths.push_back(v);
-        } else if (arg == "--at") {
-            if (!value(v)) return false;
-            double s = 0;
-            if (!ParseSeconds(v, s)) {
-                error = "--at needs a number of seconds from 0 to 31536000, not " + QuotedForMessage(v);
-                return false;
-            }
-            shotTimes.push_back(s);
-        } else if (arg == "--data-dir") {
-            if (!value(v)) return false;
-            if (v.empty()) {
-                error = "--data-dir needs a folder";
-                return false;
-            }
-            out.dataDir = v;
-        } else if (arg == "--seed") {
-            if (!value(v)) return false;
-            uint64_t seed = 0;
-            if (!ParseSeed(v, seed)) {
-                error = "--seed needs a whole number from 0 to 18446744073709551615, not " + QuotedForMessage(v);
-                return false;
-            }
-            out.seed = seed;
-        } else if (arg == "--frame-log") {
-            if (!value(v)) return false;
-            if (v.empty()) {
-                error = "--frame-log needs a file name";
-                return false;
-            }
-            out.frameLog = v;
-        } else if (arg == "--quit-at") {
-            if (!value(v)) return false;
-            double s = 0;
-            if (!ParseSeconds(v, s)) {
-                error = "--quit-at needs a number of seconds from 0 to 31536000, not " + QuotedForMessage(v);
-                return false;
-            }
-            out.quitAt = s;
-        } else if (arg == "--back-at") {
-            if (!value(v)) return false;
-            double s = 0;
-            if (!ParseSeconds(v, s)) {
-                error = "--back-at needs a number of seconds, not \"" + v + "\"";
-                return false;
-            }
-            out.backAt.push_back(s);
-        } else if (arg == "--key-at") {
-            if (!value(v)) return false;
-            const size_t colon = v.find(':');
-            double s = 0;
-            std::optional<KeyPress> press;
-            if (colon != std::string::npos && ParseSeconds(v.substr(0, colon), s))
-                press = KeyFromName(v.substr(colon + 1));
-            if (!press) {
-                error =
-                    "--key-at needs SECONDS:KEY (a letter or digit, left, right, up, enter, space, ctrl+LETTER), not "
-                    "\"" +
-                    v + "\"";
-                return false;
-            }
-            out.keyAt.emplace_back(s, *press);
-        } else {
-            out.extra.push_back(argv[i]);
-        }
-    }
+    line.Flag("--headless", [&] { out.headless = true; });
+    line.Flag("--virtual-time", [&] { out.virtualTime = true; });
+    line.Flag("-h,--help", [&] { out.help = true; });
+    line.Flag("--report-first-frame", [&] { out.reportFirstFrame = true; });
+    line.Flag("--draw-frames", [&] { out.drawFrames = true; });
+    line.Flag("--report-caches", [&] { out.reportCaches = true; });
+    line.Value("--frame-step", [&](const std::string& v) -> std::string {
+        double s = 0;
+        if (!ParseSeconds(v, s) || s <= 0 || s > kLongestFrameStep)
+            return "--frame-step needs a number of seconds above 0 and at most 10, not " + QuotedForMessage(v);
+        out.frameStep = s;
+        return {};
+    });
+    line.Value("--screenshot", [&](const std::string& v) -> std::string {
+        if (v.empty()) return "--screenshot needs a file name";
+        shotPaths.push_back(v);
+        return {};
+    });
+    line.Value("--at", [&](const std::string& v) -> std::string {
+        double s = 0;
+        if (!ParseSeconds(v, s)) return "--at needs a number of seconds from 0 to 31536000, not " + QuotedForMessage(v);
+        shotTimes.push_back(s);
+        return {};
+    });
+    line.Value("--data-dir", [&](const std::string& v) -> std::string {
+        if (v.empty()) return "--data-dir needs a folder";
+        out.dataDir = v;
+        return {};
+    });
+    line.Value("--seed", [&](const std::string& v) -> std::string {
+        uint64_t seed = 0;
+        if (!ParseSeed(v, seed))
+            return "--seed needs a whole number from 0 to 18446744073709551615, not " + QuotedForMessage(v);
+        out.seed = seed;
+        return {};
+    });
+    line.Value("--frame-log", [&](const std::string& v) -> std::string {
+        if (v.empty()) return "--frame-log needs a file name";
+        out.frameLog = v;
+        return {};
+    });
+    line.Value("--quit-at", [&](const std::string& v) -> std::string {
+        double s = 0;
+        if (!ParseSeconds(v, s))
+            return "--quit-at needs a number of seconds from 0 to 31536000, not " + QuotedForMessage(v);
+        out.quitAt = s;
+        return {};
+    });
+    line.Value("--back-at", [&](const std::string& v) -> std::string {
+        double s = 0;
+        if (!ParseSeconds(v, s)) return "--back-at needs a number of seconds, not " + QuotedForMessage(v);
+        out.backAt.push_back(s);
+        return {};
+    });
+    line.Value("--key-at", [&](const std::string& v) -> std::string {
+        const size_t colon = v.find(':');
+        double s = 0;
+        std::optional<KeyPress> press;
+        if (colon != std::string::npos && ParseSeconds(v.substr(0, colon), s)) press = KeyFromName(v.substr(colon + 1));
+        if (!press)
+            return "--key-at needs SECONDS:KEY (a letter or digit, left, right, up, enter, space, ctrl+LETTER), not " +
+                   QuotedForMessage(v);
+        out.keyAt.emplace_back(s, *press);
+        return {};
+    });
+    if (moreOptions) moreOptions(line);
+    if (!line.Parse(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), error)) return false;
     if (shotPaths.size() != shotTimes.size()) {
         error = "every --screenshot FILE needs its --at SECONDS";
         return false;
@@ -258,8 +216,13 @@ public:
         auto& shots = shell_.options_.screenshots;
         while (shell_.nextShot_ < shots.size() && SecondsToMicros(shots[shell_.nextShot_].at) <= now) {
             const ScreenshotRequest& shot = shots[shell_.nextShot_++];
-            if (shell_.render_->WritePng(shot.path))
+            if (shell_.render_->WritePng(shot.path)) {
                 Log::Message("screenshot " + shot.path + " at " + std::to_string(MicrosToSeconds(now)) + " s");
+            } else {
+                // The run was asked for this picture: without it the run failed.
+                std::fprintf(stderr, "spades: cannot write the screenshot %s\n", QuotedForMessage(shot.path).c_str());
+                shell_.RequestQuit(2);
+            }
         }
         if (shell_.window_) SDL_RenderPresent(shell_.render_->Renderer());
     }

@@ -63,12 +63,15 @@ struct ShellOptions {
     bool reportCaches = false;            // prints the renderer's cache sizes on stdout at quit
     std::optional<std::string> frameLog;  // one line per frame: game s, draw ms, frame ms
     bool help = false;
-    // Options the shell does not know, in order, for the game to read (--table, ...).
-    std::vector<std::string> extra;
 };
 
-// False with a one-line message for a malformed shell option (missing or bad value).
-bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& out, std::string& error);
+class CommandLine;
+
+// False with a one-line message for a malformed option (missing or bad value, or one no
+// option names). `moreOptions` adds the program's own options (the game's --table, ...) to
+// the same command line.
+bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& out, std::string& error,
+                       const std::function<void(CommandLine&)>& moreOptions = {});
 std::string ShellUsage();
 // A reason the game cannot start: "spades: <message>" on stderr and, with a desktop (not
 // headless), in a message box, since a game started from a menu has no terminal.

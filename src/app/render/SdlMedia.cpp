@@ -9,8 +9,11 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <unordered_set>
 
 #include "app/platform/Folders.h"
+#include "app/platform/ImageCheck.h"
 #include "app/render/PngFile.h"
 #include "app/render/Sprites.h"
 #include "core/Log.h"
@@ -34,6 +37,8 @@ namespace {
 
 // Whether the file decodes to a picture of the given size (any size when w is 0).
 bool DecodesAs(const std::string& path, int w, int h) {
+    // The header's size is checked first: a huge picture is refused before any pixel.
+    if (!CheckPictureFile(path).empty()) return false;
     SDL_Surface* back = IMG_Load(path.c_str());
     if (!back) return false;
     const bool ok = w == 0 || (back->w == w && back->h == h);
@@ -69,6 +74,125 @@ bool SdlImageFiles::WritePng(std::string_view spriteKey, const std::string& path
 }
 
 std::optional<std::string> SdlImageFiles::LoadImage(const std::string& path) { return sprites_.LoadFile(path); }
+
+struct SdlImageFiles::Decoded {
+    struct Answer {
+        SDL_Surface* picture = nullptr;
+        std::string problem;
+    };
+    std::mutex mutex;
+    std::unordered_map<uint64_t, Answer> answers;
+    std::unordered_set<uint64_t> forgotten;
+
+    ~Decoded() {
+        for (auto& [ticket, answer] : answers)
+            if (answer.picture) SDL_FreeSurface(answer.picture);
+    }
+};
+
+SdlImageFiles::SdlImageFiles(SpriteStore& sprites)
+    : sprites_(sprites), decoded_(std::make_shared<Decoded>()), worker_(std::make_unique<BackgroundWorker>()) {}
+
+SdlImageFiles::~SdlImageFiles() { worker_.reset(); }
+
+uint64_t SdlImageFiles::DecodeScaled(const std::string& path, int maxSide) {
+    const uint64_t ticket = ++nextTicket_;
+    const std::string abs = SpriteStore::AbsolutePath(path);
+    waiting_[ticket] = abs;
+    worker_->Post([decoded = decoded_, ticket, abs, maxSide] {
+        Decoded::Answer answer;
+        answer.problem = CheckPictureFile(abs);
+        if (answer.problem.empty()) {
+            if (SDL_Surface* full = IMG_Load(abs.c_str())) {
+                answer.picture = ShrinkToFit(full, maxSide);
+                SDL_FreeSurface(full);
+            }
+            if (!answer.picture) answer.problem = std::string("does not decode (") + IMG_GetError() + ")";
+        } else {
+            answer.problem = "the file " + answer.problem;
+        }
+        std::lock_guard lock(decoded->mutex);
+        if (decoded->forgotten.erase(ticket)) {
+            if (answer.picture) SDL_FreeSurface(answer.picture);
+            return;
+        }
+        decoded->answers[ticket] = std::move(answer);
+    });
+    return ticket;
+}
+
+PictureAnswer SdlImageFiles::Collect(uint64_t ticket) {
+    const auto wait = waiting_.find(ticket);
+    if (wait == waiting_.end()) return {PictureState::Failed, {}, "no such picture"};
+    Decoded::Answer answer;
+    {
+        std::lock_guard lock(decoded_->mutex);
+        const auto it = decoded_->answers.find(ticket);
+        if (it == decoded_->answers.end()) return {};
+        answer = std::move(it->second);
+        decoded_->answers.erase(it);
+    }
+    const std::string path = std::move(wait->second);
+    waiting_.erase(wait);
+    if (!answer.picture) return {PictureState::Failed, {}, std::move(answer.problem)};
+    std::string key = sprites_.Adopt(path, answer.picture);
+    SDL_FreeSurface(answer.picture);
+    return {PictureState::Ready, std::move(key), {}};
+}
+
+void SdlImageFiles::Forget(uint64_t ticket) {
+    if (!waiting_.erase(ticket)) return;
+    std::lock_guard lock(decoded_->mutex);
+    if (const auto it = decoded_->answers.find(ticket); it != decoded_->answers.end()) {
+        if (it->second.picture) SDL_FreeSurface(it->second.picture);
+        decoded_->answers.erase(it);
+    } else {
+        decoded_->forgotten.insert(ticket);
+    }
+}
+
+SDL_Surface* ShrinkToFit(SDL_Surface* picture, int maxSide) {
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return nullptr;
+    const int w = argb->w, h = argb->h;
+    maxSide = std::max(1, maxSide);
+    if (w <= maxSide && h <= maxSide) return argb;
+    const double scale = std::min(double(maxSide) / w, double(maxSide) / h);
+    const int ow = std::max(1, int(std::lround(w * scale))), oh = std::max(1, int(std::lround(h * scale)));
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) {
+        SDL_FreeSurface(argb);
+        return nullptr;
+    }
+    // Every source pixel counts once, in the cell of the picture it falls in; colour is
+    // weighed by alpha so transparent edges do not darken.
+    for (int oy = 0; oy < oh; ++oy) {
+        const int y0 = int(int64_t(oy) * h / oh), y1 = std::max(y0 + 1, int(int64_t(oy + 1) * h / oh));
+        auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + oy * out->pitch);
+        for (int ox = 0; ox < ow; ++ox) {
+            const int x0 = int(int64_t(ox) * w / ow), x1 = std::max(x0 + 1, int(int64_t(ox + 1) * w / ow));
+            uint64_t a = 0, r = 0, g = 0, b = 0;
+            for (int y = y0; y < y1; ++y) {
+                const auto* row =
+                    reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+                for (int x = x0; x < x1; ++x) {
+                    const uint32_t p = row[x];
+                    const uint64_t pa = p >> 24;
+                    a += pa;
+                    r += pa * ((p >> 16) & 0xFF);
+                    g += pa * ((p >> 8) & 0xFF);
+                    b += pa * (p & 0xFF);
+                }
+            }
+            const uint64_t n = uint64_t(x1 - x0) * uint64_t(y1 - y0);
+            const uint32_t oa = uint32_t((a + n / 2) / n);
+            const auto channel = [a](uint64_t sum) { return a ? uint32_t((sum + a / 2) / a) : 0u; };
+            dst[ox] = oa << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
+        }
+    }
+    SDL_FreeSurface(argb);
+    return out;
+}
 
 bool SdlImageFiles::Readable(const std::string& path) const {
     std::error_code ec;

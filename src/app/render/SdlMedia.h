@@ -1,10 +1,14 @@
 #pragma once
 // The platform's media interfaces over SDL: the clipboard, picture files and vibration.
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "app/platform/Media.h"
+#include "core/BackgroundWorker.h"
 
 typedef struct _SDL_Haptic SDL_Haptic;
 typedef struct _SDL_GameController SDL_GameController;
@@ -28,17 +32,34 @@ public:
 // PNG encoding of any sprite and decoding of picture files into "file:" sprites.
 class SdlImageFiles final : public ImageFiles {
 public:
-    explicit SdlImageFiles(SpriteStore& sprites) : sprites_(sprites) {}
+    explicit SdlImageFiles(SpriteStore& sprites);
+    ~SdlImageFiles() override;  // waits for the picture being decoded, drops the rest
+    SdlImageFiles(const SdlImageFiles&) = delete;
+    SdlImageFiles& operator=(const SdlImageFiles&) = delete;
     bool WritePng(std::string_view spriteKey, const std::string& path) override;
     std::optional<std::string> LoadImage(const std::string& path) override;
+    uint64_t DecodeScaled(const std::string& path, int maxSide) override;
+    PictureAnswer Collect(uint64_t ticket) override;
+    void Forget(uint64_t ticket) override;
     bool Readable(const std::string& path) const override;
     std::optional<std::pair<int, int>> PictureSize(std::string_view spriteKey) override;
     bool WriteRoundCrop(std::string_view spriteKey, int x, int y, int side, int outSide,
                         const std::string& path) override;
 
+    struct Decoded;  // what the worker hands back, behind a lock
+
 private:
     SpriteStore& sprites_;
+    std::shared_ptr<Decoded> decoded_;
+    std::unordered_map<uint64_t, std::string> waiting_;  // ticket -> absolute path
+    uint64_t nextTicket_ = 0;
+    // Its own thread: a queue of icons never delays the expert robot's search.
+    std::unique_ptr<BackgroundWorker> worker_;
 };
+
+// The picture scaled down (area average, in premultiplied alpha) to fit maxSide x maxSide;
+// a new ARGB8888 surface, or null when it cannot be made. Smaller pictures are copied.
+SDL_Surface* ShrinkToFit(SDL_Surface* picture, int maxSide);
 
 // Rumbles the first haptic device when there is one; a desktop without one stays still.
 class SdlVibrator final : public Vibrator {

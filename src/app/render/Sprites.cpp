@@ -158,6 +158,12 @@ std::optional<std::string> SpriteStore::LoadFile(const std::string& path) {
     return key;
 }
 
+std::string SpriteStore::Adopt(const std::string& path, SDL_Surface* pixels) {
+    const std::string key = kFilePrefix + AbsolutePath(path);
+    Insert(key, pixels, {});
+    return key;
+}
+
 bool SpriteStore::Prewarm(int64_t budgetMicros) {
     const auto start = std::chrono::steady_clock::now();
     auto spent = [&] {

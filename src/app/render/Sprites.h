@@ -53,6 +53,9 @@ public:
     // Decodes (again) the picture file at path and caches it as "file:<absolute path>";
     // nullopt, with a log line, when it is missing or not a picture.
     std::optional<std::string> LoadFile(const std::string& path);
+    // Caches pixels decoded elsewhere (scaled, off the frame thread) as the picture of the
+    // file at path; returns its key. The surface stays the caller's.
+    std::string Adopt(const std::string& path, SDL_Surface* pixels);
 
     // Draws not-yet-drawn catalogue art (big pictures excepted) until the budget is spent, so
     // a scene that opens later does not stall. Returns false once everything is drawn.

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "app/engine/Engine.h"
-#include "app/platform/Preloader.h"
 #include "player/GS.h"
 #include "table/screens/SpadesBackToLobby.h"
 #include "table/screens/SpadesBidSelectUI.h"
@@ -16,6 +15,7 @@
 #include "table/screens/TablePace.h"
 #include "table/screens/TableScene.h"
 #include "table/screens/TableStandings.h"
+#include "ui/Preloader.h"
 
 namespace spades {
 

@@ -7,11 +7,11 @@
 #include "app/engine/Engine.h"
 #include "app/engine/Tween.h"
 #include "app/platform/PrefsStore.h"
-#include "app/platform/Preloader.h"
 #include "core/Helpers.h"
 #include "player/GS.h"
 #include "player/SavedTable.h"
 #include "ui/Kit.h"
+#include "ui/Preloader.h"
 
 namespace spades {
 
@@ -105,7 +105,7 @@ SpadesAlertUI& SpadesAlertUI::OpenLeaveConfirmation(GS& gs, Node& parent, const 
 }
 
 void SpadesAlertUI::Build() {
-    _blurBG = &Panel(*this, "_blurBG", "solid", {0, 0}, kCanvasSize, 0, Color{0.01f, 0.02f, 0.05f, 1});
+    _blurBG = &Panel(*this, "_blurBG", "solid", {0, 0}, kCanvasSize, 0, kAlertNight);
     _blurBG->fillParent = true;
     _blurBG->raycastTarget = true;  // nothing behind the dialog takes a touch
     _blurBG->opacity = 0;
@@ -115,7 +115,8 @@ void SpadesAlertUI::Build() {
     _rect->SetScale(0);
     alertTitle = &Label(*_rect, "alertTitle", "", {0, kPanelHeight * 0.5f - 56}, 36, kInk, {.bold = true});
     alertTitle->shadow.enabled = false;
-    Panel(*_rect, "rule", "solid", {0, kPanelHeight * 0.5f - 92}, {kPanelWidth - 120, 2}, 0, Rgb(190, 150, 70, 0.8f));
+    Panel(*_rect, "rule", "solid", {0, kPanelHeight * 0.5f - 92}, {kPanelWidth - 120, 2}, 0,
+          WithAlpha(kAlertRule, 0.8f));
     alertMsg = &Label(*_rect, "alertMsg", "", {0, 18}, 25, kInk, {.box = {kPanelWidth - 90, 150}});
     alertMsg->shadow.enabled = false;
     alertMsg->wrapWidth = kPanelWidth - 90;

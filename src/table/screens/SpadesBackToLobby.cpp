@@ -27,7 +27,7 @@ SpadesBackToLobby::~SpadesBackToLobby() {
 void SpadesBackToLobby::Build() {
     root = &scene_.popups.Add<Node>("tableMenu");
     root->fillParent = true;
-    Image& dim = Panel(*root, "dim", "solid", {0, 0}, kCanvasSize, 0, Color{0.02f, 0.03f, 0.06f, 1});
+    Image& dim = Panel(*root, "dim", "solid", {0, 0}, kCanvasSize, 0, kNight);
     dim.opacity = 0.7f;  // the bid panel's text must not read through
     dim.fillParent = true;
     dim.raycastTarget = true;

@@ -77,7 +77,8 @@ void SpadesBidSelectUI::BuildPanels() {
     Label(option, "title", "Your Bid", {0, 84}, 30, kGold, {.bold = true});
     Label(option, "hint", "Bid blind nil now, or look at your cards first?", {0, 50}, 18, kMuted, {.shadow = false})
         .wrapWidth = kOptionWidth - 40;
-    const std::string points = std::to_string(kBlindNilBonus);
+    const std::string points =
+        std::to_string(RulesFor(scene_.gs.tableRules, scene_.gs._tableInfo._varient).blindNilValue);
     Label(option, "footnote", "Blind nil: +" + points + " if you take no trick, -" + points + " if you take one",
           {0, -84}, 15, kMuted, {.shadow = false});
 
@@ -118,7 +119,7 @@ Node& SpadesBidSelectUI::BuildBidButton(Node& parent, int value) {
                            value == 0 ? 17 : 24);
     b.sliceBorder = 20;
     // A disabled bid is greyed well past the default dimming so it reads as "not allowed".
-    b.disabledTint = {0.45f, 0.45f, 0.45f, 0.55f};
+    b.disabledTint = kBidDisabled;
     b.onAction = [this, value](const std::string&) { onBidSelectionClick(value); };
     bidButtons[std::size_t(value)] = &b;
     return b;
@@ -290,6 +291,7 @@ void SpadesBidSelectUI::UserChooseBid() {
     ctx.spadeCount = user.spadeCount;
     if (partner.bid_decide) ctx.partnerBid = partner.handDetail.Bid;
     ctx.partnerHoldsAceOfSpades = partner.playerHaveK_1;
+    ApplyRules(ctx, scene_.inPlay.Rules());
     const BidOptions options = AllowedBids(ctx);
     const std::string note = BidRuleNote(ctx);
 
@@ -308,6 +310,7 @@ void SpadesBidSelectUI::UserChooseBid() {
     for (int v = 0; v < kBidButtonCount; ++v)
         if (options.IsEnabled(v) == isList) tmpBtnList.push_back(v);
     selectionHint->text = note;
+    blindNilOffered_ = options.blindNilOffered;
     ListBidButtonHideShow(isList);
 }
 
@@ -315,8 +318,7 @@ void SpadesBidSelectUI::ListBidButtonHideShow(bool isList) {
     for (Button* b : bidButtons) b->interactable = !isList;
     for (int v : tmpBtnList)
         if (v >= 0 && v < kBidButtonCount) bidButtons[std::size_t(v)]->interactable = isList;
-    const Varient var = CurrentVariant();
-    OpenBidSelectionPanel(var == Varient::Classic || var == Varient::Quick);
+    OpenBidSelectionPanel(blindNilOffered_);
 }
 
 void SpadesBidSelectUI::OpenBidSelectionPanel(bool isOptionalShow) {
@@ -429,8 +431,9 @@ void SpadesBidSelectUI::RobotBidSelectionCalculation(int id1, int id2, TableUser
     // The expert's view is of its bidding turn whether or not the turn is marked begun.
     const int bid = expert ? table->ExpertBid(id1) : -1;
     scene_.inPlay.BeginBid(id1);
-    scene_.inPlay.SetBid(
-        id1, expert ? bid : spades::RobotBidSelectionCalculation(scene_.inPlay.StateFor(id1), id1, scene_.rng));
+    scene_.inPlay.SetBid(id1, expert ? bid
+                                     : spades::RobotBidSelectionCalculation(scene_.inPlay.StateFor(id1), id1,
+                                                                            scene_.rng, scene_.inPlay.Rules()));
     BIDScreenShow(id1);
 }
 

@@ -138,6 +138,7 @@ private:
     Node* bubbleLayer_ = nullptr;   // bubbles stay visible while the panels are hidden
     bool userTurnOpen_ = false;     // the user's panel is waiting for the user's bid
     bool optionPending_ = false;    // the pre-bid choice is still to be made
+    bool blindNilOffered_ = false;  // the variant and the house rules offer blind nil this turn
     bool seeCardsStarted_ = false;  // the user's cards were turned this hand
 };
 

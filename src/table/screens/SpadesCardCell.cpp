@@ -32,7 +32,7 @@ SpadesCardCell::SpadesCardCell(TableScene& scene, SPADESCARD* card, bool clickab
     : Button("card", "card/back"), _card(card), isAbleToclick(clickable), scene_(scene) {
     size = {150, 210};
     // The table's own tints say what may be played; no extra dimming on top.
-    disabledTint = {1, 1, 1, 1};
+    disabledTint = kit::Palette::kWhite;
     pressedScale = 1.0f;
     onPointerEnter = [this](const PointerEvent& e) { OnPointerEnter(e); };
     onClick = [this](const PointerEvent& e) { OnPointerClick(e); };

@@ -67,7 +67,7 @@ void SpadesDistributUI::Build() {
         Image& glow = scene_.background.Add<Image>("glow" + std::to_string(s), "glow");
         glow.size = {470, 300};
         glow.position = TableLayout::seatPanel[std::size_t(s)];
-        glow.color = {1.0f, 0.9f, 0.3f, 1.0f};
+        glow.color = kit::Palette::kDealGlow;
         glow.SetActive(false);
         glow.SetAsFirstSibling();
         glowimages[std::size_t(s)] = &glow;
@@ -461,6 +461,7 @@ ScoreContext SpadesDistributUI::ScoreNow() const {
     ScoreContext score;
     score.minTrick = gs._tableInfo.min_trick;
     score.maxTrick = gs._tableInfo.max_trick;
+    score.rules = scene_.inPlay.Rules();
     const auto& seats = scene_.inPlay.Seats();
     for (std::size_t s = 0; s < seats.size() && s < std::size_t(kSeatCount); ++s) {
         score.totalBags[s] = seats[s].handDetail.TotalBags;

@@ -27,7 +27,7 @@ SpadesInfoPopup::SpadesInfoPopup(TableScene& scene) : scene_(scene) {
     root->fillParent = true;
     Image& dim = root->Add<Image>("dim", "solid");
     dim.fillParent = true;
-    dim.color = {0, 0, 0, 0.6f};
+    dim.color = kit::WithAlpha(kit::Palette::kBlack, 0.6f);
     dim.raycastTarget = true;  // the table behind does not take touches
 
     Image& panel = root->Add<Image>("popup", "panel/light");
@@ -43,12 +43,12 @@ SpadesInfoPopup::SpadesInfoPopup(TableScene& scene) : scene_(scene) {
     Text& title = ribbon.Add<Text>("title", kQuickTitle, 30);
     title.bold = true;
     title.position = {0, 4};
-    title.color = {0.25f, 0.14f, 0.02f, 1};
+    title.color = kit::Palette::kInfoTitle;
     float y = 95;
     for (const char* line : kQuickLines) {
         Text& t = panel.Add<Text>("line", line, 24);
         t.position = {0, y};
-        t.color = {0.2f, 0.16f, 0.1f, 1};
+        t.color = kit::Palette::kInfoText;
         t.wrapWidth = 640;
         y -= 58;
     }

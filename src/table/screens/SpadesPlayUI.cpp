@@ -10,6 +10,7 @@
 #include "player/GS.h"
 #include "player/SettingUI.h"
 #include "rules/CardSet.h"
+#include "table/screens/HouseRulesList.h"
 #include "table/screens/SpadesAlertUI.h"
 #include "table/screens/SpadesBackToLobby.h"
 #include "table/screens/SpadesDistributUI.h"
@@ -29,6 +30,8 @@ using namespace kit::Palette;
 
 namespace {
 constexpr float kIconButtonSize = 64;
+constexpr Vec2 kHouseBadgeAt{80, 20}, kHouseBadgeSize{66, 26};  // in the table-facts panel, right of the name
+constexpr float kModeBesideBadgeX = -34;
 constexpr Vec2 kHandNoticeAt{0, -124};
 constexpr Vec2 kHandNoticeSize{200, 44};  // the least size
 constexpr double kHandNoticeGrow = 0.15;
@@ -105,7 +108,7 @@ void SpadesPlayUI::AddMenuGlyph(Button& button) {
         Image& shade = glyph.Add<Image>("shade", "solid");
         shade.size = {28, 5};
         shade.position = {0, kBarGap * float(i) - 1.5f};
-        shade.color = {0, 0, 0, 0.3f};
+        shade.color = WithAlpha(kBlack, 0.3f);
         Image& bar = glyph.Add<Image>("bar", "solid");
         bar.size = {26, 4.5f};
         bar.position = {0, kBarGap * float(i)};
@@ -136,8 +139,8 @@ void SpadesPlayUI::Build() {
             Button& pick = panel.Add<Button>("avatarBtn", "", "avatars");
             pick.position = {-56, 0};
             pick.size = {92, 92};
-            pick.color = Color{0, 0, 0, 0};
-            pick.disabledTint = Color{0, 0, 0, 0};
+            pick.color = kClear;
+            pick.disabledTint = kClear;
             pick.onAction = [this](const std::string& a) {
                 scene_.gs.PlaySFX(SoundClip::kClick);
                 scene_.gs.openers.Open(a);
@@ -168,6 +171,13 @@ void SpadesPlayUI::Build() {
     // Table facts, top left.
     Image& info = Panel(*root_, "tableInfo", "panel/dark", TableLayout::infoPanel, {236, 92}, 30);
     Mode = &Label(info, "mode", "", {0, 22}, 26, kGold, {.bold = true});
+    houseRulesBadge = &TextButton(info, "houseRules", "button/gold", "houseRules", "HOUSE", kHouseBadgeAt,
+                                  kHouseBadgeSize, 14, [this](const std::string&) {
+                                      if (scene_.popups.FindChild("houseRulesList")) return;
+                                      scene_.gs.PlaySFX(SoundClip::kClick);
+                                      OpenHouseRulesList(scene_);
+                                  });
+    houseRulesBadge->SetActive(false);
     Node& points = info.Add<Node>("points");
     points.position = {0, -18};
     Label(points, "label", "Points", {-62, 0}, 17, kMuted);
@@ -220,6 +230,10 @@ void SpadesPlayUI::Start() {
     btnScore->SetActive(SpadesScoreUI::Inst != nullptr);
     btnMenu->SetActive(SpadesBackToLobby::Inst != nullptr);
     Mode->text = VariantLabel(variant);
+    // The badge only where the rules differ from the variant's own.
+    const bool house = !HouseRuleLines(gs.tableRules, variant).empty();
+    houseRulesBadge->SetActive(house);
+    Mode->position.x = house ? kModeBesideBadgeX : 0;
     InitPlayUI();
     SetPlayer2Pos();
     if (std::shared_ptr<const SavedTable> saved = std::move(gs.tableToResume))
@@ -344,7 +358,7 @@ void SpadesPlayUI::ResetPlayerBidandDealer() {
 void SpadesPlayUI::SetDealerTagAndGameLabel() {
     dealer = RandomRange(0, kSeatCount - 1, scene_.rng);
     SpadesDistributUI& distribut = *SpadesDistributUI::Inst;
-    scene_.inPlay.StartHand(scene_.gs._tableInfo._varient, dealer);
+    scene_.inPlay.StartHand(scene_.gs._tableInfo._varient, dealer, scene_.gs.tableRules);
     if (scene_.recording && HandNumber() <= 1) ++scene_.recording->games;
     DealerTag[std::size_t(dealer)]->SetScale(1);
     Tween::Scale(*GameStartLabel, 1.0f, PlayTiming::kStartLabelGrow).Ease(Ease::OutExpo);

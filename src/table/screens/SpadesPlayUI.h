@@ -84,6 +84,7 @@ public:
     Node* GameStartLabel = nullptr;
     Text* GameStartTime = nullptr;
     Text* Mode = nullptr;
+    Button* houseRulesBadge = nullptr;  // beside Mode at a table with house rules; opens their list
     Button* btnInfo = nullptr;
     Text* spadesLBL = nullptr;
     Image* TableImage = nullptr;

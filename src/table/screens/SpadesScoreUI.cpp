@@ -35,10 +35,11 @@ constexpr int kBagPenaltyRow = 5;
 
 bool WideRow(int k) { return k == kRoundPointsRow || k == kTotalPointsRow; }
 
-std::string RowTitle(int k, bool solo) {
+std::string RowTitle(int k, bool solo, int bagLimit = 0) {
     std::string title(Config::scorecardTitles[size_t(k)]);
-    // The bag penalty row names the limit that brings it.
-    if (k == kBagPenaltyRow) return std::to_string(solo ? kSoloBagLimit : kPartnerBagLimit) + "-" + title;
+    // The bag penalty row names the limit that brings it (the house rules' where they set one).
+    if (bagLimit <= 0) bagLimit = solo ? kSoloBagLimit : kPartnerBagLimit;
+    if (k == kBagPenaltyRow) return std::to_string(bagLimit) + "-" + title;
     return title;
 }
 
@@ -58,7 +59,7 @@ Node& MakeRowElement(Node& page, int k, bool solo, Text*& title) {
     Node& row = page.Add<Node>("row" + std::to_string(k));
     row.position = {0, RowY(k)};
     row.size = {kPageWidth - 10, h};
-    const Color band = WideRow(k) ? Rgb(255, 206, 92, 0.13f) : Rgb(255, 255, 255, k % 2 == 0 ? 0.07f : 0.025f);
+    const Color band = WideRow(k) ? WithAlpha(kHalo, 0.13f) : WithAlpha(kWhite, k % 2 == 0 ? 0.07f : 0.025f);
     Panel(row, "band", "solid", {0, 0}, row.size, 0, band);
     title = &Label(row, "title", RowTitle(k, solo), {kTitleLeft + 105, 0}, WideRow(k) ? 21 : 19,
                    WideRow(k) ? kGold : kMuted, {.bold = WideRow(k), .align = TextAlign::Left, .box = {210, h}});
@@ -348,13 +349,13 @@ void SpadesScoreUI::Build() {
     root->SetScale(0);
     scoreCanvas = root;
 
-    Image& dim = Panel(*root, "dim", "solid", {0, 0}, kCanvasSize, 0, Color{0.02f, 0.03f, 0.06f, 1});
+    Image& dim = Panel(*root, "dim", "solid", {0, 0}, kCanvasSize, 0, kNight);
     dim.opacity = 0.7f;
     dim.fillParent = true;
     dim.raycastTarget = true;  // the table below takes no touches while the card is up
 
     panel = &Panel(*root, "panel", "panel/dark", {0, -6}, {kPanelWidth, kPanelHeight}, 40);
-    Panel(*panel, "inner", "solid", {0, kPagesY}, {kPageWidth + 16, kPageHeight + 14}, 0, Rgb(0, 0, 0, 0.28f));
+    Panel(*panel, "inner", "solid", {0, kPagesY}, {kPageWidth + 16, kPageHeight + 14}, 0, WithAlpha(kBlack, 0.28f));
 
     // Column bands: the two sides in their colours (partnership), the user's seat (Solo).
     auto band = [&](Node& area, float x, float w, Color c) {
@@ -362,17 +363,23 @@ void SpadesScoreUI::Build() {
     };
     NormalScorerect = &BuildPageArea(*panel, "NormalScorerect");
     band(*NormalScorerect, (kNormalSeatX[0] + kTeam1X) * 0.5f, kTeam1X - kNormalSeatX[0] + kNormalColumnWidth,
-         Rgb(96, 170, 255, 0.07f));
-    band(*NormalScorerect, kTeam1X, kNormalColumnWidth, Rgb(96, 170, 255, 0.10f));
+         WithAlpha(kTeamUs, 0.07f));
+    band(*NormalScorerect, kTeam1X, kNormalColumnWidth, WithAlpha(kTeamUs, 0.10f));
     band(*NormalScorerect, (kNormalSeatX[1] + kTeam2X) * 0.5f, kTeam2X - kNormalSeatX[1] + kNormalColumnWidth,
-         Rgb(255, 118, 104, 0.07f));
-    band(*NormalScorerect, kTeam2X, kNormalColumnWidth, Rgb(255, 118, 104, 0.10f));
+         WithAlpha(kTeamThem, 0.07f));
+    band(*NormalScorerect, kTeam2X, kNormalColumnWidth, WithAlpha(kTeamThem, 0.10f));
     SoloScorerect = &BuildPageArea(*panel, "SoloScorerect");
-    band(*SoloScorerect, kSoloSeatX[0], kSoloColumnWidth, Rgb(255, 206, 92, 0.08f));
+    band(*SoloScorerect, kSoloSeatX[0], kSoloColumnWidth, WithAlpha(kHalo, 0.08f));
 
     Image& ribbon = Panel(*panel, "ribbon", "panel/ribbon", {0, kPanelHeight * 0.5f - 4}, {470, 84}, 0);
     Label(ribbon, "text", "SCORECARD", {0, 6}, 30, kInk, {.bold = true}).shadow.enabled = false;
     _scoreTitle = &Label(*panel, "_scoreTitle", "", {0, kPanelHeight * 0.5f - 66}, 20, kMuted);
+    const Varient variant = scene_.gs._tableInfo._varient;
+    const RuleSet& rules = scene_.gs.tableRules;
+    rulesText =
+        &Label(*panel, "rulesText", HouseRuleLines(rules, variant).empty() ? "" : RulesInForceText(rules, variant),
+               {-kPanelWidth * 0.5f + 200, kFooterY}, 15, kMuted, {.box = {320, 60}, .shadow = false});
+    rulesText->wrapWidth = 320;
 
     _closeBtn = &IconButton(*panel, "_closeBtn", "icon/close", "scoreclose",
                             {kPanelWidth * 0.5f - 44, kPanelHeight * 0.5f - 42}, 60,
@@ -443,10 +450,16 @@ void SpadesScoreUI::InstantiateProfileData() {
     const bool solo = IsSolo();
     (solo ? SoloScorerect : NormalScorerect)->SetScale(1);
     (solo ? NormalScorerect : SoloScorerect)->SetScale(0);
-    if (solo)
+    const Varient variant = scene_.gs._tableInfo._varient;
+    const std::string penaltyTitle =
+        RowTitle(kBagPenaltyRow, solo, RulesFor(scene_.gs.tableRules, solo ? Varient::Solo : variant).bagLimit);
+    if (solo) {
         soloController->AddNewSoloHand(SeatHands());
-    else
+        soloController->soloHandlist.back().soloPointList[kBagPenaltyRow].centerTitle->text = penaltyTitle;
+    } else {
         normalController->AddNewNormalHand(SeatHands());
+        normalController->normalHandlist.back().normalPointList[kBagPenaltyRow].centerTitle->text = penaltyTitle;
+    }
 }
 
 void SpadesScoreUI::UpdateLatestHandeDetail() {
@@ -551,7 +564,7 @@ void SpadesScoreUI::NewRoundStart() {
     HandScores scored{};
     const auto& players = scene_.inPlay.Seats();
     for (size_t s = 0; s < kSeatCount && s < players.size(); ++s) scored[s] = players[s].handDetail;
-    if (isResultDeclared(scored, scene_.gs._tableInfo)) {
+    if (isResultDeclared(scored, scene_.gs._tableInfo, scene_.gs.tableRules)) {
         ResultDeclare();
         return;
     }

@@ -204,6 +204,7 @@ public:
     Node* NormalScorerect = nullptr;
     Node* SoloScorerect = nullptr;
     Text* _scoreTitle = nullptr;
+    Text* rulesText = nullptr;  // the house rules in force, left of the page buttons (empty without any)
     Button* _closeBtn = nullptr;
     Node* handCounter = nullptr;
     std::array<Button*, 2> continueBtns{};  // [0] Solo layout, [1] partnership layout

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/engine/Tween.h"
-#include "app/platform/Preloader.h"
 #include "core/Config.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
@@ -16,6 +15,7 @@
 #include "table/screens/TableScene.h"
 #include "table/screens/TableSetup.h"
 #include "ui/Kit.h"
+#include "ui/Preloader.h"
 
 namespace spades {
 
@@ -79,14 +79,14 @@ SpadesNormalWinCell::SpadesNormalWinCell(Node& parent) {
         Node& card = root->Add<Node>(side == 0 ? "left" : "right");
         card.position = {x, 20};
         card.size = {440, 400};
-        Image& halo = Picture(card, "halo", "glow", {0, 20}, {600, 560}, Rgb(255, 206, 92));
+        Image& halo = Picture(card, "halo", "glow", {0, 20}, {600, 560}, kHalo);
         halo.SetActive(false);
         Panel(card, "back", "panel/dark", {0, 0}, {440, 400}, 40);
         // The winner's light: a warm glow inside the card and a gold frame that breathe.
         Node& win = card.Add<Node>("winner");
         win.fillParent = true;
         win.SetActive(false);
-        Picture(win, "glow", "glow", {0, 60}, {420, 300}, Rgb(255, 206, 92));
+        Picture(win, "glow", "glow", {0, 60}, {420, 300}, kHalo);
         Panel(win, "frame", "solid", {0, 192}, {372, 3}, 0, kGold);
         Panel(win, "frameBottom", "solid", {0, -192}, {372, 3}, 0, kGold);
         Picture(win, "trophy", "icon/trophy", {-150, 108}, {48, 48}, kGold);
@@ -97,7 +97,7 @@ SpadesNormalWinCell::SpadesNormalWinCell(Node& parent) {
         Label(card, "side", side == 0 ? "YOUR TEAM" : "OPPONENTS", {0, 148}, 18, tint, {.bold = true});
         Text& verdict = Label(card, "verdict", "", {0, 108}, 44, kCream, {.bold = true});
         verdict.outline.enabled = true;
-        verdict.outline.color = Color{0, 0, 0, 0.5f};
+        verdict.outline.color = WithAlpha(kBlack, 0.5f);
         (side == 0 ? LeftLabel : RightLabel) = &verdict;
         for (int k = 0; k < 2; ++k) {
             const size_t seat = size_t(side + 2 * k);  // 0, 2 | 1, 3
@@ -164,7 +164,7 @@ SpadesSoloWinCell::SpadesSoloWinCell(Node& parent) {
         Node& card = root->Add<Node>("seat" + std::to_string(s));
         card.position = {-339.0f + 226.0f * float(s), 20};
         card.size = {210, 400};
-        Panel(card, "back", "panel/dark", {0, 0}, {210, 400}, 40, s == 0 ? Rgb(255, 236, 190) : Color{});
+        Panel(card, "back", "panel/dark", {0, 0}, {210, 400}, 40, s == 0 ? kWinnerCard : Color{});
         Image& trophy = Picture(card, "trophy", "icon/trophy", {0, 152}, {64, 64}, kGold);
         trophy.SetScale(0);
         WinTrophy[s] = &trophy;
@@ -213,7 +213,7 @@ void SpadesWinUI::Build() {
     _UI->fillParent = true;
     _UI->opacity = 0;
 
-    Image& dim = Panel(*_UI, "dim", "solid", {0, 0}, kCanvasSize, 0, Color{0.02f, 0.03f, 0.06f, 1});
+    Image& dim = Panel(*_UI, "dim", "solid", {0, 0}, kCanvasSize, 0, kNight);
     dim.opacity = 0.78f;
     dim.fillParent = true;
     dim.raycastTarget = true;
@@ -222,6 +222,12 @@ void SpadesWinUI::Build() {
     Image& ribbon = Panel(panel, "ribbon", "panel/ribbon", {0, kPanelHeight * 0.5f - 2}, {500, 88}, 0);
     title = &Label(ribbon, "title", "RESULT", {0, 6}, 32, kInk, {.bold = true});
     title->shadow.enabled = false;
+    // The house rules the game was played by, under the ribbon (nothing at standard rules).
+    const Varient variant = scene_.gs._tableInfo._varient;
+    const RuleSet& rules = scene_.gs.tableRules;
+    rulesText =
+        &Label(panel, "rulesText", HouseRuleLines(rules, variant).empty() ? "" : RulesInForceText(rules, variant),
+               {0, kPanelHeight * 0.5f - 64}, 16, kMuted, {.box = {kPanelWidth - 120, 24}, .shrinkToFit = true});
 
     cellParent = &panel.Add<Node>("cellParent");
     cellParent->position = {0, 10};

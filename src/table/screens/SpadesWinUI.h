@@ -102,7 +102,8 @@ public:
     Node* rectTrans = nullptr;  // the screen's root, scale 0 hidden
     Node* _UI = nullptr;        // the fading layer
     Node* cellParent = nullptr;
-    Text* title = nullptr;  // the verdict on the ribbon
+    Text* title = nullptr;      // the verdict on the ribbon
+    Text* rulesText = nullptr;  // the house rules in force; empty at standard rules
     Button* continueBtn = nullptr;
     Button* exitBtn = nullptr;
     std::vector<ParticleBurst*> _particleList;

@@ -9,18 +9,19 @@ namespace spades {
 
 void TableScene::WriteHandRecord(Varient variant, int handNumber) {
     const int game = recording ? recording->games : 0;
-    recordLines.push_back(HandRecordLine(variant, game, handNumber, inPlay.Record()));
+    recordLines.push_back(HandRecordLine(variant, game, handNumber, inPlay.Record(), inPlay.Rules()));
     HandScores scored{};
     const auto& seats = inPlay.Seats();
     for (std::size_t s = 0; s < std::size_t(kSeatCount) && s < seats.size(); ++s) scored[s] = seats[s].handDetail;
     scoredHands.push_back(scored);
-    if (recording && recording->writer) recording->writer->Write(variant, game, handNumber, inPlay.Record());
+    if (recording && recording->writer) recording->writer->WriteLine(recordLines.back());
 }
 
 SavedTable TableScene::Snapshot(bool handInPlay) const {
     SavedTable t;
     t.table = gs._tableInfo;
     t.robots = gs.tableRobots;
+    t.rules = gs.tableRules;
     for (std::size_t s = 0; s < std::size_t(kSeatCount) && s < gs._playersUIInfo.size(); ++s) {
         const TablePlayerUIInfo& seat = gs._playersUIInfo[s];
         if (seat.detail) t.seats[s].player = *seat.detail;

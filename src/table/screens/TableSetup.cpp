@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "app/platform/Preloader.h"
 #include "core/Config.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "player/GS.h"
 #include "player/SavedTable.h"
+#include "ui/Preloader.h"
 
 namespace spades {
 
@@ -68,7 +68,8 @@ void ReplaceRobotsShortOfBoot(GS& gs, Random& rng) {
     }
 }
 
-void LoadGameWithTableInfo(GS& gs, int betIndex, int minIndex, int maxIndex, std::optional<RobotKind> robots) {
+void LoadGameWithTableInfo(GS& gs, int betIndex, int minIndex, int maxIndex, std::optional<RobotKind> robots,
+                           const RuleSet& rules) {
     if (HasSavedTable(gs.prefs)) {
         // A new table over a waiting game: that game is left, as its leave button would.
         Log::Warning("A new table opens while a saved game waits; the saved game counts as left");
@@ -76,6 +77,7 @@ void LoadGameWithTableInfo(GS& gs, int betIndex, int minIndex, int maxIndex, std
     }
     if (Preloader::Inst) Preloader::Inst->PreloaderOnOff(true);
     gs.tableRobots = robots ? *robots : gs.RobotsSetting();
+    gs.tableRules = rules;
     gs._tableInfo.boot_amount = Config::_BetValues[std::size_t(ClampIndex(betIndex, "bet"))];
     gs._tableInfo.min_trick = Config::_MinValues[std::size_t(ClampIndex(minIndex, "min"))];
     gs._tableInfo.max_trick = Config::_MaxValues[std::size_t(ClampIndex(maxIndex, "max"))];
@@ -98,6 +100,7 @@ void ContinueSavedTable(GS& gs, const SavedTable& saved) {
     if (Preloader::Inst) Preloader::Inst->PreloaderOnOff(true);
     gs._tableInfo = saved.table;
     gs.tableRobots = saved.robots;
+    gs.tableRules = saved.rules;
     gs._playersUIInfo.clear();
     gs._playersUIInfo.push_back({&gs.myProfile.myInfo, gs.userProfileSprite});
     auto& roster = gs.myProfile.RoboPlayerDetails;

@@ -10,6 +10,7 @@
 #include "core/Random.h"
 #include "core/Records.h"
 #include "rules/ExpertRobot.h"
+#include "rules/RuleSet.h"
 
 namespace spades {
 
@@ -25,12 +26,13 @@ inline constexpr int64_t kRobotEligibleBoots = 5;  // a robot needs more than 5 
 
 // New table with newly drawn robots; the variant is already in gs._tableInfo._varient.
 // Indexes outside 0..7 are clamped (and logged). `robots`: who plays the robot seats; when
-// not given, the "robots" setting decides.
+// not given, the "robots" setting decides. `rules`: the table's house rules (only the private
+// table passes any).
 void LoadGameWithTableInfo(GS& gs, int betIndex, int minIndex, int maxIndex,
-                           std::optional<RobotKind> robots = std::nullopt);
+                           std::optional<RobotKind> robots = std::nullopt, const RuleSet& rules = {});
 // Same players again: boot and both limits from one index; a robot whose balance no longer
 // covers the boot gives its seat to one drawn from the roster as the set-up draws them. The
-// robots' kind stays as it was.
+// robots' kind and the house rules stay as they were.
 void LoadGameWithExistingTableInfo(GS& gs, int index, std::vector<TablePlayerUIInfo> players);
 // The saved game at its table again: its stake, its robots (back in the roster with the
 // balances they had) and the user, then "Play", which continues it instead of dealing.

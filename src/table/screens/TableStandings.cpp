@@ -23,14 +23,15 @@ constexpr float kNameX = -108, kPointsX = 34, kBagsX = 88;
 constexpr Paced kPulse{0.35};
 }  // namespace
 
-std::vector<StandingRow> Standings(const std::vector<TableUserData>& seats, Varient variant) {
+std::vector<StandingRow> Standings(const std::vector<TableUserData>& seats, Varient variant, int32_t bagLimit) {
     std::vector<StandingRow> rows;
     const bool solo = variant == Varient::Solo;
+    if (bagLimit <= 0) bagLimit = solo ? kSoloBagLimit : kPartnerBagLimit;
     // Partners' records carry the side's totals alike; the lower seat speaks for the side.
     const int count = solo ? kSeatCount : 2;
     for (int s = 0; s < count && std::size_t(s) < seats.size(); ++s) {
         const HandData& h = seats[std::size_t(s)].handDetail;
-        rows.push_back({s, h.TotalPoints, h.TotalBags, solo ? kSoloBagLimit : kPartnerBagLimit});
+        rows.push_back({s, h.TotalPoints, h.TotalBags, bagLimit});
     }
     return rows;
 }
@@ -82,7 +83,9 @@ void TableStandings::Refresh() {
 }
 
 void TableStandings::Update() {
-    const std::vector<StandingRow> now = Standings(scene_.inPlay.Seats(), scene_.gs._tableInfo._varient);
+    const Varient variant = scene_.gs._tableInfo._varient;
+    const std::vector<StandingRow> now =
+        Standings(scene_.inPlay.Seats(), variant, RulesFor(scene_.gs.tableRules, variant).bagLimit);
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         RowNodes& r = rows_[i];
         std::string name;

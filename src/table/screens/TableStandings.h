@@ -24,7 +24,8 @@ struct StandingRow {
     int32_t bags = 0;
     int32_t bagLimit = 0;  // the bags that cost a penalty
 };
-std::vector<StandingRow> Standings(const std::vector<TableUserData>& seats, Varient variant);
+// bagLimit: the house rules' limit; 0 for the variant's own.
+std::vector<StandingRow> Standings(const std::vector<TableUserData>& seats, Varient variant, int32_t bagLimit = 0);
 
 class TableStandings : public SceneObject {
 public:

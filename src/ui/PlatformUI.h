@@ -1,5 +1,5 @@
 #pragma once
-// The phone's toast and native information dialog, drawn with our own nodes over the
+// The phone's toast and native information dialog, drawn with the kit's nodes over the
 // persistent layer so they outlive scene switches.
 #include <functional>
 #include <string>
@@ -7,33 +7,13 @@
 #include <vector>
 
 #include "app/engine/Node.h"
+#include "app/platform/Notices.h"
 
 namespace spades {
 
 class Text;
 class Button;
 class Image;
-
-// The toast's duration codes.
-namespace ToastDuration {
-inline constexpr int kShort = 2;
-inline constexpr int kLong = 3;
-}  // namespace ToastDuration
-
-class ToastService {
-public:
-    virtual ~ToastService() = default;
-    // ToastDuration::kShort or kLong.
-    virtual void ShowToast(std::string_view text, int durationCode) = 0;
-};
-
-class DialogService {
-public:
-    virtual ~DialogService() = default;
-    // One button; `action` runs when it is pressed, then the dialog closes.
-    virtual void ShowInfo(std::string_view title, std::string_view message, std::string_view buttonText,
-                          std::function<void()> action) = 0;
-};
 
 // Sprite keys the platform's own screens draw with.
 namespace PlatformArt {

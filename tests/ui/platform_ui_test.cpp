@@ -4,8 +4,8 @@
 #include "app/engine/Image.h"
 #include "app/engine/PointerScript.h"
 #include "app/engine/Text.h"
-#include "app/platform/PlatformUI.h"
-#include "app/platform/Preloader.h"
+#include "ui/PlatformUI.h"
+#include "ui/Preloader.h"
 
 namespace spades {
 namespace {

@@ -1,7 +1,8 @@
-#include "app/platform/Preloader.h"
+#include "ui/Preloader.h"
 
 #include "app/engine/Image.h"
-#include "app/platform/PlatformUI.h"
+#include "ui/Kit.h"
+#include "ui/PlatformUI.h"
 
 namespace spades {
 
@@ -20,15 +21,15 @@ Preloader::Preloader(Node& sceneRoot) {
     overlay.fillParent = true;
     Image& dim = overlay.Add<Image>("dim", PlatformArt::kSolid);
     dim.fillParent = true;
-    dim.color = {0, 0, 0, kDim};
+    dim.color = kit::WithAlpha(kit::Palette::kBlack, kDim);
     dim.raycastTarget = true;  // busy: presses do not reach the screen
     dim.onClick = [](const PointerEvent&) {};
     Image& glow = overlay.Add<Image>("glow", PlatformArt::kGlow);
     glow.size = {220, 220};
-    glow.color = {1, 0.85f, 0.45f, 0.25f};
+    glow.color = kit::Palette::kBusyGlow;
     Image& spinner = overlay.Add<Image>("spinner", PlatformArt::kSpinner);
     spinner.size = {kSpinnerSize, kSpinnerSize};
-    spinner.color = {1, 0.9f, 0.6f, 1};
+    spinner.color = kit::Palette::kBusySpinner;
     // Low in the middle: clear of the splash emblem and of the lobby's row of tables.
     glow.position = spinner.position = kSpinnerAt;
     overlay.SetScale(0);

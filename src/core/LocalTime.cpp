@@ -1,9 +1,8 @@
-#include "lobby/LocalDate.h"
+#include "core/LocalTime.h"
 
 #include <cctype>
 #include <charconv>
 #include <cstdio>
-#include <ctime>
 
 namespace spades {
 
@@ -58,6 +57,19 @@ std::string FormatLocalDateTime(const LocalDateTime& t) {
     return buf;
 }
 
+std::string FormatLocalDate(const LocalDateTime& t) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", t.year, t.month, t.day);
+    return buf;
+}
+
+std::string FormatLocalTimeStamp(const LocalDateTime& t) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second, t.millisecond);
+    return buf;
+}
+
 std::optional<LocalDateTime> ParseLocalDateTime(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
@@ -106,13 +118,6 @@ std::optional<LocalDateTime> ParseLocalDateTime(std::string_view text) {
 LocalDateTime ParseLocalDateTimeOrEarliest(std::string_view text) {
     if (std::optional<LocalDateTime> t = ParseLocalDateTime(text)) return *t;
     return LocalDateTime{};
-}
-
-LocalDateTime LocalNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
 }  // namespace spades

@@ -1,10 +1,11 @@
-#include "app/platform/PlatformUI.h"
+#include "ui/PlatformUI.h"
 
 #include <algorithm>
 
 #include "app/engine/Image.h"
 #include "app/engine/Text.h"
 #include "app/engine/Tween.h"
+#include "ui/Kit.h"
 
 namespace spades {
 namespace {
@@ -16,10 +17,8 @@ constexpr float kToastPadding = 72;
 // A rough advance per character of the UI font at the toast's size: enough to size the pill.
 constexpr float kCharAdvance = 0.56f * kToastFontSize;
 
-const Color kToastText{1, 1, 1, 1};
-const Color kToastPill{0.08f, 0.08f, 0.1f, 0.88f};
-const Color kDialogTitle{0.22f, 0.14f, 0.05f, 1};
-const Color kDialogMessage{0.18f, 0.16f, 0.14f, 1};
+using kit::Palette::kInk;
+using kit::Palette::kInkSoft;
 
 size_t CodePoints(std::string_view text) {
     return size_t(
@@ -37,11 +36,11 @@ NodeToast::NodeToast(Node& layer) {
     Image& pill = root.Add<Image>("pill", PlatformArt::kPill);
     pill.sliced = true;
     pill.sliceBorder = 22;
-    pill.color = kToastPill;
+    pill.color = kit::Palette::kToastPill;
     pill.size = {400, kToastHeight};
     pill.raycastTarget = false;  // a notice: the button it covers still takes the press
     Text& label = pill.Add<Text>("text", "", kToastFontSize);
-    label.color = kToastText;
+    label.color = kit::Palette::kWhite;
     label.fillParent = true;
     root_ = &root;
     pill_ = &pill;
@@ -109,7 +108,7 @@ void NodeInfoDialog::ShowInfo(std::string_view title, std::string_view message, 
     dialog.fillParent = true;
     Image& dim = dialog.Add<Image>("dim", PlatformArt::kSolid);
     dim.fillParent = true;
-    dim.color = {0, 0, 0, kDimOpacity};
+    dim.color = kit::WithAlpha(kit::Palette::kBlack, kDimOpacity);
     dim.raycastTarget = true;  // modal: swallows presses meant for the screen below
     dim.onClick = [](const PointerEvent&) {};
     dim.opacity = 0;
@@ -124,10 +123,10 @@ void NodeInfoDialog::ShowInfo(std::string_view title, std::string_view message, 
 
     Text& titleText = panel.Add<Text>("title", std::string(title), 36);
     titleText.bold = true;
-    titleText.color = kDialogTitle;
+    titleText.color = kInk;
     titleText.position = {0, 118};
     Text& messageText = panel.Add<Text>("message", std::string(message), 26);
-    messageText.color = kDialogMessage;
+    messageText.color = kInkSoft;
     messageText.wrapWidth = 560;
     messageText.position = {0, 20};
     Button& button = panel.Add<Button>("button", PlatformArt::kButtonGreen, "ok");

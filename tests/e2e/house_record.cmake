@@ -1,0 +1,33 @@
+# A private table under house rules, played to its end: every line of the record names the
+# rules, and spades-sim checks each hand's scores by them.
+#   BIN, SIM, DIR, RULES (the rule set's JSON text), ARGS (a list; HOUSE and RECORD are the
+#   rules file and the record file)
+file(REMOVE_RECURSE ${DIR})
+file(MAKE_DIRECTORY ${DIR})
+file(WRITE ${DIR}/house.json "${RULES}")
+set(args ${ARGS})
+list(TRANSFORM args REPLACE "^HOUSE$" "${DIR}/house.json")
+list(TRANSFORM args REPLACE "^RECORD$" "${DIR}/hands.jsonl")
+execute_process(COMMAND ${BIN} --data-dir ${DIR}/data ${args}
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 600)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "spades: exit ${rc}\nstdout:\n${out}\nstderr (tail):\n${err}")
+endif()
+file(STRINGS ${DIR}/hands.jsonl lines)
+list(LENGTH lines count)
+if(count LESS 2)
+  message(FATAL_ERROR "the record holds ${count} hands")
+endif()
+foreach(line IN LISTS lines)
+  string(JSON limit GET "${line}" rules bagLimit)
+  string(JSON board GET "${line}" rules minimumSideBid)
+  if(NOT limit EQUAL 5 OR NOT board EQUAL 4)
+    message(FATAL_ERROR "a record line without the house rules: ${line}")
+  endif()
+endforeach()
+execute_process(COMMAND ${SIM} check ${DIR}/hands.jsonl
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "spades-sim check: exit ${rc}\n${out}${err}")
+endif()
+message(STATUS "${out}")

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <charconv>
 #include <csignal>
-#include <functional>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>

@@ -447,9 +447,18 @@ std::vector<std::string> LobbyGame(int seed, const std::string& record) {
     return With({"--seed", std::to_string(seed), "--record", record, "--autoplay", "1"});
 }
 
-GameOutcome PlayedWithoutKill(const TempFolder& dir, const std::string& name, int seed, const std::string& table) {
+// A private table (VARIANT:BET:MIN:MAX) with house rules from a file.
+std::vector<std::string> PrivateGame(int seed, const std::string& table, const std::string& house,
+                                     const std::string& record) {
+    return With(
+        {"--seed", std::to_string(seed), "--private", table, "--house", house, "--record", record, "--autoplay", "1"});
+}
+
+GameOutcome PlayedWithoutKill(const TempFolder& dir, const std::string& name, int seed, const std::string& table,
+                              const std::string& house = {}) {
     const std::string data = dir.File(name + "-ref"), record = dir.File(name + "-ref.jsonl");
-    Game game(dir.File(""), data, TableGame(seed, table, record));
+    Game game(dir.File(""), data,
+              house.empty() ? TableGame(seed, table, record) : PrivateGame(seed, table, house, record));
     EXPECT_EQ(game.Wait(kRunLimit), 0) << game.err();
     return GameOutcome::Of(data, record);
 }
@@ -459,17 +468,30 @@ GameOutcome PlayedWithoutKill(const TempFolder& dir, const std::string& name, in
 // chips are those of the same seed played without the kill, its boot and pot counted once.
 TEST(GameInProgress, KilledAtEachKindOfMomentItIsContinuedAndEndsAsIfNeverStopped) {
     TempFolder dir;
+    const std::string house = dir.File("house.json");
+    std::ofstream(house) << R"({"bagLimit":5,"nilValue":50,"blindNilValue":100})";
     struct Case {
         const char* table;
         int seed;
         const char* killAt;
-        bool waitingAfterKill;  // false: the game had ended and nothing is offered
+        bool waitingAfterKill;    // false: the game had ended and nothing is offered
+        bool houseRules = false;  // the private table with house rules
     };
     const Case cases[] = {
-        {"Classic:0", 7, "deal:1", true},    {"Classic:0", 7, "bid:2", true},   {"Classic:0", 7, "card:6", true},
-        {"Classic:0", 7, "trick:3", true},   {"Classic:0", 7, "score:1", true}, {"Classic:0", 7, "score:2", false},
-        {"Classic:0", 7, "result:1", false}, {"Solo:1", 3, "card:31", true},    {"Quick:0", 5, "bid:4", true},
-        {"Whiz:0", 2, "trick:5", true},      {"Mirror:0", 4, "card:17", true},  {"Suicide:0", 6, "deal:2", true},
+        {"Classic:0", 7, "deal:1", true},
+        {"Classic:0", 7, "bid:2", true},
+        {"Classic:0", 7, "card:6", true},
+        {"Classic:0", 7, "trick:3", true},
+        {"Classic:0", 7, "score:1", true},
+        {"Classic:0", 7, "score:2", false},
+        {"Classic:0", 7, "result:1", false},
+        {"Solo:1", 3, "card:31", true},
+        {"Quick:0", 5, "bid:4", true},
+        {"Whiz:0", 2, "trick:5", true},
+        {"Mirror:0", 4, "card:17", true},
+        {"Suicide:0", 6, "deal:2", true},
+        {"Classic:0:0:0", 9, "trick:4", true, true},
+        {"Classic:0:0:0", 9, "score:3", true, true},
     };
     std::map<std::string, GameOutcome> references;
     int n = 0;
@@ -477,14 +499,16 @@ TEST(GameInProgress, KilledAtEachKindOfMomentItIsContinuedAndEndsAsIfNeverStoppe
         SCOPED_TRACE(std::string(c.table) + " seed " + std::to_string(c.seed) + " --kill-at " + c.killAt);
         const std::string key = std::string(c.table) + "/" + std::to_string(c.seed);
         if (!references.count(key))
-            references[key] = PlayedWithoutKill(dir, "ref" + std::to_string(n), c.seed, c.table);
+            references[key] =
+                PlayedWithoutKill(dir, "ref" + std::to_string(n), c.seed, c.table, c.houseRules ? house : "");
         const GameOutcome& ref = references[key];
         ASSERT_EQ(ref.played, 1);
         ASSERT_FALSE(ref.waiting);
 
         const std::string data = dir.File("kill" + std::to_string(n)), record = data + ".jsonl";
         ++n;
-        std::vector<std::string> args = TableGame(c.seed, c.table, record);
+        std::vector<std::string> args =
+            c.houseRules ? PrivateGame(c.seed, c.table, house, record) : TableGame(c.seed, c.table, record);
         args.insert(args.end(), {"--kill-at", c.killAt});
         Game killed(dir.File(""), data, args);
         ASSERT_EQ(killed.Wait(kRunLimit), -SIGKILL) << killed.err();

@@ -33,7 +33,12 @@ struct LiveHand {
             for (const HandData& previous : before.back()) seats.emplace_back(previous);
         AssignDealtCards(deck, seats);
         const int dealer = int(seed % kSeatCount);
-        hand.StartHand(variant, dealer);
+        if (seed == 3) {  // a private table's house rules
+            saved.rules.bagLimit = 5;
+            saved.rules.nilValue = 50;
+            saved.rules.spadesLeadAnyTime = true;
+        }
+        hand.StartHand(variant, dealer, saved.rules);
         saved.table = {variant, -250, 250, 2000};
         saved.pot = 8000;
         saved.game = 3;
@@ -93,6 +98,8 @@ TEST(SavedTable, AHandPlayedAgainFromItsTextIsTheHandThatWasPlayed) {
                 Deck deck;
                 TableHand again;
                 ASSERT_TRUE(RestoreHand(*read, deck, again, &why)) << why;
+                EXPECT_EQ(read->rules, live.saved.rules);
+                EXPECT_EQ(again.Rules(), live.hand.Rules());
                 EXPECT_EQ(again.State(), live.hand.State());
                 EXPECT_EQ(again.History(), live.hand.History());
                 EXPECT_EQ(again.Leader(), live.hand.Leader());
@@ -195,6 +202,7 @@ TEST(SavedTable, TextThatIsNotARestorableTableIsRefusedWithItsReason) {
          "random"},
         {"a scored phase without a scored hand", with([](auto& j) { j["handInPlay"] = false; }), "neither"},
         {"a member missing", with([](auto& j) { j.erase("dealer"); }), "dealer"},
+        {"a house rule this version does not know", with([](auto& j) { j["rules"]["jokers"] = true; }), "house rules"},
         {"a member of the wrong type", with([](auto& j) { j["game"] = "three"; }), "type"},
     };
     for (const Case& c : cases) {

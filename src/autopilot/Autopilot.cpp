@@ -141,6 +141,16 @@ void Autopilot::Frame() {
             break;
         }
     }
+    // A popup no step knows is closed as a person would, with the back key, before the
+    // stall gives up on the run.
+    if (MicrosToSeconds(GameNow() - lastProgress_) >= kUnknownPopupSeconds && !backPressed_) {
+        if (Node* top = engine_.Modals().Top()) {
+            Log::Warning("autoplay: nothing moves the popup \"" + top->name + "\" on; the back key closes it");
+            engine_.Input().Back();
+            backPressed_ = true;
+        }
+    }
+    if (MicrosToSeconds(GameNow() - lastProgress_) < kUnknownPopupSeconds) backPressed_ = false;
     if (MicrosToSeconds(GameNow() - lastProgress_) >= kStallSeconds)
         Finish(3, "autoplay: no progress for 120 s of game time; " + WhereItStands() + "; " + SummaryLine());
 }
@@ -225,17 +235,20 @@ bool Autopilot::LobbyStep() {
     }
     if (input.IsDown()) return false;
 
-    // Popups first: a person closes what covers the lobby. A saved game is continued.
-    if (ContinueGamePopup* offer = ContinueGamePopup::Inst;
-        offer && !offer->closing() && offer->popup->scale.x >= 1 && offer->continueButton->IsShown()) {
+    // Popups first: a person closes what covers the lobby, the topmost first; a saved game
+    // is continued.
+    Node* top = engine_.Modals().Top();
+    if (auto* offer = dynamic_cast<ContinueGamePopup*>(top)) {
+        if (offer->closing() || offer->popup->scale.x < 1 || !offer->continueButton->IsShown()) return false;
         tapper_.Tap(engine_, *offer->continueButton);
         return true;
     }
-    if (CollectPopup* p = CollectPopup::Inst; p && !p->closing() && p->popup->scale.x >= 1 && p->okButton->IsShown()) {
+    if (auto* p = dynamic_cast<CollectPopup*>(top)) {
+        if (p->closing() || p->popup->scale.x < 1 || !p->okButton->IsShown()) return false;
         tapper_.Tap(engine_, *p->okButton);
         return true;
     }
-    if (LevelUpPopup* up = LevelUpPopup::Inst) {
+    if (auto* up = dynamic_cast<LevelUpPopup*>(top)) {
         if (up->collectButton && up->collectButton->IsShown() && up->collectButton->interactable && up->msgCanvas &&
             up->msgCanvas->WorldOpacity() >= 1) {
             tapper_.Tap(engine_, *up->collectButton);
@@ -243,15 +256,14 @@ bool Autopilot::LobbyStep() {
         }
         return false;
     }
-    if (QuestPopupUI* q = QuestPopupUI::Inst) {
+    if (auto* q = dynamic_cast<QuestPopupUI*>(top)) {
         if (!q->closing() && q->closeButton && q->closeButton->IsShown() && !Tween::IsTweening(*q->_blurBG)) {
             tapper_.Tap(engine_, *q->closeButton);
             return true;
         }
         return false;
     }
-    if (SpadesAlertUI::Newest()) return false;      // it closes itself
-    if (EverydaySteps::ScreenOpen()) return false;  // their own step moves them on
+    if (top) return false;  // its own step moves it on
     if (RealNow() - lobbyShownAt_ < kLobbySettleSeconds) return false;
     if (HasSavedTable(gs_.prefs)) return false;  // its offer comes first
 
@@ -305,7 +317,8 @@ bool Autopilot::BidStep() {
         return true;
     }
     if (!selection || actedOnSelection_) return false;
-    // The bid nearest the robots' own evaluation of the user's hand.
+    // The bid nearest the robots' own evaluation of the user's hand (the hint's, from a copy
+    // of the table's draws, so an autoplayed seed deals as the same seed played by hand).
     const int want = bid->HintBid();
     int best = -1;
     for (int v = 0; v < kBidButtonCount; ++v) {
@@ -361,8 +374,7 @@ bool Autopilot::UserCardStep() {
     if (!current) {
         // The card the robots' rules would play from the user's hand.
         const TableState state = d->CurrentState(0);
-        // From a copy of the table's draws: the game draws on as if nobody had asked.
-        Random draws = d->Rng();
+        Random draws = d->DrawsCopy();
         SPADESCARD* card = ChooseRobotCard(state, 0, play->PlayersData[0], draws);
         auto it = std::find_if(d->UserCards.begin(), d->UserCards.end(),
                                [card](SpadesCardCell* v) { return v->_card == card; });
@@ -390,14 +402,12 @@ bool Autopilot::QuickIntroStep() {
 }
 
 bool Autopilot::AlertStep() {
-    for (SpadesAlertUI* alert : SpadesAlertUI::OpenAlerts()) {
-        // Closed the way a person who wants to go on would: the closing slot, else the decline.
-        if (Button* b = alert->MoveOnButton()) {
-            tapper_.Tap(engine_, *b);
-            return true;
-        }
-    }
-    return false;
+    // Closed the way a person who wants to go on would: the closing slot, else the decline.
+    auto* alert = dynamic_cast<SpadesAlertUI*>(engine_.Modals().Top());
+    Button* b = alert ? alert->MoveOnButton() : nullptr;
+    if (!b) return false;
+    tapper_.Tap(engine_, *b);
+    return true;
 }
 
 // The platform's information dialogs (the repaired store, and the like) sit over every

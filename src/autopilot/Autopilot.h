@@ -28,6 +28,8 @@ class GS;
 class Autopilot {
 public:
     static constexpr double kStallSeconds = 120;
+    // Game seconds without progress before the back key is pressed on the topmost popup.
+    static constexpr double kUnknownPopupSeconds = 60;
 
     // games: stop after this many finished games. again: play again at the result
     // instead of going back to the lobby.
@@ -102,6 +104,7 @@ private:
     Micros lastProgress_ = 0;
     Micros startedAt_ = 0;  // game time the run began, for the summary's game time
     bool finished_ = false;
+    bool backPressed_ = false;  // on an unknown popup, once per stretch without progress
     int exitCode_ = 0;
 
     // What was seen last frame, so changes count as progress and are counted once. Screens

@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "lobby/AvatarUI.h"
 #include "lobby/DashboardUI.h"
+#include "lobby/LobbyContext.h"
 #include "lobby/PrivateUI.h"
 #include "lobby/ProfileUI.h"
 #include "lobby/RateUs.h"
@@ -23,23 +24,6 @@ namespace {
 constexpr double kGiveUp = 10.0;  // real seconds the lobby is held for the header at most
 constexpr double kRetry = 1.0;    // real seconds before a press that opened nothing is tried again
 
-// The screen on top among the everyday ones.
-Node* OpenScreen() {
-    if (PrivateUI::Inst) return PrivateUI::Inst;
-    if (SettingUI::Inst) return SettingUI::Inst;
-    if (WebViewUI::Inst) return WebViewUI::Inst;
-    if (HelpUI::Inst) return HelpUI::Inst;
-    return RateUs::Inst;
-}
-
-// An alert drawn over the open screen (one opened beneath it waits until the screen is gone).
-bool CoveredByAlert() {
-    SpadesAlertUI* alert = SpadesAlertUI::Newest();
-    Node* screen = OpenScreen();
-    if (!alert || !screen) return false;
-    return alert->Parent() != screen->Parent() || alert->SiblingIndex() > screen->SiblingIndex();
-}
-
 bool Ready(const Node* n) {
     const Button* b = dynamic_cast<const Button*>(n);
     return n && n->IsShown() && n->WorldOpacity() > 0.99f && (!b || b->interactable) && n->scale.x >= 1 &&
@@ -53,8 +37,6 @@ EverydaySteps::EverydaySteps(GS& gs, Tap tap, Credit credit)
 }
 
 double EverydaySteps::Now() const { return MicrosToSeconds(gs_.engine.RealClock().Now()); }
-
-bool EverydaySteps::ScreenOpen() { return DashboardUI::EverydayScreenOpen() || ProfileUI::Inst || AvatarUI::Inst; }
 
 bool EverydaySteps::TapIfReady(Node* n) {
     if (!Ready(n)) return false;
@@ -78,8 +60,10 @@ bool EverydaySteps::Step() {
 }
 
 bool EverydaySteps::Everyday() {
-    if (CoveredByAlert()) return false;  // the alert goes first; its own step answers it
-    if (PrivateUI* p = PrivateUI::Inst) {
+    // Only the topmost popup is answered (an alert over a screen goes first, by its own step).
+    Node* top = gs_.engine.Modals().Top();
+    if (!top) return false;
+    if (auto* p = dynamic_cast<PrivateUI*>(top)) {
         if (!p->Ready()) {
             if (p->closing()) wanted_.reset();  // the press took: the table is loading
             return false;
@@ -87,17 +71,19 @@ bool EverydaySteps::Everyday() {
         // Pressed again until it takes (a press that met something else changes nothing).
         return TapIfReady(wanted_ ? p->VariantButton(*wanted_) : p->closeButton);
     }
-    if (SettingUI* s = SettingUI::Inst)
+    if (auto* s = dynamic_cast<SettingUI*>(top))
         return !s->closing() && !Tween::IsTweening(*s->popup) && TapIfReady(s->closeButton);
-    if (WebViewUI* w = WebViewUI::Inst) return !w->closing() && TapIfReady(w->closeBtn);
-    if (HelpUI* h = HelpUI::Inst) return !h->isAnim && TapIfReady(h->closeButton);
-    if (RateUs* r = RateUs::Inst) return !r->closing() && !Tween::IsTweening(*r->_blurBG) && TapIfReady(r->closeButton);
+    if (auto* w = dynamic_cast<WebViewUI*>(top)) return !w->closing() && TapIfReady(w->closeBtn);
+    if (auto* h = dynamic_cast<HelpUI*>(top)) return !h->isAnim && TapIfReady(h->closeButton);
+    if (auto* r = dynamic_cast<RateUs*>(top))
+        return !r->closing() && !Tween::IsTweening(*r->_blurBG) && TapIfReady(r->closeButton);
     return false;
 }
 
 AvatarCell* EverydaySteps::Affordable() const {
-    if (!AvatarUI::Inst) return nullptr;
-    for (AvatarCell* c : AvatarUI::Inst->cells) {
+    LobbyScene* lobby = CurrentLobby(gs_);
+    if (!lobby || !lobby->avatars) return nullptr;
+    for (AvatarCell* c : lobby->avatars->cells) {
         const Avatar_Detail& a = gs_._avatarStoreList[c->index()];
         if (a.state == Avatar_Consume_State::Buy && a.price > 0 && a.price <= gs_.myProfile.myInfo.chip) return c;
     }
@@ -106,8 +92,11 @@ AvatarCell* EverydaySteps::Affordable() const {
 
 bool EverydaySteps::Profile() {
     if (stage_ == Stage::Done) return false;
-    DashboardUI* dash = DashboardUI::Inst;
+    LobbyScene* lobby = CurrentLobby(gs_);
+    DashboardUI* dash = lobby ? lobby->dashboard : nullptr;
     if (!dash || !dash->Started() || SpadesAlertUI::Newest()) return false;
+    ProfileUI* profile = lobby->profile;
+    AvatarUI* store = lobby->avatars;
     switch (stage_) {
         case Stage::Lobby:
             // The lobby is held (its play button waits) until the header can be pressed.
@@ -122,18 +111,18 @@ bool EverydaySteps::Profile() {
             pressedAt_ = Now();
             return true;
         case Stage::Profile:
-            if (!ProfileUI::Inst) {
+            if (!profile) {
                 if (Now() - pressedAt_ > kRetry) stage_ = Stage::Lobby;  // the press opened nothing
                 return true;
             }
-            if (TapIfOnTop(ProfileUI::Inst->avatarButton)) stage_ = Stage::Store;
+            if (TapIfOnTop(profile->avatarButton)) stage_ = Stage::Store;
             return true;
         case Stage::Store: {
-            if (!AvatarUI::Inst) return true;
+            if (!store) return true;
             AvatarCell* cell = Affordable();
             if (!cell) {
                 Log::Message("autoplay: no avatar sold for chips that the balance covers");
-                if (TapIfOnTop(AvatarUI::Inst->closeButton)) stage_ = Stage::Closing;
+                if (TapIfOnTop(store->closeButton)) stage_ = Stage::Closing;
                 return true;
             }
             const Avatar_Detail& a = gs_._avatarStoreList[cell->index()];
@@ -148,9 +137,9 @@ bool EverydaySteps::Profile() {
             return true;
         }
         case Stage::Closing:
-            if (AvatarUI::Inst) return true;  // the store closes itself after a purchase
-            if (ProfileUI::Inst) {
-                TapIfOnTop(ProfileUI::Inst->closeButton);
+            if (store) return true;  // the store closes itself after a purchase
+            if (profile) {
+                TapIfOnTop(profile->closeButton);
                 return true;
             }
             stage_ = Stage::Done;

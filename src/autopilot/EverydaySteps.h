@@ -25,8 +25,6 @@ public:
 
     // The private table's variant to press when that screen shows (once).
     void PressPrivateVariant(Varient v) { wanted_ = v; }
-    // True when one of these screens covers the lobby (the lobby's play buttons wait).
-    static bool ScreenOpen();
 
     // One look; true when it acted or something must be waited for.
     bool Step();

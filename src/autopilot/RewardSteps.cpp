@@ -127,7 +127,7 @@ bool RewardSteps::OpenFreeChips() {
     }
     if (freeChipsTried_) return false;
     // The lobby's popups and collects go first; the next game waits for the free chips.
-    if (CollectPopup::Inst || LevelUpPopup::Inst || QuestPopupUI::Inst || SpadesAlertUI::Newest()) return false;
+    if (gs_.engine.Modals().AnyUp()) return false;
     if (d->CoinsInFlight() > 0 || !gs_.engine.Scenes().PendingName().empty()) return false;
     if (Now() - lobbySeenAt_ > kLobbyGiveUp) {
         freeChipsTried_ = true;  // something keeps it closed; play on

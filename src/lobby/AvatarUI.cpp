@@ -9,6 +9,7 @@
 #include "app/engine/Text.h"
 #include "app/engine/Tween.h"
 #include "lobby/DashboardUI.h"
+#include "lobby/LobbyContext.h"
 #include "lobby/ProfileUI.h"
 #include "player/GS.h"
 #include "player/Profile.h"
@@ -79,7 +80,8 @@ void AvatarCell::onBuy() {
     }
     switch (BuyOrUseAvatar(gs_, index_)) {
         case AvatarBuyResult::NotEnoughChips: {
-            Node& over = DashboardUI::Inst ? DashboardUI::Inst->Root() : *store_.Parent();
+            LobbyScene* lobby = store_.Lobby();
+            Node& over = lobby && lobby->dashboard ? lobby->dashboard->Root() : *store_.Parent();
             SpadesAlertUI& alert = SpadesAlertUI::Open(gs_, over);
             alert.Init("Alert", kNotEnoughForAvatar);
             alert.ShowSlot(kAlertSlotOk);
@@ -105,8 +107,10 @@ void AvatarCell::updateAvatar() {
     if (index_ < gs_._avatarStoreList.size()) UseAvatar(gs_, gs_._avatarStoreList[index_]);
     gs_.ShowToastMsg(kAvatarChanged, ToastDuration::kShort);
     gs_.updateLocalProfile();
-    if (ProfileUI::Inst) ProfileUI::Inst->SetProfileData();
-    if (DashboardUI::Inst) DashboardUI::Inst->SetuserDetail();
+    if (LobbyScene* lobby = store_.Lobby()) {
+        if (lobby->profile) lobby->profile->SetProfileData();
+        if (lobby->dashboard) lobby->dashboard->SetuserDetail();
+    }
     if (SpadesPlayUI::Inst && !gs_._playersUIInfo.empty()) {
         gs_._playersUIInfo[0].pp = gs_.userProfileSprite;
         SpadesPlayUI::Inst->RefreshSeat(0);
@@ -117,9 +121,11 @@ void AvatarCell::updateAvatar() {
 }
 
 void OpenAvatarStore(GS& gs) {
-    if (AvatarUI::Inst) return;
-    if (DashboardUI::Inst) {
-        AvatarUI::Open(gs, DashboardUI::Inst->Root());
+    LobbyScene* lobby = CurrentLobby(gs);
+    if (lobby && lobby->avatars) return;
+    if (AvatarUI::Inst) return;  // over the table
+    if (lobby && lobby->dashboard) {
+        AvatarUI::Open(gs, lobby->dashboard->Root());
     } else if (Scene* scene = gs.engine.Scenes().Current()) {
         AvatarUI::Open(gs, scene->Root());
     }
@@ -131,13 +137,15 @@ AvatarCell& avatarPrefab(GS& gs, AvatarUI& store, Node& parent, size_t index) {
 
 // --- store
 
-AvatarUI::AvatarUI(GS& gs) : Node("AvatarUI"), gs_(gs) {
+AvatarUI::AvatarUI(GS& gs) : Popup("AvatarUI", gs.engine.Modals()), gs_(gs) {
     Inst = this;
+    if ((lobby_ = CurrentLobby(gs))) lobby_->avatars = this;
     fillParent = true;
     Build();
 }
 
 AvatarUI::~AvatarUI() {
+    if (lobby_ && lobby_->avatars == this) lobby_->avatars = nullptr;
     if (Inst == this) Inst = nullptr;
 }
 
@@ -226,5 +234,11 @@ void AvatarUI::onCloseScreen() {
 }
 
 void AvatarUI::CloseScreen() { Destroy(); }
+
+bool AvatarUI::OnBack() {
+    // The back key closes the store like its close button.
+    if (!closing_) onCloseScreen();
+    return true;
+}
 
 }  // namespace spades

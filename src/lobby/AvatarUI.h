@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/engine/Node.h"
+#include "app/engine/Popup.h"
 #include "player/AvatarData.h"
 
 namespace spades {
@@ -17,6 +18,7 @@ class ParticleBurst;
 class ScrollView;
 class Text;
 class AvatarUI;
+struct LobbyScene;
 
 namespace AvatarTiming {
 inline constexpr double kFade = 0.6;
@@ -45,8 +47,9 @@ private:
     size_t index_;
 };
 
-class AvatarUI : public Node {
+class AvatarUI : public Popup {
 public:
+    bool OnBack() override;
     static AvatarUI* Inst;
 
     explicit AvatarUI(GS& gs);
@@ -62,6 +65,9 @@ public:
     // The coin effect at a cell's chip icon.
     void EmitCoins(const AvatarCell& cell);
     bool closing() const { return closing_; }
+    // The lobby it is open over; nullptr over the table.
+    LobbyScene* Lobby() const { return lobby_; }
+    void LeaveLobby() { lobby_ = nullptr; }
 
     Node* _blurBG = nullptr;
     ScrollView* avatarParent = nullptr;
@@ -77,6 +83,7 @@ private:
     void Build();
     GS& gs_;
     bool closing_ = false;
+    LobbyScene* lobby_ = nullptr;
 };
 
 // The store over the lobby when it is there, else over the current scene (the table);

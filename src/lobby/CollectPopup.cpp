@@ -19,7 +19,7 @@ constexpr double kGlowSpin = 25;  // degrees per second
 constexpr int kUnpromptedVideoDrawMax = 99, kUnpromptedVideoBelow = 10;
 }  // namespace
 
-CollectPopup::CollectPopup() : Node("CollectPopup") {
+CollectPopup::CollectPopup() : Popup("CollectPopup") {
     Inst = this;
     fillParent = true;
     Build();
@@ -32,11 +32,6 @@ CollectPopup::~CollectPopup() {
 CollectPopup& CollectPopup::Open(Node& parent) {
     CollectPopup& p = parent.Add<CollectPopup>();
     p.Start();
-    if (Engine* engine = Engine::Current())
-        engine->Modals().Push(p, [&p] {
-            p.OnrateUsClick("submit");
-            return true;
-        });
     return p;
 }
 
@@ -93,5 +88,10 @@ void CollectPopup::OnrateUsClick(const std::string& action) {
 }
 
 void CollectPopup::CloseScreen() { Destroy(); }
+
+bool CollectPopup::OnBack() {
+    OnrateUsClick("submit");
+    return true;
+}
 
 }  // namespace spades

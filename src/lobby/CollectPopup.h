@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/engine/Node.h"
+#include "app/engine/Popup.h"
 
 namespace spades {
 
@@ -13,8 +14,9 @@ class Text;
 inline constexpr const char* kCollectMessageStart = "Congratulations! You got ";
 inline constexpr const char* kCollectMessageEnd = " gold coins by timer bonus.";
 
-class CollectPopup : public Node {
+class CollectPopup : public Popup {
 public:
+    bool OnBack() override;
     CollectPopup();
     ~CollectPopup() override;
 

@@ -18,7 +18,7 @@ constexpr Vec2 kButtonSize{230, 76};
 }  // namespace
 
 ContinueGamePopup::ContinueGamePopup(GS& gs, SavedTable saved)
-    : Node("ContinueGamePopup"), gs_(gs), saved_(std::move(saved)) {
+    : Popup("ContinueGamePopup", gs.engine.Modals()), gs_(gs), saved_(std::move(saved)) {
     Inst = this;
     fillParent = true;
     Build();
@@ -31,8 +31,6 @@ ContinueGamePopup::~ContinueGamePopup() {
 ContinueGamePopup& ContinueGamePopup::Open(GS& gs, Node& parent, SavedTable saved) {
     ContinueGamePopup& p = parent.Add<ContinueGamePopup>(gs, std::move(saved));
     GS::PopupEntrance(*p.BlurBG, *p.popup);
-    // No back answer: leaving loses the game, so it is a press, never a key by the way.
-    gs.engine.Modals().Push(p);
     return p;
 }
 

@@ -3,7 +3,7 @@
 // answers — continue it at its table, or leave it (the boot stays spent).
 #include <string>
 
-#include "app/engine/Node.h"
+#include "app/engine/Popup.h"
 #include "player/SavedTable.h"
 
 namespace spades {
@@ -12,14 +12,15 @@ class Button;
 class GS;
 class Text;
 
-class ContinueGamePopup : public Node {
+class ContinueGamePopup : public Popup {
 public:
     ContinueGamePopup(GS& gs, SavedTable saved);
     ~ContinueGamePopup() override;
 
     static ContinueGamePopup* Inst;
 
-    // Creates the popup under parent, on the popup stack, and starts its entrance.
+    // Creates the popup under parent and starts its entrance. No back answer: leaving loses
+    // the game, so it is a press, never a key by the way.
     static ContinueGamePopup& Open(GS& gs, Node& parent, SavedTable saved);
 
     // "continue" or "leave"; anything else does nothing. One answer per popup.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/engine/Engine.h"
 #include "app/engine/Image.h"
 #include "app/engine/Text.h"
 #include "app/platform/Folders.h"
@@ -25,7 +26,7 @@ constexpr const char* kPreviewFile = "crop-preview.png";
 }  // namespace
 
 CropperUI::CropperUI(GS& gs, std::string sprite, int width, int height, Done done)
-    : Node("CropperUI"),
+    : Popup("CropperUI", gs.engine.Modals()),
       gs_(gs),
       sprite_(std::move(sprite)),
       width_(std::max(1, width)),
@@ -141,6 +142,12 @@ void CropperUI::Cancel() {
     if (finished_) return;
     finished_ = true;
     Destroy();
+}
+
+bool CropperUI::OnBack() {
+    // The back key cancels the crop: the picture in use stays.
+    Cancel();
+    return true;
 }
 
 }  // namespace spades

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/engine/Node.h"
+#include "app/engine/Popup.h"
 
 namespace spades {
 
@@ -13,8 +14,9 @@ class Button;
 class GS;
 class Image;
 
-class CropperUI : public Node {
+class CropperUI : public Popup {
 public:
+    bool OnBack() override;
     static CropperUI* Inst;
     using Done = std::function<void(const std::string& writtenPath)>;
 

@@ -143,7 +143,7 @@ Routine SpinWheel::SpinRoutine(double T, double S) {
 
 // --- the screen
 
-DailyBonusUI::DailyBonusUI(GS& gs) : Node("DailyBonusUI"), gs_(gs) {
+DailyBonusUI::DailyBonusUI(GS& gs) : Popup("DailyBonusUI", gs.engine.Modals()), gs_(gs) {
     Inst = this;
     fillParent = true;
     Build();
@@ -156,11 +156,6 @@ DailyBonusUI::~DailyBonusUI() {
 DailyBonusUI& DailyBonusUI::Open(GS& gs, Node& parent) {
     DailyBonusUI& ui = parent.Add<DailyBonusUI>(gs);
     ui.ShowWheel(true);
-    // The back key moves on only where "skip" would.
-    gs.engine.Modals().Push(ui, [&ui] {
-        if (ui.skipButton->IsShown() && ui.skipButton->interactable) ui.OnDailyOptionsClick("skip");
-        return true;
-    });
     return ui;
 }
 
@@ -196,7 +191,11 @@ void DailyBonusUI::Build() {
     hint.wrapWidth = 440;
     BuildStreak(side);
 
-    // The result panel.
+    // The result panel, over the wheel dimmed one level as a popup dims the lobby.
+    collectDim = &Picture(bg, "collectDim", "solid", {}, {}, kShade);
+    collectDim->fillParent = true;
+    collectDim->raycastTarget = true;
+    collectDim->SetActive(false);
     Node& panel = bg.Add<Node>("collectPopup");
     panel.position = {DailyTiming::kPanelStartX, DailyTiming::kPanelY};
     panel.size = {640, 440};
@@ -352,10 +351,15 @@ void DailyBonusUI::ShowCollectPopup(bool comingIn) {
     wheelBonus->text = GS::FormatNumber(Spinner->prizeValue);
     UpdateTotal();
     if (comingIn) {
+        collectDim->SetActive(true);
+        Tween::Fade(*collectDim, 1, DailyTiming::kPanelSlide).From(0.0f);
         collectPopup->SetActive(true);
         collectPopup->position = {DailyTiming::kPanelStartX, DailyTiming::kPanelY};
         Tween::MoveLocalX(*collectPopup, 0, DailyTiming::kPanelSlide).Ease(Ease::OutBack);
     } else {
+        Tween::Fade(*collectDim, 0, DailyTiming::kPanelSlide).OnComplete([dim = NodeRef<Image>(collectDim)] {
+            if (Image* d = dim.Get()) d->SetActive(false);
+        });
         Tween::MoveLocalX(*collectPopup, -DailyTiming::kPanelStartX, DailyTiming::kPanelSlide)
             .Ease(Ease::OutBack)
             .OnComplete([panel = NodeRef<Node>(collectPopup)] {
@@ -434,6 +438,12 @@ void DailyBonusUI::ShowVideoBonus() {
     adBonus->Parent()->SetActive(true);
     adBonus->text = GS::FormatNumber(videoBonus_);
     UpdateTotal();
+}
+
+bool DailyBonusUI::OnBack() {
+    // The back key moves on only where "skip" would.
+    if (skipButton->IsShown() && skipButton->interactable) OnDailyOptionsClick("skip");
+    return true;
 }
 
 bool DailyBonusUI::ResumeDrawn() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/engine/Node.h"
+#include "app/engine/Popup.h"
 #include "app/engine/Routine.h"
 
 namespace spades {
@@ -67,8 +68,9 @@ private:
     bool spun_ = false;
 };
 
-class DailyBonusUI : public Node {
+class DailyBonusUI : public Popup {
 public:
+    bool OnBack() override;
     static DailyBonusUI* Inst;
 
     explicit DailyBonusUI(GS& gs);
@@ -94,6 +96,7 @@ public:
     SpinWheel* Spinner = nullptr;
     Node* DailyTitle = nullptr;
     Node* collectPopup = nullptr;
+    Image* collectDim = nullptr;  // the wheel dimmed beneath the result panel
     ParticleBurst* systemBlast = nullptr;
     Text* wheelBonus = nullptr;
     Text* dayBonus = nullptr;

@@ -81,10 +81,6 @@ bool DashboardUI::EverydayCommand(const std::string& command) {
     return true;
 }
 
-bool DashboardUI::EverydayScreenOpen() {
-    return PrivateUI::Inst || SettingUI::Inst || WebViewUI::Inst || HelpUI::Inst || RateUs::Inst;
-}
-
 void DashboardUI::OpenPrivateTable() {
     if (PrivateUI::Inst) return;
     if (gs_.myProfile.myInfo.chip < Config::_BetValues[0]) {

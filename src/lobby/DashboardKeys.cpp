@@ -30,7 +30,7 @@ void DashboardUI::BuildKeys(Node& root) {
     keyFocus_ = &kit::Panel(root, "keyFocus", "solid", {}, kKeyFocusSize, 0, kit::Palette::kGold);
     keyFocus_->SetActive(false);
     keyFocus_->EveryFrame([this](float) {
-        const bool free = !gs_.engine.Modals().AnyUp() && !EverydayScreenOpen();
+        const bool free = !gs_.engine.Modals().AnyUp();
         if (free)
             for (const KeyPress& press : gs_.engine.Input().KeysThisFrame()) OnKey(press);
         const std::vector<Button*> targets = KeyTargets();

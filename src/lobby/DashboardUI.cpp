@@ -1,6 +1,7 @@
 #include "lobby/DashboardUI.h"
 
 #include "lobby/FreeChips.h"
+#include "lobby/LobbyContext.h"
 #include "lobby/ProfileUI.h"
 
 #include <algorithm>
@@ -82,9 +83,10 @@ Vec2 PathPoint(const std::vector<Vec2>& path, float t) {
 
 }  // namespace
 
-DashboardUI::DashboardUI(GS& gs, Node& sceneRoot) : gs_(gs) {
+DashboardUI::DashboardUI(LobbyScene& lobby) : gs_(lobby.gs), lobby_(lobby) {
     Inst = this;
-    Build(sceneRoot);
+    lobby.dashboard = this;
+    Build(lobby.root);
     ConnectProgression();
 }
 
@@ -98,6 +100,7 @@ DashboardUI::~DashboardUI() {
     host.updateProgress = nullptr;
     host.updateQuestNotification = nullptr;
     host.showQuestBonus = nullptr;
+    if (lobby_.dashboard == this) lobby_.dashboard = nullptr;
     if (Inst == this) Inst = nullptr;
 }
 
@@ -114,7 +117,7 @@ void DashboardUI::ConnectProgression() {
         if (Inst) Inst->UpdateQuestNotification();
     };
     host.showQuestBonus = [](int64_t chips) {
-        if (Inst) Inst->CoinAnimations(chips, Inst->_questpath, /*credit=*/false);
+        if (Inst) Inst->CoinAnimations(chips, Inst->_questpath, /*credit=*/false, /*overScreen=*/true);
     };
 }
 
@@ -487,7 +490,7 @@ void DashboardUI::OnDashboardBtnClick(const std::string& command) {
     } else if (command == "moregame") {
         gs_.ShowMoreGame();
     } else if (command == "profile") {
-        if (!ProfileUI::Inst) ProfileUI::Open(gs_, *root_);
+        if (!lobby_.profile) ProfileUI::Open(gs_, *root_);
     } else {
         EverydayCommand(command);
     }
@@ -542,7 +545,7 @@ void DashboardUI::CollectValueUpdate(double value) {
     userChip->text = GS::FormatNumber(int64_t(std::trunc(value)));
 }
 
-void DashboardUI::CoinAnimations(int64_t chips, const std::vector<Vec2>& path, bool credit) {
+void DashboardUI::CoinAnimations(int64_t chips, const std::vector<Vec2>& path, bool credit, bool overScreen) {
     PlayerInfo& me = gs_.myProfile.myInfo;
     // The counter runs from the balance before these chips to the new balance.
     const int64_t before = credit ? me.chip : me.chip - chips;
@@ -557,9 +560,11 @@ void DashboardUI::CoinAnimations(int64_t chips, const std::vector<Vec2>& path, b
     collectParent->StartRoutine(CoinCollectAnimation(path));
     root_->Invoke(
         "", LobbyTiming::kPopupDelay,
-        [this, chips] {
+        [this, chips, overScreen] {
+            const auto open = [this, chips] { CollectPopup::Open(*root_).Init(chips); };
+            if (overScreen) return open();
             // After any popup already up (a level-up the same credit caused).
-            gs_.engine.Modals().WhenFree(*root_, [this, chips] { CollectPopup::Open(*root_).Init(chips); });
+            gs_.engine.Modals().WhenFree(*root_, open);
         },
         true);
 }

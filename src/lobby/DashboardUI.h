@@ -19,6 +19,8 @@
 
 namespace spades {
 
+struct LobbyScene;
+
 class Button;
 class GS;
 class Image;
@@ -57,7 +59,7 @@ public:
     static DashboardUI* Inst;
 
     // Builds the lobby under sceneRoot.
-    DashboardUI(GS& gs, Node& sceneRoot);
+    explicit DashboardUI(LobbyScene& lobby);
     ~DashboardUI() override;
     DashboardUI(const DashboardUI&) = delete;
     DashboardUI& operator=(const DashboardUI&) = delete;
@@ -102,8 +104,6 @@ public:
     void ShareGame();
     // The share text: the build's share text followed by the store page of the game.
     std::string ShareText() const;
-    // One of the screens above covers the lobby.
-    static bool EverydayScreenOpen();
     Button* privateBtn = nullptr;
     Button* settingBtn = nullptr;
     Button* helpBtn = nullptr;
@@ -114,7 +114,9 @@ public:
     void PathAnimation(int64_t coin, const std::vector<Vec2>& path);
     // Credits the chips (and their level chips) and saves, unless `credit` is false because
     // the caller already did; then the coins fly and the counter counts up to the balance.
-    void CoinAnimations(int64_t chips, const std::vector<Vec2>& path, bool credit = true);
+    // overScreen: the reward opens at once over the screen that is up (the quests, which stay
+    // open), rather than after every popup has gone.
+    void CoinAnimations(int64_t chips, const std::vector<Vec2>& path, bool credit = true, bool overScreen = false);
     // For chips the caller already credited: toast, "+amount" rising, header refresh.
     void ChipsAddAnimation(int64_t chips);
 
@@ -179,6 +181,7 @@ private:
     int focus_ = -1;
 
     GS& gs_;
+    LobbyScene& lobby_;
     Node* root_ = nullptr;
     bool isopen = false;
     std::unique_ptr<MagicBox> magicBox_;

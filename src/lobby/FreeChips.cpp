@@ -7,6 +7,7 @@
 #include "app/engine/Tween.h"
 #include "core/Helpers.h"
 #include "lobby/DashboardUI.h"
+#include "lobby/LobbyContext.h"
 #include "player/GS.h"
 #include "player/QuestManager.h"
 #include "services/AdsManager.h"
@@ -22,7 +23,7 @@ constexpr double kSparkleEvery = 0.7;
 constexpr int kSparkles = 5;
 }  // namespace
 
-FreeChips::FreeChips(GS& gs) : Node("FreeChips"), gs_(gs) {
+FreeChips::FreeChips(GS& gs) : Popup("FreeChips", gs.engine.Modals()), gs_(gs) {
     Inst = this;
     fillParent = true;
     Build();
@@ -35,10 +36,6 @@ FreeChips::~FreeChips() {
 FreeChips& FreeChips::Open(GS& gs, Node& parent) {
     FreeChips& p = parent.Add<FreeChips>(gs);
     GS::PopupEntrance(*p.BlurBG, *p.popup);
-    gs.engine.Modals().Push(p, [&p] {
-        p.OnBtnClick("close");
-        return true;
-    });
     return p;
 }
 
@@ -120,7 +117,7 @@ void FreeChips::EarnRewardedOnClose() {
         if (QuestManager::Inst) QuestManager::Inst->UpdateQuest(QuestType::WatchVideo, 1, Varient::Classic);
         change.Commit();
     }
-    if (DashboardUI::Inst) DashboardUI::Inst->ChipsAddAnimation(reward);
+    if (LobbyScene* lobby = CurrentLobby(gs_); lobby && lobby->dashboard) lobby->dashboard->ChipsAddAnimation(reward);
     Close();
 }
 
@@ -133,6 +130,11 @@ void FreeChips::Close() {
     watchButton->interactable = false;
     close->interactable = false;
     GS::PopupExit(*BlurBG, *popup, *this);
+}
+
+bool FreeChips::OnBack() {
+    OnBtnClick("close");
+    return true;
 }
 
 }  // namespace spades

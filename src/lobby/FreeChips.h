@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/engine/Node.h"
+#include "app/engine/Popup.h"
 
 namespace spades {
 
@@ -17,8 +18,9 @@ inline constexpr std::array<int32_t, 27> kFreeChipsTable = {100,  500,  600,  15
                                                             4000, 5000, 4500, 400,  1800, 2500,  2800, 3200, 3500};
 inline constexpr int32_t kFreeChipsDrawLast = 25;  // the 27th entry is never drawn
 
-class FreeChips : public Node {
+class FreeChips : public Popup {
 public:
+    bool OnBack() override;
     static FreeChips* Inst;  // the newest open popup
 
     explicit FreeChips(GS& gs);

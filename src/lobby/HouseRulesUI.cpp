@@ -110,7 +110,7 @@ RuleSet WithHouseRuleChoice(RuleSet r, int row, int c) {
 }
 
 HouseRulesUI::HouseRulesUI(GS& gs, RuleSet rules, ChangeHandler onChange)
-    : Node("HouseRulesUI"), gs_(gs), rules_(rules), onChange_(std::move(onChange)) {
+    : Popup("HouseRulesUI", gs.engine.Modals()), gs_(gs), rules_(rules), onChange_(std::move(onChange)) {
     Inst = this;
     fillParent = true;
     Build();
@@ -169,11 +169,6 @@ void HouseRulesUI::Build() {
         &TextButton(panel, "reset", "button/red", "reset", "RESET", {-120, kFooterY}, {200, 56}, kButtonFont, act);
     TextButton(panel, "done", "button/green", "close", "DONE", {120, kFooterY}, {200, 56}, kButtonFont, act);
     Show();
-
-    gs_.engine.Modals().Push(*this, [this] {
-        if (!closing_) OnButtonClick("close");
-        return true;
-    });
 }
 
 void HouseRulesUI::Show() {
@@ -228,6 +223,11 @@ void HouseRulesUI::OnButtonClick(const std::string& action) {
     rules_ = next;
     Show();
     if (onChange_) onChange_(rules_);
+}
+
+bool HouseRulesUI::OnBack() {
+    if (!closing_) OnButtonClick("close");
+    return true;
 }
 
 }  // namespace spades

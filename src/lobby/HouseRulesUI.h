@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/engine/Node.h"
+#include "app/engine/Popup.h"
 #include "rules/RuleSet.h"
 
 namespace spades {
@@ -36,8 +37,9 @@ const std::vector<HouseRuleRow>& HouseRuleRows();
 int HouseRuleChoice(const RuleSet& rules, int row);
 RuleSet WithHouseRuleChoice(RuleSet rules, int row, int choice);
 
-class HouseRulesUI : public Node {
+class HouseRulesUI : public Popup {
 public:
+    bool OnBack() override;
     static HouseRulesUI* Inst;
     using ChangeHandler = std::function<void(const RuleSet&)>;
 

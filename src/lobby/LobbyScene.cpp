@@ -6,6 +6,7 @@
 #include "lobby/DailyBonusUI.h"
 #include "lobby/DashboardUI.h"
 #include "lobby/FreeChips.h"
+#include "lobby/LobbyContext.h"
 #include "lobby/MoreGameUI.h"
 #include "lobby/PrivateUI.h"
 #include "lobby/RateUs.h"
@@ -17,12 +18,24 @@
 #include "ui/Preloader.h"
 
 namespace spades {
+
+LobbyScene* CurrentLobby(GS& gs) {
+    Scene* scene = gs.engine.Scenes().Current();
+    return scene ? scene->Find<LobbyScene>() : nullptr;
+}
+
 namespace {
+
+// The lobby's screen when the lobby is the scene up.
+DashboardUI* Dashboard(GS& gs) {
+    LobbyScene* lobby = CurrentLobby(gs);
+    return lobby ? lobby->dashboard : nullptr;
+}
 
 // The lobby's "moregame" command once the start-up fetch has answered (or given up).
 Routine MoreGamesWhenFetched(GS& gs) {
     while (gs.MoreGamesPending()) co_await NextFrame();
-    if (DashboardUI::Inst) DashboardUI::Inst->OnDashboardBtnClick("moregame");
+    if (DashboardUI* d = Dashboard(gs)) d->OnDashboardBtnClick("moregame");
 }
 
 }  // namespace
@@ -33,7 +46,9 @@ void RegisterDashboardScene(SceneManager& scenes, GS& gs) {
         if (!RateUs::Inst) RateUs::Open(gs, over);
     };
     scenes.Register(kDashboardScene, [&gs](Scene& scene) {
-        scene.Add<DashboardUI>(gs, scene.Root());
+        // First, so it is deleted after every screen that keeps a slot in it.
+        LobbyScene& lobby = scene.Add<LobbyScene>(gs, scene.Root());
+        scene.Add<DashboardUI>(lobby);
         scene.Add<Preloader>(scene.Root());
     });
 }
@@ -54,49 +69,51 @@ void LaunchLobby(GS& gs) {
         if (Scene* scene = gs.engine.Scenes().Current()) DailyBonusUI::Open(gs, scene->Root());
     };
     gs.openers.Add("freechips", [&gs] {
-        if (DashboardUI::Inst) FreeChips::Open(gs, DashboardUI::Inst->Root());
+        if (DashboardUI* d = Dashboard(gs)) FreeChips::Open(gs, d->Root());
     });
     gs.openers.Add("dailywheel", [&gs] {
-        if (!DashboardUI::Inst || DailyBonusUI::Inst) return;
+        DashboardUI* d = Dashboard(gs);
+        if (!d || DailyBonusUI::Inst) return;
         if (TimerController::Inst) TimerController::Inst->isAbleToCollect();
-        DailyBonusUI::Open(gs, DashboardUI::Inst->Root());
+        DailyBonusUI::Open(gs, d->Root());
     });
-    gs.openers.Add("quests", [] {
-        if (DashboardUI::Inst) DashboardUI::Inst->OnDashboardBtnClick("quest");
+    gs.openers.Add("quests", [&gs] {
+        if (DashboardUI* d = Dashboard(gs)) d->OnDashboardBtnClick("quest");
     });
-    gs.openers.Add("leaderboard", [] {
-        if (DashboardUI::Inst) DashboardUI::Inst->OnDashboardBtnClick("leaderboard");
+    gs.openers.Add("leaderboard", [&gs] {
+        if (DashboardUI* d = Dashboard(gs)) d->OnDashboardBtnClick("leaderboard");
     });
     gs.openMoreGameUI = [&gs] {
-        if (DashboardUI::Inst) MoreGameUI::Open(gs, DashboardUI::Inst->Root());
+        if (DashboardUI* d = Dashboard(gs)) MoreGameUI::Open(gs, d->Root());
     };
-    gs.openers.Add("profile", [] {
-        if (DashboardUI::Inst) DashboardUI::Inst->OnDashboardBtnClick("profile");
+    gs.openers.Add("profile", [&gs] {
+        if (DashboardUI* d = Dashboard(gs)) d->OnDashboardBtnClick("profile");
     });
     // Over the lobby when it is there, else over the table screen (the user's seat).
     gs.openers.Add("avatars", [&gs] { OpenAvatarStore(gs); });
     gs.openers.Add("moregames", [&gs] { gs.node().StartRoutine(MoreGamesWhenFetched(gs)); });
     // The everyday screens, as their lobby buttons open them.
-    gs.openers.Add("private", [] {
-        if (DashboardUI::Inst) DashboardUI::Inst->OpenPrivateTable();
+    gs.openers.Add("private", [&gs] {
+        if (DashboardUI* d = Dashboard(gs)) d->OpenPrivateTable();
     });
     // Over the private table already up (`--private`), else over a new one.
-    gs.openers.Add("houserules", [] {
-        if (!PrivateUI::Inst && DashboardUI::Inst) DashboardUI::Inst->OpenPrivateTable();
+    gs.openers.Add("houserules", [&gs] {
+        if (!PrivateUI::Inst)
+            if (DashboardUI* d = Dashboard(gs)) d->OpenPrivateTable();
         if (PrivateUI::Inst) PrivateUI::Inst->OnHouseRulesBtnClick();
     });
-    gs.openers.Add("settings", [] {
-        if (DashboardUI::Inst) DashboardUI::Inst->OnDashboardBtnClick("setting");
+    gs.openers.Add("settings", [&gs] {
+        if (DashboardUI* d = Dashboard(gs)) d->OnDashboardBtnClick("setting");
     });
     gs.openers.Add("privacy", [&gs] {
-        if (DashboardUI::Inst && !WebViewUI::Inst) WebViewUI::OpenPrivacy(gs, DashboardUI::Inst->Root());
+        if (DashboardUI* d = Dashboard(gs); d && !WebViewUI::Inst) WebViewUI::OpenPrivacy(gs, d->Root());
     });
-    gs.openers.Add("rate", [] {
-        if (DashboardUI::Inst) DashboardUI::Inst->OpenRateUs();
+    gs.openers.Add("rate", [&gs] {
+        if (DashboardUI* d = Dashboard(gs)) d->OpenRateUs();
     });
     for (const char* name : {"rules", "help"})
-        gs.openers.Add(name, [name] {
-            if (DashboardUI::Inst) DashboardUI::Inst->OnDashboardBtnClick(name);
+        gs.openers.Add(name, [&gs, name] {
+            if (DashboardUI* d = Dashboard(gs)) d->OnDashboardBtnClick(name);
         });
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/engine/Engine.h"
 #include "app/engine/ScrollView.h"
 #include "app/engine/Tween.h"
 #include "player/IMGLoader.h"
@@ -45,7 +46,7 @@ void MoregameCell::OnAppBtnClick() {
     gs_.OpenAddress(_game.AppUrl);
 }
 
-MoreGameUI::MoreGameUI(GS& gs) : Node("MoreGameUI"), gs_(gs) {
+MoreGameUI::MoreGameUI(GS& gs) : Popup("MoreGameUI", gs.engine.Modals()), gs_(gs) {
     Inst = this;
     fillParent = true;
     Build();
@@ -133,6 +134,12 @@ void MoreGameUI::OnMoreGameCloseClick() {
     if (closing_) return;
     closing_ = true;
     GS::PopupExit(*BlurBG, *popup, *this);
+}
+
+bool MoreGameUI::OnBack() {
+    // The back key closes it like its close button.
+    if (!closing_) OnMoreGameCloseClick();
+    return true;
 }
 
 }  // namespace spades

@@ -6,6 +6,7 @@
 
 #include "app/engine/Image.h"
 #include "app/engine/Node.h"
+#include "app/engine/Popup.h"
 #include "app/engine/Routine.h"
 #include "app/engine/Text.h"
 #include "player/GS.h"
@@ -42,8 +43,9 @@ private:
     GS& gs_;
 };
 
-class MoreGameUI : public Node {
+class MoreGameUI : public Popup {
 public:
+    bool OnBack() override;
     static MoreGameUI* Inst;
 
     explicit MoreGameUI(GS& gs);

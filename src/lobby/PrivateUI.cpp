@@ -33,7 +33,7 @@ constexpr float kHouseTextY = kVariantsY - 60;
 constexpr int kLastIndex = Config::kTableCount - 1;
 }  // namespace
 
-PrivateUI::PrivateUI(GS& gs) : Node("PrivateUI"), gs_(gs), prefs_(gs.prefs) {
+PrivateUI::PrivateUI(GS& gs) : Popup("PrivateUI", gs.engine.Modals()), gs_(gs), prefs_(gs.prefs) {
     Inst = this;
     fillParent = true;
     // Creation: the remembered limits.
@@ -154,11 +154,6 @@ void PrivateUI::Build() {
         if (Text* label = b.FindAs<Text>("label")) Outlined(*label, kButtonOutline, 2);
         variantButtons[size_t(id)] = &b;
     }
-
-    gs_.engine.Modals().Push(*this, [this] {
-        if (!closing_) OnPrivateUIBtnClick("close");
-        return true;
-    });
 }
 
 void PrivateUI::BuildStepper(Node& panel, bool lower, float x) {
@@ -304,5 +299,10 @@ void PrivateUI::Choose(int bet, int min, int max) {
 }
 
 bool PrivateUI::Ready() const { return !closing_ && popup->scale.x >= 1 && !Tween::IsTweening(*popup); }
+
+bool PrivateUI::OnBack() {
+    if (!closing_) OnPrivateUIBtnClick("close");
+    return true;
+}
 
 }  // namespace spades

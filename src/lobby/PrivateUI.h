@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/engine/Node.h"
+#include "app/engine/Popup.h"
 #include "core/Cards.h"
 #include "rules/ExpertRobot.h"
 #include "rules/RuleSet.h"
@@ -27,8 +28,9 @@ inline constexpr const char* kMaxIndex = "maxIndex";
 inline constexpr const char* kNotEnoughForPrivate =
     "You do not have enough coins to create Private Table! Get freecoins or buy coins.";
 
-class PrivateUI : public Node {
+class PrivateUI : public Popup {
 public:
+    bool OnBack() override;
     static PrivateUI* Inst;
 
     explicit PrivateUI(GS& gs);

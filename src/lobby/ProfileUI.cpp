@@ -12,6 +12,7 @@
 #include "lobby/AvatarUI.h"
 #include "lobby/CropperUI.h"
 #include "lobby/DashboardUI.h"
+#include "lobby/LobbyContext.h"
 #include "player/GS.h"
 #include "player/LevelManager.h"
 #include "player/Profile.h"
@@ -38,14 +39,16 @@ void RefreshLobby() {
 
 }  // namespace
 
-ProfileUI::ProfileUI(GS& gs) : Node("ProfileUI"), gs_(gs) {
+ProfileUI::ProfileUI(GS& gs) : Popup("ProfileUI", gs.engine.Modals()), gs_(gs) {
     Inst = this;
+    if ((lobby_ = CurrentLobby(gs))) lobby_->profile = this;
     fillParent = true;
     Build();
 }
 
 ProfileUI::~ProfileUI() {
     if (gs_.platform.window) gs_.platform.window->SetDropHandler({});
+    if (lobby_ && lobby_->profile == this) lobby_->profile = nullptr;
     if (Inst == this) Inst = nullptr;
 }
 
@@ -121,11 +124,6 @@ void ProfileUI::Build() {
 
     BuildUploadPanel(g);
 
-    // The device's back key closes the screen like its close button.
-    gs_.engine.Modals().Push(*this, [this] {
-        if (!closing_) OpenProfileScreen(false);
-        return true;
-    });
     EveryFrame([this](float) {
         if (closing_) return;
         if (nameField->IsActive() && !gs_.engine.Input().TypedThisFrame().empty())
@@ -304,7 +302,7 @@ void ProfileUI::onProfileSelectionUIClick(const std::string& str) {
     if (closing_) return;
     if (str == "watchAd") {
         if (!AdsManager::Inst || !AdsManager::Inst->isRewardAdAvailable()) {
-            Node& over = DashboardUI::Inst ? DashboardUI::Inst->Root() : *Parent();
+            Node& over = lobby_ && lobby_->dashboard ? lobby_->dashboard->Root() : *Parent();
             SpadesAlertUI& alert = SpadesAlertUI::Open(gs_, over);
             alert.Init("Alert", kVideoNotAvailable);
             alert.ShowSlot(kAlertSlotOk);
@@ -389,6 +387,12 @@ bool ProfileUI::TextureSetProfile(const std::string& croppedPath) {
 void ProfileUI::CloseScreen() {
     RefreshLobby();
     Destroy();
+}
+
+bool ProfileUI::OnBack() {
+    // The device's back key closes the screen like its close button.
+    if (!closing_) OpenProfileScreen(false);
+    return true;
 }
 
 }  // namespace spades

@@ -5,9 +5,12 @@
 #include <string>
 
 #include "app/engine/Node.h"
+#include "app/engine/Popup.h"
 #include "app/platform/PictureSources.h"
 
 namespace spades {
+
+struct LobbyScene;
 
 class Button;
 class GS;
@@ -19,8 +22,9 @@ inline constexpr double kFade = 0.5;
 inline constexpr double kCloseDelay = 0.3;
 }  // namespace ProfileTiming
 
-class ProfileUI : public Node {
+class ProfileUI : public Popup {
 public:
+    bool OnBack() override;
     static ProfileUI* Inst;
 
     explicit ProfileUI(GS& gs);
@@ -56,6 +60,8 @@ public:
     GalleryPicker::Picked PictureChosen();
     void CloseScreen();
     bool closing() const { return closing_; }
+    // The lobby scene is going before this screen's nodes.
+    void LeaveLobby() { lobby_ = nullptr; }
 
     Node* group = nullptr;  // the fading screen group
     Image* picture = nullptr;
@@ -89,6 +95,7 @@ private:
     void BuildUploadPanel(Node& panel);
     GS& gs_;
     bool closing_ = false;
+    LobbyScene* lobby_ = nullptr;  // none over the table
 };
 
 }  // namespace spades

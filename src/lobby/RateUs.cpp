@@ -20,7 +20,7 @@ constexpr float kPanelWidth = 700, kPanelHeight = 440;
 constexpr float kStarsY = 10, kStarGap = 112, kStarSize = 92;
 }  // namespace
 
-RateUs::RateUs(GS& gs, LocalClock now) : Node("RateUs"), gs_(gs), now_(std::move(now)) {
+RateUs::RateUs(GS& gs, LocalClock now) : Popup("RateUs", gs.engine.Modals()), gs_(gs), now_(std::move(now)) {
     Inst = this;
     fillParent = true;
     _clr = {kRateStarOff, kRateStarOn};
@@ -75,11 +75,6 @@ void RateUs::Build() {
     submitButton = &TextButton(panel, "submit", "button/green", "submit", "SUBMIT", {0, -kPanelHeight * 0.5f + 70},
                                {240, 76}, 30, act);
     submitButton->keyDefault = true;
-    // The back key closes it like its close button.
-    gs_.engine.Modals().Push(*this, [this] {
-        if (!closing_) OnrateUsClick("close");
-        return true;
-    });
 }
 
 void RateUs::Start() {
@@ -111,6 +106,12 @@ void RateUs::OnrateUsClick(const std::string& str) {
         Tween::Fade(*_blurBG, 0, RateTiming::kFadeOut).Ease(Ease::OutExpo);
         Invoke("remove", RateTiming::kRemove, [this] { Destroy(); });
     }
+}
+
+bool RateUs::OnBack() {
+    // The back key closes it like its close button.
+    if (!closing_) OnrateUsClick("close");
+    return true;
 }
 
 }  // namespace spades

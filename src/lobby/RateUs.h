@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/engine/Node.h"
+#include "app/engine/Popup.h"
 #include "core/Color.h"
 #include "core/LocalTime.h"
 
@@ -21,8 +22,9 @@ inline constexpr double kFadeIn = 0.5, kFadeOut = 0.4, kRemove = 0.3;
 
 inline constexpr int kStarCount = 5;
 
-class RateUs : public Node {
+class RateUs : public Popup {
 public:
+    bool OnBack() override;
     static RateUs* Inst;
 
     // `now` gives the local date-time written as "rateDate".

@@ -54,7 +54,7 @@ void BuildPage(Node& parent, const HelpPage& help, int index) {
 }
 }  // namespace
 
-HelpUI::HelpUI(GS& gs) : Node("HelpUI"), gs_(gs) {
+HelpUI::HelpUI(GS& gs) : Popup("HelpUI", gs.engine.Modals()), gs_(gs) {
     Inst = this;
     fillParent = true;
     isAnim = true;
@@ -70,10 +70,6 @@ HelpUI& HelpUI::Open(GS& gs, Node& parent, std::function<void()> playNow) {
     HelpUI& screen = parent.Add<HelpUI>(gs);
     screen.playNow_ = std::move(playNow);
     screen.Start();
-    gs.engine.Modals().Push(screen, [&screen] {
-        if (!screen.isAnim) screen.onHelpClose();
-        return true;
-    });
     return screen;
 }
 
@@ -182,6 +178,11 @@ void HelpUI::onHelpClose() {
     gs_.PlaySFX(SoundClip::kClick);
     Tween::Fade(*_blurBG, 0, HelpTiming::kFade).Ease(Ease::OutExpo);
     Invoke("close", HelpTiming::kFade, [this] { Destroy(); });
+}
+
+bool HelpUI::OnBack() {
+    if (!isAnim) onHelpClose();
+    return true;
 }
 
 }  // namespace spades

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/engine/Node.h"
+#include "app/engine/Popup.h"
 #include "core/Vec2.h"
 
 namespace spades {
@@ -23,8 +24,9 @@ inline constexpr double kSnap = 0.2;  // the pages settle on the current one
 inline constexpr float kHelpSwipe = 200;  // a release this far from the press turns the page
 inline constexpr int kHelpPageCount = 5;
 
-class HelpUI : public Node {
+class HelpUI : public Popup {
 public:
+    bool OnBack() override;
     static HelpUI* Inst;
 
     explicit HelpUI(GS& gs);

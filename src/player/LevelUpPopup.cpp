@@ -17,7 +17,7 @@ using namespace kit::Palette;
 
 LevelUpPopup* LevelUpPopup::Inst = nullptr;
 
-LevelUpPopup::LevelUpPopup(const LevelData& completed) : Node("LevelUpPopup"), completed_(completed) {
+LevelUpPopup::LevelUpPopup(const LevelData& completed) : Popup("LevelUpPopup"), completed_(completed) {
     Inst = this;
     fillParent = true;
     Build();
@@ -32,7 +32,6 @@ LevelUpPopup::~LevelUpPopup() {
 LevelUpPopup& LevelUpPopup::Open(Node& parent, const LevelData& completed) {
     auto& popup = parent.Add<LevelUpPopup>(completed);
     popup.Start();
-    if (Engine* engine = Engine::Current()) engine->Modals().Push(popup, [&popup] { return popup.Back(); });
     return popup;
 }
 
@@ -182,5 +181,7 @@ void LevelUpPopup::DestroyScreen() {
     Tween::Scale(*this, 0, LevelUpTiming::kShrink).Ease(Ease::InBack);
     Invoke("remove", LevelUpTiming::kRemoveDelay, [this] { Destroy(); });
 }
+
+bool LevelUpPopup::OnBack() { return Back(); }
 
 }  // namespace spades

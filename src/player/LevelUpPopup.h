@@ -8,6 +8,7 @@
 #include "app/engine/Image.h"
 #include "app/engine/Node.h"
 #include "app/engine/ParticleBurst.h"
+#include "app/engine/Popup.h"
 #include "app/engine/Text.h"
 #include "player/LevelData.h"
 
@@ -36,8 +37,9 @@ inline constexpr float kMessageY = -118, kButtonY = -196;
 inline constexpr int kBurstCount = 100;
 }  // namespace LevelUpLayout
 
-class LevelUpPopup : public Node {
+class LevelUpPopup : public Popup {
 public:
+    bool OnBack() override;
     // The completed level's row; the screen pays its bonus.
     explicit LevelUpPopup(const LevelData& completed);
     ~LevelUpPopup() override;

@@ -120,7 +120,7 @@ void QuestRender::collect() {
 
 QuestPopupUI* QuestPopupUI::Inst = nullptr;
 
-QuestPopupUI::QuestPopupUI() : Node("QuestPopup") {
+QuestPopupUI::QuestPopupUI() : Popup("QuestPopup") {
     Inst = this;
     fillParent = true;
     Build();
@@ -128,22 +128,12 @@ QuestPopupUI::QuestPopupUI() : Node("QuestPopup") {
 
 QuestPopupUI::~QuestPopupUI() {
     CancelOwnWork();
-    // Torn down before the fade ended (a scene change): the bonus is already credited, and
-    // the balance shown wherever it is shown is brought up to date.
-    if (claimed_ && !claimed_->shown) {
-        if (auto refresh = Progression().refreshLobbyUser) refresh();
-    }
     if (Inst == this) Inst = nullptr;
 }
 
 QuestPopupUI& QuestPopupUI::Open(Node& parent) {
     auto& screen = parent.Add<QuestPopupUI>();
     screen.Start();
-    if (Engine* engine = Engine::Current())
-        engine->Modals().Push(screen, [&screen] {
-            screen.onBtnClick("close");
-            return true;
-        });
     return screen;
 }
 
@@ -233,14 +223,14 @@ void QuestPopupUI::onBtnClick(const std::string& action) {
 }
 
 void QuestPopupUI::onCollect(QuestRender& row) {
-    if (closing_ || claimed_) return;
+    if (closing_) return;
     std::vector<Quest>* list = ListOf(row.isDaily());
     if (!list || row.index() >= list->size()) return;
     Quest& quest = (*list)[row.index()];
     // The claim and its chips change together and reach the store in one flush: no kill can
-    // leave a claimed quest unpaid. The coins fly once the screen has faded.
+    // leave a claimed quest unpaid. The screen stays open for the next claim: the row shows
+    // it claimed, and the reward shows over the list.
     quest.isCompleted = true;
-    claimed_ = Claim{quest.Bonus, false};
     {
         LevelQuestHost& host = Progression();
         std::optional<Wallet::Change> change;
@@ -249,27 +239,28 @@ void QuestPopupUI::onCollect(QuestRender& row) {
         QuestManager::Inst->SaveData();
         if (change) change->Commit();
     }
-    onCloseScreen();
+    row.SetData(quest, row.isDaily(), row.index());
+    ShowClaim(quest.Bonus);
 }
 
 void QuestPopupUI::onCloseScreen() {
     if (closing_) return;
     closing_ = true;
-    Tween::Fade(*_blurBG, 0, QuestTiming::kFade).Ease(Ease::OutExpo).OnComplete([this] {
-        ShowClaim();
-        Destroy();
-    });
+    Tween::Fade(*_blurBG, 0, QuestTiming::kFade).Ease(Ease::OutExpo).OnComplete([this] { Destroy(); });
 }
 
-void QuestPopupUI::ShowClaim() {
-    if (!claimed_ || claimed_->shown) return;
-    claimed_->shown = true;
+void QuestPopupUI::ShowClaim(int64_t bonus) {
     LevelQuestHost& host = Progression();
     if (host.showQuestBonus) {
-        host.showQuestBonus(claimed_->bonus);
+        host.showQuestBonus(bonus);
         return;
     }
     if (host.refreshLobbyUser) host.refreshLobbyUser();
+}
+
+bool QuestPopupUI::OnBack() {
+    onBtnClick("close");
+    return true;
 }
 
 }  // namespace spades

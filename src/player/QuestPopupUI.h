@@ -9,6 +9,7 @@
 
 #include "app/engine/Image.h"
 #include "app/engine/Node.h"
+#include "app/engine/Popup.h"
 #include "app/engine/Text.h"
 #include "player/Quest.h"
 #include "player/QuestScrollList.h"
@@ -59,8 +60,9 @@ private:
     size_t index_ = 0;
 };
 
-class QuestPopupUI : public Node {
+class QuestPopupUI : public Popup {
 public:
+    bool OnBack() override;
     QuestPopupUI();
     ~QuestPopupUI() override;
 
@@ -88,18 +90,15 @@ public:
     QuestScrollList* rendContainer = nullptr;
 
 private:
-    struct Claim {
-        int64_t bonus = 0;
-        bool shown = false;  // the coin flight or balance refresh has run
-    };
     void Build();
     void StyleTab(Button& tab, bool selected);
-    void ShowClaim();
+    // The claimed bonus: the lobby's coin flight and reward over this screen, or the balance
+    // refreshed where no lobby shows it.
+    void ShowClaim(int64_t bonus);
 
     std::vector<QuestRender*> rows_;
     bool dailySelected_ = true;
     bool closing_ = false;
-    std::optional<Claim> claimed_;
 };
 
 }  // namespace spades

@@ -195,7 +195,6 @@ std::optional<SavedTable> DecodeSavedTable(std::string_view text, std::string* w
 }
 
 bool RestoreHand(const SavedTable& t, Deck& deck, TableHand& hand, std::string* why) {
-    auto& seats = hand.Seats();
     // The deck in its saved order, each card its own record again: the next shuffle starts
     // from it.
     Deck fresh;
@@ -208,14 +207,16 @@ bool RestoreHand(const SavedTable& t, Deck& deck, TableHand& hand, std::string* 
         }
         deck[i] = *card;
     }
+    // The seats as the last scored hand left them (the scorecard waits), or fresh.
+    auto& seats = hand.SeatsForSetup();
+    seats.assign(kSeatCount, TableUserData());
+    if (!t.scoredHands.empty())
+        for (std::size_t s = 0; s < std::size_t(kSeatCount); ++s) seats[s].handDetail = t.scoredHands.back()[s];
     if (!t.handInPlay) {
-        // The scorecard waits: the seats hold the scored records, no card.
-        seats.assign(kSeatCount, TableUserData());
         if (t.scoredHands.empty()) {
             Fail(why, "no scored hand");
             return false;
         }
-        for (std::size_t s = 0; s < std::size_t(kSeatCount); ++s) seats[s].handDetail = t.scoredHands.back()[s];
         return true;
     }
     if (t.bids.size() > std::size_t(kSeatCount) || t.plays.size() > std::size_t(kDeckSize) ||
@@ -223,14 +224,7 @@ bool RestoreHand(const SavedTable& t, Deck& deck, TableHand& hand, std::string* 
         Fail(why, "more bids or plays than a hand holds");
         return false;
     }
-    if (t.scoredHands.empty()) {
-        seats.assign(kSeatCount, TableUserData());
-    } else {
-        seats.clear();
-        for (const HandData& previous : t.scoredHands.back()) seats.emplace_back(previous);
-    }
-    AssignDealtCards(deck, seats);
-    hand.StartHand(t.table._varient, t.dealer, t.rules);
+    hand.NewHand(t.table._varient, t.dealer, DealtHands(deck), t.scoredHands.empty(), t.rules);
     int seat = hand.Leader();
     for (const SavedBid& b : t.bids) {
         if (b.bid < 0 || b.bid > kMaxBid || (b.blind && (seat != 0 || b.bid != 0))) {

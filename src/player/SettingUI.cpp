@@ -73,7 +73,7 @@ void ShowChoice(const std::array<Button*, 2>& choice, bool second) {
 }
 }  // namespace
 
-SettingUI::SettingUI(GS& gs) : Node("SettingUI"), gs_(gs) {
+SettingUI::SettingUI(GS& gs) : Popup("SettingUI", gs.engine.Modals()), gs_(gs) {
     Inst = this;
     fillParent = true;
     Build();
@@ -153,12 +153,6 @@ void SettingUI::Build() {
     Label(panel, "vibrateHint", "On a computer, vibration shakes your seat at the table and rumbles a game controller.",
           {0, kHintY}, 18, WithAlpha(kInk, 0.75f), {.shadow = false, .shrinkToFit = true})
         .size = {kPanelWidth - 80, 26};
-
-    // Ticks of the back key while the screen is up.
-    gs_.engine.Modals().Push(*this, [this] {
-        if (!closing_) OnSettingBtnClick("close");
-        return true;
-    });
 }
 
 void SettingUI::Start() {
@@ -306,6 +300,11 @@ void SettingUI::SendEmail() {
     }
     if (!gs_.platform.opener || !gs_.platform.opener->Open(link))
         gs_.ShowToastMsg(kNoMailProgram, ToastDuration::kShort);
+}
+
+bool SettingUI::OnBack() {
+    if (!closing_) OnSettingBtnClick("close");
+    return true;
 }
 
 }  // namespace spades

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/engine/Node.h"
+#include "app/engine/Popup.h"
 #include "rules/ExpertRobot.h"
 
 namespace spades {
@@ -32,8 +33,9 @@ inline constexpr const char* kNoMailProgram = "No mail program could be opened."
 // Marks the chosen one of a standard / expert pair of buttons (the settings, the private table).
 void ShowRobotChoice(const std::array<Button*, 2>& choice, RobotKind kind);
 
-class SettingUI : public Node {
+class SettingUI : public Popup {
 public:
+    bool OnBack() override;
     static SettingUI* Inst;
 
     explicit SettingUI(GS& gs);

@@ -56,7 +56,7 @@ private:
 };
 }  // namespace
 
-WebViewUI::WebViewUI(GS& gs) : Node("WebViewUI"), gs_(gs) {
+WebViewUI::WebViewUI(GS& gs) : spades::Popup("WebViewUI", gs.engine.Modals()), gs_(gs) {
     Inst = this;
     fillParent = true;
     Build();
@@ -113,11 +113,6 @@ void WebViewUI::Build() {
     notice->wrapWidth = 900;
     notice->SetActive(false);
 
-    // The back key: only once the panel is at full size.
-    gs_.engine.Modals().Push(*this, [this] {
-        if (!closing_ && Popup->scale.x >= 1) closeWebView();
-        return true;
-    });
     EveryFrame([this](float) {
         const PointerInput& input = gs_.engine.Input();
         if (closing_) return;
@@ -231,6 +226,12 @@ void WebViewUI::closeWebView() {
         Destroy();
     });
     Tween::Scale(*closeBtn, 0.0f, WebTiming::kCloseShrink).Ease(Ease::OutBack);
+}
+
+bool WebViewUI::OnBack() {
+    // The back key: only once the panel is at full size.
+    if (!closing_ && Popup->scale.x >= 1) closeWebView();
+    return true;
 }
 
 }  // namespace spades

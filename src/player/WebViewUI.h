@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/engine/Node.h"
+#include "app/engine/Popup.h"
 #include "app/engine/Routine.h"
 
 namespace spades {
@@ -27,8 +28,9 @@ inline constexpr const char* kPrivacyPath = "/home/privacy";
 inline constexpr const char* kOpenedInBrowser = "The page has opened in your web browser.";
 inline constexpr const char* kBrowserFailed = "The page could not be opened in a web browser.";
 
-class WebViewUI : public Node {
+class WebViewUI : public Popup {
 public:
+    bool OnBack() override;
     static WebViewUI* Inst;
 
     explicit WebViewUI(GS& gs);

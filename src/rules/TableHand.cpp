@@ -20,6 +20,28 @@ const SPADESCARD* TableHand::WinningCard() const {
     return nullptr;
 }
 
+void TableHand::NewHand(Varient variant, int dealer, const std::array<std::vector<SPADESCARD*>, kSeatCount>& dealt,
+                        bool firstOfGame, const RuleSet& rules) {
+    if (firstOfGame || seats_.size() != std::size_t(kSeatCount)) {
+        seats_.assign(kSeatCount, TableUserData());
+    } else {
+        std::vector<TableUserData> next;
+        next.reserve(kSeatCount);
+        for (const TableUserData& seat : seats_) next.emplace_back(seat.handDetail);
+        seats_ = std::move(next);
+    }
+    for (std::size_t s = 0; s < seats_.size(); ++s) {
+        TableUserData& seat = seats_[s];
+        seat.player_cards = dealt[s];
+        SortCardList(seat.player_cards);
+        seat.spadeCount = int32_t(std::count_if(seat.player_cards.begin(), seat.player_cards.end(),
+                                                [](const SPADESCARD* c) { return c->isSpade(); }));
+        seat.playerHaveK_1 = std::any_of(seat.player_cards.begin(), seat.player_cards.end(),
+                                         [](const SPADESCARD* c) { return c->card_name == "K-14"; });
+    }
+    StartHand(variant, dealer, rules);
+}
+
 void TableHand::StartHand(Varient variant, int dealer, const RuleSet& rules) {
     leader_ = NextSeat(dealer);
     trick_.clear();

@@ -33,13 +33,16 @@ struct CompletedTrick {
 class TableHand {
 public:
     // The seats' records of this hand (SpadesPlayUI.PlayersData), indexed by seat; empty
-    // until the first hand is set up.
-    std::vector<TableUserData>& Seats() { return seats_; }
+    // until the first hand is set up. Read only: every change goes through the operations.
     const std::vector<TableUserData>& Seats() const { return seats_; }
+    // For a fixture that builds a position by hand (preset cards, bids, tricks made) before
+    // StartHand; the game itself begins hands with NewHand.
+    std::vector<TableUserData>& SeatsForSetup() { return seats_; }
     // The trick in progress in the order played (SpadesDistributUI.FourDeckCardList).
     const std::vector<SPADESCARD*>& Trick() const { return trick_; }
     // The seat that leads the trick in progress (SpadesDistributUI.First_Turn).
-    int& Leader() { return leader_; }
+    int Leader() const { return leader_; }
+    const int& LeaderRef() const { return leader_; }
     const TableState& State() const { return state_; }
     // The state as a decision for `seat` sees it: the live state with `seat` to move.
     TableState StateFor(int seat) const;
@@ -49,6 +52,11 @@ public:
     const SPADESCARD* WinningCard() const;
     int TrickWinner() const { return state_.HighSeat(); }
 
+    // A hand begins: fresh seat records (the totals and bags carried on from the last hand's
+    // unless it is the game's first), `dealt` given to the seats with their spade counts and
+    // ace-of-spades flags, then StartHand.
+    void NewHand(Varient variant, int dealer, const std::array<std::vector<SPADESCARD*>, kSeatCount>& dealt,
+                 bool firstOfGame, const RuleSet& rules = {});
     // After the deal: the seats' cards, bids and flags as the records hold them, an empty
     // trick, spades unbroken (open from the start by that house rule), the seat after the
     // dealer to bid and lead first. `rules`: the table's house rules.

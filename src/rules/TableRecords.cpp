@@ -1,23 +1,13 @@
 #include "rules/TableRecords.h"
 
-#include <algorithm>
-
 #include "rules/RobotMove.h"
 
 namespace spades {
 
-void AssignDealtCards(Deck& deck, std::vector<TableUserData>& seats) {
-    for (int i = 0; i < kDeckSize; ++i) {
-        const int seat = kSeatCount - 1 - i / 13;
-        seats[std::size_t(seat)].player_cards.push_back(&deck[std::size_t(i)]);
-    }
-    for (TableUserData& seat : seats) {
-        SortCardList(seat.player_cards);
-        seat.spadeCount = int32_t(std::count_if(seat.player_cards.begin(), seat.player_cards.end(),
-                                                [](const SPADESCARD* c) { return c->isSpade(); }));
-        seat.playerHaveK_1 = std::any_of(seat.player_cards.begin(), seat.player_cards.end(),
-                                         [](const SPADESCARD* c) { return c->card_name == "K-14"; });
-    }
+std::array<std::vector<SPADESCARD*>, kSeatCount> DealtHands(Deck& deck) {
+    std::array<std::vector<SPADESCARD*>, kSeatCount> dealt;
+    for (int i = 0; i < kDeckSize; ++i) dealt[std::size_t(kSeatCount - 1 - i / 13)].push_back(&deck[std::size_t(i)]);
+    return dealt;
 }
 
 TableState MakeTableState(Varient variant, std::span<const TableUserData> seats, std::span<SPADESCARD* const> trick,

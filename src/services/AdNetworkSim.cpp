@@ -110,11 +110,6 @@ bool AdNetworkSim::Show(std::function<void()> earned, std::function<void(bool wa
     VideoAdScreen& screen = gs_.engine.PersistentLayer().Add<VideoAdScreen>(name_, settings_.videoSeconds,
                                                                             std::move(earned), std::move(closed));
     screen_ = &screen;
-    // The back key closes the video, as on a phone (before its end it pays nothing).
-    gs_.engine.Modals().Push(screen, [&screen] {
-        screen.OnBtnClick("close");
-        return true;
-    });
     return true;
 }
 

@@ -111,11 +111,10 @@ void ConsentService::ShowForm(std::function<void(const std::string& error)> done
         status_ = ConsentStatus::Obtained;
         done({});
     });
-    gs_.engine.Modals().Push(*dialog_);  // it waits for an answer
 }
 
 ConsentDialog::ConsentDialog(std::function<void(bool consented)> answered)
-    : Node("ConsentDialog"), answered_(std::move(answered)) {
+    : Popup("ConsentDialog"), answered_(std::move(answered)) {
     using namespace kit;
     using namespace kit::Palette;
     Inst = this;
@@ -426,6 +425,10 @@ bool AdsManager::VideoShowing() const {
 AdsManager& AddAdsManager(GS& gs) {
     if (AdsManager::Inst) return *AdsManager::Inst;
     return gs.engine.Scenes().Persistent().Add<AdsManager>(gs);
+}
+
+bool ConsentDialog::OnBack() {
+    return true;  // it waits for an answer
 }
 
 }  // namespace spades

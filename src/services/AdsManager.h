@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/engine/Node.h"
+#include "app/engine/Popup.h"
 #include "app/engine/Routine.h"
 #include "app/engine/Scene.h"
 
@@ -63,8 +64,9 @@ private:
 };
 
 // The consent form as a dialog over everything.
-class ConsentDialog : public Node {
+class ConsentDialog : public Popup {
 public:
+    bool OnBack() override;
     static ConsentDialog* Inst;
     explicit ConsentDialog(std::function<void(bool consented)> answered);
     ~ConsentDialog() override;

@@ -26,7 +26,7 @@ constexpr double kSwayPeriod = 3.0;                 // seconds
 
 VideoAdScreen::VideoAdScreen(std::string network, double seconds, std::function<void()> earned,
                              std::function<void(bool watched)> closed)
-    : Node("VideoAdScreen"),
+    : Popup("VideoAdScreen"),
       length_(std::max(0.5, seconds)),
       remaining_(length_),
       earned_(std::move(earned)),
@@ -120,6 +120,12 @@ void VideoAdScreen::OnBtnClick(const std::string& action) {
     closeButton->interactable = false;
     if (closedFn_) closedFn_(finished_);
     Destroy();
+}
+
+bool VideoAdScreen::OnBack() {
+    // The back key closes the video, as on a phone (before its end it pays nothing).
+    OnBtnClick("close");
+    return true;
 }
 
 }  // namespace spades

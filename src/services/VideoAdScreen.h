@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/engine/Node.h"
+#include "app/engine/Popup.h"
 
 namespace spades {
 
@@ -16,8 +17,9 @@ class Text;
 inline constexpr const char* kVideoRewardIn = "Reward in ";
 inline constexpr const char* kVideoRewardEarned = "Reward earned! You may close the video.";
 
-class VideoAdScreen : public Node {
+class VideoAdScreen : public Popup {
 public:
+    bool OnBack() override;
     static VideoAdScreen* Inst;
 
     VideoAdScreen(std::string network, double seconds, std::function<void()> earned,

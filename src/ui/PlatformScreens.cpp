@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/engine/Image.h"
+#include "app/engine/Popup.h"
 #include "app/engine/Text.h"
 #include "app/engine/Tween.h"
 #include "core/Helpers.h"
@@ -56,7 +57,12 @@ NodeGameServicesScreens::NodeGameServicesScreens(Node& layer) : layer_(&Containe
 NodeGameServicesScreens::~NodeGameServicesScreens() { DestroyContainer(layer_); }
 
 Node& NodeGameServicesScreens::ShowSignIn(std::function<void()> confirm, std::function<void()> cancel) {
-    Node& screen = layer_->Add<Node>("SignIn");
+    // A popup: the back key cancels it, as on a phone.
+    Popup& screen = layer_->Add<Popup>("SignIn");
+    screen.SetBack([cancel] {
+        cancel();
+        return true;
+    });
     Image& panel = ModalPanel(screen, {680, 400}, "Game services sign-in");
     Text& ask = Label(panel, "message", "Choose the name other players see on the leaderboard.", {0, 70}, 24,
                       Palette::kInkSoft, {.shadow = false});
@@ -79,7 +85,11 @@ Node& NodeGameServicesScreens::ShowLeaderboard(const std::string& summary, const
     // Eight rows between the rank line and CLOSE, which sits below the eighth (the player's own
     // when ranked further down), never over it.
     constexpr float kPanelHeight = 660, kFirstRowY = 170, kRowHeight = 44, kRowStep = 50, kCloseY = -270;
-    Node& screen = layer_->Add<Node>("Leaderboard");
+    Popup& screen = layer_->Add<Popup>("Leaderboard");
+    screen.SetBack([close] {
+        close();
+        return true;
+    });
     Image& panel = ModalPanel(screen, {760, kPanelHeight}, "Leaderboard");
     Label(panel, "rank", summary, {0, kPanelHeight * 0.5f - 104}, 26, Palette::kInkSoft,
           {.bold = true, .shadow = false});
@@ -108,7 +118,15 @@ NodeStoreScreens::~NodeStoreScreens() { DestroyContainer(layer_); }
 
 Node& NodeStoreScreens::MakeCard(const std::string& name, const std::string& title, const std::string& message) {
     if (Node* old = card_.Get(); old && !old->IsDestroyQueued()) old->Destroy();
-    Node& card = layer_->Add<Node>(name);
+    Popup& card = layer_->Add<Popup>(name);
+    // The back key says NOT NOW, as the card's own button does.
+    card.SetBack([c = &card] {
+        if (auto* b = c->FindAs<Button>("panel/notnow"); b && b->onAction) {
+            const auto act = b->onAction;  // it closes the card
+            act(b->action);
+        }
+        return true;
+    });
     Image& panel = ModalPanel(card, {640, 380}, title, 34);
     Image& dim = *card.FindAs<Image>("dim");
     Text& m = Label(panel, "message", message, {0, 70}, 24, Palette::kInkSoft, {.shadow = false});

@@ -45,7 +45,7 @@ protected:
         play = std::make_unique<SpadesPlayUI>(*table);
         dist = std::make_unique<SpadesDistributUI>(*table);
         bid = std::make_unique<SpadesBidSelectUI>(*table);
-        play->PlayersData.assign(4, TableUserData{});
+        table->inPlay.SeatsForSetup().assign(4, TableUserData{});
     }
     void TearDown() override {
         bid.reset();
@@ -57,7 +57,7 @@ protected:
     // seats left short, in seat order. Hands are sorted and the after-deal facts set.
     void Deal(const std::array<std::string, 4>& named) {
         std::vector<bool> used(kDeckSize, false);
-        auto& seats = play->PlayersData;
+        auto& seats = table->inPlay.SeatsForSetup();
         for (auto& s : seats) s = TableUserData{};
         for (int s = 0; s < 4; ++s) {
             const auto mask = ParseCardList(named[std::size_t(s)]);
@@ -88,7 +88,7 @@ protected:
     }
     // As if the seat had bid already.
     void PresetBid(int seat, int value) {
-        auto& s = play->PlayersData[std::size_t(seat)];
+        auto& s = table->inPlay.SeatsForSetup()[std::size_t(seat)];
         s.bid_decide = true;
         s.handDetail.Bid = value;
     }
@@ -124,7 +124,7 @@ protected:
             if (bid->bidButtons[std::size_t(v)]->interactable) out.push_back(v);
         return out;
     }
-    TableUserData& Seat(int s) { return play->PlayersData[std::size_t(s)]; }
+    TableUserData& Seat(int s) { return table->inPlay.SeatsForSetup()[std::size_t(s)]; }
     Statistics& Stats() { return gs.myProfile.statistics; }
 
     Engine engine;

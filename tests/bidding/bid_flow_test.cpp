@@ -100,7 +100,7 @@ protected:
     void DealAtTheTable(Varient variant, int firstSeat) {
         gs._tableInfo._varient = variant;
         dist->CardassignToPlayer();
-        table->inPlay.StartHand(variant, (firstSeat + kSeatCount - 1) % kSeatCount);
+        table->inPlay.NewHand(variant, (firstSeat + kSeatCount - 1) % kSeatCount, dist->Dealt(), true);
         dist->Root().StartRoutine(dist->StartCardDistribution());
         ASSERT_TRUE(RunUntil([&] { return dist->totalcard_dist == 52 && Seat(firstSeat).bid_decide; }, 10));
     }

@@ -217,8 +217,8 @@ TEST_F(EverydayTest, AutopilotClosesTheEverydayScreensThatCoverTheLobby) {
     pilot.emplace(engine, *gs, 1, false);
     for (const char* command : {"setting", "rules", "help"}) {
         lobby.OnDashboardBtnClick(command);
-        ASSERT_TRUE(DashboardUI::EverydayScreenOpen()) << command;
-        EXPECT_TRUE(RunUntil([] { return !DashboardUI::EverydayScreenOpen(); }, 3.0)) << command;
+        ASSERT_TRUE(engine.Modals().AnyUp()) << command;
+        EXPECT_TRUE(RunUntil([&] { return !engine.Modals().AnyUp(); }, 3.0)) << command;
     }
     lobby.OpenRateUs();
     EXPECT_TRUE(RunUntil([] { return RateUs::Inst == nullptr; }, 3.0));

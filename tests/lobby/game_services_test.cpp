@@ -104,6 +104,18 @@ TEST_F(GameServicesTest, FreshInstallOffersSignInAndNotNowIsRemembered) {
     EXPECT_FALSE(manager->socialAuthenitcated());
 }
 
+// The back key on the first launch's offer is NOT NOW, remembered the same way.
+TEST_F(GameServicesTest, TheBackKeyOnTheSignInOfferIsNotNow) {
+    OpenLobby();
+    SpadesAlertUI* alert = OpenAlert();
+    ASSERT_TRUE(alert);
+    pointer.Back();
+    RunFor(1.0);
+    EXPECT_EQ(SpadesAlertUI::Newest(), nullptr);
+    EXPECT_EQ(fakes.prefs.GetInt(PrefKey::kPlayGames, -1), 0);
+    EXPECT_FALSE(manager->socialAuthenitcated());
+}
+
 TEST_F(GameServicesTest, SignInFromTheOfferStoresOneAndSyncs) {
     OpenLobby();
     SpadesAlertUI* alert = OpenAlert();

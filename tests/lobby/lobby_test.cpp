@@ -190,11 +190,28 @@ TEST_F(LobbyTest, CollectedAndClaimedChipsAreStoredAtOnce) {
                   R"("Bonus":900,"TargetValue":20,"AchievedValue":20,"tableType":4,"isCompleted":true)"),
               std::string::npos)
         << fakes.prefs.GetString("Quest");
-    ASSERT_TRUE(RunUntil([] { return QuestPopupUI::Inst == nullptr; }, 2));
     EXPECT_GT(lobby.CoinsInFlight(), 0);
+    // The reward over the list, which stays open with the row claimed; OK goes back to it.
     ASSERT_TRUE(RunUntil([&] { return CollectPopup::Inst != nullptr; }, 3));
+    ASSERT_NE(QuestPopupUI::Inst, nullptr);
+    EXPECT_EQ(engine.Modals().Top(), CollectPopup::Inst);
+    EXPECT_FALSE(QuestPopupUI::Inst->rows()[3]->claimButton->IsActive());
+    EXPECT_TRUE(QuestPopupUI::Inst->rows()[3]->claimedMark->IsActive());
     EXPECT_EQ(lobby.userChip->text, "52,900");
     EXPECT_EQ(Chips(), 52900);  // shown, not paid twice
+    RunFor(0.6);
+    pointer.Tap(*CollectPopup::Inst->okButton);
+    ASSERT_TRUE(RunUntil([&] { return CollectPopup::Inst == nullptr; }, 3));
+    EXPECT_EQ(engine.Modals().Top(), QuestPopupUI::Inst);
+
+    // The next claim from the same screen.
+    managers->quests.DailyQuests[2].AchievedValue = managers->quests.DailyQuests[2].TargetValue;
+    QuestPopupUI::Inst->SelectButtons(1);
+    const int64_t bonus = managers->quests.DailyQuests[2].Bonus;
+    pointer.Tap(*QuestPopupUI::Inst->rows()[2]->claimButton);
+    EXPECT_EQ(Chips(), 52900 + bonus);
+    ASSERT_TRUE(RunUntil([&] { return CollectPopup::Inst != nullptr; }, 3));
+    EXPECT_NE(QuestPopupUI::Inst, nullptr);
 }
 
 TEST_F(LobbyTest, ChipsAddAnimationToastsAndRefreshes) {

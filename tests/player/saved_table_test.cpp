@@ -26,19 +26,17 @@ struct LiveHand {
         Random rng(seed);
         InitCards(deck);
         Shuffle(deck, rng);
-        auto& seats = hand.Seats();
-        if (before.empty())
-            seats.assign(kSeatCount, TableUserData());
-        else
-            for (const HandData& previous : before.back()) seats.emplace_back(previous);
-        AssignDealtCards(deck, seats);
+        auto& seats = hand.SeatsForSetup();
+        seats.assign(kSeatCount, TableUserData());
+        if (!before.empty())
+            for (std::size_t s = 0; s < std::size_t(kSeatCount); ++s) seats[s].handDetail = before.back()[s];
         const int dealer = int(seed % kSeatCount);
         if (seed == 3) {  // a private table's house rules
             saved.rules.bagLimit = 5;
             saved.rules.nilValue = 50;
             saved.rules.spadesLeadAnyTime = true;
         }
-        hand.StartHand(variant, dealer, saved.rules);
+        hand.NewHand(variant, dealer, DealtHands(deck), before.empty(), saved.rules);
         saved.table = {variant, -250, 250, 2000};
         saved.pot = 8000;
         saved.game = 3;

@@ -57,7 +57,7 @@ protected:
     int lobbyRefreshes = 0;
 };
 
-TEST_F(Screens, QuestClaimPaysAfterTheFade) {
+TEST_F(Screens, QuestClaimPaysAndTheScreenStaysForTheNext) {
     quests.DailyQuests[10].AchievedValue = 5;  // "Share game with your 5 friends & get coins"
     quests.DailyQuests[1].AchievedValue = 25;  // over-counted
     QuestPopupUI& screen = QuestPopupUI::Open(engine.Root());
@@ -91,24 +91,26 @@ TEST_F(Screens, QuestClaimPaysAfterTheFade) {
     ASSERT_TRUE(screen.rendContainer->ContainsWorldPoint(share.claimButton->WorldCentre()));
 
     sounds.clear();
+    const int refreshesBefore = lobbyRefreshes;
     pointer.Tap(*share.claimButton);
     EXPECT_EQ(sounds, std::vector<int>{SoundClip::kClick});
     EXPECT_TRUE(quests.DailyQuests[10].isCompleted);
     EXPECT_NE(store.GetString("Quest").find(R"("isCompleted":true)"), std::string::npos);
     EXPECT_EQ(quests.pendingQuestCount(), 1);
-    EXPECT_TRUE(screen.closing());
-    EXPECT_EQ(user.chip, 6000);  // credited with the claim; the header follows the fade
-    EXPECT_EQ(levelChips, 250);
-    const int refreshesAtClaim = lobbyRefreshes;
-
-    Seconds(0.3);
-    // A second claim while closing does nothing.
-    pointer.Tap(*over.claimButton);
-    EXPECT_FALSE(quests.DailyQuests[1].isCompleted);
-    ASSERT_TRUE(engine.RunUntil(120, [] { return QuestPopupUI::Inst == nullptr; }));
+    EXPECT_FALSE(screen.closing());  // open for the next claim, the row updated
+    EXPECT_TRUE(On(share.claimedMark));
+    EXPECT_FALSE(On(share.claimButton));
     EXPECT_EQ(user.chip, 6000);
     EXPECT_EQ(levelChips, 250);
-    EXPECT_GT(lobbyRefreshes, refreshesAtClaim);
+    EXPECT_GT(lobbyRefreshes, refreshesBefore);
+
+    screen.SelectButtons(1);  // the list from its top again
+    Seconds(0.3);
+    pointer.Tap(*screen.rows()[1]->claimButton);
+    EXPECT_TRUE(quests.DailyQuests[1].isCompleted);
+    EXPECT_GT(user.chip, 6000);
+    EXPECT_EQ(quests.pendingQuestCount(), 0);
+    EXPECT_EQ(QuestPopupUI::Inst, &screen);
 }
 
 // A kill at any moment must find a claimed quest paid: the claim, its chips and its level
@@ -129,8 +131,9 @@ TEST_F(Screens, ClaimsAndBonusesAreCreditedBeforeTheirFlush) {
     EXPECT_EQ(flushes[0].chip, 1000 + 1500);
     EXPECT_EQ(flushes[0].levelChips, 75);
     EXPECT_TRUE(flushes[0].claimed);
+    screen.onBtnClick("close");
     ASSERT_TRUE(engine.RunUntil(120, [] { return QuestPopupUI::Inst == nullptr; }));
-    EXPECT_EQ(flushes.size(), 1u);  // the fade only shows it
+    EXPECT_EQ(flushes.size(), 1u);  // closing only shows it
     EXPECT_EQ(user.chip, 2500);
 
     levelChips = 99900;
@@ -150,7 +153,6 @@ TEST_F(Screens, QuestBonusGoesThroughTheLobbyWhenItIsThere) {
     QuestPopupUI& screen = QuestPopupUI::Open(engine.Root());
     Seconds(0.7);
     pointer.Tap(*screen.rows()[3]->claimButton);
-    ASSERT_TRUE(engine.RunUntil(120, [] { return QuestPopupUI::Inst == nullptr; }));
     EXPECT_EQ(flights, std::vector<int64_t>{900});
     EXPECT_EQ(user.chip, 1900);  // credited with the claim; the lobby only flies the coins
     EXPECT_EQ(levelChips, 45);

@@ -76,7 +76,7 @@ TEST_F(ScorecardTest, OnePageHasNoPagingAtAll) {
 
 TEST_F(ScorecardTest, PartnershipRowsShowSideSumsAndHideSeatAreas) {
     OpenWithPages(2);
-    auto& players = play->PlayersData;
+    auto& players = table->inPlay.SeatsForSetup();
     const std::array<int, 4> bids = {4, 2, 3, 5};
     for (size_t s = 0; s < 4; ++s) {
         players[s].handDetail.Bid = bids[s];
@@ -104,7 +104,7 @@ TEST_F(ScorecardTest, SoloRowsAreBySeat) {
     OpenWithPages(1, Varient::Solo);
     EXPECT_EQ(score->SoloScorerect->scale.x, 1);
     EXPECT_EQ(score->NormalScorerect->scale.x, 0);
-    auto& players = play->PlayersData;
+    auto& players = table->inPlay.SeatsForSetup();
     for (size_t s = 0; s < 4; ++s) players[s].handDetail.Bid = int32_t(s + 1);
     score->UpdateLatestHandeDetail();
     const auto& rows = score->soloController->soloHandlist.back().soloPointList;

@@ -355,8 +355,8 @@ TEST(HouseRules, SpadesLedAtAnyTimeInTheLegalityTable) {
         Deck deck;
         InitCards(deck);
         TableHand hand;
-        hand.Seats().assign(kSeatCount, TableUserData());
-        for (const char* n : c.hand) hand.Seats()[0].player_cards.push_back(FindCard(deck, n));
+        hand.SeatsForSetup().assign(kSeatCount, TableUserData());
+        for (const char* n : c.hand) hand.SeatsForSetup()[0].player_cards.push_back(FindCard(deck, n));
         hand.StartHand(Varient::Classic, 3, Rules(c.rules));  // seat 0 leads
         EXPECT_EQ(hand.Play(0, *FindCard(deck, c.card)).played, c.legal) << c.rules << " " << c.card;
         EXPECT_EQ(hand.Rules(), RulesFor(Rules(c.rules), Varient::Classic));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -17,16 +18,54 @@ struct HandAtTable {
     TableHand hand;
     HandAtTable() {
         InitCards(deck);
-        hand.Seats().assign(kSeatCount, TableUserData());
+        hand.SeatsForSetup().assign(kSeatCount, TableUserData());
     }
     SPADESCARD& Card(const char* name) { return *FindCard(deck, name); }
     // Seat s holds exactly the named cards.
     void Give(int seat, std::initializer_list<const char*> names) {
-        auto& cards = hand.Seats()[std::size_t(seat)].player_cards;
+        auto& cards = hand.SeatsForSetup()[std::size_t(seat)].player_cards;
         for (const char* n : names) cards.push_back(&Card(n));
         SortCardList(cards);
     }
 };
+
+// A hand begins in one call: fresh records at a game's first hand, the totals and bags carried
+// on at a later one; the dealt cards sorted with their spade count and ace-of-spades flag.
+TEST(TableHand, NewHandDealsAndCarriesTheTotalsOn) {
+    Deck deck;
+    InitCards(deck);
+    std::array<std::vector<SPADESCARD*>, kSeatCount> dealt;
+    for (int i = 0; i < kDeckSize; ++i) dealt[std::size_t(i % kSeatCount)].push_back(&deck[std::size_t(i)]);
+    TableHand hand;
+    for (const bool first : {true, false}) {
+        if (!first)
+            for (TableUserData& s : hand.SeatsForSetup()) {
+                s.handDetail.Bid = 4;
+                s.handDetail.TotalPoints = 120;
+                s.handDetail.TotalBags = 3;
+                s.bid_decide = true;
+            }
+        hand.NewHand(Varient::Classic, 2, dealt, first);
+        ASSERT_EQ(hand.Seats().size(), std::size_t(kSeatCount));
+        EXPECT_EQ(hand.Leader(), 3);
+        EXPECT_TRUE(hand.Trick().empty());
+        for (std::size_t s = 0; s < kSeatCount; ++s) {
+            const TableUserData& seat = hand.Seats()[s];
+            EXPECT_EQ(seat.player_cards.size(), 13u);
+            std::vector<SPADESCARD*> sorted = dealt[s];
+            EXPECT_EQ(seat.player_cards, SortCardList(sorted));
+            EXPECT_EQ(seat.spadeCount,
+                      std::count_if(sorted.begin(), sorted.end(), [](const SPADESCARD* c) { return c->isSpade(); }));
+            EXPECT_EQ(seat.playerHaveK_1, std::any_of(sorted.begin(), sorted.end(),
+                                                      [](const SPADESCARD* c) { return c->card_name == "K-14"; }));
+            EXPECT_FALSE(seat.bid_decide);
+            EXPECT_EQ(seat.handDetail.Bid, 0);
+            EXPECT_EQ(seat.handDetail.TotalPoints, first ? 0 : 120);
+            EXPECT_EQ(seat.handDetail.TotalBags, first ? 0 : 3);
+        }
+        EXPECT_EQ(hand.State().hands, hand.Record().dealt);
+    }
+}
 
 // Each seat holds only the card it plays, so every card may be played; the winner is read
 // after each card, with stale flags from an earlier hand left on the cards.
@@ -137,7 +176,7 @@ TEST(TableHand, ScoringReplacesTheSeatsRecordsAndFillsTheRecord) {
         HandAtTable t;
         const int bids[] = {3, 0, 4, 5}, made[] = {4, 1, 3, 5};
         for (int s = 0; s < 4; ++s) {
-            auto& d = t.hand.Seats()[std::size_t(s)].handDetail;
+            auto& d = t.hand.SeatsForSetup()[std::size_t(s)].handDetail;
             d.TotalPoints = 10 * s;
             d.TotalBags = s;
         }
@@ -145,7 +184,7 @@ TEST(TableHand, ScoringReplacesTheSeatsRecordsAndFillsTheRecord) {
         for (int s = 0; s < 4; ++s) {
             t.hand.BeginBid(s);
             t.hand.SetBid(s, bids[s]);
-            t.hand.Seats()[std::size_t(s)].handDetail.Made = made[s];
+            t.hand.SeatsForSetup()[std::size_t(s)].handDetail.Made = made[s];
         }
         HandScores before{};
         for (int s = 0; s < 4; ++s) before[std::size_t(s)] = t.hand.Seats()[std::size_t(s)].handDetail;

@@ -127,6 +127,16 @@ TEST(DesktopStoreTest, ReviewCardKeepsTheStarsAndTheUpdateNoticeOpensTheStore) {
     store.CardButton("update")->onAction("update");
     EXPECT_EQ(updated, true);
     EXPECT_EQ(opener.opened, (std::vector<std::string>{kStorePage}));
+
+    // A card is a popup: the back key reaches it and says NOT NOW.
+    updated.reset();
+    store.StartUpdate(*update, AppUpdateOptions::ImmediateAppUpdateOptions(), [&](bool u) { updated = u; });
+    engine.Step();
+    EXPECT_EQ(engine.Modals().Top(), store.Card());
+    engine.Input().Back();
+    engine.Step();
+    EXPECT_EQ(updated, false);
+    EXPECT_FALSE(engine.Modals().AnyUp());
     std::remove(file.c_str());
     Log::SetQuiet(false);
 }

@@ -74,7 +74,7 @@ protected:
         if (bid->OptionPanelOpen() && bid->Bid_Option->position.x == 0) {
             target = bid->seeButton;
         } else if (bid->SelectionPanelOpen() && bid->Bid_Selection->position.x == 0) {
-            const int want = bid->BidSelectionNormal(0);
+            const int want = bid->HintBid();
             int best = -1;
             for (int v = 0; v < kBidButtonCount; ++v)
                 if (bid->bidButtons[std::size_t(v)]->interactable &&

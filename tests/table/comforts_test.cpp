@@ -14,6 +14,7 @@
 #include "rules/Scoring.h"
 #include "rules/TableRecords.h"
 #include "table/screens/PlayScene.h"
+#include "table/screens/SpadesAlertUI.h"
 #include "table/screens/SpadesWinUI.h"
 #include "table/screens/TableSetup.h"
 #include "ui/DeckLook.h"
@@ -32,7 +33,7 @@ protected:
             SpadesBidSelectUI* b = SpadesBidSelectUI::Inst;
             if (b && b->OptionPanelOpen()) return Key(Key::Char, 's');
             if (b && b->SelectionPanelOpen()) {
-                const int want = b->BidSelectionNormal(0);
+                const int want = b->HintBid();
                 if (want <= 9 && b->bidButtons[std::size_t(want)]->interactable)
                     return Key(Key::Char, char('0' + want));
                 return TableKeys::Inst->FocusedBid() < 0 ? Key(Key::Right) : Key(Key::Enter);
@@ -166,14 +167,14 @@ TEST_F(ComfortsTest, TheHintIsTheRobotRulesCardAndNeverPlays) {
     int turns = 0;
     RunToUserTurn(
         [&] {
-            Random copy = dist->Rng();
-            Random drawsBefore = dist->Rng();
+            Random copy = dist->DrawsCopy();
+            Random drawsBefore = dist->DrawsCopy();
             SPADESCARD* want = ChooseRobotCard(dist->CurrentState(0), 0, play->PlayersData[0], copy);
             const std::size_t before = dist->UserCards.size();
             EXPECT_TRUE(keys->OnKey({Key::Char, 'h'}));
             EXPECT_EQ(keys->FocusedCard()->_card, want);
             EXPECT_TRUE(keys->FocusedCard()->isCardUp);
-            Random after = dist->Rng();
+            Random after = dist->DrawsCopy();
             EXPECT_EQ(after.NextU64(), drawsBefore.NextU64());
             RunUntil([] { return false; }, 0.5);
             EXPECT_EQ(dist->UserCards.size(), before);
@@ -199,6 +200,23 @@ TEST_F(ComfortsTest, TheLastTrickShowsForThreeSeconds) {
     const double at = Now();
     ASSERT_TRUE(RunUntil([&] { return !keys->LastTrickShown(); }, 5));
     EXPECT_NEAR(Now() - at, 3.0, 0.05);
+}
+
+// The menu is a popup over the table: the table's keys wait while it is up, and the back key
+// closes it without asking to leave.
+TEST_F(ComfortsTest, TheMenuTakesTheKeysAndTheBackKeyClosesIt) {
+    Open();
+    ASSERT_TRUE(RunToUserTurn([&] { return table->inPlay.LastTrick().has_value(); }, 400));
+    menu->Show(true);
+    RunUntil([] { return false; }, 0.6);
+    ASSERT_EQ(engine.Modals().Top(), menu->root);
+    EXPECT_FALSE(keys->OnKey({Key::Char, 'l', true}));
+    EXPECT_FALSE(keys->LastTrickShown());
+    engine.Input().Back();
+    RunUntil([] { return false; }, 0.6);
+    EXPECT_FALSE(menu->root->IsActive());
+    EXPECT_EQ(SpadesAlertUI::Newest(), nullptr);
+    EXPECT_TRUE(keys->OnKey({Key::Char, 'l', true}));
 }
 
 // Every card face under a node, by its sprite key.
@@ -364,7 +382,7 @@ TEST_F(ComfortsTest, TheHintFollowsTheTablesExpertRobots) {
             score.minTrick = gs._tableInfo.min_trick;
             score.maxTrick = gs._tableInfo.max_trick;
             score.bidders.fill(Bidder::Modelled);  // the user and expert robots
-            Random copy = dist->Rng();
+            Random copy = dist->DrawsCopy();
             const Card want =
                 fresh.ChooseCard(SeatOnlyView::Of(dist->CurrentState(0), 0, dist->History(), score), copy);
             EXPECT_TRUE(keys->OnKey({Key::Char, 'h'}));

@@ -55,7 +55,7 @@ TEST_F(TableTest, WholeHandKeepsOrderAndWaits) {
     EXPECT_LT(firstDealt, 2.0 + 3 * kFrame);
 
     int made = 0;
-    for (const auto& seat : play->PlayersData) {
+    for (const auto& seat : table->inPlay.SeatsForSetup()) {
         EXPECT_TRUE(seat.player_cards.empty());
         made += seat.handDetail.Made;
     }
@@ -93,7 +93,7 @@ TEST_F(TableTest, WholeHandKeepsOrderAndWaits) {
     }
     // The winner's trick count is on its seat.
     for (int s = 0; s < 4; ++s) {
-        const auto& d = play->PlayersData[std::size_t(s)].handDetail;
+        const auto& d = table->inPlay.SeatsForSetup()[std::size_t(s)].handDetail;
         EXPECT_EQ(play->player_bid[std::size_t(s)]->text, std::to_string(d.Made) + "/" + std::to_string(d.Bid));
     }
     EXPECT_EQ(dist->_spadeBrokeObj(), nullptr);  // the badge goes with the hand
@@ -130,7 +130,7 @@ TEST_F(TableTest, ExpertRobotsPlayAWholeHand) {
     ASSERT_TRUE(RunUntil([&] { return handOver; }, 200)) << pilot->WhereItStands();
     EXPECT_EQ(cards, 52);
     int made = 0;
-    for (const auto& seat : play->PlayersData) {
+    for (const auto& seat : table->inPlay.SeatsForSetup()) {
         EXPECT_TRUE(seat.player_cards.empty());
         made += seat.handDetail.Made;
     }
@@ -163,7 +163,7 @@ TEST_F(TableTest, PilesVanishAtTheSeventeenthThirtySecondAndFortySeventhCard) {
     for (std::size_t k = 0; k < 13; ++k) {
         const SpadesCardCell& v = *dist->UserCards[k];
         EXPECT_EQ(v.sprite, "card/" + v._card->card_name);
-        EXPECT_EQ(v._card, play->PlayersData[0].player_cards[k]);
+        EXPECT_EQ(v._card, table->inPlay.SeatsForSetup()[0].player_cards[k]);
         EXPECT_EQ(v._card->card_Index, int(k) + 1);
     }
 }
@@ -284,7 +284,7 @@ TEST_F(TableTest, CardsAreGivenOutInBlocksAndSorted) {
     std::array<CardMask, 4> expected{};
     for (int i = 0; i < 52; ++i) expected[std::size_t(3 - i / 13)] |= CardBit(CardOf(gs.OriginalCard[std::size_t(i)]));
     for (int s = 0; s < 4; ++s) {
-        const auto& cards = play->PlayersData[std::size_t(s)].player_cards;
+        const auto& cards = table->inPlay.SeatsForSetup()[std::size_t(s)].player_cards;
         ASSERT_EQ(cards.size(), 13u);
         EXPECT_EQ(MaskOf(std::span<SPADESCARD* const>(cards)), expected[std::size_t(s)]);
         EXPECT_TRUE(std::is_sorted(cards.begin(), cards.end(),
@@ -332,18 +332,18 @@ TEST_F(TableTest, BootOnlyAtFirstHandAndTotalsCarried) {
     ASSERT_TRUE(RunToUserTurn([] { return false; }, 200) || handOver);
     ASSERT_TRUE(handOver);
     for (std::size_t s = 0; s < 4; ++s) {
-        play->PlayersData[s].handDetail.TotalPoints = 40 + int(s);
-        play->PlayersData[s].handDetail.TotalBags = 3;
+        table->inPlay.SeatsForSetup()[s].handDetail.TotalPoints = 40 + int(s);
+        table->inPlay.SeatsForSetup()[s].handDetail.TotalBags = 3;
     }
     handOver = false;
     play->GameStart();
     for (std::size_t s = 0; s < 4; ++s) {
-        const HandData& d = play->PlayersData[s].handDetail;
+        const HandData& d = table->inPlay.SeatsForSetup()[s].handDetail;
         EXPECT_EQ(d.TotalPoints, 40 + int(s));
         EXPECT_EQ(d.TotalBags, 3);
         EXPECT_EQ(d.Bid, 0);
         EXPECT_EQ(d.Made, 0);
-        EXPECT_EQ(play->PlayersData[s].player_cards.size(), 13u);
+        EXPECT_EQ(table->inPlay.SeatsForSetup()[s].player_cards.size(), 13u);
     }
     const double start = Now();
     ASSERT_TRUE(RunUntil([&] { return dist->totalcard_dist > 0; }, 5));
@@ -361,7 +361,7 @@ TEST_F(TableTest, QuickFirstVisitWaitsForTheIntroduction) {
     engine.RunFor(3.0);
     EXPECT_TRUE(info->root->IsActive());
     EXPECT_EQ(dist->totalcard_dist, 0);
-    EXPECT_TRUE(play->PlayersData.empty());
+    EXPECT_TRUE(table->inPlay.SeatsForSetup().empty());
     EXPECT_EQ(play->Mode->text, "QUICK");
     EXPECT_TRUE(play->btnInfo->IsActive());
     EXPECT_FALSE(play->TablePointvalue->Parent()->IsActive());
@@ -370,11 +370,11 @@ TEST_F(TableTest, QuickFirstVisitWaitsForTheIntroduction) {
     engine.RunFor(0.6);
     EXPECT_FALSE(info->root->IsActive());
     EXPECT_FALSE(gs.isQuickFirstTime);
-    ASSERT_EQ(play->PlayersData.size(), 4u);
+    ASSERT_EQ(table->inPlay.SeatsForSetup().size(), 4u);
     ASSERT_TRUE(RunUntil([&] { return dist->totalcard_dist >= 52; }, 10));
 
     // Opened later with the info button, closing it starts nothing.
-    const auto dealt = play->PlayersData[1].player_cards;
+    const auto dealt = table->inPlay.SeatsForSetup()[1].player_cards;
     pointer.Tap(*play->btnInfo);
     engine.RunFor(0.6);
     EXPECT_TRUE(info->root->IsActive());

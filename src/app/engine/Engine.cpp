@@ -30,6 +30,7 @@ Engine::Engine()
     persistentLayer_->fillParent = true;
     engineNode_ = &root_.Add<Node>("Engine");
     scenes_ = std::make_unique<SceneManager>(*sceneLayer_, *persistentLayer_);
+    input_.SetReach([this](const Node& node) { return modals_.Reaches(node); });
 }
 
 Engine::~Engine() {

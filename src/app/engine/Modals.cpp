@@ -9,7 +9,21 @@ namespace spades {
 namespace {
 bool Gone(const NodeRef<>& ref) { return !ref || ref->IsDestroyQueued(); }
 // A popup kept for the whole scene (a menu, the scorecard) is up while it is active.
-bool Up(const NodeRef<>& ref) { return !Gone(ref) && ref->ActiveInHierarchy(); }
+bool IsUp(const NodeRef<>& ref) { return !Gone(ref) && ref->ActiveInHierarchy(); }
+
+// The node's place in drawing order: sibling indexes from the canvas down.
+std::vector<int> DrawPath(const Node& node) {
+    std::vector<int> path;
+    for (const Node* n = &node; n->Parent(); n = n->Parent()) path.push_back(n->SiblingIndex());
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+bool Within(const Node& node, const Node& ancestor) {
+    for (const Node* n = &node; n; n = n->Parent())
+        if (n == &ancestor) return true;
+    return false;
+}
 }  // namespace
 
 void ModalStack::Push(Node& popup, std::function<bool()> back) { up_.push_back({NodeRef<>(&popup), std::move(back)}); }
@@ -42,19 +56,34 @@ void ModalStack::Prune() {
 }
 
 bool ModalStack::AnyUp() const {
-    return std::any_of(up_.begin(), up_.end(), [](const Entry& e) { return Up(e.node); });
+    return std::any_of(up_.begin(), up_.end(), [](const Entry& e) { return IsUp(e.node); });
+}
+
+std::vector<Node*> ModalStack::Up() const {
+    std::vector<std::pair<std::vector<int>, Node*>> up;
+    for (const Entry& e : up_)
+        if (IsUp(e.node)) up.emplace_back(DrawPath(*e.node), e.node.Get());
+    // A parent is drawn before its children, so a popup built inside another sorts after it.
+    std::stable_sort(up.begin(), up.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Node*> nodes;
+    for (auto& [path, node] : up) nodes.push_back(node);
+    return nodes;
 }
 
 Node* ModalStack::Top() const {
-    for (auto it = up_.rbegin(); it != up_.rend(); ++it)
-        if (Up(it->node)) return it->node.Get();
-    return nullptr;
+    const std::vector<Node*> up = Up();
+    return up.empty() ? nullptr : up.back();
+}
+
+bool ModalStack::Reaches(const Node& node) const {
+    const Node* top = Top();
+    return !top || Within(node, *top);
 }
 
 bool ModalStack::Back() {
     Prune();
-    for (auto it = up_.rbegin(); it != up_.rend(); ++it) {
-        if (!Up(it->node)) continue;
+    if (Node* top = Top()) {
+        const auto it = std::find_if(up_.begin(), up_.end(), [top](const Entry& e) { return e.node.Get() == top; });
         // Copied: the action may close this popup or open another.
         const auto back = it->back;
         return back ? back() : true;

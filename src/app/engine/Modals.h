@@ -1,8 +1,10 @@
 #pragma once
 // The popups that are up, and those waiting to open. A popup that arrives while another is
 // up (a level-up screen during a reward) waits its turn and opens when the ones before it
-// have gone, in arrival order. The device's back key goes to the topmost popup; with none
-// up, to the newest base handler (the table's leave confirmation).
+// have gone, in arrival order. The topmost popup is the one drawn last, whenever it joined
+// (the consent form on the persistent layer stays above a wheel opened later in the scene):
+// the back key, Enter and the pointer reach it alone. With none up, the back key goes to the
+// newest base handler (the table's leave confirmation). Popups join through Popup (Popup.h).
 #include <functional>
 #include <vector>
 
@@ -23,7 +25,12 @@ public:
     void SetBase(Node& owner, std::function<bool()> back);
 
     bool AnyUp() const;
+    // The popup up that is drawn last; nullptr when none is up.
     Node* Top() const;
+    // The popups up, first drawn first.
+    std::vector<Node*> Up() const;
+    // True when no popup is up or `node` is inside the topmost: it may take input.
+    bool Reaches(const Node& node) const;
     size_t WaitingCount() const { return waiting_.size(); }
 
     // The back key; false when nothing took it.

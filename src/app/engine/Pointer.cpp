@@ -78,7 +78,7 @@ void PointerInput::ConsumeKey(Key key) {
 void PointerInput::DoWheel(Vec2 p, float notches) {
     wheelThisFrame_ += notches;  // for the screens that read it themselves
     // A wheel is not a touch: it moves no gesture, only the list under it.
-    Node* target = NearestHandling(HitTest(root_, p), PointerKind::Scroll, PointerKind::Scroll);
+    Node* target = NearestHandling(Hit(p), PointerKind::Scroll, PointerKind::Scroll);
     if (!target) return;
     PointerEvent e = MakeEvent(PointerKind::Scroll);
     e.position = p;
@@ -108,6 +108,11 @@ void PointerInput::Send(Node* node, PointerKind kind) {
     }
 }
 
+Node* PointerInput::Hit(Vec2 p) const {
+    Node* hit = HitTest(root_, p);
+    return hit && reaches_ && !reaches_(*hit) ? nullptr : hit;
+}
+
 void PointerInput::UpdateHover(Node* hit) {
     std::vector<NodeRef<>> path;
     for (Node* n = hit; n; n = n->Parent()) path.emplace_back(n);
@@ -129,7 +134,7 @@ void PointerInput::DoPress(Vec2 p) {
     position_ = pressPosition_ = p;
     delta_ = {};
     pressTime_ = MicrosToSeconds(real_.Now());
-    Node* hit = HitTest(root_, p);
+    Node* hit = Hit(p);
     pressTarget_ = NearestHandling(hit, PointerKind::Down, PointerKind::Click);
     dragTarget_ = NearestDragHandler(hit);
     UpdateHover(hit);
@@ -143,7 +148,7 @@ void PointerInput::DoMove(Vec2 p) {
     }
     delta_ = p - position_;
     position_ = p;
-    UpdateHover(HitTest(root_, p));
+    UpdateHover(Hit(p));
     if (!dragging_ && dragTarget_ && (p - pressPosition_).Length() >= dragThreshold) {
         dragging_ = true;
         if (pressTarget_.Get() != dragTarget_.Get()) {
@@ -163,7 +168,7 @@ void PointerInput::DoRelease(Vec2 p, bool cancelled) {
     Node* press = pressTarget_.Get();
     Send(press, PointerKind::Up);
     if (!cancelled && !dragging_ && pressTarget_) {
-        Node* clickNode = NearestHandling(HitTest(root_, p), PointerKind::Click, PointerKind::Click);
+        Node* clickNode = NearestHandling(Hit(p), PointerKind::Click, PointerKind::Click);
         if (clickNode == pressTarget_.Get()) Send(clickNode, PointerKind::Click);
     }
     if (dragging_) Send(dragTarget_.Get(), PointerKind::EndDrag);

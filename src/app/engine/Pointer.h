@@ -70,6 +70,9 @@ public:
     // Takes this frame's presses of `key` away once something has acted on them.
     void ConsumeKey(Key key);
     Vec2 Position() const { return position_; }
+    // Which nodes may take the pointer now (the popup stack's topmost and what is inside it);
+    // a hit elsewhere reaches nothing. Unset: every node.
+    void SetReach(std::function<bool(const Node&)> reaches) { reaches_ = std::move(reaches); }
     Vec2 PressPosition() const { return pressPosition_; }
     bool Dragging() const { return dragging_; }
 
@@ -85,11 +88,13 @@ private:
     void DoMove(Vec2 p);
     void DoRelease(Vec2 p, bool cancelled);
     void UpdateHover(Node* hit);
+    Node* Hit(Vec2 p) const;
     void Send(Node* node, PointerKind kind);
     PointerEvent MakeEvent(PointerKind kind) const;
 
     Node& root_;
     const Clock& real_;
+    std::function<bool(const Node&)> reaches_;
     std::vector<Raw> queue_;
     std::string typedQueue_, typed_;
     std::vector<KeyPress> keyQueue_, keys_;

@@ -220,11 +220,6 @@ void LocalGameServices::ShowSignInScreen() {
     typedName_.clear();
     Node& screen = screens_.ShowSignIn([this] { ConfirmSignIn(typedName_); }, [this] { CancelSignIn(); });
     signIn_ = &screen;
-    // The back key cancels it, as on a phone.
-    engine_.Modals().Push(screen, [this] {
-        CancelSignIn();
-        return true;
-    });
 }
 
 void LocalGameServices::EditName(const std::string& typed) {
@@ -334,10 +329,6 @@ void LocalGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
         if (Node* b = board_.Get()) b->Destroy();
     });
     board_ = &screen;
-    engine_.Modals().Push(screen, [this] {
-        if (Node* board = board_.Get()) board->Destroy();
-        return true;
-    });
 }
 
 // --- saved games

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/engine/Engine.h"
+#include "app/engine/Popup.h"
 #include "app/engine/Tween.h"
 #include "player/GS.h"
 #include "rules/RuleSet.h"
@@ -27,7 +28,7 @@ Node& OpenHouseRulesList(TableScene& scene) {
     std::vector<std::string> lines = HouseRuleLines(gs.tableRules, variant);
     if (lines.empty()) lines.push_back("This table plays the standard rules");
 
-    Node& root = scene.popups.Add<Node>("houseRulesList");
+    Popup& root = scene.popups.Add<Popup>("houseRulesList", scene.gs.engine.Modals());
     root.fillParent = true;
     Image& dim = Picture(root, "dim", "solid", {}, {}, kShade);
     dim.fillParent = true;
@@ -64,7 +65,7 @@ Node& OpenHouseRulesList(TableScene& scene) {
     TextButton(panel, "close", "button/green", "close", "OK", {0, -height * 0.5f + 56}, {200, 60}, kButtonFont, close);
     panel.SetScale(0);
     Tween::Scale(panel, 1.0f, kGrow).Ease(Ease::OutBack);
-    gs.engine.Modals().Push(root, [close] {
+    root.SetBack([close] {
         close("close");
         return true;
     });

@@ -38,10 +38,10 @@ void RegisterPlayScene(Engine& engine, GS& gs, HandRecordWriter* recorder,
         scene.Add<SpadesInfoPopup>(table);
         scene.Add<TableKeys>(table);
         scene.Add<TableStandings>(table);
-        gs.onTableComfortsChanged = [&gs, root = NodeRef<>(&scene.Root())] {
-            if (!root.Get()) return;
+        gs.onTableComfortsChanged = [&gs, &table, root = NodeRef<>(&scene.Root())] {
+            if (!root.Get()) return;  // the scene, and its table, have gone
             TablePace::Set(TablePace::FromSettings(gs.platform.settings));
-            if (TableStandings::Inst) TableStandings::Inst->Refresh();
+            if (table.standings) table.standings->Refresh();
         };
         scene.Add<Preloader>(table.overlay);
     });

@@ -54,7 +54,7 @@ constexpr std::array<int, 4> kMoveOnSlots = {kAlertSlotOk, kAlertSlotStay, kAler
 
 }  // namespace
 
-SpadesAlertUI::SpadesAlertUI(GS& gs) : Node("SpadesAlertUI"), gs_(gs) {
+SpadesAlertUI::SpadesAlertUI(GS& gs) : Popup("SpadesAlertUI", gs.engine.Modals()), gs_(gs) {
     fillParent = true;
     Build();
     Alerts().push_back(this);
@@ -72,8 +72,6 @@ SpadesAlertUI::~SpadesAlertUI() {
     alerts.erase(std::remove(alerts.begin(), alerts.end(), this), alerts.end());
 }
 
-const std::vector<SpadesAlertUI*>& SpadesAlertUI::OpenAlerts() { return Alerts(); }
-
 SpadesAlertUI* SpadesAlertUI::Newest() {
     auto& alerts = Alerts();
     for (auto it = alerts.rbegin(); it != alerts.rend(); ++it)
@@ -83,15 +81,15 @@ SpadesAlertUI* SpadesAlertUI::Newest() {
 
 SpadesAlertUI& SpadesAlertUI::Open(GS& gs, Node& parent) {
     SpadesAlertUI& alert = parent.Add<SpadesAlertUI>(gs);
-    gs.engine.Modals().Push(alert, [&alert] { return alert.Back(); });
     return alert;
 }
 
 bool SpadesAlertUI::Back() {
-    // The slot that says no (close, or stay at the table); a dialog without one waits.
+    // The slot that says no (close, stay at the table, or NOT NOW on the sign-in offer); a
+    // dialog without one waits.
     for (Button* b : ButtonObjs)
-        if (b && b->IsActive() && b->action == "no") {
-            OnAlertBtnClick("no");
+        if (b && b->IsActive() && (b->action == "no" || b->action == "gcancel")) {
+            OnAlertBtnClick(b->action);
             break;
         }
     return true;
@@ -203,5 +201,7 @@ void SpadesAlertUI::onCloseScreen() {
 void SpadesAlertUI::CloseScreen() { Destroy(); }
 
 void SpadesAlertUI::LoadDashboard() { gs_.LoadNextScene("Dashboard"); }
+
+bool SpadesAlertUI::OnBack() { return Back(); }
 
 }  // namespace spades

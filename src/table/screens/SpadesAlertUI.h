@@ -9,6 +9,7 @@
 
 #include "app/engine/Image.h"
 #include "app/engine/Node.h"
+#include "app/engine/Popup.h"
 #include "app/engine/Text.h"
 
 namespace spades {
@@ -39,8 +40,9 @@ inline constexpr const char* kTableLeaveMessage =
     "Are your sure! on leave table, You lose your boot amount & lose the game.";
 inline constexpr const char* kNoInternetToast = "Please check your internet connection!";
 
-class SpadesAlertUI : public Node {
+class SpadesAlertUI : public Popup {
 public:
+    bool OnBack() override;
     explicit SpadesAlertUI(GS& gs);
     ~SpadesAlertUI() override;
 
@@ -60,9 +62,8 @@ public:
     // The back key: the slot that says no, when the dialog has one.
     bool Back();
 
-    // The newest open alert, or nullptr; all open ones, oldest first.
+    // The newest open alert, or nullptr.
     static SpadesAlertUI* Newest();
-    static const std::vector<SpadesAlertUI*>& OpenAlerts();
     // The button that closes it for someone who wants to go on, once it is fully shown.
     Button* MoveOnButton() const;
 

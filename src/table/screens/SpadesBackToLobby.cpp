@@ -1,5 +1,7 @@
 #include "table/screens/SpadesBackToLobby.h"
 
+#include "app/engine/Engine.h"
+#include "app/engine/Popup.h"
 #include "app/engine/Tween.h"
 #include "player/GS.h"
 #include "player/SettingUI.h"
@@ -17,15 +19,21 @@ SpadesBackToLobby* SpadesBackToLobby::Inst = nullptr;
 
 SpadesBackToLobby::SpadesBackToLobby(TableScene& scene) : scene_(scene) {
     Inst = this;
+    scene.menuUI = this;
     Build();
 }
 
 SpadesBackToLobby::~SpadesBackToLobby() {
+    if (scene_.menuUI == this) scene_.menuUI = nullptr;
     if (Inst == this) Inst = nullptr;
 }
 
 void SpadesBackToLobby::Build() {
-    root = &scene_.popups.Add<Node>("tableMenu");
+    // Kept for the whole scene: up while it is active. The back key closes it like its close.
+    root = &scene_.popups.Add<Popup>("tableMenu", scene_.gs.engine.Modals(), [this] {
+        onPlayingScreenButtonclick("close");
+        return true;
+    });
     root->fillParent = true;
     Image& dim = Panel(*root, "dim", "solid", {0, 0}, kCanvasSize, 0, kNight);
     dim.opacity = 0.7f;  // the bid panel's text must not read through
@@ -78,7 +86,7 @@ void SpadesBackToLobby::ChangeTable() {
     // A stored index out of range counts as the first cloth.
     const int current = gs.TableIndex >= 0 && gs.TableIndex < count ? gs.TableIndex : 0;
     gs.TableIndex = (current + 1) % count;
-    if (SpadesPlayUI::Inst) SpadesPlayUI::Inst->ShowTableCloth();
+    if (scene_.playUI) scene_.playUI->ShowTableCloth();
 }
 
 }  // namespace spades

@@ -45,6 +45,7 @@ std::string BidButtonLabel(int value) { return value == 0 ? "NIL" : std::to_stri
 
 SpadesBidSelectUI::SpadesBidSelectUI(TableScene& scene) : scene_(scene) {
     Inst = this;
+    scene.bidUI = this;
     root_ = &scene_.bidLayer.Add<Node>("bidSelect");
     root_->fillParent = true;
     BuildPanels();
@@ -53,12 +54,13 @@ SpadesBidSelectUI::SpadesBidSelectUI(TableScene& scene) : scene_(scene) {
 }
 
 SpadesBidSelectUI::~SpadesBidSelectUI() {
+    if (scene_.bidUI == this) scene_.bidUI = nullptr;
     if (Inst == this) Inst = nullptr;
 }
 
 Varient SpadesBidSelectUI::CurrentVariant() const { return scene_.gs._tableInfo._varient; }
 
-std::vector<TableUserData>& SpadesBidSelectUI::Seats() const { return scene_.inPlay.Seats(); }
+const std::vector<TableUserData>& SpadesBidSelectUI::Seats() const { return scene_.inPlay.Seats(); }
 
 // ---------------------------------------------------------------- building
 
@@ -177,10 +179,9 @@ int SpadesBidSelectUI::FetchSpadesCountinList(const std::vector<SPADESCARD*>& ca
 }
 
 void SpadesBidSelectUI::ShowBidAndHand(int seat, const TableUserData& info) {
-    if (!SpadesPlayUI::Inst) return;
-    SpadesPlayUI::Inst->ShowSeatTricks(seat,
-                                       std::to_string(info.handDetail.Made) + "/" +
-                                           (info.isBidnil ? std::string("00") : std::to_string(info.handDetail.Bid)));
+    if (!scene_.playUI) return;
+    scene_.playUI->ShowSeatTricks(seat, std::to_string(info.handDetail.Made) + "/" +
+                                            (info.isBidnil ? std::string("00") : std::to_string(info.handDetail.Bid)));
 }
 
 Ease SpadesBidSelectUI::RandomBubbleEase() {
@@ -201,16 +202,16 @@ int SpadesBidSelectUI::HintBid() const {
 }
 
 void SpadesBidSelectUI::StartUserSeeCard() {
-    if (seeCardsStarted_ || !SpadesDistributUI::Inst) return;
+    if (seeCardsStarted_ || !scene_.distributUI) return;
     seeCardsStarted_ = true;
-    SpadesDistributUI& table = *SpadesDistributUI::Inst;
+    SpadesDistributUI& table = *scene_.distributUI;
     table.Root().StartRoutine(table.UserSeeCard());
 }
 
 // ---------------------------------------------------------------- the bidding order
 
 void SpadesBidSelectUI::InitBidSelectUI() {
-    if (!SpadesDistributUI::Inst || !SpadesPlayUI::Inst || Seats().size() != std::size_t(kSeatCount)) {
+    if (!scene_.distributUI || !scene_.playUI || Seats().size() != std::size_t(kSeatCount)) {
         Log::Error("InitBidSelectUI without the table's seats");
         return;
     }
@@ -218,16 +219,16 @@ void SpadesBidSelectUI::InitBidSelectUI() {
     seeCardsStarted_ = false;
     userTurnOpen_ = false;
     optionPending_ = false;
-    const int f = SpadesDistributUI::Inst->First_Turn;
+    const int f = scene_.distributUI->First_Turn;
     if (f == 0)
         UserChooseBid();
     else
         StartRobotBid(f);
-    SpadesDistributUI::Inst->TurnIndicatorObj(f);
+    scene_.distributUI->TurnIndicatorObj(f);
 }
 
 void SpadesBidSelectUI::ResumeBidding(int bidsMade) {
-    if (!SpadesDistributUI::Inst || Seats().size() != std::size_t(kSeatCount)) return;
+    if (!scene_.distributUI || Seats().size() != std::size_t(kSeatCount)) return;
     if (bidsMade <= 0) {
         InitBidSelectUI();
         return;
@@ -237,7 +238,7 @@ void SpadesBidSelectUI::ResumeBidding(int bidsMade) {
     userTurnOpen_ = false;
     optionPending_ = false;
     BidSelectProcedureCount = std::min(bidsMade, kSeatCount);
-    const int first = SpadesDistributUI::Inst->First_Turn;
+    const int first = scene_.distributUI->First_Turn;
     ContinueBidding((first + BidSelectProcedureCount - 1) % kSeatCount);
 }
 
@@ -260,11 +261,11 @@ void SpadesBidSelectUI::BIDScreenShow(int seat) {
 void SpadesBidSelectUI::ContinueBidding(int seat) {
     if (BidSelectProcedureCount >= kSeatCount) {
         BidSelectProcedureCount = 0;
-        SpadesDistributUI::Inst->StartNextCardThrow(SpadesDistributUI::Inst->First_Turn, false);
+        scene_.distributUI->StartNextCardThrow(scene_.distributUI->First_Turn, false);
         return;
     }
     const int n = NextSeat(seat);
-    SpadesDistributUI::Inst->TurnIndicatorObj(n);
+    scene_.distributUI->TurnIndicatorObj(n);
     if (n == 0)
         UserChooseBid();
     else
@@ -281,7 +282,7 @@ Routine SpadesBidSelectUI::HideBid_Label(int seat) {
 void SpadesBidSelectUI::UserChooseBid() {
     tmpBtnList.clear();
     auto& seats = Seats();
-    TableUserData& user = seats[0];
+    const TableUserData& user = seats[0];
     const TableUserData& partner = seats[std::size_t(GetOpponentIndex(0))];
     scene_.inPlay.BeginBid(0);
 
@@ -404,29 +405,28 @@ bool SpadesBidSelectUI::SelectionPanelOpen() const {
 Routine SpadesBidSelectUI::RobotBidSelect(int id1, int id2) {
     const double wait = scene_.rng.RangeReal(BidTiming::kRobotThinkMin, BidTiming::kRobotThinkMax);
     // The expert works its bid out through the wait, as it does its cards.
-    SpadesDistributUI* table = SpadesDistributUI::Inst;
+    SpadesDistributUI* table = scene_.distributUI;
     if (table && table->ExpertTable()) table->BeginExpertBid(id1);
     co_await WaitSecondsRealtime(wait);
-    if (!SpadesPlayUI::Inst || Seats().size() != std::size_t(kSeatCount)) co_return;
+    if (!scene_.playUI || Seats().size() != std::size_t(kSeatCount)) co_return;
     // A slow machine: the bid comes a little late rather than a frame stopping for it.
-    if (SpadesDistributUI::Inst && !SpadesDistributUI::Inst->ExpertAnswerIn())
-        ++SpadesDistributUI::Inst->expertNotReady;
-    while (scene_.engine.WallClockPaced() && SpadesDistributUI::Inst && !SpadesDistributUI::Inst->ExpertAnswerIn()) {
-        ++SpadesDistributUI::Inst->expertFramesLate;
+    if (scene_.distributUI && !scene_.distributUI->ExpertAnswerIn()) ++scene_.distributUI->expertNotReady;
+    while (scene_.engine.WallClockPaced() && scene_.distributUI && !scene_.distributUI->ExpertAnswerIn()) {
+        ++scene_.distributUI->expertFramesLate;
         co_await NextFrame();
     }
-    if (!SpadesPlayUI::Inst || Seats().size() != std::size_t(kSeatCount)) co_return;
+    if (!scene_.playUI || Seats().size() != std::size_t(kSeatCount)) co_return;
     auto& seats = Seats();
     RobotBidSelectionCalculation(id1, id2, seats[std::size_t(id1)], seats[std::size_t(id2)]);
 }
 
-void SpadesBidSelectUI::RobotBidSelectionCalculation(int id1, int id2, TableUserData& partner1,
-                                                     TableUserData& partner2) {
+void SpadesBidSelectUI::RobotBidSelectionCalculation(int id1, int id2, const TableUserData& partner1,
+                                                     const TableUserData& partner2) {
     // The rules read both records from the hand's state.
     (void)partner1;
     (void)partner2;
     (void)id2;
-    SpadesDistributUI* table = SpadesDistributUI::Inst;
+    SpadesDistributUI* table = scene_.distributUI;
     const bool expert = table && table->ExpertTable();
     // The expert's view is of its bidding turn whether or not the turn is marked begun.
     const int bid = expert ? table->ExpertBid(id1) : -1;

@@ -92,7 +92,7 @@ public:
     // records may be rebuilt while the routine waits.
     Routine RobotBidSelect(int id1, int id2);
     // Decides, stores and announces the bid of seat id1 (partner id2).
-    void RobotBidSelectionCalculation(int id1, int id2, TableUserData& partner1, TableUserData& partner2);
+    void RobotBidSelectionCalculation(int id1, int id2, const TableUserData& partner1, const TableUserData& partner2);
     // The hand evaluation of a seat's cards.
     int BidSelectionNormal(int id);
     // The bid the robots' evaluation gives the user now, from a copy of the table's draws.
@@ -131,7 +131,7 @@ private:
     void ShowBidNote(const std::string& text);
     Routine HideBidNote();
     Varient CurrentVariant() const;
-    std::vector<TableUserData>& Seats() const;
+    const std::vector<TableUserData>& Seats() const;
 
     TableScene& scene_;
     Node* root_ = nullptr;          // under the bid layer: panels and bubbles

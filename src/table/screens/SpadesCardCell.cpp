@@ -124,19 +124,21 @@ void SpadesCardCell::onCompleteCardAnim() {
         SetTint(colors.Trump);
 }
 
-static bool UsersTurn() { return SpadesPlayUI::Inst && SpadesPlayUI::Inst->isMyTurn; }
+namespace {
+bool UsersTurn(const TableScene& scene) { return scene.playUI && scene.playUI->isMyTurn; }
+}  // namespace
 
 void SpadesCardCell::OnPointerEnter(const PointerEvent&) {
     if (!isAbleToclick) return;
-    if (SpadesDistributUI::Inst && SpadesDistributUI::Inst->isDistribution) return;
+    if (scene_.distributUI && scene_.distributUI->isDistribution) return;
     liftedAtPress_ = isCardUp;
     // In the user's turn a lifted card that may be played stays up: this press's click plays it.
-    if (isCardUp && interactable && UsersTurn()) return;
+    if (isCardUp && interactable && UsersTurn(scene_)) return;
     scene_.gs.CardTap(_card ? _card->card_name : std::string());
 }
 
 void SpadesCardCell::OnPointerClick(const PointerEvent& e) {
-    if (!isAbleToclick || !UsersTurn()) return;
+    if (!isAbleToclick || !UsersTurn(scene_)) return;
     if (!interactable) {
         RefuseCard();
         return;
@@ -154,9 +156,9 @@ void SpadesCardCell::OnPointerClick(const PointerEvent& e) {
 void SpadesCardCell::RefuseCard() {
     // Lowered again, with the rule that keeps it in the hand.
     scene_.gs.CardTap(std::string());
-    if (!_card || !SpadesPlayUI::Inst) return;
+    if (!_card || !scene_.playUI) return;
     const TableState state = scene_.inPlay.StateFor(0);
-    if (const char* why = WhyNotPlayable(state, 0, CardOf(*_card))) SpadesPlayUI::Inst->ShowHandNotice(why);
+    if (const char* why = WhyNotPlayable(state, 0, CardOf(*_card))) scene_.playUI->ShowHandNotice(why);
 }
 
 void SpadesCardCell::ShowPlayHint() {
@@ -167,13 +169,13 @@ void SpadesCardCell::ShowPlayHint() {
         scene_.gs._Count >= CardCellTiming::kHintMinTaps) {
         prefs.SetInt(kShowCountKey, shown + 1);
         // Above the hand, where the eyes are, rather than a toast over the cards.
-        if (SpadesPlayUI::Inst) SpadesPlayUI::Inst->ShowHandNotice(kPlayHintText, true);
+        if (scene_.playUI) scene_.playUI->ShowHandNotice(kPlayHintText, true);
         prefs.Save();
     }
 }
 
 void SpadesCardCell::OnEndDrag(const PointerEvent&) {
-    if (!isAbleToclick || !UsersTurn()) return;
+    if (!isAbleToclick || !UsersTurn(scene_)) return;
     if (!interactable) {
         RefuseCard();
         return;
@@ -184,14 +186,14 @@ void SpadesCardCell::OnEndDrag(const PointerEvent&) {
 void SpadesCardCell::ThrowCard() {
     // Only the user's open turn may play a card; anything else (a second tap in the same
     // frame, a stale gesture) finds the turn closed and does nothing.
-    if (!UsersTurn() || !SpadesDistributUI::Inst) return;
+    if (!UsersTurn(scene_) || !scene_.distributUI) return;
     Tween::CancelAll(*this);
     isAbleToclick = false;
     scene_.gs._Count = 0;
-    SpadesPlayUI::Inst->isMyTurn = false;
+    scene_.playUI->isMyTurn = false;
     isCardUp = false;
     onCompleteCardAnim();
-    SpadesDistributUI::Inst->UserThrowCard(*this);
+    scene_.distributUI->UserThrowCard(*this);
 }
 
 }  // namespace spades

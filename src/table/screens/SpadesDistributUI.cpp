@@ -31,11 +31,12 @@ int NormaliseSeat(int seat) { return seat % kSeatCount; }
 }  // namespace
 
 SpadesDistributUI::SpadesDistributUI(TableScene& scene)
-    : First_Turn(scene.inPlay.Leader()),
+    : First_Turn(scene.inPlay.LeaderRef()),
       FourDeckCardList(scene.inPlay.Trick()),
       isSpadesBroken(scene.inPlay.SpadesBrokenFlag()),
       scene_(scene) {
     Inst = this;
+    scene.distributUI = this;
     userCardRef = TableLayout::userCardRef;
     deckCardRef = TableLayout::deckCardRef;
     backCardRef = TableLayout::backCardRef;
@@ -47,10 +48,11 @@ SpadesDistributUI::SpadesDistributUI(TableScene& scene)
     Build();
 }
 
-Random& SpadesDistributUI::Rng() { return scene_.rng; }
+Random SpadesDistributUI::DrawsCopy() const { return scene_.rng; }
 const PlayHistory& SpadesDistributUI::History() const { return scene_.inPlay.History(); }
 
 SpadesDistributUI::~SpadesDistributUI() {
+    if (scene_.distributUI == this) scene_.distributUI = nullptr;
     if (Inst == this) Inst = nullptr;
     // A decision still running is dropped with thinking_; the worker finishes it on its own copies.
     if (expertDecisions > 0)
@@ -97,11 +99,11 @@ std::vector<SPADESCARD*>& SpadesDistributUI::SortCardList(std::vector<SPADESCARD
 void SpadesDistributUI::CardassignToPlayer() {
     Deck& deck = scene_.gs.OriginalCard;
     Shuffle(deck, scene_.rng);
-    AssignDealtCards(deck, scene_.inPlay.Seats());
+    dealt_ = DealtHands(deck);
 }
 
 void SpadesDistributUI::ResumeHand() {
-    auto& seats = scene_.inPlay.Seats();
+    const auto& seats = scene_.inPlay.Seats();
     if (seats.size() != std::size_t(kSeatCount)) return;
     totalcard_dist = kDeckSize;
     card_no = int(seats[0].player_cards.size());
@@ -116,8 +118,7 @@ void SpadesDistributUI::ResumeHand() {
     }
     RearrangeUserCards();
     for (int s = 0; s < kSeatCount; ++s)
-        if (seats[std::size_t(s)].bid_decide && SpadesBidSelectUI::Inst)
-            SpadesBidSelectUI::Inst->ShowBidAndHand(s, seats[std::size_t(s)]);
+        if (seats[std::size_t(s)].bid_decide && scene_.bidUI) scene_.bidUI->ShowBidAndHand(s, seats[std::size_t(s)]);
     if (isSpadesBroken) {
         ShowBrokeAnimation();
         if (Image* badge = _spadeBrokeObj()) {
@@ -132,17 +133,17 @@ void SpadesDistributUI::ResumeHand() {
         StartNextCardThrow(First_Turn, false);
         return;
     }
-    if (SpadesBidSelectUI::Inst) SpadesBidSelectUI::Inst->ResumeBidding(bids);
+    if (scene_.bidUI) scene_.bidUI->ResumeBidding(bids);
 }
 
 // --- boot and deal
 
 Routine SpadesDistributUI::StartCardDistribution() {
     co_await WaitSecondsRealtime(DealTiming::kBeforeDeal);
-    SpadesPlayUI& play = *SpadesPlayUI::Inst;
+    SpadesPlayUI& play = *scene_.playUI;
     if (play.HandNumber() <= 1) {
         scene_.gs.PlaySFX(SoundClip::kCoins);
-        if (SpadesScoreUI::Inst) SpadesScoreUI::Inst->SetUserInfo();
+        if (scene_.scoreUI) scene_.scoreUI->SetUserInfo();
         play.ShowBanner("Collecting Boot Amount..");
         CollectBootWithcoinAnim(float(DealTiming::kCoinToGather));
         const float boot = float(scene_.gs._tableInfo.boot_amount);
@@ -153,7 +154,7 @@ Routine SpadesDistributUI::StartCardDistribution() {
             .Ease(Ease::OutExpo)
             .Key("pot")
             .OnComplete([this] {
-                if (SpadesPlayUI::Inst) SpadesPlayUI::Inst->SetTableInfo(scene_.ledger.Pot());
+                if (scene_.playUI) scene_.playUI->SetTableInfo(scene_.ledger.Pot());
             });
         CollectBootAmountAndUpdateData();
         co_await WaitSecondsRealtime(DealTiming::kAfterBoot);
@@ -169,7 +170,7 @@ Routine SpadesDistributUI::StartCardDistribution() {
 }
 
 void SpadesDistributUI::CollectBootWithcoinAnim(float time) {
-    SpadesPlayUI& play = *SpadesPlayUI::Inst;
+    SpadesPlayUI& play = *scene_.playUI;
     for (int s = 0; s < kSeatCount; ++s) {
         Image& coin = TempCardParent->Add<Image>("coin", "coin");
         coin.size = {64, 64};
@@ -183,14 +184,14 @@ void SpadesDistributUI::CollectBootWithcoinAnim(float time) {
 
 void SpadesDistributUI::CollectAllcoin(Image& coin) {
     const Ease ease = kCoinEases[std::size_t(RandomRange(0, int(kCoinEases.size()) - 1, scene_.look))];
-    Tween::MoveLocal(coin, SpadesPlayUI::Inst->betCoinRef, DealTiming::kCoinToPot).Ease(ease).OnComplete([this, &coin] {
+    Tween::MoveLocal(coin, scene_.playUI->betCoinRef, DealTiming::kCoinToPot).Ease(ease).OnComplete([this, &coin] {
         DestroyCOINS(coin);
     });
 }
 
 void SpadesDistributUI::DestroyCOINS(Image& coin) { coin.Destroy(); }
 
-void SpadesDistributUI::ValueUpdate(float value) { SpadesPlayUI::Inst->ShowPot(int64_t(value)); }
+void SpadesDistributUI::ValueUpdate(float value) { scene_.playUI->ShowPot(int64_t(value)); }
 
 void SpadesDistributUI::CollectBootAmountAndUpdateData() {
     isDistribution = true;
@@ -210,7 +211,7 @@ void SpadesDistributUI::CollectBootAmountAndUpdateData() {
         change.Stage(scene_.SavedRows(true));
         change.Commit();
     }
-    SpadesPlayUI& play = *SpadesPlayUI::Inst;
+    SpadesPlayUI& play = *scene_.playUI;
     for (int s = 0; s < kSeatCount; ++s) play.RefreshSeat(s);
     play.SetTableInfo(boot);
 }
@@ -225,8 +226,8 @@ void SpadesDistributUI::CardDistributionToPlayer() {
         deckPileImage->scale = {0, 0};
         scene_.CommitSafePoint();
         scene_.Moment("deal");
-        if (SpadesBidSelectUI::Inst)
-            SpadesBidSelectUI::Inst->InitBidSelectUI();
+        if (scene_.bidUI)
+            scene_.bidUI->InitBidSelectUI();
         else
             Log::Error("The deal is over but the table has no bid screen");
         return;
@@ -342,11 +343,11 @@ Routine SpadesDistributUI::NextCardThrow(int seat, bool isWait) {
     TurnIndicatorObj(kUserSeat);
     scene_.gs.PlaySFX(SoundClip::kUserTurn);
     scene_.gs.Vibrate();
-    SpadesPlayUI::Inst->isMyTurn = true;
+    scene_.playUI->isMyTurn = true;
     if (UserCards.size() == 1)
         UserCards.front()->ThrowCard();
     else
-        SpadesPlayUI::Inst->ShowHandNotice(kYourTurnText);
+        scene_.playUI->ShowHandNotice(kYourTurnText);
 }
 
 void SpadesDistributUI::UpdateUserCards(bool isReset) {
@@ -426,8 +427,7 @@ void SpadesDistributUI::RearrangeUserCards() {
 }
 
 void SpadesDistributUI::RobotThrowCard(int seat) {
-    auto& seats = scene_.inPlay.Seats();
-    TableUserData& record = seats[std::size_t(seat)];
+    const TableUserData& record = scene_.inPlay.Seats()[std::size_t(seat)];
     const TableState state = CurrentState(seat);
     SPADESCARD* card = ChooseRobotPlay(state, seat, record);
     const PlayReport report = card ? scene_.inPlay.Play(seat, *card) : PlayReport{};
@@ -575,7 +575,7 @@ void SpadesDistributUI::DestroyFourDeckCardWithAnimation() {
         Log::Error("A trick without a winning card");
         winner = First_Turn;
     }
-    First_Turn = winner;
+    // The winner leads once the hand gathers the trick (CollectTrick), after the flight.
     for (std::size_t k = 0; k < _4DeckCardlist.size(); ++k) {
         SpadesCardCell& view = *_4DeckCardlist[k];
         const double delay = DealTiming::kGatherStagger * double(k);
@@ -596,7 +596,7 @@ void SpadesDistributUI::DestroyCards() {
         winner = First_Turn;
     }
     auto& seats = scene_.inPlay.Seats();
-    if (SpadesBidSelectUI::Inst) SpadesBidSelectUI::Inst->ShowBidAndHand(winner, seats[std::size_t(winner)]);
+    if (scene_.bidUI) scene_.bidUI->ShowBidAndHand(winner, seats[std::size_t(winner)]);
     _4DeckCardlist.clear();
     ++tricksPlayed;
     if (!seats[0].player_cards.empty()) {
@@ -609,8 +609,8 @@ void SpadesDistributUI::DestroyCards() {
     seatToPlay_ = -1;
     ++handsFinished;
     DestroyspadeBroken();
-    if (SpadesScoreUI::Inst)
-        SpadesScoreUI::Inst->ScoreUpdate();
+    if (scene_.scoreUI)
+        scene_.scoreUI->ScoreUpdate();
     else if (onHandOver)
         onHandOver();
 }

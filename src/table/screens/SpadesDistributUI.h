@@ -80,7 +80,10 @@ public:
 
     static SpadesDistributUI* Inst;
 
+    // Shuffles the deck and gives it out, 13 cards a seat as the deal shows them; the hand
+    // takes them when it begins (TableHand::NewHand).
     void CardassignToPlayer();
+    const std::array<std::vector<SPADESCARD*>, kSeatCount>& Dealt() const { return dealt_; }
     // A continued game: the user's cards at rest in the fan (face up once seen), the
     // seats' pills and the broken-spades badge as the restored hand holds them, and play
     // going on from the seat to lead; before the last bid, bidding goes on instead.
@@ -119,7 +122,9 @@ public:
     // What every seat has seen of this hand: the expert robots decide from it.
     const PlayHistory& History() const;
     Node& Root() { return *root_; }
-    Random& Rng();  // the table scene's draws
+    // A copy of the table scene's draws: what a robot's rules would choose now, asked from
+    // outside (a player robot, a test), leaves the table's own sequence untouched.
+    Random DrawsCopy() const;
     // The card the table's robots would play from the user's seat now: a hint. It draws
     // from a copy of the table's draws and has its own expert, so the game runs on as if
     // never asked.
@@ -132,7 +137,7 @@ public:
     Node* DeckcardParent = nullptr;
     Node* TempCardParent = nullptr;
     std::array<Image*, kSeatCount> glowimages{};
-    int& First_Turn;  // the table's hand: who leads the trick in progress
+    const int& First_Turn;  // the table's hand: who leads the trick in progress
     std::vector<SpadesCardCell*> UserCards;
     const std::vector<SPADESCARD*>& FourDeckCardList;  // the table's hand: the trick in progress
     std::vector<SpadesCardCell*> _4DeckCardlist;
@@ -172,6 +177,7 @@ public:
     int ExpertBid(int seat);
 
 private:
+    std::array<std::vector<SPADESCARD*>, kSeatCount> dealt_;
     void Build();
     SpadesCardCell& MakeCard(Node& parent, SPADESCARD* card, bool clickable);
     void PlayedCardMovements(SpadesCardCell& view, Vec2 to, bool user);

@@ -1,5 +1,7 @@
 #include "table/screens/SpadesInfoPopup.h"
 
+#include "app/engine/Engine.h"
+#include "app/engine/Popup.h"
 #include "app/engine/Text.h"
 #include "app/engine/Tween.h"
 #include "player/GS.h"
@@ -23,7 +25,13 @@ constexpr const char* kQuickLines[] = {
 
 SpadesInfoPopup::SpadesInfoPopup(TableScene& scene) : scene_(scene) {
     Inst = this;
-    root = &scene.popups.Add<Node>("quickInfo");
+    scene.infoPopup = this;
+    // Kept for the whole scene: it counts as up while it is active. The back key closes it
+    // like OK, once it has grown.
+    root = &scene.popups.Add<Popup>("quickInfo", scene.gs.engine.Modals(), [this] {
+        if (popup->scale.x >= 1.0f) OnButtonClick("close");
+        return true;
+    });
     root->fillParent = true;
     Image& dim = root->Add<Image>("dim", "solid");
     dim.fillParent = true;
@@ -66,6 +74,7 @@ SpadesInfoPopup::SpadesInfoPopup(TableScene& scene) : scene_(scene) {
 }
 
 SpadesInfoPopup::~SpadesInfoPopup() {
+    if (scene_.infoPopup == this) scene_.infoPopup = nullptr;
     if (Inst == this) Inst = nullptr;
 }
 
@@ -83,7 +92,7 @@ void SpadesInfoPopup::OnMoveEnd(bool isShow) {
     GS& gs = scene_.gs;
     if (!isShow && gs.isQuickFirstTime) {
         gs.isQuickFirstTime = false;
-        if (SpadesPlayUI::Inst) SpadesPlayUI::Inst->GameStart();
+        if (scene_.playUI) scene_.playUI->GameStart();
     }
     root->SetActive(isShow);
 }

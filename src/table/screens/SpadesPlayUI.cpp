@@ -41,6 +41,7 @@ constexpr double kHandHintShown = 2.5;    // the play hint is longer to read
 
 SpadesPlayUI::SpadesPlayUI(TableScene& scene) : PlayersData(scene.inPlay.Seats()), scene_(scene) {
     Inst = this;
+    scene.playUI = this;
     betCoinRef = TableLayout::betCoinRef;
     player2PosRef = TableLayout::player2PosRef;
     Build();
@@ -49,29 +50,23 @@ SpadesPlayUI::SpadesPlayUI(TableScene& scene) : PlayersData(scene.inPlay.Seats()
 }
 
 bool SpadesPlayUI::OnBackKey() {
-    if (TableKeys* keys = TableKeys::Inst; keys && keys->LastTrickShown()) {
+    if (TableKeys* keys = scene_.tableKeys; keys && keys->LastTrickShown()) {
         keys->HideLastTrick();
         return true;
     }
-    if (SpadesScoreUI* score = SpadesScoreUI::Inst; score && score->root->IsShown()) {
+    if (SpadesScoreUI* score = scene_.scoreUI; score && score->root->IsShown()) {
         // Only the scorecard opened during play has a close; at a hand's end it waits.
         if (score->_closeBtn->IsShown() && score->_closeBtn->interactable) onPlayingScreenButtonclick("scoreclose");
         return true;
     }
-    if (SpadesBackToLobby* menu = SpadesBackToLobby::Inst; menu && menu->root->ActiveInHierarchy()) {
-        menu->onPlayingScreenButtonclick("close");
-        return true;
-    }
-    if (SpadesInfoPopup* info = SpadesInfoPopup::Inst; info && info->root->ActiveInHierarchy()) {
-        info->OnButtonClick("close");
-        return true;
-    }
+    // The menu and the Quick introduction are popups: the back key reaches them first.
     onPlayingScreenButtonclick("back");
     return true;
 }
 
 SpadesPlayUI::~SpadesPlayUI() {
     scene_.gs.onVibrate = nullptr;
+    if (scene_.playUI == this) scene_.playUI = nullptr;
     if (Inst == this) Inst = nullptr;
 }
 
@@ -216,7 +211,7 @@ void SpadesPlayUI::ShowHandNotice(const std::string& text, bool longer) {
         [this] { Tween::Scale(*handNotice, 0.0f, kHandNoticeGrow).Ease(Ease::InQuad); }, true);
 }
 
-int SpadesPlayUI::HandNumber() const { return SpadesScoreUI::Inst ? SpadesScoreUI::Inst->HandCount() : handsBegun_; }
+int SpadesPlayUI::HandNumber() const { return scene_.scoreUI ? scene_.scoreUI->HandCount() : handsBegun_; }
 
 void SpadesPlayUI::Start() {
     GS& gs = scene_.gs;
@@ -227,8 +222,8 @@ void SpadesPlayUI::Start() {
     btnInfo->SetActive(quick);
     btnSettings->position = quick ? TableLayout::settingsButtonBesideInfo : TableLayout::settingsButton;
     spadesLBL->SetActive(quick);
-    btnScore->SetActive(SpadesScoreUI::Inst != nullptr);
-    btnMenu->SetActive(SpadesBackToLobby::Inst != nullptr);
+    btnScore->SetActive(scene_.scoreUI != nullptr);
+    btnMenu->SetActive(scene_.menuUI != nullptr);
     Mode->text = VariantLabel(variant);
     // The badge only where the rules differ from the variant's own.
     const bool house = !HouseRuleLines(gs.tableRules, variant).empty();
@@ -238,8 +233,8 @@ void SpadesPlayUI::Start() {
     SetPlayer2Pos();
     if (std::shared_ptr<const SavedTable> saved = std::move(gs.tableToResume))
         ResumeGame(*saved);
-    else if (quick && gs.isQuickFirstTime && SpadesInfoPopup::Inst)
-        SpadesInfoPopup::Inst->Show(true);
+    else if (quick && gs.isQuickFirstTime && scene_.infoPopup)
+        scene_.infoPopup->Show(true);
     else
         GameStart();
 }
@@ -301,12 +296,12 @@ void SpadesPlayUI::SetTableInfo(int64_t amount) {
 
 void SpadesPlayUI::GameStart() {
     InitPlayer();
-    if (SpadesScoreUI::Inst)
-        SpadesScoreUI::Inst->InstantiateProfileData();
+    if (scene_.scoreUI)
+        scene_.scoreUI->InstantiateProfileData();
     else
         ++handsBegun_;
     ResetPlayerBidandDealer();
-    SpadesDistributUI::Inst->CardassignToPlayer();
+    scene_.distributUI->CardassignToPlayer();
     SetDealerTagAndGameLabel();
 }
 
@@ -323,31 +318,25 @@ void SpadesPlayUI::ResumeGame(const SavedTable& saved) {
     }
     Log::Message("Continuing the saved " + std::string(VariantName(saved.table._varient)) + " game at hand " +
                  std::to_string(saved.HandNumber()));
-    if (SpadesScoreUI::Inst)
-        SpadesScoreUI::Inst->RestorePages(saved.scoredHands, saved.handInPlay);
+    if (scene_.scoreUI)
+        scene_.scoreUI->RestorePages(saved.scoredHands, saved.handInPlay);
     else
         handsBegun_ = saved.HandNumber();
     ResetPlayerBidandDealer();
     SetTableInfo(scene_.ledger.Pot());
     for (int s = 0; s < kSeatCount; ++s) RefreshSeat(s);
     if (!saved.handInPlay) {
-        if (SpadesScoreUI::Inst) SpadesScoreUI::Inst->ShowHandScored();
+        if (scene_.scoreUI) scene_.scoreUI->ShowHandScored();
         return;
     }
     dealer = saved.dealer;
     DealerTag[std::size_t(dealer)]->SetScale(1);
-    SpadesDistributUI::Inst->ResumeHand();
+    scene_.distributUI->ResumeHand();
 }
 
 void SpadesPlayUI::InitPlayer() {
-    if (HandNumber() == 0 || PlayersData.size() != std::size_t(kSeatCount)) {
-        PlayersData.assign(kSeatCount, TableUserData());
-        return;
-    }
-    tmp_PlayersData.clear();
-    for (const TableUserData& seat : PlayersData) tmp_PlayersData.emplace_back(seat.handDetail);
-    PlayersData = std::move(tmp_PlayersData);
-    tmp_PlayersData.clear();
+    // Taken before this hand's scorecard entry: the hand's records are made when it begins.
+    firstHandOfGame_ = HandNumber() == 0;
 }
 
 void SpadesPlayUI::ResetPlayerBidandDealer() {
@@ -357,8 +346,9 @@ void SpadesPlayUI::ResetPlayerBidandDealer() {
 
 void SpadesPlayUI::SetDealerTagAndGameLabel() {
     dealer = RandomRange(0, kSeatCount - 1, scene_.rng);
-    SpadesDistributUI& distribut = *SpadesDistributUI::Inst;
-    scene_.inPlay.StartHand(scene_.gs._tableInfo._varient, dealer, scene_.gs.tableRules);
+    SpadesDistributUI& distribut = *scene_.distributUI;
+    scene_.inPlay.NewHand(scene_.gs._tableInfo._varient, dealer, distribut.Dealt(), firstHandOfGame_,
+                          scene_.gs.tableRules);
     if (scene_.recording && HandNumber() <= 1) ++scene_.recording->games;
     DealerTag[std::size_t(dealer)]->SetScale(1);
     Tween::Scale(*GameStartLabel, 1.0f, PlayTiming::kStartLabelGrow).Ease(Ease::OutExpo);
@@ -373,21 +363,21 @@ void SpadesPlayUI::onPlayingScreenButtonclick(const std::string& name) {
         SpadesAlertUI::OpenLeaveConfirmation(gs, scene_.popups, kTableLeaveMessage);
     } else if (name == "menu") {
         gs.PlaySFX(SoundClip::kClick);
-        if (SpadesBackToLobby::Inst) SpadesBackToLobby::Inst->Show(true);
+        if (scene_.menuUI) scene_.menuUI->Show(true);
     } else if (name == "settings") {
         gs.PlaySFX(SoundClip::kClick);
         if (!SettingUI::Inst) SettingUI::Open(gs, scene_.popups);
     } else if (name == "info") {
         gs.PlaySFX(SoundClip::kClick);
-        if (SpadesInfoPopup::Inst) SpadesInfoPopup::Inst->Show(true);
+        if (scene_.infoPopup) scene_.infoPopup->Show(true);
     } else if (name == "score") {
-        if (SpadesScoreUI::Inst)
-            SpadesScoreUI::Inst->ShowScorecard();
+        if (scene_.scoreUI)
+            scene_.scoreUI->ShowScorecard();
         else
             gs.PlaySFX(SoundClip::kClick);
     } else if (name == "scoreclose") {
-        if (SpadesScoreUI::Inst)
-            SpadesScoreUI::Inst->CloseScorecard();
+        if (scene_.scoreUI)
+            scene_.scoreUI->CloseScorecard();
         else
             gs.PlaySFX(SoundClip::kClick);
     }

@@ -94,14 +94,14 @@ public:
     // The desktop's vibration: the user's seat panel gives a short shake.
     void ShakeUserSeat();
     Button* btnScore = nullptr;
-    std::vector<TableUserData>& PlayersData;  // the table's hand holds them
-    std::vector<TableUserData> tmp_PlayersData;
+    const std::vector<TableUserData>& PlayersData;  // the table's hand holds them
     bool isMyTurn = false;
     int dealer = 0;
 
     Node& Root() { return *root_; }
 
 private:
+    bool firstHandOfGame_ = true;  // InitPlayer: fresh records, or the totals carried on
     void Build();
     Button& MakeIconButton(Node& parent, const char* name, const char* icon, Vec2 at);
     static void AddMenuGlyph(Button& button);

@@ -315,6 +315,7 @@ void SpadesSoloScoreController::RemoveAllPages() {
 
 SpadesScoreUI::SpadesScoreUI(TableScene& scene) : scene_(scene) {
     Inst = this;
+    scene.scoreUI = this;
     Build();
 }
 
@@ -322,6 +323,7 @@ SpadesScoreUI::~SpadesScoreUI() {
     profileCell.reset();
     normalController.reset();
     soloController.reset();
+    if (scene_.scoreUI == this) scene_.scoreUI = nullptr;
     if (Inst == this) Inst = nullptr;
 }
 
@@ -418,7 +420,7 @@ void SpadesScoreUI::Build() {
 
 std::array<const HandData*, kSeatCount> SpadesScoreUI::SeatHands() const {
     std::array<const HandData*, kSeatCount> hands{&kEmptyHand, &kEmptyHand, &kEmptyHand, &kEmptyHand};
-    if (!SpadesPlayUI::Inst) return hands;
+    if (!scene_.playUI) return hands;
     const auto& players = scene_.inPlay.Seats();
     for (size_t s = 0; s < kSeatCount && s < players.size(); ++s) hands[s] = &players[s].handDetail;
     return hands;
@@ -496,8 +498,8 @@ void SpadesScoreUI::OpenScoreCard(bool isEnable) {
     for (Button* b : continueBtns) b->SetActive(false);
     if (isEnable)
         scene_.gs.PlaySFX(SoundClip::kChipsAdded);
-    else if (SpadesPlayUI::Inst)
-        SpadesPlayUI::Inst->SetPlayer2Pos();
+    else if (scene_.playUI)
+        scene_.playUI->SetPlayer2Pos();
     handCounter->SetActive(scene_.gs._tableInfo._varient != Varient::Quick);
     Tween::Value(*root, isEnable ? 0.0f : 1.0f, isEnable ? 1.0f : 0.0f, ScoreTiming::kFade,
                  [this](float v) { changeAlpha(v); })
@@ -524,17 +526,17 @@ void SpadesScoreUI::ScoreUpdate() {
         return;
     }
     scene_.inPlay.ScoreHand();
-    scene_.WriteHandRecord(scene_.gs._tableInfo._varient, SpadesPlayUI::Inst->HandNumber());
+    scene_.WriteHandRecord(scene_.gs._tableInfo._varient, scene_.playUI->HandNumber());
 
     CheckCurrentRoundWithUpdate();
     HandScores scored{};
     for (size_t s = 0; s < kSeatCount; ++s) scored[s] = scene_.inPlay.Seats()[s].handDetail;
-    if (isResultDeclared(scored, scene_.gs._tableInfo) && SpadesWinUI::Inst) {
+    if (isResultDeclared(scored, scene_.gs._tableInfo, scene_.gs.tableRules) && scene_.winUI) {
         // The last hand is scored: the result is stored now, not when its screen opens, and
         // the game in progress goes with it, so its pot can never be paid again.
         Wallet::Change change = scene_.gs.wallet.Begin();
         change.Stage([](PrefsStore& s) { s.DeleteKey(kSavedTableKey); });
-        SpadesWinUI::Inst->SettleGame();
+        scene_.winUI->SettleGame();
         change.Commit();
     } else {
         // The hand's counters and the scored table together.
@@ -560,7 +562,7 @@ void SpadesScoreUI::CheckCurrentRoundWithUpdate() {
 }
 
 void SpadesScoreUI::NewRoundStart() {
-    if (!SpadesPlayUI::Inst) return;
+    if (!scene_.playUI) return;
     HandScores scored{};
     const auto& players = scene_.inPlay.Seats();
     for (size_t s = 0; s < kSeatCount && s < players.size(); ++s) scored[s] = players[s].handDetail;
@@ -569,12 +571,12 @@ void SpadesScoreUI::NewRoundStart() {
         return;
     }
     CloseScorecard();
-    SpadesPlayUI::Inst->GameStart();
+    scene_.playUI->GameStart();
 }
 
 void SpadesScoreUI::ResultDeclare() {
     CloseScorecard();
-    if (SpadesWinUI::Inst) SpadesWinUI::Inst->OpenWinUI();
+    if (scene_.winUI) scene_.winUI->OpenWinUI();
 }
 
 Button* SpadesScoreUI::ContinueButton() const {

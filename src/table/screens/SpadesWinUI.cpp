@@ -194,10 +194,12 @@ void SpadesSoloWinCell::AddSoloWinCell(const GamePayout& payout) {
 
 SpadesWinUI::SpadesWinUI(TableScene& scene) : scene_(scene) {
     Inst = this;
+    scene.winUI = this;
     Build();
 }
 
 SpadesWinUI::~SpadesWinUI() {
+    if (scene_.winUI == this) scene_.winUI = nullptr;
     if (Inst == this) Inst = nullptr;
     // A table closed between the settlement and the result lets its level-up screen come.
     if (paidOut_ && !shown_ && LevelManager::Inst) LevelManager::Inst->HoldScreens(false);
@@ -259,7 +261,7 @@ void SpadesWinUI::Build() {
 }
 
 void SpadesWinUI::HideScoreCard() {
-    if (SpadesScoreUI::Inst) SpadesScoreUI::Inst->RemoveAllPages();
+    if (scene_.scoreUI) scene_.scoreUI->RemoveAllPages();
 }
 
 void SpadesWinUI::changeAlpha(float value) { _UI->opacity = value; }
@@ -338,8 +340,8 @@ void SpadesWinUI::OpenWinUI() {
     Tween::Scale(panelCell, 1.0f, WinTiming::kPanelIn).Ease(Ease::OutBack);
 
     if (payout_.userPaid && (solo || payout_.questWin)) PlayParticles();
-    if (SpadesPlayUI::Inst)
-        for (int s = 0; s < kSeatCount; ++s) SpadesPlayUI::Inst->RefreshSeat(s);
+    if (scene_.playUI)
+        for (int s = 0; s < kSeatCount; ++s) scene_.playUI->RefreshSeat(s);
     scene_.Moment("result");
 }
 

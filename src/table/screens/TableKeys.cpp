@@ -38,10 +38,10 @@ constexpr Vec2 kLastTrickButtonAt{585, -150}, kHintButtonAt{585, -225};
 // After a typed 1, how long a second digit may follow to make 10 to 13 (real time).
 constexpr double kSecondDigitSeconds = 0.9;
 
-std::vector<SpadesCardCell*> PlayableCards() {
+std::vector<SpadesCardCell*> PlayableCards(const TableScene& scene) {
     std::vector<SpadesCardCell*> out;
-    if (!SpadesDistributUI::Inst || !SpadesPlayUI::Inst || !SpadesPlayUI::Inst->isMyTurn) return out;
-    for (SpadesCardCell* v : SpadesDistributUI::Inst->UserCards)
+    if (!scene.distributUI || !scene.playUI || !scene.playUI->isMyTurn) return out;
+    for (SpadesCardCell* v : scene.distributUI->UserCards)
         if (v && v->interactable && v->isAbleToclick && v->IsShown()) out.push_back(v);
     // Left to right as the fan shows them.
     std::sort(out.begin(), out.end(),
@@ -52,6 +52,7 @@ std::vector<SpadesCardCell*> PlayableCards() {
 
 TableKeys::TableKeys(TableScene& scene) : scene_(scene) {
     Inst = this;
+    scene.tableKeys = this;
     root_ = &scene.overlay.Add<Node>("tableKeys");
     root_->fillParent = true;
     marker = &kit::Panel(*root_, "keyFocus", "solid", {}, kMarkerSize, 0, kit::Palette::kGold);
@@ -73,12 +74,13 @@ TableKeys::TableKeys(TableScene& scene) : scene_(scene) {
         for (const KeyPress& press : scene_.gs.engine.Input().KeysThisFrame()) OnKey(press);
         ShowMarker();
         lastTrickButton->interactable = scene_.inPlay.LastTrick().has_value();
-        SpadesBidSelectUI* bid = SpadesBidSelectUI::Inst;
-        hintButton->interactable = (bid && bid->SelectionPanelOpen()) || !PlayableCards().empty();
+        SpadesBidSelectUI* bid = scene_.bidUI;
+        hintButton->interactable = (bid && bid->SelectionPanelOpen()) || !PlayableCards(scene_).empty();
     });
 }
 
 TableKeys::~TableKeys() {
+    if (scene_.tableKeys == this) scene_.tableKeys = nullptr;
     if (Inst == this) Inst = nullptr;
 }
 
@@ -113,28 +115,28 @@ bool TableKeys::DialogKey() {
         if (up->msgCanvas && up->msgCanvas->WorldOpacity() >= 1) return Press(up->collectButton);
         return false;
     }
-    if (SpadesInfoPopup* info = SpadesInfoPopup::Inst;
+    if (SpadesInfoPopup* info = scene_.infoPopup;
         info && info->root->ActiveInHierarchy() && info->popup->scale.x >= 1.0f)
         return Press(info->closeButton);
-    if (SpadesWinUI* result = SpadesWinUI::Inst; result && result->IsOpen()) {
+    if (SpadesWinUI* result = scene_.winUI; result && result->IsOpen()) {
         if (result->IsLeaving() || result->_UI->opacity < 1 || (LevelManager::Inst && LevelManager::Inst->isLevelUp))
             return false;
         // Play again is the main button; without the boot, back to the lobby.
         const bool canPlayAgain = scene_.gs.myProfile.myInfo.chip >= scene_.gs._tableInfo.boot_amount;
         return Press(canPlayAgain ? result->continueBtn : result->exitBtn);
     }
-    if (SpadesScoreUI* score = SpadesScoreUI::Inst) return Press(score->ContinueButton());
+    if (SpadesScoreUI* score = scene_.scoreUI) return Press(score->ContinueButton());
     return false;
 }
 
 SpadesCardCell* TableKeys::FocusedCard() const {
-    const std::vector<SpadesCardCell*> cards = PlayableCards();
+    const std::vector<SpadesCardCell*> cards = PlayableCards(scene_);
     auto* focused = static_cast<SpadesCardCell*>(focusCard_.Get());
     return std::find(cards.begin(), cards.end(), focused) != cards.end() ? focused : nullptr;
 }
 
 void TableKeys::MoveCardFocus(int step) {
-    const std::vector<SpadesCardCell*> cards = PlayableCards();
+    const std::vector<SpadesCardCell*> cards = PlayableCards(scene_);
     if (cards.empty()) return;
     auto it = std::find(cards.begin(), cards.end(), FocusedCard());
     int i = it == cards.end() ? (step > 0 ? -1 : int(cards.size())) : int(it - cards.begin());
@@ -143,7 +145,7 @@ void TableKeys::MoveCardFocus(int step) {
 }
 
 bool TableKeys::HandKey(const KeyPress& press) {
-    if (PlayableCards().empty()) return false;
+    if (PlayableCards(scene_).empty()) return false;
     switch (press.key) {
         case Key::Left: MoveCardFocus(-1); return true;
         case Key::Right: MoveCardFocus(+1); return true;
@@ -167,7 +169,7 @@ bool TableKeys::HandKey(const KeyPress& press) {
 }
 
 void TableKeys::MoveBidFocus(int step) {
-    SpadesBidSelectUI* bid = SpadesBidSelectUI::Inst;
+    SpadesBidSelectUI* bid = scene_.bidUI;
     std::vector<int> enabled;
     for (int v = 0; v < kBidButtonCount; ++v)
         if (bid->bidButtons[std::size_t(v)]->interactable) enabled.push_back(v);
@@ -179,7 +181,7 @@ void TableKeys::MoveBidFocus(int step) {
 }
 
 bool TableKeys::BidKey(const KeyPress& press) {
-    SpadesBidSelectUI* bid = SpadesBidSelectUI::Inst;
+    SpadesBidSelectUI* bid = scene_.bidUI;
     if (!bid) return false;
     if (bid->OptionPanelOpen()) {
         if (press.key != Key::Char) return press.key == Key::Enter ? Press(bid->seeButton) : false;
@@ -212,7 +214,7 @@ bool TableKeys::BidKey(const KeyPress& press) {
 }
 
 bool TableKeys::BidDigit(int digit) {
-    SpadesBidSelectUI* bid = SpadesBidSelectUI::Inst;
+    SpadesBidSelectUI* bid = scene_.bidUI;
     auto enabled = [bid](int v) {
         return v >= 0 && v < kBidButtonCount && bid->bidButtons[std::size_t(v)]->interactable;
     };
@@ -234,7 +236,7 @@ bool TableKeys::BidDigit(int digit) {
             "secondDigit", kSecondDigitSeconds,
             [this] {
                 pendingTen_ = false;
-                SpadesBidSelectUI* b = SpadesBidSelectUI::Inst;
+                SpadesBidSelectUI* b = scene_.bidUI;
                 if (focusBid_ == 1 && b && b->SelectionPanelOpen()) {
                     focusBid_ = -1;
                     Press(b->bidButtons[1]);
@@ -271,8 +273,7 @@ bool TableKeys::ShowLastTrick() {
         card->color = s == last->winner ? kit::Palette::kWhite : kit::WithAlpha(kit::Palette::kWhite, 0.75f);
     }
     std::string taker = "Seat " + std::to_string(last->winner + 1);
-    if (SpadesPlayUI::Inst && last->winner >= 0)
-        taker = SpadesPlayUI::Inst->player_name[std::size_t(last->winner)]->text;
+    if (scene_.playUI && last->winner >= 0) taker = scene_.playUI->player_name[std::size_t(last->winner)]->text;
     static_cast<Text*>(lastTrick_->Find("taker"))->text = "Taken by " + taker;
     lastTrick_->SetActive(true);
     root_->Invoke(
@@ -286,7 +287,7 @@ void TableKeys::HideLastTrick() {
 }
 
 bool TableKeys::Hint() {
-    SpadesBidSelectUI* bid = SpadesBidSelectUI::Inst;
+    SpadesBidSelectUI* bid = scene_.bidUI;
     if (bid && bid->SelectionPanelOpen()) {
         const int want = bid->HintBid();
         int best = -1;
@@ -297,8 +298,8 @@ bool TableKeys::Hint() {
         focusBid_ = best;
         return best >= 0;
     }
-    SpadesDistributUI* d = SpadesDistributUI::Inst;
-    SpadesPlayUI* play = SpadesPlayUI::Inst;
+    SpadesDistributUI* d = scene_.distributUI;
+    SpadesPlayUI* play = scene_.playUI;
     if (!d || !play || !play->isMyTurn || scene_.gs.touchEnable) return false;
     // The table's own robots answer, standard or expert, without touching the game's draws.
     SPADESCARD* card = d->HintCard();
@@ -312,7 +313,7 @@ bool TableKeys::Hint() {
 
 void TableKeys::ShowMarker() {
     const Node* target = nullptr;
-    SpadesBidSelectUI* bid = SpadesBidSelectUI::Inst;
+    SpadesBidSelectUI* bid = scene_.bidUI;
     if (bid && bid->SelectionPanelOpen() && focusBid_ >= 0)
         target = bid->bidButtons[std::size_t(focusBid_)];
     else

@@ -17,6 +17,15 @@
 namespace spades {
 
 class GS;
+class SpadesPlayUI;
+class SpadesDistributUI;
+class SpadesBidSelectUI;
+class SpadesScoreUI;
+class SpadesWinUI;
+class SpadesBackToLobby;
+class SpadesInfoPopup;
+class TableKeys;
+class TableStandings;
 
 // The record of the game's hands (`spades --record FILE`); it outlives each table scene.
 struct TableRecording {
@@ -78,6 +87,18 @@ public:
     // The chips and the user's counters: boot, pot, nil counts, payout.
     TableLedger ledger;
     TableRecording* recording = nullptr;
+    // The scene's controllers, for their peers: each sets its slot as it is made and clears
+    // it as it goes. A peer that may be absent (no scorecard in some scenes) reads null.
+    SpadesPlayUI* playUI = nullptr;
+    SpadesDistributUI* distributUI = nullptr;
+    SpadesBidSelectUI* bidUI = nullptr;
+    SpadesScoreUI* scoreUI = nullptr;
+    SpadesWinUI* winUI = nullptr;
+    SpadesBackToLobby* menuUI = nullptr;
+    SpadesInfoPopup* infoPopup = nullptr;
+    TableKeys* tableKeys = nullptr;
+    TableStandings* standings = nullptr;
+
     // The scored hand's record line (`--record`), kept with the game's seat records for a
     // saved table.
     void WriteHandRecord(Varient variant, int handNumber);

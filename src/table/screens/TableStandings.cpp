@@ -42,11 +42,13 @@ bool TableStandings::Enabled(const Settings* settings) {
 
 TableStandings::TableStandings(TableScene& scene) : scene_(scene) {
     Inst = this;
+    scene.standings = this;
     Build(scene.gs._tableInfo._varient == Varient::Solo);
     Refresh();
 }
 
 TableStandings::~TableStandings() {
+    if (scene_.standings == this) scene_.standings = nullptr;
     if (Inst == this) Inst = nullptr;
 }
 
@@ -93,8 +95,8 @@ void TableStandings::Update() {
             name = i == 0 ? "US" : "THEM";
         else if (i == 0)
             name = "YOU";
-        else if (SpadesPlayUI::Inst && SpadesPlayUI::Inst->player_name[i])
-            name = SpadesPlayUI::Inst->player_name[i]->text;
+        else if (scene_.playUI && scene_.playUI->player_name[i])
+            name = scene_.playUI->player_name[i]->text;
         if (r.name->text != name) r.name->text = name;
         if (i >= now.size()) continue;
         const StandingRow& s = now[i];

@@ -1,11 +1,15 @@
 // The game's own scenes drawn by SDL's software renderer at 1280x720, the headless path.
 // Each is built through the game's launch code over the test platform and run on the
-// virtual clock to the moment measured; then every iteration steps the game one frame
-// (untimed) and draws it (timed):
+// virtual clock to the moment measured; then every iteration steps the game to its next
+// frame (untimed) and draws it (timed). The frames are the ones a window draws: the
+// engine tracks the look, and a frame where nothing moves is followed by the wait to the
+// next scheduled work, as the game's loop rests, so the figures match --frame-log's.
 //   Lobby       the lobby at rest after the splash (its timer ticking)
+//   LobbyBonus  the lobby once the timer bonus offers "Collect It!" (glow, gift rocking)
 //   TableTrick  a Classic table played by the autopilot to a trick with cards down,
 //               waiting for the user's card
 //   Scorecard   the scorecard opened over that table
+//   Popup/NAME  each popup over the lobby, opened as --open NAME opens it
 // Argument 0 draws as the game does; 1 draws every frame in full, nothing kept from the
 // frame before (the cost of a frame where everything changed).
 // Each reports p50_ms / p99_ms of single frames. SPADES_BENCH_SHOTS=DIR writes each
@@ -52,6 +56,16 @@ struct Game {
         gs = &LaunchGame(engine, fakes.platform());
         LaunchLobby(*gs);
         RegisterPlayScene(engine, *gs);
+        engine.TrackLook(true);
+    }
+    // One frame of the game's real-time loop: the next at once while anything moves,
+    // otherwise after the rest to the next scheduled work (at most a second).
+    void PacedStep() {
+        const NextWork next = engine.Next();
+        Micros dt = kFrameMicros;
+        if (!next.busy)
+            dt = next.at ? std::clamp<Micros>(*next.at - engine.RealClock().Now(), kFrameMicros, 1'000'000) : 1'000'000;
+        engine.Step(dt);
     }
     ~Game() {
         pilot.reset();
@@ -100,27 +114,42 @@ struct Game {
         RunFor(1);
         return true;
     }
+    // The first timer bonus is due after a minute.
+    bool OpenLobbyBonus() {
+        if (!OpenLobby()) return false;
+        const bool ready = RunUntil([] { return DashboardUI::Inst && DashboardUI::Inst->glowObj->IsShown(); }, 90);
+        RunFor(2);
+        return ready;
+    }
+    bool OpenPopup(const std::string& name) {
+        if (!OpenLobby() || !gs->openers.Open(name)) return false;
+        RunFor(2);
+        return engine.Modals().AnyUp();
+    }
 };
 
-void DrawFrames(benchmark::State& state, bool (Game::*open)(), const char* name) {
+void DrawFrames(benchmark::State& state, const std::function<bool(Game&)>& open, const std::string& name) {
     const bool full = state.range(0) != 0;
     auto game = std::make_unique<Game>();
-    if (!((*game).*open)()) {
+    if (!open(*game)) {
         state.SkipWithError("the scene did not come up");
         return;
     }
     OffscreenRenderer out;
     out.Nodes().KeepStillPart(!full);
     out.Render(game->engine.Root());  // art and texts made once, outside the timing
+    const Micros startedAt = game->engine.RealClock().Now();
     std::vector<double> ms;
     for (auto _ : state) {
-        game->engine.Step();
+        game->PacedStep();
         const auto t0 = Clock::now();
         out.Render(game->engine.Root());
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
     if (const char* dir = std::getenv("SPADES_BENCH_SHOTS"); dir && *dir)
         out.SavePng(game->engine.Root(), std::string(dir) + "/" + name + (full ? "-full" : "") + ".png");
+    state.counters["frames_per_s"] =
+        double(ms.size()) / std::max(1e-9, MicrosToSeconds(game->engine.RealClock().Now() - startedAt));
     std::sort(ms.begin(), ms.end());
     state.counters["p50_ms"] = ms[ms.size() / 2];
     state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
@@ -128,12 +157,32 @@ void DrawFrames(benchmark::State& state, bool (Game::*open)(), const char* name)
 }
 
 void BM_Lobby(benchmark::State& state) { DrawFrames(state, &Game::OpenLobby, "lobby"); }
+void BM_LobbyBonus(benchmark::State& state) { DrawFrames(state, &Game::OpenLobbyBonus, "lobby-bonus"); }
 void BM_TableTrick(benchmark::State& state) { DrawFrames(state, &Game::OpenTableMidTrick, "table"); }
 void BM_Scorecard(benchmark::State& state) { DrawFrames(state, &Game::OpenScorecard, "scorecard"); }
 
 BENCHMARK(BM_Lobby)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LobbyBonus)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TableTrick)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Scorecard)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Every popup the lobby opens by name.
+const bool kPopupsRegistered = [] {
+    for (const char* name : {"freechips", "dailywheel", "quests", "leaderboard", "profile", "avatars", "private",
+                             "settings", "privacy", "rate", "rules", "help"}) {
+        const std::string popup = name;
+        benchmark::RegisterBenchmark(("BM_Popup/" + popup).c_str(),
+                                     [popup](benchmark::State& state) {
+                                         DrawFrames(
+                                             state, [&popup](Game& g) { return g.OpenPopup(popup); }, popup);
+                                     })
+            ->Arg(0)
+            ->Arg(1)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(2.0);
+    }
+    return true;
+}();
 
 }  // namespace
 }  // namespace spades

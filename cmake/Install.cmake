@@ -41,6 +41,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps; the fonts are opened by path, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
+# xdg-open opens every link out of the game; without it a toast says the link cannot open.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 # The profile's picture chooser; without one a picture is dropped onto the window.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "zenity | kdialog")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

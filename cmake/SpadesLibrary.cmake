@@ -1,3 +1,5 @@
+include(GoogleTest)
+
 # One static library per source folder; sources are picked up from the folder.
 # spades_library(NAME DEPS a b c) links only the named libraries, which is how the
 # dependency direction is kept: a folder cannot call what it does not link.
@@ -15,9 +17,9 @@ function(spades_library name)
   endif()
 endfunction()
 
-# A test program from every .cpp in the calling folder.
+# A test program from every .cpp in the calling folder; TIMEOUT S bounds each of its cases.
 function(spades_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -27,6 +29,12 @@ function(spades_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE SPADES_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     SPADES_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  # One ctest entry per case, so ctest -j spreads a long program's cases over the cores;
+  # the cases are listed when ctest starts, not at build time.
+  set(props)
+  if(ARG_TIMEOUT)
+    set(props PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  endif()
+  gtest_discover_tests(${name} EXTRA_ARGS --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${props})
 endfunction()

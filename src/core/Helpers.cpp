@@ -118,6 +118,16 @@ std::string FilterTxt(std::string_view text) {
     return std::string(first);
 }
 
+std::string FittedName(std::string_view text, std::size_t wholeUpTo) {
+    std::string whole;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t next = std::min(text.find(' ', pos), text.size());
+        if (next > pos) whole += (whole.empty() ? "" : " ") + std::string(text.substr(pos, next - pos));
+        pos = next + 1;
+    }
+    return CodePointCount(whole) <= wholeUpTo ? whole : FilterTxt(text);
+}
+
 Vec2 CalculateBezierPoint(float t, Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3) {
     const float u = 1 - t;
     const float a = u * u * u;

@@ -25,6 +25,9 @@ Color HexToColor(std::string_view text);
 // The short seat name: "Ann Lee" -> "Ann L.", a long single word cut to 10 characters.
 // Characters are counted as UTF-8 code points so a name is never cut inside one.
 std::string FilterTxt(std::string_view text);
+// A name for a small label that shrinks its text to fit: the whole name (runs of spaces as
+// one, the ends trimmed) when it has at most `wholeUpTo` characters, else FilterTxt's.
+std::string FittedName(std::string_view text, std::size_t wholeUpTo);
 
 // (1-t)^3 p0 + 3(1-t)^2 t p1 + 3(1-t) t^2 p2 + t^3 p3.
 Vec2 CalculateBezierPoint(float t, Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3);

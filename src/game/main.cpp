@@ -62,6 +62,7 @@ const char* kGameUsage =
     "  --table VARIANT:INDEX start at a table without the lobby (Classic, Solo, Suicide, Whiz,\n"
     "                        Mirror or Quick; stake index 0 to 7)\n"
     "  --autoplay N          play N whole games through the pointer, then print a summary and exit\n"
+    "                        (with --quit-at, the run goes on until then)\n"
     "  --autoplay-again      with --autoplay: play again at the result instead of returning to the lobby\n"
     "  --leave-at S          with --autoplay: leave the first table S seconds after it opens (its back\n"
     "                        button, then LEAVE in the confirmation)\n"
@@ -381,9 +382,10 @@ int main(int argc, char** argv) {
         pilot.emplace(engine, gs, game.autoplayGames, game.autoplayAgain);
         if (game.leaveAt) pilot->LeaveFirstTableAfter(*game.leaveAt);
         if (game.privateTable) pilot->PressPrivateVariant(game.privateTable->variant);
-        shell.onFrame = [&shell, &pilot] {
+        shell.onFrame = [&shell, &pilot, &options] {
             pilot->Frame();
-            if (pilot->Finished()) shell.RequestQuit(pilot->ExitCode());
+            // With --quit-at a run that played its games goes on, so later keys and screenshots still land.
+            if (pilot->Finished() && (!options.quitAt || pilot->ExitCode() != 0)) shell.RequestQuit(pilot->ExitCode());
         };
     }
     const int code = shell.Run();

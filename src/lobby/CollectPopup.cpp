@@ -1,5 +1,6 @@
 #include "lobby/CollectPopup.h"
 
+#include "app/engine/Decoration.h"
 #include "app/engine/Engine.h"
 #include "app/engine/Image.h"
 #include "app/engine/Text.h"
@@ -15,7 +16,10 @@ CollectPopup* CollectPopup::Inst = nullptr;
 
 namespace {
 constexpr float kPanelWidth = 620, kPanelHeight = 400;
-constexpr double kGlowSpin = 25;  // degrees per second
+constexpr float kGlowAlpha = 0.55f;  // at its brightest
+constexpr float kGlowLow = 0.5f;     // of that, at its dimmest
+constexpr double kGlowPeriod = 3.0;  // seconds of one breath
+constexpr int kGlowEvery = 6;        // decoration steps per step of the breath
 constexpr int kUnpromptedVideoDrawMax = 99, kUnpromptedVideoBelow = 10;
 }  // namespace
 
@@ -44,10 +48,15 @@ void CollectPopup::Build() {
     Node& panel = bg.Add<Node>("popup");
     panel.size = {kPanelWidth, kPanelHeight};
     popup = &panel;
-    Image& glow = Picture(panel, "glow", "glow", {0, 120}, {520, 520}, WithAlpha(kPopupGlow, 0.55f));
-    glow.EveryFrame([ref = NodeRef<Image>(&glow)](float dt) {
-        if (Image* g = ref.Get()) g->rotation += float(kGlowSpin) * dt;
-    });
+    Image& glow = Picture(panel, "glow", "glow", {0, 120}, {520, 520}, WithAlpha(kPopupGlow, kGlowAlpha));
+    // Most of it lies behind the panel: a slow breath, stepped less often than the rest.
+    StepDecoration(
+        glow,
+        [ref = NodeRef<Image>(&glow)](int64_t k) {
+            if (Image* g = ref.Get())
+                g->color.a = kGlowAlpha * (kGlowLow + (1 - kGlowLow) * PulseAt(k, kGlowPeriod, kGlowEvery));
+        },
+        kGlowEvery);
     Image& back = Panel(panel, "panel", "panel/light", {}, {kPanelWidth, kPanelHeight});
     back.raycastTarget = true;
     Image& ribbon = Picture(panel, "ribbon", "panel/ribbon", {0, kPanelHeight * 0.5f - 6}, {440, 88});

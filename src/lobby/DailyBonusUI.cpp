@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/engine/Decoration.h"
 #include "app/engine/Engine.h"
 #include "app/engine/Image.h"
 #include "app/engine/ParticleBurst.h"
@@ -38,11 +39,10 @@ constexpr int kAvatarPictures = 12;
 // the middle of the drawn sector.
 constexpr float kLaidOutRotation = 7.5f;
 constexpr Ease kSpinCurve = Ease::OutQuart;  // the spin's progress: fast start, long slow stop
-constexpr double kHintPulse = 0.6;
+constexpr double kHintPulse = 0.6;           // seconds from rest to the largest SPIN, and as long back
+constexpr float kHintScale = 1.15f;
 constexpr Color kLabelInk = kWhite;
 constexpr Color kGreen = kWheelGreen;
-
-std::string Plain(int64_t v) { return std::to_string(v); }
 }  // namespace
 
 // --- the wheel
@@ -86,7 +86,9 @@ SpinWheel::SpinWheel(GS& gs) : Node("Spinner"), gs_(gs) {
     spinBTN->onAction = [this](const std::string&) { OnSpinBtnClick(); };
     spinCenterTxt = &Label(*spinBTN, "spinCenterTxt", "SPIN", {0, 1}, 34, kCream, {.bold = true, .shadow = false});
     Outlined(*spinCenterTxt);
-    Tween::Scale(*spinCenterTxt, 1.15f, kHintPulse).Ease(Ease::InOutSine).Loop().PingPong();
+    spinPulse_ = StepDecoration(*spinCenterTxt, [ref = NodeRef<Text>(spinCenterTxt)](int64_t k) {
+        if (Text* t = ref.Get()) t->SetScale(1 + (kHintScale - 1) * PulseAt(k, 2 * kHintPulse));
+    });
 }
 
 SpinWheel::~SpinWheel() {
@@ -110,7 +112,7 @@ float SpinWheel::Angle() const {
 
 void SpinWheel::OnSpinBtnClick() {
     if (spun_ || !spinBTN->interactable) return;
-    Tween::CancelAll(*spinCenterTxt);
+    spinPulse_.Cancel();
     spinCenterTxt->SetScale(1);
     gs_.PlaySFX(SoundClip::kWheelSpin);
     spinBTN->interactable = false;
@@ -403,7 +405,7 @@ void DailyBonusUI::OnDailyOptionsClick(const std::string& command) {
         systemBlast->Emit(DailyTiming::kBlastParticles);
         gs_.PlaySFX(SoundClip::kCoins);
         ShowCollectPopup(false);
-        gs_.ShowToastMsg(Plain(total) + kDailyAddedToast, ToastDuration::kLong);
+        gs_.ShowToastMsg(FormatN0(total) + kDailyAddedToast, ToastDuration::kLong);
         ShowWheel(false);
     } else if (command == "skip") {
         gs_.PlaySFX(SoundClip::kClick);

@@ -66,6 +66,7 @@ private:
     GS& gs_;
     bool spinning_ = false;
     bool spun_ = false;
+    TaskHandle spinPulse_;  // SPIN's pulse until the wheel is spun
 };
 
 class DailyBonusUI : public Popup {

@@ -1,5 +1,7 @@
 #include "lobby/DashboardUI.h"
 
+#include "app/engine/Decoration.h"
+
 #include "lobby/FreeChips.h"
 #include "lobby/LobbyContext.h"
 #include "lobby/ProfileUI.h"
@@ -56,6 +58,8 @@ inline constexpr float kIncreaseEndY = -15;
 inline constexpr Vec2 kQuestButton{222, 314};
 inline constexpr Vec2 kFreeChipsButton{146, 316};
 inline constexpr Vec2 kBonusButton{386, 310};
+inline constexpr float kBonusGlowLow = 0.55f;    // the glow's opacity at its dimmest
+inline constexpr double kBonusGlowPeriod = 2.0;  // seconds of one breath
 inline constexpr Vec2 kBonusPill{508, 308};
 inline constexpr Vec2 kRateButton{470, -296};
 inline constexpr Vec2 kMoreGameButton{570, -296};
@@ -251,9 +255,6 @@ void DashboardUI::BuildTimerBox(Node& parent) {
 
     Image& glow = Picture(parent, "glowObj", "glow", kBonusButton, {250, 250}, kBonusGlow);
     glowObj = &glow;
-    glow.EveryFrame([ref = NodeRef<Image>(&glow)](float dt) {
-        if (Image* g = ref.Get()) g->rotation += 40 * dt;
-    });
     glow.SetActive(false);
 
     bonusBtn = &parent.Add<Button>("bonusBtn", "button/round", "bonus");
@@ -446,6 +447,12 @@ void DashboardUI::ShowHideCollectBonus(bool show) {
     if (show) {
         EnableParticle();
         glowObj->SetActive(true);
+        // The glow breathes at the decorations' low rate while the bonus waits.
+        glowPulse_ = StepDecoration(*glowObj, [ref = NodeRef<Node>(glowObj)](int64_t k) {
+            if (auto* g = dynamic_cast<Image*>(ref.Get()))
+                g->color.a = LobbyLayout::kBonusGlowLow +
+                             (1 - LobbyLayout::kBonusGlowLow) * PulseAt(k, LobbyLayout::kBonusGlowPeriod);
+        });
         magicBox_->showAnim();
         return;
     }
@@ -469,6 +476,7 @@ void DashboardUI::ChangeStoreChipFade() {
     // The timer starts its next interval itself (HoldForCollect), lobby or not.
     bonusBtn->interactable = false;
     glowObj->SetActive(false);
+    glowPulse_.Cancel();
 }
 
 void DashboardUI::EnableParticle() { bonusBtn->interactable = true; }
@@ -614,7 +622,7 @@ int DashboardUI::CoinsInFlight() const {
 
 void DashboardUI::ChipsAddAnimation(int64_t chips) {
     gs_.PlaySFX(SoundClip::kChipsAdded);
-    gs_.ShowToastMsg(std::to_string(chips) + kBonusCoinsAdded, ToastDuration::kShort);
+    gs_.ShowToastMsg(FormatN0(chips) + kBonusCoinsAdded, ToastDuration::kShort);
     IncreaseChipsText->text = "+" + GS::FormatNumber(chips);
     IncreaseChipsText->position = LobbyLayout::kIncreaseStart;
     IncreaseChipsText->SetActive(true);

@@ -185,6 +185,7 @@ private:
     Node* root_ = nullptr;
     bool isopen = false;
     std::unique_ptr<MagicBox> magicBox_;
+    TaskHandle glowPulse_;  // the bonus glow breathing while it shows
     std::vector<std::unique_ptr<PlayBtnCell>> cellStore_;
     std::vector<PlayBtnCell*> cells_;
     NodeRef<Node> countUp_;  // owner of the count-up tween

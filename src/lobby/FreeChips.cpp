@@ -1,5 +1,6 @@
 #include "lobby/FreeChips.h"
 
+#include "app/engine/Decoration.h"
 #include "app/engine/Engine.h"
 #include "app/engine/Image.h"
 #include "app/engine/ParticleBurst.h"
@@ -21,6 +22,10 @@ namespace {
 constexpr float kPanelWidth = 640, kPanelHeight = 440;
 constexpr double kSparkleEvery = 0.7;
 constexpr int kSparkles = 5;
+constexpr float kGlowAlpha = 0.5f;   // at its brightest
+constexpr float kGlowLow = 0.5f;     // of that, at its dimmest
+constexpr double kGlowPeriod = 3.0;  // seconds of one breath
+constexpr int kGlowEvery = 6;        // decoration steps per step of the breath
 }  // namespace
 
 FreeChips::FreeChips(GS& gs) : Popup("FreeChips", gs.engine.Modals()), gs_(gs) {
@@ -48,10 +53,15 @@ void FreeChips::Build() {
     Node& panel = bg.Add<Node>("popup");
     panel.size = {kPanelWidth, kPanelHeight};
     popup = &panel;
-    Image& glow = Picture(panel, "glow", "glow", {0, 70}, {540, 540}, WithAlpha(kPopupGlow, 0.5f));
-    glow.EveryFrame([ref = NodeRef<Image>(&glow)](float dt) {
-        if (Image* g = ref.Get()) g->rotation += 25 * dt;
-    });
+    Image& glow = Picture(panel, "glow", "glow", {0, 70}, {540, 540}, WithAlpha(kPopupGlow, kGlowAlpha));
+    // Most of it lies behind the panel: a slow breath, stepped less often than the rest.
+    StepDecoration(
+        glow,
+        [ref = NodeRef<Image>(&glow)](int64_t k) {
+            if (Image* g = ref.Get())
+                g->color.a = kGlowAlpha * (kGlowLow + (1 - kGlowLow) * PulseAt(k, kGlowPeriod, kGlowEvery));
+        },
+        kGlowEvery);
     Panel(panel, "panel", "panel/light", {}, {kPanelWidth, kPanelHeight}).raycastTarget = true;
     Image& ribbon = Picture(panel, "ribbon", "panel/ribbon", {0, kPanelHeight * 0.5f - 6}, {440, 88});
     ribbon.sliced = true;
@@ -84,6 +94,8 @@ void FreeChips::Build() {
     particles->speedMax = 180;
     particles->lifetime = 1.4f;
     particles->random = gs_.platform.random;
+    particles->stepEvery = kDecorationStep;
+    particles->decoration = true;
     particles->InvokeRepeating("sparkle", 0.3, kSparkleEvery, [ref = NodeRef<ParticleBurst>(particles)] {
         if (ParticleBurst* p = ref.Get()) p->Emit(kSparkles);
     });

@@ -42,6 +42,9 @@ void ShowLeaderboard(GS& gs, Node& lobbyRoot) {
     SpadesAlertUI& alert = SpadesAlertUI::Open(gs, lobbyRoot);
     alert.Init(kLeaderboardTitle, kLeaderboardSignInMessage);
     alert.ShowSlots({kAlertSlotSignInOnly, kAlertSlotLater});
+    alert.afterSignIn = [] {
+        if (LeaderboardManager* signedIn = LeaderboardManager::Inst) signedIn->AuthenticateANDShowLeaderboard();
+    };
 }
 
 Button& BuildLeaderboardButton(Node& parent, std::function<void(const std::string&)> onAction) {

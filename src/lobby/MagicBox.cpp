@@ -1,5 +1,7 @@
 #include "lobby/MagicBox.h"
 
+#include "app/engine/Decoration.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -49,15 +51,16 @@ void MagicBox::showAnim() {
     Image* i = img.Get();
     if (!i) return;
     index = 0;
+    i->decoration = true;
     i->Invoke(kChangeCall, kStartDelay, [this] { ChangeImage(); });
 }
 
 void MagicBox::ChangeImage() {
     Image* i = img.Get();
     if (!i) return;
-    index = index + 1 >= int(sequences.size()) ? 0 : index + 1;
+    index = (index + kFramesPerStep) % int(sequences.size());
     ShowFrame();
-    i->Invoke(kChangeCall, kFrameSeconds, [this] { ChangeImage(); });
+    i->Invoke(kChangeCall, ToNextDecorationStep(), [this] { ChangeImage(); });
 }
 
 void MagicBox::hideAnim() {

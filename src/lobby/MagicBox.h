@@ -22,7 +22,9 @@ public:
     static MagicBox* Inst;
 
     static constexpr double kStartDelay = 0.3;
-    static constexpr double kFrameSeconds = 0.03;
+    // A looping decoration: it moves on at the decorations' low rate (Decoration.h), this
+    // many frames of its sequence at a time.
+    static constexpr int kFramesPerStep = 2;
     static constexpr const char* kChangeCall = "ChangeImage";
 
     // img shows the frames; it also runs the frame calls. At least one frame.

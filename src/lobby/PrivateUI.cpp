@@ -26,6 +26,8 @@ namespace {
 constexpr float kPanelWidth = 940, kPanelHeight = 590, kPanelY = -20;
 constexpr float kBootY = 162, kSliderY = 92, kSliderWidth = 640;
 constexpr float kLimitsY = -58, kStepperX = 220;
+constexpr double kSamePulse = 0.3;
+constexpr float kSamePulseScale = 1.2f;
 constexpr float kVariantsY = -200;
 constexpr Vec2 kVariantSize{138, 72};
 constexpr Vec2 kHouseButtonAt{318, kVariantsY + 60}, kHouseButtonSize{210, 38};
@@ -214,17 +216,30 @@ void PrivateUI::ShowLimits() {
 void PrivateUI::OnMinPointBtnClick(const std::string& str) {
     if (str != "minminus" && str != "minplus") return;
     gs_.PlaySFX(SoundClip::kClick);
+    const std::string before = minPoint->text;
+    const int was = minIndex;
     if (str == "minminus" && minIndex > 0) --minIndex;
     if (str == "minplus" && minIndex < kLastIndex) ++minIndex;
     ShowLimits();
+    if (minIndex != was && minPoint->text == before) PulseSameValue(*limitButtons[str == "minplus" ? 1 : 0], *minPoint);
 }
 
 void PrivateUI::OnMaxPointBtnClick(const std::string& str) {
     if (str != "maxminus" && str != "maxplus") return;
     gs_.PlaySFX(SoundClip::kClick);
+    const std::string before = maxPoint->text;
+    const int was = maxIndex;
     if (str == "maxminus" && maxIndex > 0) --maxIndex;
     if (str == "maxplus" && maxIndex < kLastIndex) ++maxIndex;
     ShowLimits();
+    if (maxIndex != was && maxPoint->text == before) PulseSameValue(*limitButtons[str == "maxplus" ? 3 : 2], *maxPoint);
+}
+
+// Neighbouring steps can hold the same limit: the press moved the index, and the button and
+// the value say so with a pulse, so it never looks lost.
+void PrivateUI::PulseSameValue(Button& button, Text& value) {
+    Tween::Scale(button, 1.0f, kSamePulse).From(kSamePulseScale).Ease(Ease::OutBack).Key("same");
+    Tween::Scale(value, 1.0f, kSamePulse).From(kSamePulseScale).Ease(Ease::OutBack).Key("same");
 }
 
 void PrivateUI::OnPlayOptionsClick(int v) {

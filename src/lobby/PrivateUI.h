@@ -94,6 +94,7 @@ public:
 private:
     void Build();
     void BuildStepper(Node& panel, bool lower, float x);
+    void PulseSameValue(Button& button, Text& value);
     void ShowLimits();
     void ShowBoot();
     void SaveLimits();

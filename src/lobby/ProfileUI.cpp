@@ -97,7 +97,7 @@ void ProfileUI::Build() {
     nameFieldText =
         &Label(field, "text", "", {0, 0}, 30, kInk,
                {.bold = true, .align = TextAlign::Left, .box = {390, 44}, .shadow = false, .shrinkToFit = true});
-    editNameButton = &IconButton(panel, "editName", "icon/settings", "rename", {340, 190}, 64,
+    editNameButton = &IconButton(panel, "editName", "icon/pencil", "rename", {340, 190}, 64,
                                  [this](const std::string&) { onUpdateUserName(); });
     Label(panel, "editNameLabel", "RENAME", {340, 146}, 14, kMuted, {.bold = true, .shadow = false});
 

@@ -500,10 +500,10 @@ void GS::ShowToastMsg(std::string_view text, int durationCode) {
     if (platform.toast) platform.toast->ShowToast(text, durationCode);
 }
 
-void GS::AuthenticateGPG() {
+void GS::AuthenticateGPG(std::function<void()> signedIn) {
     if (!internetAvail) return;  // no sign-in attempt without a network
     if (onAuthenticateGPG)
-        onAuthenticateGPG();
+        onAuthenticateGPG(std::move(signedIn));
     else
         Log::Warning("Sign-in asked for, but no game services are connected");
 }

@@ -232,8 +232,9 @@ public:
 
     // --- game services
     // Game-services sign-in; the game services plug it in through onAuthenticateGPG.
-    void AuthenticateGPG();
-    std::function<void()> onAuthenticateGPG;
+    // `signedIn` runs once the sign-in has succeeded.
+    void AuthenticateGPG(std::function<void()> signedIn = {});
+    std::function<void(std::function<void()> signedIn)> onAuthenticateGPG;
 
     // Popup movements. Entrance: background 0 -> 1 opacity and panel 0 -> 1 scale in 0.5 s.
     // Exit: panel to 0 in 0.4 s; after 0.2 s the background fades out in 0.5 s; then

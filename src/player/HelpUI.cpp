@@ -24,6 +24,7 @@ constexpr float kLineSize = 21, kLineWidth = 680, kTextLeft = -215;
 constexpr float kDotsY = -222, kDotGap = 34;
 constexpr Color kDotOff = kBlack;
 constexpr Color kDotOn = kWhite;
+constexpr float kDotSize = 22, kDotOnScale = 1.25f;  // the current page's dot stands out by size too
 
 void BuildPage(Node& parent, const HelpPage& help, int index) {
     Node& p = parent.Add<Node>("page" + std::to_string(index));
@@ -106,8 +107,7 @@ void HelpUI::Build() {
     dots.position = {0, kDotsY};
     for (int i = 0; i < int(help.size()); ++i) {
         const float x = (float(i) - (float(help.size()) - 1) * 0.5f) * kDotGap;
-        Picture(dots, "ring" + std::to_string(i), "coin", {x, 0}, {24, 24}, WithAlpha(kWhite, 0.6f));
-        Rounds.push_back(&Picture(dots, "dot" + std::to_string(i), "solid", {x, 0}, {14, 14}, kDotOff));
+        Rounds.push_back(&Picture(dots, "dot" + std::to_string(i), "dot", {x, 0}, {kDotSize, kDotSize}, kDotOff));
     }
 
     const auto step = [this](const std::string& a) {
@@ -162,7 +162,11 @@ void HelpUI::SnapToPage() {
 }
 
 void HelpUI::ShowDots() {
-    for (size_t i = 0; i < Rounds.size(); ++i) Rounds[i]->color = float(i) == page ? kDotOn : kDotOff;
+    for (size_t i = 0; i < Rounds.size(); ++i) {
+        const bool current = float(i) == page;
+        Rounds[i]->color = current ? kDotOn : kDotOff;
+        Rounds[i]->SetScale(current ? kDotOnScale : 1.0f);
+    }
     prevButton->interactable = page > 0;
     nextButton->interactable = page < noOfPage;
 }

@@ -50,13 +50,13 @@ GameServices& LeaderboardManager::services() const { return *gs_.platform.gameSe
 void LeaderboardManager::Start() {
     services().Activate(true);
     savedCloudDetail = SAVEDATA{};
-    gs_.onAuthenticateGPG = [this] { AuthenticateGplusService(); };
+    gs_.onAuthenticateGPG = [this](std::function<void()> signedIn) { AuthenticateGplusService(std::move(signedIn)); };
 }
 
 bool LeaderboardManager::socialAuthenitcated() const { return services().IsAuthenticated(); }
 
-void LeaderboardManager::AuthenticateGplusService() {
-    services().Authenticate([this, alive = std::weak_ptr<bool>(alive_)](bool success) {
+void LeaderboardManager::AuthenticateGplusService(std::function<void()> signedIn) {
+    services().Authenticate([this, alive = std::weak_ptr<bool>(alive_), signedIn = std::move(signedIn)](bool success) {
         if (alive.expired()) return;
         if (!success)
             gs_.ShowToastMsg(kSignInFailedToast, ToastDuration::kShort);
@@ -64,6 +64,7 @@ void LeaderboardManager::AuthenticateGplusService() {
             WriteUpdatedScore();
         gs_.prefs.SetInt(PrefKey::kPlayGames, success ? 1 : 0);
         gs_.prefs.Save();
+        if (success && socialAuthenitcated() && signedIn) signedIn();
     });
 }
 
@@ -171,7 +172,13 @@ void LeaderboardManager::AuthenticateANDReport(int64_t score) {
     if (socialAuthenitcated()) services().ReportScore(score, leaderBoardID, {});
 }
 
-void LeaderboardManager::AuthenticateANDShowLeaderboard() { services().ShowLeaderboardUI(leaderBoardID); }
+void LeaderboardManager::AuthenticateANDShowLeaderboard() {
+    services().SetPlayerPicture(gs_.userProfileSprite.empty() ? gs_.defaultProfile : gs_.userProfileSprite);
+    // The balance is reported first, so the board never shows the one from before the last game.
+    services().ReportScore(gs_.myProfile.myInfo.chip, leaderBoardID, [this, alive = std::weak_ptr<bool>(alive_)](bool) {
+        if (!alive.expired()) services().ShowLeaderboardUI(leaderBoardID);
+    });
+}
 
 bool LeaderboardManager::FreshInstall() {
     PrefsStore& prefs = gs_.prefs;

@@ -49,7 +49,8 @@ public:
     void Start() override;
 
     bool socialAuthenitcated() const;
-    void AuthenticateGplusService();
+    // `signedIn` runs after a successful sign-in.
+    void AuthenticateGplusService(std::function<void()> signedIn = {});
     // The lobby's later starts: a sync when signed in.
     void WriteUpdateData();
     // The sync: open, read, keep the profile with more games, write back.
@@ -63,6 +64,7 @@ public:
     static bool DeserializeObject(std::span<const uint8_t> bytes, SAVEDATA& data, std::string& error);
     void UpdateDetails();
     void AuthenticateANDReport(int64_t score);
+    // Reports the current balance, then shows the board.
     void AuthenticateANDShowLeaderboard();
 
     // The sign-in offer at the lobby's first start. True when the lobby is to show the

@@ -162,7 +162,8 @@ void QuestPopupUI::Build() {
     for (Button* b : {btnDaily, btnMileStone, closeButton})
         b->onAction = [this](const std::string& action) { onBtnClick(action); };
 
-    Image& well = Panel(*_blurBG, "well", "panel/light", {0, kListY}, {kListWidth + 24, kListHeight + 16}, 30);
+    Image& well = Panel(*_blurBG, "well", "panel/light", {0, kListY},
+                        {kListWidth + 2 * kWellMarginX, kListHeight + 2 * kWellMarginY}, 30);
     well.color = kQuestWell;
     rendContainer = &_blurBG->Add<QuestScrollList>("rendContainer");
     rendContainer->size = {kListWidth, kListHeight};

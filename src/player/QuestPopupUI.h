@@ -26,7 +26,9 @@ namespace QuestLayout {
 inline constexpr float kPanelWidth = 1010, kPanelHeight = 630, kPanelY = -22;
 inline constexpr float kRibbonY = 292;
 inline constexpr float kTabY = 214, kTabX = 132, kTabWidth = 244, kTabHeight = 66;
-inline constexpr float kListWidth = 930, kListHeight = 490, kListY = -77;
+inline constexpr float kListWidth = 930, kListHeight = 470, kListY = -77;
+// The well reaches this far past the list: rows are cut inside its inner line, never on it.
+inline constexpr float kWellMarginX = 12, kWellMarginY = 18;
 inline constexpr float kRowHeight = 78;  // one row's slot in the list
 inline constexpr float kRowWidth = 910, kRowCardHeight = 70;
 }  // namespace QuestLayout

@@ -120,7 +120,7 @@ void SettingUI::Build() {
 
     Row(panel, "soundRow", "icon/sound", "Sound", left(0));
     SoundOnOff = &Switch(panel, "sound", "sound", control(left(0), kControlX), act);
-    Row(panel, "vibrateRow", "icon/user", "Vibration", left(1));
+    Row(panel, "vibrateRow", "icon/vibrate", "Vibration", left(1));
     VibrateOnOff = &Switch(panel, "vibrate", "vibrate", control(left(1), kControlX), act);
     Row(panel, "robotsRow", "icon/game", "Robots", left(2));
     robotChoice = choicePair(left(2), "standard", "STANDARD", "expert", "EXPERT");

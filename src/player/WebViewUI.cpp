@@ -20,7 +20,10 @@ WebViewUI* WebViewUI::Inst = nullptr;
 
 namespace {
 constexpr float kBarHeight = kCanvasSize.y / 6;  // the web view's top margin: screen height / 6
-constexpr float kPageWidth = 1120, kPageHeight = kCanvasSize.y - kBarHeight - 40;
+constexpr float kFrameHeight = kCanvasSize.y - kBarHeight - 20;
+// The scrolled text is cut this far inside the frame's outer edge, clear of its gold rim and inner line.
+constexpr float kFrameInset = 24;
+constexpr float kPageWidth = 1120, kPageHeight = kFrameHeight - 2 * kFrameInset;
 constexpr float kPageY = -kBarHeight * 0.5f - 10;
 constexpr float kTextWidth = 1000, kPad = 26;
 constexpr float kHeadingSize = 30, kBodySize = 23;
@@ -119,6 +122,10 @@ void WebViewUI::Build() {
         // The wheel turned away scrolls back towards the top, as in a browser.
         if (const float notches = input.WheelThisFrame(); notches != 0 && content_)
             ScrollTo(ScrollOffset() - notches * kWheelStep);
+        // The arrow keys scroll as the wheel does, for play without a mouse.
+        for (const KeyPress& press : input.KeysThisFrame())
+            if (content_ && (press.key == Key::Up || press.key == Key::Down))
+                ScrollTo(ScrollOffset() + (press.key == Key::Down ? kWheelStep : -kWheelStep));
     });
 }
 
@@ -157,8 +164,8 @@ Routine WebViewUI::ShowWeb(std::string webUrl) {
 
 void WebViewUI::BuildOwnPage(const std::string& titleVal) {
     ownPage_ = true;
-    Image& frame = Panel(*webViewRuleUI, "pageFrame", "panel/light", {0, kPageY}, {kPageWidth + 20, kPageHeight + 20},
-                         kPanelSlice);
+    Image& frame =
+        Panel(*webViewRuleUI, "pageFrame", "panel/light", {0, kPageY}, {kPageWidth + 20, kFrameHeight}, kPanelSlice);
     frame.color = kPageFace;
     PageScroll& view = webViewRuleUI->AddChild(std::make_unique<PageScroll>(*this));
     view.size = {kPageWidth, kPageHeight};

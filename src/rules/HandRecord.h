@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "rules/Scoring.h"
 #include "rules/TableState.h"
@@ -41,6 +42,10 @@ struct HandRecord {
 // `rules`: what it was played and scored by; without them, the variant's own.
 std::string HandRecordLine(Varient variant, int game, int hand, const HandRecord& record);
 std::string HandRecordLine(Varient variant, int game, int hand, const HandRecord& record, const VariantRules& rules);
+// The same line appended to out (no newline), for a writer that gathers many; rulesJson
+// is the rules object as VariantRulesToJson dumps it (the same for every hand of a run).
+void AppendHandRecordLine(std::string& out, Varient variant, int game, int hand, const HandRecord& record,
+                          std::string_view rulesJson);
 
 // Writes record lines to a stream (a file the program opened), flushed per hand so a
 // crash keeps every hand finished before it.
@@ -48,8 +53,8 @@ class HandRecordWriter {
 public:
     explicit HandRecordWriter(std::ostream& out) : out_(out) {}
     void Write(Varient variant, int game, int hand, const HandRecord& record, const VariantRules& rules);
-    // A line written before (a continued game's earlier hands).
-    void WriteLine(const std::string& line);
+    // Whole lines built elsewhere (each ending in a newline), written and flushed at once.
+    void WriteLines(std::string_view lines);
     bool Good() const { return bool(out_); }
 
 private:

@@ -3,6 +3,7 @@
 #include "app/engine/Engine.h"
 #include "app/engine/Image.h"
 #include "app/engine/Text.h"
+#include "app/platform/Notices.h"
 #include "app/platform/PrefsStore.h"
 #include "app/platform/Settings.h"
 #include "core/Log.h"
@@ -272,12 +273,14 @@ bool PrimaryAdNetwork::ShowRewardBasedVideo(OnRewardedVideoCOMPLETE c) {
     return shown;
 }
 
-void PrimaryAdNetwork::EndOfFrame() {
+bool PrimaryAdNetwork::EndOfFrame() {
+    const bool closedEarly = rewardClose && !rewardFinish;
     if (rewardClose && rewardFinish) {
         rewardFinish = false;
         if (onRewardCompletCallback) onRewardCompletCallback();
     }
     rewardClose = false;
+    return closedEarly;
 }
 
 // --- secondary
@@ -338,12 +341,14 @@ bool SecondaryAdNetwork::ShowRewardBasedVideo(OnRewardedVideoCOMPLETE c) {
     return ready;
 }
 
-void SecondaryAdNetwork::EndOfFrame() {
+bool SecondaryAdNetwork::EndOfFrame() {
+    const bool closedEarly = rewardClose && !rewardFinish;
     if (rewardClose && rewardFinish) {
         rewardFinish = false;
         if (onRewardCompletCallback) onRewardCompletCallback();
     }
     rewardClose = false;
+    return closedEarly;
 }
 
 // --- the facade
@@ -383,8 +388,11 @@ Routine AdsManager::EndOfFrameChecks() {
     for (;;) {
         co_await EndOfFrame();
         if (!Inst) co_return;
-        if (Inst->_primary_manager) Inst->_primary_manager->EndOfFrame();
-        if (Inst->_secondary_manager) Inst->_secondary_manager->EndOfFrame();
+        bool closedEarly = false;
+        if (Inst->_primary_manager) closedEarly |= Inst->_primary_manager->EndOfFrame();
+        if (Inst->_secondary_manager) closedEarly |= Inst->_secondary_manager->EndOfFrame();
+        // Closing early pays nothing; without a word the close looks like a lost reward.
+        if (closedEarly) Inst->gs_.ShowToastMsg(kVideoClosedEarly, ToastDuration::kShort);
     }
 }
 

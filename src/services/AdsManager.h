@@ -31,6 +31,7 @@ using OnRewardedVideoCOMPLETE = std::function<void()>;
 enum class AdsPriority : int32_t { Primary = 0, Secondary = 1 };
 
 inline constexpr const char* kVideoNotAvailable = "Reward based video not available! Please try again later.";
+inline constexpr const char* kVideoClosedEarly = "The reward needs the whole video: watch it to the end.";
 
 // --- the consent stand-in
 
@@ -96,8 +97,8 @@ public:
     void LoadRewardedAd();
     bool ShowRewardBasedVideo(OnRewardedVideoCOMPLETE c);
     bool isRewardAdLoaded() const;
-    // The end-of-frame completion rule.
-    void EndOfFrame();
+    // The end-of-frame completion rule; true when a video closed without its reward.
+    bool EndOfFrame();
 
     AdNetworkSim& Network() { return *sdk_; }
 
@@ -123,7 +124,7 @@ public:
 
     void LoadRewardAd();
     bool ShowRewardBasedVideo(OnRewardedVideoCOMPLETE c);
-    void EndOfFrame();
+    bool EndOfFrame();  // as the primary's
 
     AdNetworkSim& Network() { return *sdk_; }
 

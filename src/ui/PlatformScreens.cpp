@@ -16,7 +16,6 @@ using namespace kit;
 
 constexpr Vec2 kPanelButton{220, 76};
 constexpr float kPanelButtonFont = 28;
-constexpr const char* kStarGlyph = "\xe2\x98\x85";  // U+2605
 
 Node& Container(Node& layer, const char* name) {
     Node& container = layer.Add<Node>(name);
@@ -93,17 +92,23 @@ Node& NodeGameServicesScreens::ShowLeaderboard(const std::string& summary, const
     Image& panel = ModalPanel(screen, {760, kPanelHeight}, "Leaderboard");
     Label(panel, "rank", summary, {0, kPanelHeight * 0.5f - 104}, 26, Palette::kInkSoft,
           {.bold = true, .shadow = false});
+    // Rows as the kit's dark bars, a medal for each of the first three places and the
+    // player's own row in the gold-rimmed seat panel with their picture.
     float y = kFirstRowY;
     for (const BoardRow& r : rows) {
-        Image& row = Panel(panel, "row" + std::to_string(r.place), PlatformArt::kPill, {0, y}, {660, kRowHeight},
-                           kPillSlice, r.mine ? Palette::kGold : WithAlpha(Palette::kWhite, 0.3f));
-        // A rank in the thousands shrinks inside the pill.
-        Label(row, "place", std::to_string(r.place), {-290, 0}, 24, Palette::kInk,
-              {.bold = true, .box = {64, 40}, .shadow = false, .shrinkToFit = true});
-        Label(row, "name", r.name, {-60, 0}, 24, Palette::kInk,
-              {.align = TextAlign::Left, .box = {360, 40}, .shadow = false, .shrinkToFit = true});
-        Label(row, "score", FormatN0(r.score), {200, 0}, 24, Palette::kInk,
-              {.bold = true, .align = TextAlign::Right, .box = {200, 40}, .shadow = false});
+        Image& row = Panel(panel, "row" + std::to_string(r.place),
+                           r.mine ? PlatformArt::kPanelSeat : PlatformArt::kPanelDark, {0, y}, {680, kRowHeight}, 20);
+        const bool medal = r.place >= 1 && r.place <= 3;
+        Image& badge = Picture(row, "medal", medal ? PlatformArt::kMedals[r.place - 1] : PlatformArt::kMedalPlain,
+                               {-304, 0}, {40, 40});
+        // A rank in the thousands shrinks inside its medal.
+        Label(badge, "place", std::to_string(r.place), {}, 20, medal ? Palette::kInk : Palette::kCream,
+              {.bold = true, .box = {34, 30}, .shadow = false, .shrinkToFit = true});
+        Picture(row, "picture", r.picture.empty() ? PlatformArt::kDefaultPicture : r.picture, {-254, 0}, {36, 36});
+        Label(row, "name", r.name, {-74, 0}, 22, r.mine ? Palette::kGold : Palette::kCream,
+              {.bold = r.mine, .align = TextAlign::Left, .box = {300, 40}, .shadow = false, .shrinkToFit = true});
+        Label(row, "score", FormatN0(r.score), {200, 0}, 22, Palette::kGold,
+              {.bold = true, .align = TextAlign::Right, .box = {220, 40}, .shadow = false});
         y -= kRowStep;
     }
     PanelButton(panel, "close", PlatformArt::kButtonGreen, "CLOSE", {0, kCloseY}, std::move(close));
@@ -142,24 +147,23 @@ Node& NodeStoreScreens::MakeCard(const std::string& name, const std::string& tit
 Node& NodeStoreScreens::ShowReviewCard(int stars, std::function<void(int)> onStars, std::function<void(bool)> finish) {
     Node& card = MakeCard("ReviewCard", "Enjoying Spades?", "Tap a star to rate it on the store.");
     Node& panel = *card.Find("panel");
-    auto glyphs = std::make_shared<std::vector<NodeRef<Text>>>();
+    // The kit's own star picture, lit (untinted: it is gold itself) or dimmed.
+    auto glyphs = std::make_shared<std::vector<NodeRef<Button>>>();
     for (int i = 1; i <= stars; ++i) {
         const std::string action = "star" + std::to_string(i);
-        Button& star = panel.Add<Button>(action, "", action);
-        star.size = {72, 72};
-        star.position = {float(i - 3) * 84, -10};
-        star.color = WithAlpha(Palette::kWhite, 0);  // the button only takes the press; the glyph shows the star
-        Text& g = Label(star, "glyph", kStarGlyph, {}, 60, Palette::kStarOn, {.shadow = false});
-        g.fillParent = true;
-        glyphs->emplace_back(&g);
+        Button& star = panel.Add<Button>(action, PlatformArt::kStar, action);
+        star.size = {76, 76};
+        star.position = {float(i - 3) * 88, -10};
+        glyphs->emplace_back(&star);
         star.onAction = [i, glyphs, onStars](const std::string&) {
             for (size_t k = 0; k < glyphs->size(); ++k)
-                if (Text* t = (*glyphs)[k].Get()) t->color = int(k) < i ? Palette::kStarOn : Palette::kStarOff;
+                if (Button* b = (*glyphs)[k].Get())
+                    b->color = int(k) < i ? Palette::kWhite : WithAlpha(Palette::kStarOff, 0.6f);
             if (onStars) onStars(i);
         };
     }
     auto shared = std::make_shared<std::function<void(bool)>>(std::move(finish));
-    PanelButton(panel, "notnow", PlatformArt::kPill, "NOT NOW", {-125, -120}, [shared] { (*shared)(false); });
+    PanelButton(panel, "notnow", PlatformArt::kButtonGrey, "NOT NOW", {-125, -120}, [shared] { (*shared)(false); });
     PanelButton(panel, "submit", PlatformArt::kButtonGreen, "SUBMIT", {125, -120}, [shared] { (*shared)(true); });
     return card;
 }
@@ -170,7 +174,7 @@ Node& NodeStoreScreens::ShowUpdateCard(const std::string& version, std::function
         "Version " + version + " of Spades is in the store. Update now to keep playing with the newest tables.");
     Node& panel = *card.Find("panel");
     auto shared = std::make_shared<std::function<void(bool)>>(std::move(finish));
-    PanelButton(panel, "notnow", PlatformArt::kPill, "NOT NOW", {-125, -120}, [shared] { (*shared)(false); });
+    PanelButton(panel, "notnow", PlatformArt::kButtonGrey, "NOT NOW", {-125, -120}, [shared] { (*shared)(false); });
     PanelButton(panel, "update", PlatformArt::kButtonGreen, "UPDATE", {125, -120}, [shared] { (*shared)(true); });
     return card;
 }

@@ -20,6 +20,13 @@ namespace PlatformArt {
 inline constexpr const char* kPill = "panel/pill";
 inline constexpr const char* kPanelLight = "panel/light";
 inline constexpr const char* kButtonGreen = "button/green";
+inline constexpr const char* kButtonGrey = "button/grey";
+inline constexpr const char* kStar = "star";
+inline constexpr const char* kPanelDark = "panel/dark";
+inline constexpr const char* kPanelSeat = "panel/seat";
+inline constexpr const char* kDefaultPicture = "profile/default";
+inline constexpr const char* kMedals[] = {"badge/gold", "badge/silver", "badge/bronze"};
+inline constexpr const char* kMedalPlain = "badge/plain";
 inline constexpr const char* kSolid = "solid";
 inline constexpr const char* kSpinner = "spinner";
 inline constexpr const char* kGlow = "glow";

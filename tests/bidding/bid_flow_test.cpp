@@ -64,8 +64,9 @@ TEST_P(RobotBid, RobotBidsByTheVariantsRuleAfterThinking) {
     EXPECT_TRUE(Seat(1).bid_decide);
     EXPECT_FALSE(Seat(1).isBidnil);
     EXPECT_EQ(Seat(1).handDetail.Bid, c.expected);
-    EXPECT_EQ(bid->BidText[1]->text, "I Bid " + std::to_string(c.expected));
-    EXPECT_EQ(play->player_bid[1]->text, "0/" + std::to_string(c.expected));
+    // A number reads as the bid; a nil is named.
+    EXPECT_EQ(bid->BidText[1]->text, c.expected == 0 ? std::string("Nil") : "I Bid " + std::to_string(c.expected));
+    EXPECT_EQ(play->player_bid[1]->text, (c.expected == 0 ? "Nil 0/" : "0/") + std::to_string(c.expected));
     // Seat 2 thinks next.
     EXPECT_TRUE(dist->glowimages[2]->IsActive());
     EXPECT_FALSE(Seat(2).bid_decide);
@@ -89,7 +90,8 @@ TEST_F(BiddingTest, RobotWithoutSpadesBidsNilInWhiz) {
     StartBidding(Varient::Whiz, 1);
     ASSERT_TRUE(RunUntil([&] { return bid->BidSelectProcedureCount == 1; }, 2.1));
     EXPECT_EQ(Seat(1).handDetail.Bid, 0);
-    EXPECT_EQ(bid->BidText[1]->text, "I Bid 0");
+    EXPECT_EQ(bid->BidText[1]->text, "Nil");
+    EXPECT_EQ(play->player_bid[1]->text, "Nil 0/0");
     // The robot's nil is not the user's statistic.
     EXPECT_EQ(Stats().partnerGameNil, 0);
 }

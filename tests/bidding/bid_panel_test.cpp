@@ -80,8 +80,9 @@ TEST_P(UserPanel, OffersTheVariantsBids) {
         EXPECT_EQ(bid->_rectTrans->scale.x, 0);
         EXPECT_TRUE(Seat(0).bid_decide);
         EXPECT_EQ(Seat(0).handDetail.Bid, c.forcedBid);
-        EXPECT_EQ(bid->BidText[0]->text, "I Bid " + std::to_string(c.forcedBid));
-        EXPECT_EQ(play->player_bid[0]->text, "0/" + std::to_string(c.forcedBid));
+        EXPECT_EQ(bid->BidText[0]->text,
+                  c.forcedBid == 0 ? std::string("Nil") : "I Bid " + std::to_string(c.forcedBid));
+        EXPECT_EQ(play->player_bid[0]->text, (c.forcedBid == 0 ? "Nil 0/" : "0/") + std::to_string(c.forcedBid));
         EXPECT_EQ(bid->BidSelectProcedureCount, 1);
         EXPECT_EQ(Stats().partnerGameNil, c.nilCount);
         return;
@@ -208,7 +209,7 @@ TEST_F(BiddingTest, NilBidCountsInTheVariantsCounter) {
     pointer.Tap(*bid->bidButtons[0]);
     EXPECT_EQ(Stats().soloGameNil, 1);
     EXPECT_EQ(Stats().partnerGameNil, 0);
-    EXPECT_EQ(bid->BidText[0]->text, "I Bid 0");
+    EXPECT_EQ(bid->BidText[0]->text, "Nil");
 }
 
 TEST_F(BiddingTest, BlindNilTextsAndCounter) {

@@ -69,6 +69,24 @@ TEST(FilterTxtTest, Cases) {
     for (const Case& c : cases) EXPECT_EQ(FilterTxt(c.in), c.out) << "'" << c.in << "'";
 }
 
+TEST(FittedNameTest, WholeWhenShortEnoughElseTheShortName) {
+    struct Case {
+        const char* in;
+        std::size_t upTo;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"Alice Ace", 12, "Alice Ace"},
+        {"  Alice   Ace ", 12, "Alice Ace"},
+        {"Zoë Ängström", 12, "Zoë Ängström"},  // 12 characters, more bytes
+        {"Bartholomew Fitzgerald", 12, "Bartholome"},
+        {"Ann Lee Smit", 12, "Ann Lee Smit"},
+        {"Ann Lee Smith", 12, "Ann L."},
+        {"", 12, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FittedName(c.in, c.upTo), c.out) << "'" << c.in << "'";
+}
+
 TEST(HexToColorTest, ParsesAndFallsBackToWhite) {
     Log::SetQuiet(true);
     Log::StartCapture();

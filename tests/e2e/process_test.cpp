@@ -790,6 +790,109 @@ TEST(GameWindow, OpensWhereItWasLeftAndKeepsItAtQuit) {
     }
 }
 
+// A program's output, run without a shell; empty when it cannot start.
+std::string Output(std::vector<std::string> args) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const bool started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string out;
+    char buffer[512];
+    for (ssize_t n; started && (n = read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, size_t(n));
+    close(fds[0]);
+    if (started) waitpid(pid, nullptr, 0);
+    return out;
+}
+
+// The game's window on the display, once it is mapped; empty when none comes.
+std::string GameWindowId() {
+    const auto until = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < until) {
+        std::string id = Output({"xdotool", "search", "--onlyvisible", "--name", "^Spades$"});
+        if (const auto end = id.find('\n'); end != std::string::npos && end > 0) return id.substr(0, end);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return {};
+}
+
+// Where the window's inner area is on the screen; its frame is a fixed border around it.
+std::optional<std::pair<int, int>> ScreenPlace(const std::string& id) {
+    const std::string info = Output({"xwininfo", "-id", id});
+    const auto value = [&](const char* label) -> std::optional<int> {
+        const auto at = info.find(label);
+        if (at == std::string::npos) return std::nullopt;
+        return std::atoi(info.c_str() + at + std::strlen(label));
+    };
+    const auto x = value("Absolute upper-left X:"), y = value("Absolute upper-left Y:");
+    if (!x || !y) return std::nullopt;
+    return std::pair{*x, *y};
+}
+
+// Under a window manager that frames the window, a start puts the frame where the last run
+// left it: moved, quit and started again, the window does not creep by its title bar.
+TEST(GameWindow, UnderAWindowManagerTheFrameOpensWhereItWasLeft) {
+    VirtualDisplay display;
+    if (!display.ready()) GTEST_SKIP() << "no Xvfb to open a window on";
+    if (Output({"xdotool", "version"}).empty() || Output({"xwininfo", "-version"}).empty())
+        GTEST_SKIP() << "no xdotool or xwininfo to move and measure the window";
+    pid_t manager = -1;
+    {
+        char name[] = "openbox";
+        char* argv[] = {name, nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&manager, name, &actions, nullptr, argv, environ) != 0) manager = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    if (manager <= 0) GTEST_SKIP() << "no openbox to manage the window";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the manager takes the display
+
+    TempFolder dir;
+    const std::string data = dir.File("data");
+    fs::create_directories(data);
+    std::optional<std::pair<int, int>> moved, reopened;
+    std::string leftFile;
+    {
+        Game game(dir.File(""), data, {"--quit-at", "4"});
+        const std::string id = GameWindowId();
+        ASSERT_FALSE(id.empty()) << game.err();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const auto opened = ScreenPlace(id);
+        Output({"xdotool", "windowmove", id, "300", "200"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        moved = ScreenPlace(id);
+        ASSERT_TRUE(moved.has_value());
+        EXPECT_NE(opened, moved) << "the window did not move";
+        ASSERT_EQ(game.Wait(kRunLimit), 0) << game.err();
+        leftFile = Slurp(data + "/window.json");
+    }
+    {
+        Game game(dir.File(""), data, {"--quit-at", "3"});
+        const std::string id = GameWindowId();
+        ASSERT_FALSE(id.empty()) << game.err();
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        reopened = ScreenPlace(id);
+        ASSERT_EQ(game.Wait(kRunLimit), 0) << game.err();
+    }
+    kill(manager, SIGTERM);
+    waitpid(manager, nullptr, 0);
+    ASSERT_TRUE(reopened.has_value());
+    EXPECT_EQ(*reopened, *moved);
+    EXPECT_EQ(Slurp(data + "/window.json"), leftFile);  // and the next start the same again
+}
+
 // A window file that is no file: the start neither blocks on a FIFO nor stops at a folder.
 TEST(GameWindow, WindowFileThatIsNoFileNeitherBlocksNorStopsTheGame) {
     VirtualDisplay display;

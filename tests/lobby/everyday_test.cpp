@@ -95,10 +95,23 @@ TEST_F(EverydayTest, SteppersStopAtTheirEndsAndPlayUsesTheChosenIndexes) {
     }
     EXPECT_EQ(screen.maxIndex, 3);
     EXPECT_EQ(screen.maxPoint->text, "150");
-    // Equal neighbours: index 2 and 3 both read 150; the press still moves the index.
+    // Equal neighbours: index 2 and 3 both read 150; the press still moves the index, and the
+    // button pulses so the press does not look lost. A press that changes the value does not.
+    RunFor(0.5);
+    EXPECT_FLOAT_EQ(screen.limitButtons[2]->scale.x, 1);
     screen.OnMaxPointBtnClick("maxminus");
     EXPECT_EQ(screen.maxPoint->text, "150");
     EXPECT_EQ(screen.maxIndex, 2);
+    RunFor(0.05);
+    EXPECT_GT(screen.limitButtons[2]->scale.x, 1.01f);
+    EXPECT_GT(screen.maxPoint->scale.x, 1.01f);
+    RunFor(0.5);
+    EXPECT_FLOAT_EQ(screen.limitButtons[2]->scale.x, 1);
+    screen.OnMaxPointBtnClick("maxminus");
+    EXPECT_EQ(screen.maxPoint->text, "100");
+    RunFor(0.05);
+    EXPECT_FLOAT_EQ(screen.limitButtons[2]->scale.x, 1);
+    screen.OnMaxPointBtnClick("maxplus");
     for (int i = 0; i < 9; ++i) screen.OnMaxPointBtnClick("maxplus");
     EXPECT_EQ(screen.maxIndex, 7);
     EXPECT_FALSE(maxPlus->interactable);
@@ -423,6 +436,11 @@ TEST_F(EverydayTest, RulesPageIsTheGamesOwnTextWithoutAHost) {
     EXPECT_TRUE(page.ShowsOwnPage());
     EXPECT_TRUE(fakes.opener.opened.empty());
     EXPECT_GT(page.ScrollRange(), 1000);  // far more than one screen of text
+    // The text is cut well inside the frame's gold rim, so scrolled lines never cross it.
+    const Node* frame = page.webViewRuleUI->Find("pageFrame");
+    ASSERT_TRUE(frame && page.page->clipChildren);
+    EXPECT_GE(frame->LayoutSize().y - page.page->LayoutSize().y, 2 * 20.0f);
+    EXPECT_EQ(frame->position.y, page.page->position.y);
     // Dragging up scrolls down; the ends hold.
     const Vec2 mid = page.page->WorldCentre();
     pointer.Drag(mid, mid + Vec2{0, 300}, 6);
@@ -574,6 +592,27 @@ TEST_F(EverydayTest, StarsLightUpToTheTappedOneAndSubmitRecordsTheRating) {
     pointer.Tap(*rate.closeButton);
     RunFor(0.5);
     EXPECT_EQ(RateUs::Inst, nullptr);
+}
+
+// Every link out of the game says so when nothing can open it, instead of doing nothing.
+TEST_F(EverydayTest, ALinkThatCannotBeOpenedSaysSo) {
+    OpenLobby();
+    fakes.opener.missing = true;
+    const std::vector<std::pair<const char*, std::function<void()>>> links = {
+        {"rate us", [&] { gs->RateApp(); }},
+        {"more games", [&] { gs->ShowMoreGame(); }},
+        {"a store link", [&] { gs->OpenAddress("market://details?id=com.example.other"); }},
+    };
+    for (const auto& [name, open] : links) {
+        SCOPED_TRACE(name);
+        RunFor(3.0);
+        ASSERT_FALSE(fakes.toast->IsShowing());
+        open();
+        RunFor(0.1);
+        EXPECT_TRUE(fakes.toast->IsShowing());
+        EXPECT_EQ(fakes.toast->CurrentText(), GS::kCannotOpenPageText);
+    }
+    EXPECT_TRUE(fakes.opener.opened.empty());
 }
 
 // SUBMIT where the store page cannot open (no opener, or no identifier) tells the player so.

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "LobbyFixture.h"
+#include "app/engine/Image.h"
 #include "app/engine/Text.h"
 #include "app/platform/GameServices.h"
 #include "core/Config.h"
@@ -123,6 +124,7 @@ TEST_F(GameServicesTest, SignInFromTheOfferStoresOneAndSyncs) {
     TapSlot(*alert, kAlertSlotSignIn);
     EXPECT_TRUE(manager->socialAuthenitcated());
     EXPECT_EQ(fakes.prefs.GetInt(PrefKey::kPlayGames, -1), 1);
+    EXPECT_EQ(services().LeaderboardScreen(), nullptr);  // only the board's own offer opens it
     // The sync wrote the local profile to a saved game that did not exist yet.
     SAVEDATA local;
     local.myInfo = gs->myProfile.myInfo;
@@ -410,11 +412,22 @@ TEST_F(GameServicesTest, LeaderboardButtonAsksToSignInFirst) {
     EXPECT_EQ(alert->alertTitle->text, kLeaderboardTitle);
     EXPECT_EQ(alert->alertMsg->text, kLeaderboardSignInMessage);
     EXPECT_TRUE(alert->ButtonObjs[kAlertSlotLater]->IsActive());
+    Chips() = 24300;
     TapSlot(*alert, kAlertSlotSignInOnly);
     EXPECT_TRUE(manager->socialAuthenitcated());
-    EXPECT_EQ(services().LeaderboardScreen(), nullptr);
+    // The sign-in came from the board's offer: the board follows it, with the balance of now.
+    ASSERT_TRUE(services().LeaderboardScreen());
+    const auto score = [&] {
+        const auto* t = dynamic_cast<const Text*>(services().LeaderboardScreen()->Find("panel/row1/score"));
+        return t ? t->text : std::string("no row");
+    };
+    EXPECT_EQ(score(), "24,300");
+    pointer.Back();
+    RunFor(0.2);
+    ASSERT_EQ(services().LeaderboardScreen(), nullptr);
 
-    // Signed in: the board itself, with the balance the header reported.
+    // Signed in: the board itself, with the balance a game has changed since the last report.
+    Chips() = 26300;
     lobby.SetuserDetail();
     pointer.Tap(*lobby.leaderboardBtn);
     RunFor(0.2);
@@ -422,6 +435,7 @@ TEST_F(GameServicesTest, LeaderboardButtonAsksToSignInFirst) {
     const Text* rank = dynamic_cast<const Text*>(services().LeaderboardScreen()->Find("panel/rank"));
     ASSERT_TRUE(rank);
     EXPECT_EQ(rank->text, "Your rank: 1 of 1");
+    EXPECT_EQ(score(), "26,300");
 }
 
 TEST_F(GameServicesTest, TheBoardKeepsEachPlayersBestScoreAndRanksThem) {
@@ -441,12 +455,22 @@ TEST_F(GameServicesTest, TheBoardKeepsEachPlayersBestScoreAndRanksThem) {
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[1].displayName, "Ann");
     EXPECT_EQ(rows[1].score, 700000);
+    gs->userProfileSprite = "avatar/3";
     manager->AuthenticateANDShowLeaderboard();
     RunFor(0.1);
     ASSERT_TRUE(services().LeaderboardScreen());
     const auto* rank = dynamic_cast<const Text*>(services().LeaderboardScreen()->Find("panel/rank"));
     ASSERT_TRUE(rank);
     EXPECT_EQ(rank->text, "Your rank: 2 of 3");
+    // Medals on the first places, and the player's own picture on their row.
+    const auto sprite = [&](const std::string& path) {
+        const auto* image = dynamic_cast<const Image*>(services().LeaderboardScreen()->Find(path));
+        return image ? image->sprite : std::string("none");
+    };
+    EXPECT_EQ(sprite("panel/row1/medal"), "badge/gold");
+    EXPECT_EQ(sprite("panel/row3/medal"), "badge/bronze");
+    EXPECT_EQ(sprite("panel/row2/picture"), "avatar/3");
+    EXPECT_EQ(sprite("panel/row1/picture"), "profile/default");
     Node* close = services().LeaderboardScreen()->Find("panel/close");
     ASSERT_TRUE(close);
     pointer.Tap(*close);

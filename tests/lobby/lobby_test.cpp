@@ -221,7 +221,7 @@ TEST_F(LobbyTest, ChipsAddAnimationToastsAndRefreshes) {
     EXPECT_TRUE(lobby.IncreaseChipsText->IsShown());
     EXPECT_EQ(lobby.IncreaseChipsText->text, "+1,500");
     Step();
-    EXPECT_EQ(fakes.toast->CurrentText(), "1500 bonus coins added");
+    EXPECT_EQ(fakes.toast->CurrentText(), "1,500 bonus coins added");
     RunFor(0.6);
     EXPECT_FALSE(lobby.IncreaseChipsText->IsActive());
     EXPECT_EQ(lobby.userChip->text, "3,500");

@@ -9,6 +9,7 @@
 #include "app/engine/Image.h"
 #include "app/engine/Text.h"
 #include "app/engine/Tween.h"
+#include "core/Helpers.h"
 #include "lobby/DailyBonus.h"
 #include "lobby/DailyBonusUI.h"
 #include "lobby/FreeChips.h"
@@ -136,7 +137,7 @@ TEST_F(RewardsTest, SevenDayStreakThenAGap) {
         EXPECT_GT(std::fmod(ui.Spinner->Angle(), 30.0f), 5.0f);
         EXPECT_LT(std::fmod(ui.Spinner->Angle(), 30.0f), 25.0f);
         sectors.insert(ui.Spinner->index);
-        EXPECT_EQ(fakes.toast->CurrentText(), std::to_string(total) + " added to your account.");
+        EXPECT_EQ(fakes.toast->CurrentText(), FormatN0(total) + " added to your account.");
         paid += total;
         EXPECT_EQ(Chips(), start + paid);
         EXPECT_FALSE(timer->isAbleToCollect()) << "collected today";
@@ -175,7 +176,7 @@ TEST_F(RewardsTest, WheelVideoBonusJoinsTheTotalOnce) {
     EXPECT_FALSE(ui.adButton->IsShown());
     EXPECT_EQ(total, dayPaid + ui.Spinner->prizeValue + ui.VideoBonus());
     EXPECT_EQ(Chips(), before + total);
-    EXPECT_EQ(fakes.toast->CurrentText(), std::to_string(total) + " added to your account.");
+    EXPECT_EQ(fakes.toast->CurrentText(), FormatN0(total) + " added to your account.");
     EXPECT_EQ(fakes.prefs.GetInt(PrefKey::kDailyBonusDay, -1), 1);  // saved with the credit
     EXPECT_EQ(fakes.prefs.GetString(DailyBonus::kLaunchDateKey), FormatLocalDateTime(today));
     // The closing panel's continue closes the screen over the lobby.
@@ -242,8 +243,10 @@ TEST_F(RewardsTest, FreeChipsPayOnlyForAVideoWatchedToItsEnd) {
     const int64_t before = Chips();
 
     TapWhenShown(*popup.watchButton);
-    WatchVideo(false);  // closed early: nothing, the popup stays
+    WatchVideo(false);  // closed early: nothing but a word why, the popup stays
     EXPECT_EQ(Chips(), before);
+    EXPECT_TRUE(fakes.toast->IsShowing());
+    EXPECT_EQ(fakes.toast->CurrentText(), kVideoClosedEarly);
     ASSERT_EQ(FreeChips::Inst, &popup);
 
     ASSERT_TRUE(RunUntil([] { return AdsManager::Inst->isRewardAdAvailable(); }, 10));
@@ -253,7 +256,7 @@ TEST_F(RewardsTest, FreeChipsPayOnlyForAVideoWatchedToItsEnd) {
     EXPECT_NE(std::find(kFreeChipsTable.begin(), kFreeChipsTable.begin() + kFreeChipsDrawLast + 1, reward),
               kFreeChipsTable.begin() + kFreeChipsDrawLast + 1);
     EXPECT_TRUE(RunUntil([] { return FreeChips::Inst == nullptr; }, 5));
-    EXPECT_EQ(fakes.toast->CurrentText(), std::to_string(reward) + " bonus coins added");
+    EXPECT_EQ(fakes.toast->CurrentText(), FormatN0(reward) + " bonus coins added");
     // The slot still holds the closed popup's action: a later video pays nothing twice.
     AdsManager::Inst->OnReward_CompleteCallback();
     EXPECT_EQ(Chips(), before + reward);

@@ -19,6 +19,7 @@
 #include "app/engine/Backdrop.h"
 #include "app/engine/Engine.h"
 #include "app/engine/Image.h"
+#include "app/engine/ParticleBurst.h"
 #include "app/engine/Text.h"
 #include "app/platform/Folders.h"
 #include "app/platform/ImageCheck.h"
@@ -31,6 +32,7 @@
 #include "app/render/SdlMedia.h"
 #include "app/render/Showcase.h"
 #include "core/Log.h"
+#include "core/Random.h"
 
 namespace spades {
 namespace {
@@ -177,7 +179,13 @@ TEST_F(RenderTest, TextCacheReusesAnUnchangedTextAndDropsUnusedOnes) {
     Draw();
     EXPECT_EQ(cache.RenderCount(), 3);
     EXPECT_EQ(cache.Size(), 3u);
+    // Frames where nothing changed draw nothing, so nothing ages in them.
     for (int64_t i = 0; i <= TextCache::kKeepFrames; ++i) Draw();
+    EXPECT_EQ(cache.Size(), 3u);
+    for (int64_t i = 0; i <= TextCache::kKeepFrames; ++i) {
+        t.position.x = float(i % 2);
+        Draw();
+    }
     EXPECT_EQ(cache.Size(), 1u);  // only the text still on screen
 }
 
@@ -440,14 +448,17 @@ TEST_F(RenderTest, TheKeptStillPartLooksLikeAFullDraw) {
         EXPECT_EQ(differing, 0) << step;
     };
     same("first");
-    same("still: kept");
-    same("still: drawn from what was kept");
-    EXPECT_TRUE(out.Nodes().LastStats().coverReused);
+    same("still: its copies made");
+    same("still: the frame kept");
+    EXPECT_TRUE(out.Nodes().LastStats().partial);
+    EXPECT_EQ(out.Nodes().LastStats().redrawnPixels, 0);
     for (int i = 1; i <= 3; ++i) {
         top.text = std::to_string(i);  // only the end changes
         same("top");
     }
-    EXPECT_TRUE(out.Nodes().LastStats().coverReused);
+    // A small change alone redraws its old and new places.
+    EXPECT_TRUE(out.Nodes().LastStats().partial);
+    EXPECT_LT(out.Nodes().LastStats().redrawnPixels, 1280 * 720 / 10);
     items[3]->position.x += 7;
     same("an early item moved");
     same("still again");
@@ -470,6 +481,98 @@ TEST_F(RenderTest, TheKeptStillPartLooksLikeAFullDraw) {
     layer.Add<Image>("late", "star").size = {80, 80};
     same("a node added");
     same("a node added, still");
+}
+
+// Panels over cards (the last trick, the table menu) hide what is under them: the same
+// pixels over white as over black, where the see-through panel lets them show.
+TEST_F(RenderTest, TheDeepPanelHidesWhatIsUnderIt) {
+    Image& under = Solid(layer, {0, 0}, {400, 400}, {1, 1, 1, 1});
+    for (const char* sprite : {"panel/deep", "panel/dark"}) {
+        Image& panel = layer.Add<Image>(sprite, sprite);
+        panel.size = {300, 300};
+        panel.sliced = true;
+        panel.sliceBorder = 40;
+        under.color = {1, 1, 1, 1};
+        const Px overWhite = At(Draw(), {0, 0});
+        under.color = {0, 0, 0, 1};
+        const Px overBlack = At(Draw(), {0, 0});
+        if (std::string(sprite) == "panel/deep") {
+            EXPECT_EQ(overWhite.r, overBlack.r);
+            EXPECT_EQ(overWhite.b, overBlack.b);
+        } else {
+            EXPECT_GT(overWhite.r, overBlack.r) << "the translucent panel shows what is under it";
+        }
+        panel.Destroy();
+        Draw();
+    }
+}
+
+// A frame where only decorations changed redraws their rectangles alone, and shows what a
+// whole draw shows: a glow breathing under a panel, a text pulsing over it, sparkles
+// stepping, one of them moving out of its old place, a still text changing, and then the
+// whole felt.
+TEST_F(RenderTest, OnlyDecorationsChangedRedrawsTheirRectanglesAsAWholeDrawWould) {
+    OffscreenRenderer full;
+    full.Nodes().KeepStillPart(false);
+    Image& felt = layer.Add<Image>("felt", "felt/0");
+    felt.fillParent = true;
+    Image& glow = layer.Add<Image>("glow", "glow");
+    glow.size = {400, 400};
+    glow.color = {1, 0.8f, 0.3f, 0.5f};
+    glow.decoration = true;
+    Image& panel = Solid(layer, {0, -60}, {300, 200}, {0.9f, 0.9f, 0.8f, 1});
+    Text& spin = layer.Add<Text>("spin", "SPIN", 34);
+    spin.outline = {true, Color{0, 0, 0, 0.6f}, 2};
+    spin.decoration = true;
+    ParticleBurst& stars = layer.Add<ParticleBurst>("stars", "star");
+    stars.position = {-300, 100};
+    stars.stepEvery = 0.1;
+    stars.speedMin = 60;
+    stars.speedMax = 180;
+    stars.gravity = 120;
+    stars.lifetime = 1.4f;
+    stars.decoration = true;
+    Random rng(3);
+    stars.random = &rng;
+    stars.Emit(4);
+    Text& label = layer.Add<Text>("label", "50,000", 28);
+    label.position = {0, 300};
+
+    auto same = [&](const char* step) {
+        SDL_Surface* a = out.Render(engine.Root());
+        SDL_Surface* b = full.Render(engine.Root());
+        int differing = 0;
+        for (int y = 0; y < a->h; ++y)
+            differing += std::memcmp(static_cast<uint8_t*>(a->pixels) + size_t(y) * a->pitch,
+                                     static_cast<uint8_t*>(b->pixels) + size_t(y) * b->pitch, size_t(a->w) * 4) != 0;
+        EXPECT_EQ(differing, 0) << step;
+        return out.Nodes().LastStats();
+    };
+    same("first");
+    same("copies made");
+    EXPECT_EQ(same("at rest").redrawnPixels, 0);
+    constexpr int kCanvas = 1280 * 720;
+    for (int k = 1; k <= 30; ++k) {
+        glow.color.a = 0.3f + 0.02f * float(k % 12);
+        spin.SetScale(1 + 0.01f * float(k % 15));
+        engine.Step(100'000);  // the sparkles step
+        const NodeRenderer::Stats s = same("decorations stepped");
+        EXPECT_TRUE(s.partial) << k;
+        EXPECT_GT(s.redrawnPixels, 0) << k;
+        EXPECT_LT(s.redrawnPixels, kCanvas / 3) << k;
+    }
+    spin.position = {500, -250};  // away from where it was: both places are redrawn
+    EXPECT_TRUE(same("a decoration moved away").partial);
+    label.text = "60,000";
+    EXPECT_TRUE(same("a still text changed: its places alone").partial);
+    felt.sprite = "felt/1";
+    EXPECT_FALSE(same("the rest changed").partial);
+    EXPECT_TRUE(same("at rest again").partial);
+    panel.SetActive(false);
+    EXPECT_FALSE(same("a still node hidden").partial);
+    glow.SetActive(false);
+    EXPECT_FALSE(same("a decoration hidden").partial);
+    same("at rest at last");
 }
 
 // A still 9-slice panel is drawn from one copy after its first frames: the same pixels.

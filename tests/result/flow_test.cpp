@@ -183,6 +183,23 @@ TEST_F(ResultTest, LevelUpLeftUncollectedAtTheTableComesBackInTheLobby) {
     EXPECT_EQ(gs.currentLevel, 2);
 }
 
+// The game is over at the result: the back key takes the user to the lobby, as LOBBY does,
+// with no leave alert; a second press while leaving changes nothing.
+TEST_F(ResultTest, BackKeyAtTheResultGoesToTheLobbyWithoutTheLeaveAlert) {
+    pilot.emplace(engine, gs, 5, false);
+    Open(Varient::Quick);
+    ASSERT_TRUE(RunUntil([&] { return win->IsOpen(); }, 600)) << pilot->WhereItStands();
+    pilot.reset();
+    RunFor(1.0);
+    const int64_t chips = gs.myProfile.myInfo.chip;
+    EXPECT_TRUE(engine.Modals().Back());
+    EXPECT_TRUE(engine.Modals().Back());
+    RunFor(0.3);
+    EXPECT_EQ(SpadesAlertUI::Newest(), nullptr);
+    ASSERT_TRUE(RunUntil([&] { return InLobby(); }, 2));
+    EXPECT_EQ(gs.myProfile.myInfo.chip, chips);
+}
+
 TEST_F(ResultTest, PlayAgainWithoutTheBootOnlyWarns) {
     pilot.emplace(engine, gs, 5, false);
     Open(Varient::Quick);

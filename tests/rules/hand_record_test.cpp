@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -58,6 +60,43 @@ TEST(HandRecord, ALineHoldsTheWholeHandAndReplays) {
         }
         ExpectReplays(line, variant);
     }
+}
+
+// The line is written by hand: it must be the compact JSON a tree dumps, byte for byte,
+// with the keys in their order, for whole hands of every variant, an empty record and
+// negative totals.
+TEST(HandRecord, TheLineIsCompactJsonInItsKeyOrder) {
+    std::vector<HandRecord> records;
+    for (Varient variant : kAllVariants) {
+        TableSimulator sim(variant, -250, 250);
+        Random rng(11 + uint64_t(variant));
+        for (int h = 0; h < 3; ++h) sim.PlayHand(rng, &records.emplace_back());
+    }
+    records.emplace_back();
+    records.back().blindNil = {true, false, true, false};
+    records.back().scored[2].TotalPoints = -1234;
+    records.back().scored[3].BagPenalty = -100;
+    records.back().AddPlay(3, kNoCard);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const Varient variant = kAllVariants[i % kAllVariants.size()];
+        const std::string line = HandRecordLine(variant, int(i) + 1, 12, records[i]);
+        EXPECT_EQ(line, nlohmann::ordered_json::parse(line).dump()) << "record " << i;
+        const nlohmann::ordered_json j = nlohmann::ordered_json::parse(line);
+        std::vector<std::string> keys;
+        for (const auto& [key, value] : j.items()) keys.push_back(key);
+        EXPECT_EQ(keys, (std::vector<std::string>{"game", "hand", "variant", "dealer", "firstSeat", "hands", "bids",
+                                                  "blindNil", "plays", "tricks", "scores", "rules"}));
+        std::vector<std::string> scoreKeys;
+        for (const auto& [key, value] : j["scores"][0].items()) scoreKeys.push_back(key);
+        EXPECT_EQ(scoreKeys, (std::vector<std::string>{"Bid", "Made", "RoundBags", "Bonus", "RoundPoints", "BagPenalty",
+                                                       "TotalBags", "TotalPoints"}));
+        for (std::size_t s = 0; s < kSeatCount; ++s) {
+            EXPECT_EQ(j["blindNil"][s].get<bool>(), records[i].blindNil[s]);
+            EXPECT_EQ(j["scores"][s]["TotalPoints"].get<int>(), records[i].scored[s].TotalPoints);
+            EXPECT_EQ(j["scores"][s]["BagPenalty"].get<int>(), records[i].scored[s].BagPenalty);
+        }
+    }
+    EXPECT_EQ(nlohmann::json::parse(HandRecordLine(Varient::Classic, 1, 1, records.back()))["plays"][0][1], "none");
 }
 
 TEST(HandRecord, AnUnfinishedHandListsOnlyWhatWasPlayed) {

@@ -127,6 +127,17 @@ TEST_F(ComfortsTest, TheFocusSkipsUnplayableCards) {
         },
         400));
     EXPECT_TRUE(checked);
+    // The focus is an outline around the whole card, lifted as it is, not a bar over its edge.
+    engine.RunFor(0.5);
+    const Node* card = keys->FocusedCard();
+    ASSERT_TRUE(card && keys->cardOutline->ActiveInHierarchy());
+    EXPECT_FALSE(keys->marker->ActiveInHierarchy());
+    const Vec2 c = card->WorldCentre(), o = keys->cardOutline->WorldCentre();
+    const Vec2 cs = card->LayoutSize() * card->scale.x, os = keys->cardOutline->LayoutSize();
+    EXPECT_NEAR(o.x, c.x, 0.5f);
+    EXPECT_NEAR(o.y, c.y, 0.5f);
+    EXPECT_GT(os.x, cs.x);
+    EXPECT_GT(os.y, cs.y);
 }
 
 // A popup over the table takes the keys as it takes the pointer: nothing is played,
@@ -433,6 +444,29 @@ TEST_F(ComfortsTest, BagsOnTheTableFollowEachHand) {
         EXPECT_EQ(standings->RowTexts(side)[1], std::to_string(h.TotalPoints)) << side;
         EXPECT_EQ(standings->RowTexts(side)[2], std::to_string(h.TotalBags) + "/" + std::to_string(kPartnerBagLimit))
             << side;
+    }
+}
+
+// The standings sit where no bid bubble and no seat panel reaches, in both layouts.
+TEST_F(ComfortsTest, BagsOnTheTableStayClearOfBubblesAndSeats) {
+    platform.settings.Set(SettingKey::kShowBags, true);
+    const auto box = [](const Node& n) {
+        const Vec2 c = n.WorldCentre(), s = n.LayoutSize();
+        return Rect{c.x - s.x * 0.5f, c.y - s.y * 0.5f, s.x, s.y};
+    };
+    const auto overlap = [](const Rect& a, const Rect& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    for (const Varient variant : {Varient::Suicide, Varient::Solo}) {
+        SCOPED_TRACE(VariantName(variant));
+        Open(variant);
+        Step();
+        ASSERT_TRUE(standings->Shown());
+        const Rect panel = box(*standings->PanelNode());
+        for (int s = 0; s < kSeatCount; ++s) {
+            EXPECT_FALSE(overlap(panel, box(*bid->BidLabel[std::size_t(s)]))) << "bubble of seat " << s;
+            EXPECT_FALSE(overlap(panel, box(*play->seatPanel[std::size_t(s)]))) << "seat " << s;
+        }
     }
 }
 

@@ -385,11 +385,12 @@ TEST_F(TableTest, QuickFirstVisitWaitsForTheIntroduction) {
 }
 
 TEST_F(TableTest, SeatsAndTableTextsAtStart) {
-    gs.myProfile.myInfo.username = "Ann Lee";
+    gs.myProfile.myInfo.username = "Alice Ace";
     gs.myProfile.myInfo.chip = 1234567;
     Open(Varient::Solo);
     Step();
-    EXPECT_EQ(play->player_name[0]->text, "Ann L.");
+    EXPECT_EQ(play->player_name[0]->text, "Alice Ace");  // whole, shrunk to the seat's box
+    EXPECT_TRUE(play->player_name[0]->shrinkToFit);
     EXPECT_EQ(play->player_chip[0]->text, "1.23M");
     EXPECT_EQ(play->player_profile[1]->sprite, "avatar/1");
     EXPECT_EQ(play->Mode->text, "SOLO");

@@ -93,9 +93,9 @@ TEST_F(GestureTest, SwipeFromAPlayableCardPlaysThatCard) {
 
 TEST_F(GestureTest, SingleClickLeavesTheCardLiftedAndASecondPlaysIt) {
     ToTurnWithUnplayable();
-    // The turn opened with its prompt above the hand.
+    // The turn opened with its prompt above the hand, and it waits for the user.
     EXPECT_EQ(play->handNoticeText->text, kYourTurnText);
-    engine.RunFor(0.2);
+    engine.RunFor(5.0);
     EXPECT_FLOAT_EQ(play->handNotice->scale.x, 1);
     SpadesCardCell* card = FindView(true);
     const float rest = card->cardinitY;
@@ -103,6 +103,10 @@ TEST_F(GestureTest, SingleClickLeavesTheCardLiftedAndASecondPlaysIt) {
     pointer.Tap(VisiblePoint(*card));
     engine.RunFor(1.0);  // well past a double tap
     EXPECT_TRUE(card->isCardUp);
+    // Touched: the prompt goes, and it was clear of the lifted card.
+    EXPECT_FLOAT_EQ(play->handNotice->scale.x, 0);
+    EXPECT_GT(play->handNotice->WorldCentre().y - play->handNotice->LayoutSize().y * 0.5f,
+              card->WorldCentre().y + card->LayoutSize().y * 0.5f);
     EXPECT_FLOAT_EQ(card->position.y, rest + card->cardUpFactor);
     EXPECT_TRUE(SameColor(card->color, HexToColor(gs.card_colors.Selected)));
     EXPECT_TRUE(UsersTurn());

@@ -49,6 +49,25 @@ TEST(TableSetup, RosterGrowsWhenOnlyTwoQualify) {
     }
 }
 
+// Four faces at one table, never two alike, over many seatings (the user's own among them).
+TEST(TableSetup, NoTwoSeatsShareAPicture) {
+    Engine engine;
+    TestPlatform platform{engine};
+    GS gs{engine, platform};
+    gs._tableInfo.boot_amount = 2000;
+    for (int i = 0; i < 6; ++i) gs.myProfile.AddRoboPlayer(PlayerInfo{100 + i, "r", "", 90000000, 0});
+    ASSERT_GE(gs.AvatarList.size(), 4u);
+    gs.userProfileSprite = gs.AvatarList[2];
+    for (uint64_t seed = 0; seed < 200; ++seed) {
+        Random rng(seed);
+        SeatPlayers(gs, rng);
+        ASSERT_EQ(gs._playersUIInfo.size(), 4u);
+        for (std::size_t s = 1; s < 4; ++s)
+            for (std::size_t t = 0; t < s; ++t)
+                ASSERT_NE(gs._playersUIInfo[s].pp, gs._playersUIInfo[t].pp) << "seed " << seed << ", seats " << t << s;
+    }
+}
+
 TEST(TableSetup, IndexesPickBootAndLimits) {
     Engine engine;
     TestPlatform platform{engine};

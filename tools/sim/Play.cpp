@@ -204,20 +204,42 @@ std::pair<double, double> Wilson(int64_t wins, int64_t n) {
 double Ratio(int64_t a, int64_t b) { return b > 0 ? double(a) / double(b) : 0.0; }
 
 // The record file in game order, whichever thread finished a game first, so it is the
-// same for any number of threads. A game waits here until every game before it is
-// written; after a failed game nothing more is written, as a run on one thread would.
+// same for any number of threads. Each game's lines are built by the thread that played
+// it; here they only wait, under the lock, until every game before them is written. After
+// a failed game nothing more is written, as a run on one thread would.
 class OrderedRecord {
 public:
-    OrderedRecord(HandRecordWriter& writer, const RuleSet& rules) : writer_(writer), rules_(rules) {}
+    OrderedRecord(HandRecordWriter& writer, const RuleSet& rules) : writer_(writer) {
+        // Every hand of a variant carries the same rules: written out once.
+        for (Varient v : kAllVariants) rulesJson_[std::size_t(v)] = VariantRulesToJson(RulesFor(rules, v)).dump();
+    }
 
-    void Submit(int64_t game, Varient variant, std::span<const HandRecord> hands, bool last) {
+    // The game's lines, made outside the lock (the rules texts are only read).
+    void Build(std::string& lines, int64_t game, Varient variant, std::span<const HandRecord> hands) const {
+        lines.clear();
+        for (std::size_t h = 0; h < hands.size(); ++h) {
+            AppendHandRecordLine(lines, variant, int(game + 1), int(h + 1), hands[h], rulesJson_[std::size_t(variant)]);
+            lines += '\n';
+        }
+    }
+
+    void Submit(int64_t game, std::string& lines, bool last) {
         std::lock_guard<std::mutex> lock(mutex_);
-        pending_[game] = {variant, std::vector<HandRecord>(hands.begin(), hands.end()), last};
+        if (stopped_) return;
+        if (game == next_ && pending_.empty()) {
+            // In turn (always so on one thread): straight to the file.
+            writer_.WriteLines(lines);
+            stopped_ = last;
+            ++next_;
+            return;
+        }
+        Pending& p = pending_[game];
+        p.lines.swap(lines);
+        p.last = last;
         while (!stopped_ && !pending_.empty() && pending_.begin()->first == next_) {
-            const Pending& p = pending_.begin()->second;
-            for (std::size_t h = 0; h < p.hands.size(); ++h)
-                writer_.Write(p.variant, int(next_ + 1), int(h + 1), p.hands[h], RulesFor(rules_, p.variant));
-            stopped_ = p.last;
+            const Pending& first = pending_.begin()->second;
+            writer_.WriteLines(first.lines);
+            stopped_ = first.last;
             pending_.erase(pending_.begin());
             ++next_;
         }
@@ -225,12 +247,11 @@ public:
 
 private:
     struct Pending {
-        Varient variant = Varient::Classic;
-        std::vector<HandRecord> hands;
+        std::string lines;
         bool last = false;
     };
     HandRecordWriter& writer_;
-    RuleSet rules_;
+    std::array<std::string, kVariantCount> rulesJson_;
     std::mutex mutex_;
     std::map<int64_t, Pending> pending_;
     int64_t next_ = 0;
@@ -441,6 +462,7 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         game.maxTrick = maxTrick;
         game.rules = options.rules;
         game.hands.reserve(64);
+        std::string lines;  // this thread's record lines of one game
         const auto fail = [&](uint64_t seed, int64_t g, const CheckFailure& f) {
             w.failedGame = g;
             w.failure = "spades-sim play: check failed: " + std::string(VariantName(game.variant)) + ", table " +
@@ -471,9 +493,11 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
                     fail(seed, g, *f);
                     failed = true;
                     // The record holds the hands that passed, as far as the failed one.
-                    if (record)
-                        record->Submit(g, variant, std::span<const HandRecord>(game.hands).first(game.hands.size() - 1),
-                                       true);
+                    if (record) {
+                        record->Build(lines, g, variant,
+                                      std::span<const HandRecord>(game.hands).first(game.hands.size() - 1));
+                        record->Submit(g, lines, true);
+                    }
                     break;
                 }
                 if (over) break;
@@ -482,13 +506,19 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
                          {int(game.hands.size()) - 1,
                           "the game did not end within " + std::to_string(kMaxHandsPerGame) + " hands"});
                     failed = true;
-                    if (record) record->Submit(g, variant, game.hands, true);
+                    if (record) {
+                        record->Build(lines, g, variant, game.hands);
+                        record->Submit(g, lines, true);
+                    }
                     break;
                 }
             }
             if (failed) return;
             const bool stopped = !GameOverAfter(game, game.hands.size() - 1);
-            if (record) record->Submit(g, variant, game.hands, stopped);
+            if (record) {
+                record->Build(lines, g, variant, game.hands);
+                record->Submit(g, lines, stopped);
+            }
             if (stopped) {
                 fail(seed, g, {int(game.hands.size()) - 1, "the game stopped although no limit was reached"});
                 return;

@@ -79,7 +79,7 @@ void Engine::Step(Micros frameDelta) {
     scenes_->ApplyPending();
     scenes_->SetInFrame(false);
     if (trackLook_) {
-        const uint64_t look = LookSignature(root_);
+        const uint64_t look = StillLookSignature(root_);
         lookChanged_ = look != look_;
         look_ = look;
     }

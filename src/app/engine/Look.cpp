@@ -51,6 +51,7 @@ struct Walk {
     uint64_t moving = 0;
     const Node* stop = nullptr;
     bool stopped = false;
+    bool skipDecorations = false;
 };
 
 // The node's own fields; false when it is not shown (nothing of it or under it is drawn).
@@ -83,13 +84,31 @@ bool Own(const Node& node, Hasher& h, uint64_t& moving) {
         h.C(text->shadow.color);
         h.V(text->shadow.offset);
     } else if (const auto* burst = dynamic_cast<const ParticleBurst*>(&node)) {
-        if (!burst->Particles().empty()) ++moving;
+        // A burst that steps at a low rate looks the same between its steps.
+        if (burst->stepEvery > 0) {
+            h.S(burst->sprite);
+            h.C(burst->color);
+            h.I(uint64_t(burst->fade));
+            for (const Particle& p : burst->Particles()) {
+                h.V(p.position);
+                h.F(p.rotation);
+                h.F(p.size);
+                h.F(p.age);
+            }
+        } else if (!burst->Particles().empty()) {
+            ++moving;
+        }
     }
     h.I(node.ChildCount());
     return true;
 }
 
 void Visit(const Node& node, Walk& w) {
+    if (w.skipDecorations && node.decoration) {
+        // Its presence counts, not what it shows.
+        if (node.IsActive() && !node.IsDestroyQueued()) w.h.I(reinterpret_cast<uintptr_t>(&node));
+        return;
+    }
     if (!Own(node, w.h, w.moving)) return;
     if (&node == w.stop) {
         w.stopped = true;
@@ -113,6 +132,13 @@ uint64_t Finish(Walk& w) {
 
 uint64_t LookSignature(const Node& root) {
     Walk w;
+    Visit(root, w);
+    return Finish(w);
+}
+
+uint64_t StillLookSignature(const Node& root) {
+    Walk w;
+    w.skipDecorations = true;
     Visit(root, w);
     return Finish(w);
 }

@@ -11,6 +11,9 @@ class Node;
 // Shown nodes only: an inactive, zero-scale or destroyed node counts as absent. A particle
 // burst with live particles never repeats (it moves every frame).
 uint64_t LookSignature(const Node& root);
+// The same without what decorations show (Decoration.h): they step on their own schedule,
+// so a frame loop need not look again for them.
+uint64_t StillLookSignature(const Node& root);
 // One node's own part of the look (not its children's), mixed into seed.
 uint64_t NodeLook(const Node& node, uint64_t seed);
 // The look of what is drawn before `stop` in drawing order (its ancestors' own parts and

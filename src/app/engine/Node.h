@@ -75,6 +75,9 @@ public:
     bool raycastTarget = false;  // can be hit by the pointer (images and buttons turn it on)
     bool clipChildren = false;   // children are drawn and hit only inside this rectangle
     bool fillParent = false;     // the rectangle takes the parent's size (size is ignored)
+    // A looping ornament (Decoration.h): when it alone changed, the software renderer
+    // redraws only the rectangle it covers.
+    bool decoration = false;
 
     // Pointer handlers; an event goes to the nearest node, from the hit one up, that handles it.
     PointerHandler onPointerEnter, onPointerExit, onPointerDown, onPointerUp, onClick;

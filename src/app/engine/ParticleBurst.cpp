@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/engine/Decoration.h"
 #include "core/Random.h"
 
 namespace spades {
@@ -26,7 +27,14 @@ void ParticleBurst::Emit(int count) {
         p.size = static_cast<float>(particleSize * rng.RangeReal(0.75, 1.25));
         particles_.push_back(p);
     }
-    if (!particles_.empty() && !ticker_.IsRunning()) ticker_ = EveryFrame([this](float dt) { Advance(dt); });
+    if (particles_.empty() || ticker_.IsRunning()) return;
+    if (stepEvery > 0) {
+        // On the decorations' grid when stepping at their rate, so they wake together.
+        const double first = stepEvery == kDecorationStep ? ToNextDecorationStep() : stepEvery;
+        ticker_ = InvokeRepeating({}, first, stepEvery, [this] { Advance(float(stepEvery)); });
+    } else {
+        ticker_ = EveryFrame([this](float dt) { Advance(dt); });
+    }
 }
 
 void ParticleBurst::Clear() {

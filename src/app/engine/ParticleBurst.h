@@ -38,6 +38,9 @@ public:
     bool fade = true;
     bool destroyWhenDone = false;
     Random* random = nullptr;  // null: Random::Global()
+    // Seconds between moves; 0 moves every frame. A looping sparkle steps at a low rate,
+    // so the screen around it can rest between its steps.
+    double stepEvery = 0;
 
     void Emit(int count);
     void Clear();

@@ -324,7 +324,8 @@ void LocalGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
         shown.back() = std::size_t(mine - rows.begin());
     std::vector<GameServicesScreens::BoardRow> board;
     for (std::size_t i : shown)
-        board.push_back({i + 1, rows[i].displayName, rows[i].score, rows[i].playerId == playerId_});
+        board.push_back({i + 1, rows[i].displayName, rows[i].score, rows[i].playerId == playerId_,
+                         rows[i].playerId == playerId_ ? playerPicture_ : std::string()});
     Node& screen = screens_.ShowLeaderboard(summary, board, [this] {
         if (Node* b = board_.Get()) b->Destroy();
     });

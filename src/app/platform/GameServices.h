@@ -65,6 +65,8 @@ public:
     virtual void Authenticate(std::function<void(bool success)> done) = 0;
     virtual void ReportScore(int64_t score, const std::string& leaderboardId, std::function<void(bool)> done) = 0;
     virtual void ShowLeaderboardUI(const std::string& leaderboardId) = 0;
+    // The picture the board shows on the player's own row (a sprite key).
+    virtual void SetPlayerPicture(std::string sprite) = 0;
     virtual void OpenWithAutomaticConflictResolution(
         const std::string& name, DataSource source, ConflictResolutionStrategy strategy,
         std::function<void(SavedGameRequestStatus, SavedGameMetadata)> done) = 0;
@@ -93,6 +95,7 @@ public:
         std::string name;
         int64_t score = 0;
         bool mine = false;
+        std::string picture;  // a sprite key; empty: the default picture
     };
     virtual ~GameServicesScreens() = default;
     // Buttons "signin" and "cancel" under "panel"; the field shows what is typed.
@@ -121,6 +124,7 @@ public:
     void Authenticate(std::function<void(bool success)> done) override;
     void ReportScore(int64_t score, const std::string& leaderboardId, std::function<void(bool)> done) override;
     void ShowLeaderboardUI(const std::string& leaderboardId) override;
+    void SetPlayerPicture(std::string sprite) override { playerPicture_ = std::move(sprite); }
     void OpenWithAutomaticConflictResolution(
         const std::string& name, DataSource source, ConflictResolutionStrategy strategy,
         std::function<void(SavedGameRequestStatus, SavedGameMetadata)> done) override;
@@ -166,6 +170,7 @@ private:
     GameServicesScreens& screens_;
     NodeRef<Node> signIn_, board_;
     std::string typedName_;
+    std::string playerPicture_;  // empty: the default picture
     bool activated_ = false;
     bool authenticated_ = false;
     bool signInPending_ = false;

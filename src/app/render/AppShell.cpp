@@ -385,7 +385,14 @@ void AppShell::SettleWindow() {
     seen.fullScreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;  // the desktop kind includes this bit
     seen.maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
     seen.minimized = (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+    // The frame's place, not the inner area's: a window manager puts the frame where the
+    // window is created, so the inner place would move the window by the title bar every start.
     SDL_GetWindowPosition(window_, &seen.rect.x, &seen.rect.y);
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) {
+        seen.rect.x -= left;
+        seen.rect.y -= top;
+    }
     SDL_GetWindowSize(window_, &seen.rect.w, &seen.rect.h);
     windowState_ = ObserveWindow(windowState_, seen);
     const std::string text = FormatWindowFile(windowState_);

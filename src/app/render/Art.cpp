@@ -28,6 +28,8 @@ std::vector<ArtEntry> BuildCatalogue() {
     add("badge/dealer", 48, 48);
     add("badge/red", 44, 44);
     add("badge/spade", 256, 256);
+    for (const char* medal : {"gold", "silver", "bronze", "plain"}) add(std::string("badge/") + medal, 48, 48);
+    add("dot", 24, 24);
     add("glow", 256, 256);
     add("glow/ring", 200, 200);
     add("spinner", 64, 64);
@@ -42,6 +44,8 @@ std::vector<ArtEntry> BuildCatalogue() {
         add(std::string("button/") + style, 240, 84, {36, 36, 36, 36});
     add("button/round", 84, 84);
     add("panel/dark", 128, 128, {40, 40, 40, 40});
+    add("panel/deep", 128, 128, {40, 40, 40, 40});
+    add("panel/frame", 128, 128, {40, 40, 40, 40});
     add("panel/light", 128, 128, {40, 40, 40, 40});
     add("panel/seat", 200, 96, {40, 40, 40, 40});
     add("panel/seat2", 200, 96, {40, 40, 40, 40});
@@ -51,7 +55,7 @@ std::vector<ArtEntry> BuildCatalogue() {
     add("bar/back", 200, 28, {14, 0, 14, 0});
     add("bar/fill", 200, 28, {14, 0, 14, 0});
     for (const char* icon : {"back", "info", "settings", "score", "close", "sound", "mute", "lock", "check", "plus",
-                             "gift", "video", "trophy", "share", "timer", "user"})
+                             "gift", "video", "trophy", "share", "timer", "user", "pencil", "vibrate"})
         add(std::string("icon/") + icon, 64, 64);
     return v;
 }
@@ -170,6 +174,10 @@ SDL_Surface* ArtLibrary::Draw(std::string_view key) const {
         DrawRedBadge(c);
     } else if (key == "badge/spade") {
         DrawSpadeBadge(c, fonts_);
+    } else if (starts("badge/")) {
+        DrawMedal(c, rest("badge/"));
+    } else if (key == "dot") {
+        DrawDot(c);
     } else if (key == "glow") {
         DrawGlow(c);
     } else if (key == "glow/ring") {

@@ -26,6 +26,9 @@
 //   badge/red            red round count badge (44x44; white text goes on top)
 //   badge/spade          the broken-spades badge: cracked spade on a dark gold-rimmed disc
 //                        (256x256, drawn big for its landing at five times its size)
+//   badge/gold, badge/silver, badge/bronze  rank medals for the first three places, a
+//                        number goes on top; badge/plain the same disc in slate (48x48)
+//   dot                  a round page dot with a soft rim, to tint (24x24)
 //   glow                 soft white radial glow to tint (256x256)
 //   glow/ring            soft white ring around a seat picture, to tint (200x200)
 //   spinner              busy ring with a fading tail, spin it (64x64)
@@ -44,6 +47,8 @@
 //                        rounded, gradient, bevel (240x84, slice 36)
 //   button/round         a round blue button for icons (84x84)
 //   panel/dark           dark translucent panel, thin light border (128x128, slice 40)
+//   panel/deep           the same panel opaque, for panels over cards (128x128, slice 40)
+//   panel/frame          the outline of panel/dark alone, white to tint (128x128, slice 40)
 //   panel/light          ivory popup panel with a gold border (128x128, slice 40)
 //   panel/seat           a seat's panel behind picture, name and chips (200x96, slice 40)
 //   panel/seat2          the same in the second colour (partner-less Solo seats)
@@ -55,7 +60,7 @@
 // Icons (64x64, white with a soft shadow, tint them):
 //   icon/back icon/info icon/settings icon/score icon/close icon/sound icon/mute
 //   icon/lock icon/check icon/plus icon/gift icon/video icon/trophy icon/share
-//   icon/timer icon/user
+//   icon/timer icon/user icon/pencil icon/vibrate
 // Files:
 //   file:/abs/path.png   an image file, decoded once; on failure the default picture
 // Anything else draws a magenta square and logs once.

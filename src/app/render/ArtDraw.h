@@ -48,6 +48,8 @@ void DrawCoin(Canvas& c, FontSet& fonts);
 void DrawChips(Canvas& c);
 void DrawDealer(Canvas& c, FontSet& fonts);
 void DrawRedBadge(Canvas& c);
+void DrawMedal(Canvas& c, std::string_view metal);
+void DrawDot(Canvas& c);
 void DrawSpadeBadge(Canvas& c, FontSet& fonts);
 void DrawGlow(Canvas& c);
 void DrawGlowRing(Canvas& c);

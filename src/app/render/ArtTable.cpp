@@ -250,6 +250,43 @@ void DrawRedBadge(Canvas& c) {
         all, [&](float x, float y) { return SdEllipse(x, y, cx, cy - 9, 10, 4); }, Rgba{1, 1, 1, 0.28f}, 2.5f);
 }
 
+void DrawMedal(Canvas& c, std::string_view metal) {
+    struct Metal {
+        uint32_t light, dark, rim;
+    };
+    const Metal m = metal == "gold"     ? Metal{0xFFE78A, 0xE0A21E, 0x9A6210}
+                    : metal == "silver" ? Metal{0xF4F7FB, 0xAEB8C6, 0x6C7686}
+                    : metal == "bronze" ? Metal{0xF6C08A, 0xC07236, 0x7A4216}
+                                        : Metal{0x56637E, 0x2C3650, 0x1A2134};
+    const Box all = c.Clip(0, 0, c.Width(), c.Height());
+    const float cx = 24, cy = 23, r = 20;
+    c.Soft(
+        all, [&](float x, float y) { return SdCircle(x, y, cx, cy + 1.5f, r); }, Rgba{0, 0, 0, 0.5f}, 2.5f);
+    c.FillSolid(
+        all, [&](float x, float y) { return SdCircle(x, y, cx, cy, r); }, Hex(m.rim));
+    c.Fill(
+        all, [&](float x, float y) { return SdCircle(x, y, cx, cy, r - 2.2f); },
+        [&](float, float y) { return Mix(Hex(m.light), Hex(m.dark), Clamp01((y - 5) / 36)); });
+    c.FillSolid(
+        all, [&](float x, float y) { return std::fabs(SdCircle(x, y, cx, cy, r - 5)) - 0.8f; }, Hex(m.light, 0.6f));
+    c.Soft(
+        all, [&](float x, float y) { return SdEllipse(x, y, cx, cy - 10, 10, 4); }, Rgba{1, 1, 1, 0.3f}, 2.5f);
+}
+
+void DrawDot(Canvas& c) {
+    const Box all = c.Clip(0, 0, c.Width(), c.Height());
+    const float cx = 12, cy = 12, r = 8;
+    c.Soft(
+        all, [&](float x, float y) { return SdCircle(x, y, cx, cy + 1, r); }, Rgba{0, 0, 0, 0.45f}, 2);
+    c.Fill(
+        all, [&](float x, float y) { return SdCircle(x, y, cx, cy, r); },
+        [&](float, float y) {
+            return Mix(Rgba{1, 1, 1, 1}, Rgba{0.82f, 0.82f, 0.82f, 1}, Clamp01((y - 4) / 16));
+        });
+    c.Soft(
+        all, [&](float x, float y) { return SdEllipse(x, y, cx, cy - 3.5f, 4, 2); }, Rgba{1, 1, 1, 0.6f}, 1.5f);
+}
+
 void DrawSpadeBadge(Canvas& c, FontSet& fonts) {
     // Drawn large: the badge lands at five times its size before it settles.
     const Box all = c.Clip(0, 0, c.Width(), c.Height());

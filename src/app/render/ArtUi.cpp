@@ -88,16 +88,24 @@ void DrawRoundButton(Canvas& c) {
 void DrawPanel(Canvas& c, std::string_view style) {
     const Box all = c.Clip(0, 0, c.Width(), c.Height());
     const float w = float(c.Width()), h = float(c.Height());
-    if (style == "dark") {
+    if (style == "dark" || style == "deep") {
+        const float alpha = style == "deep" ? 1.0f : 0.94f;
         auto body = [=](float x, float y) { return SdRoundRect(x, y, w / 2, h / 2, w / 2 - 8, h / 2 - 8, 22); };
         c.Soft(
             all, [&](float x, float y) { return body(x, y - 3); }, Rgba{0, 0, 0, 0.45f}, 6);
         c.Fill(all, body,
-               [=](float, float y) { return Mix(Hex(0x222C44, 0.94f), Hex(0x141A2B, 0.94f), Clamp01(y / h)); });
+               [=](float, float y) { return Mix(Hex(0x222C44, alpha), Hex(0x141A2B, alpha), Clamp01(y / h)); });
         c.FillSolid(
             all, [&](float x, float y) { return Ring(body(x, y) + 1, 0.8f); }, Hex(0x5A6B90, 0.9f));
         c.FillSolid(
             all, [&](float x, float y) { return std::max(Ring(body(x, y) + 3, 0.6f), y - 30); }, Rgba{1, 1, 1, 0.10f});
+    } else if (style == "frame") {
+        // Lies on panel/dark's edge, so a tinted frame marks a whole panel and nothing past it.
+        auto body = [=](float x, float y) { return SdRoundRect(x, y, w / 2, h / 2, w / 2 - 8, h / 2 - 8, 22); };
+        c.Soft(
+            all, [&](float x, float y) { return Ring(body(x, y) + 2, 1.5f); }, Rgba{1, 1, 1, 0.35f}, 3);
+        c.FillSolid(
+            all, [&](float x, float y) { return Ring(body(x, y) + 2, 1.6f); }, Rgba{1, 1, 1, 1});
     } else if (style == "light") {
         auto body = [=](float x, float y) { return SdRoundRect(x, y, w / 2, h / 2, w / 2 - 8, h / 2 - 8, 22); };
         c.Soft(
@@ -290,6 +298,29 @@ bool DrawIcon(Canvas& c, FontSet&, std::string_view name) {
             d = Union(d, SdSegment(x, y, 32, 35, 32, 25) - 2.4f);
             d = Union(d, SdSegment(x, y, 32, 35, 39, 39) - 2.4f);
             d = Union(d, SdRoundRect(x, y, 32, 12, 5, 2.5f, 1));
+            return d;
+        };
+    } else if (name == "pencil") {
+        f = [](float x, float y) {
+            // A pencil at 45 degrees: body, a ferrule gap, the sharpened tip, and a line to write on.
+            const float ux = (x - 32) * 0.7071f - (y - 32) * 0.7071f, uy = (x - 32) * 0.7071f + (y - 32) * 0.7071f;
+            float d = SdRoundRect(ux, uy, 4, 0, 14, 6, 2);
+            d = Cut(d, SdRoundRect(ux, uy, 12, 0, 1.2f, 7, 0));
+            const std::vector<float> tip = {-10, -6, -10, 6, -21, 0};
+            d = Union(d, SdPolygon(ux, uy, tip) - 0.8f);
+            return Union(d, SdSegment(x, y, 30, 52, 50, 52) - 2);
+        };
+    } else if (name == "vibrate") {
+        f = [](float x, float y) {
+            // A phone with shake marks on both sides.
+            float d = Ring(SdRoundRect(x, y, 32, 32, 10, 17, 3.5f), 2.4f);
+            d = Union(d, SdSegment(x, y, 29, 43, 35, 43) - 1.6f);
+            for (float s : {-1.0f, 1.0f}) {
+                const float x0 = 32 + s * 16, x1 = 32 + s * 22;
+                d = Union(d, SdSegment(x, y, x0, 22, x1, 28) - 2);
+                d = Union(d, SdSegment(x, y, x1, 28, x0, 34) - 2);
+                d = Union(d, SdSegment(x, y, x0, 34, x1, 40) - 2);
+            }
             return d;
         };
     } else if (name == "user") {

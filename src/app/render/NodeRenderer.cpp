@@ -41,16 +41,101 @@ void NodeRenderer::Draw(const Node& root) {
     clips_.clear();
     ++frame_;
     SDL_RenderSetClipRect(renderer_, nullptr);
-    PlanFrozenPart(root);
-    DrawNode(root, 1.0f);
-    if (skipping_ || (coverMode_ == CoverMode::Compose && target_ == coverTexture_)) {
-        // The frozen part's end was never reached (it cannot be, as the walk follows the
-        // drawing): show what there is and start afresh.
-        if (target_ == coverTexture_) FinishCover();
-        skipping_ = false;
-        frozenNode_ = nullptr;
+    // Kept at canvas resolution: in a scaled window texts would lose their sharpness.
+    const bool keep = keepStill_ && software_ && textScale_ == 1.0f && SDL_RenderTargetSupported(renderer_);
+    if (keep && !frameTexture_)
+        frameTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                          int(kCanvasWidth), int(kCanvasHeight));
+    screen_ = keep ? frameTexture_ : nullptr;
+    if (!screen_) {
+        frameValid_ = false;
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    // The screen still shows the last frame unless its size changed (a new surface).
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    const bool screenKept = frameValid_ && outW == outW_ && outH == outH_;
+    outW_ = outW;
+    outH_ = outH;
+    SetTarget(screen_);
+    lastDrewDirectNodes_.swap(drewDirectNodes_);
+    drewDirectNodes_.clear();
+    const bool planned = PlanFrozenPart(root, dirty_);
+    if (planned) {
+        stats_.partial = true;
+        for (const SDL_Rect& r : dirty_) {
+            copies_.MakeNew(&r == &dirty_.front());
+            stats_.redrawnPixels += r.w * r.h;
+            clips_.assign(1, {r.x, r.y, r.w, r.h});
+            SDL_RenderSetClipRect(renderer_, &r);
+            // Cleared as a whole frame is, so what shows through the rectangle is the same.
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderFillRect(renderer_, &r);
+            partialPass_ = true;
+            if (coverMode_ == CoverMode::Reuse) {
+                CopyCover();
+                skipping_ = true;
+            } else if (coverMode_ == CoverMode::Compose) {
+                SetTarget(coverTexture_);
+                SDL_RenderFillRect(renderer_, &r);
+            }
+            DrawNode(root, 1.0f);
+            if (target_ == coverTexture_) {
+                // The cover's end was not reached: its picture cannot be trusted now.
+                FinishCover();
+                frozenNode_ = nullptr;
+            }
+            skipping_ = false;
+            partialPass_ = false;
+        }
+        copies_.MakeNew(true);
+        clips_.clear();
+    } else {
+        if (screen_) {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+            if (coverMode_ == CoverMode::Reuse) CopyCover();
+        }
+        DrawNode(root, 1.0f);
+        if (skipping_ || (coverMode_ == CoverMode::Compose && target_ == coverTexture_)) {
+            // The frozen part's end was never reached (it cannot be, as the walk follows the
+            // drawing): show what there is and start afresh.
+            if (target_ == coverTexture_) FinishCover();
+            skipping_ = false;
+            frozenNode_ = nullptr;
+        }
+    }
+    if (screen_) {
+        SetTarget(nullptr);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetTextureBlendMode(frameTexture_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureAlphaMod(frameTexture_, 255);
+        if (planned && screenKept) {
+            // Only what changed goes to the screen.
+            for (const SDL_Rect& r : dirty_) {
+                ++stats_.quads;
+                SDL_RenderCopy(renderer_, frameTexture_, &r, &r);
+            }
+        } else {
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);  // the letterbox bars too
+            const SDL_Rect all{0, 0, int(kCanvasWidth), int(kCanvasHeight)};
+            ++stats_.quads;
+            SDL_RenderCopy(renderer_, frameTexture_, nullptr, &all);
+        }
+        // Whoever reads the frame's pixels next reads them straight from the surface.
+        SDL_RenderFlush(renderer_);
+        frameValid_ = true;
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+    if (stats_.partial && stats_.redrawnPixels == 0) {
+        // Nothing was drawn: the caches do not age, so a screen at rest keeps its copies.
+        --frame_;
+        return;
+    }
     texts_.EndFrame();
     copies_.EndFrame();
     for (auto it = sliced_.begin(); it != sliced_.end();) {
@@ -87,35 +172,197 @@ void NodeRenderer::SetTarget(SDL_Texture* texture) {
     }
 }
 
-void NodeRenderer::WalkOrder(const Node& node, float alpha, bool eligible, uint64_t& look) {
+void NodeRenderer::WalkOrder(const Node& node, float alpha, bool eligible, uint64_t& look, uint64_t* still) {
     // The same visits as DrawNode, in the same order.
     if (!node.IsActive() || node.scale.x == 0 || node.scale.y == 0 || node.IsDestroyQueued()) return;
     alpha *= node.opacity;
     if (alpha <= 0.002f) return;
-    look = NodeLook(node, look);
+    // A decoration's subtree has its own look, apart from the still part's.
+    if (node.decoration && still) {
+        decorations_.push_back({&node, 0xcbf29ce484222325ull, {}});
+        *still = *still * 0x100000001b3ull ^ reinterpret_cast<uintptr_t>(&node);
+        WalkOrder(node, alpha / std::max(node.opacity, 1e-6f), false, look, nullptr);
+        return;
+    }
+    uint64_t own = NodeLook(node, 0xcbf29ce484222325ull);
     if (const auto* image = dynamic_cast<const Image*>(&node))
-        look = look * 0x100000001b3ull ^
-               sprites_.Get(image->sprite.empty() ? std::string_view("solid") : std::string_view(image->sprite)).id;
+        own = own * 0x100000001b3ull ^
+              sprites_.Get(image->sprite.empty() ? std::string_view("solid") : std::string_view(image->sprite)).id;
     const bool backdrop = dynamic_cast<const Backdrop*>(&node) != nullptr;
-    if (backdrop) look = look * 0x100000001b3ull ^ LookSignature(node);
-    order_.push_back({&node, look, eligible && !backdrop});
+    if (backdrop) own = own * 0x100000001b3ull ^ LookSignature(node);
+    look = (look ^ own) * 0x100000001b3ull;
+    uint64_t& h = still ? *still : decorations_.back().look;
+    h = (h ^ own) * 0x100000001b3ull;
+    order_.push_back({&node, look, eligible && !backdrop, own, still == nullptr});
     if (backdrop) return;
     // Under a clip a node may not be visited at all (an empty clip): never a stop there.
     const bool inner = eligible && !node.clipChildren;
-    for (const auto& child : node.Children()) WalkOrder(*child, alpha, inner, look);
+    for (const auto& child : node.Children()) WalkOrder(*child, alpha, inner, look, still);
 }
 
-void NodeRenderer::PlanFrozenPart(const Node& root) {
+void NodeRenderer::Measure(const Rect& own, const Affine& m) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (Vec2 corner : {Vec2{own.x, own.y}, Vec2{own.x + own.w, own.y}, Vec2{own.x, own.y + own.h},
+                        Vec2{own.x + own.w, own.y + own.h}}) {
+        const Vec2 s = CanvasToLogical(m.Apply(corner));
+        x0 = std::min(x0, s.x);
+        y0 = std::min(y0, s.y);
+        x1 = std::max(x1, s.x);
+        y1 = std::max(y1, s.y);
+    }
+    // Soft edges and the rounding of the copies' places reach a pixel or two further.
+    constexpr int kPad = 3;
+    SDL_Rect r{int(std::floor(x0)) - kPad, int(std::floor(y0)) - kPad, 0, 0};
+    r.w = int(std::ceil(x1)) + kPad - r.x;
+    r.h = int(std::ceil(y1)) + kPad - r.y;
+    if (r.w <= 0 || r.h <= 0) return;
+    if (measureEach_) {
+        measuredEach_.push_back(r);
+    } else if (measured_.w <= 0 || measured_.h <= 0) {
+        measured_ = r;
+    } else {
+        SDL_UnionRect(&measured_, &r, &measured_);
+    }
+}
+
+SDL_Rect NodeRenderer::MeasureOwn(const Node& node) {
+    measuring_ = true;
+    measureOwnOnly_ = true;
+    measured_ = {0, 0, 0, 0};
+    measuredEach_.clear();
+    const bool wasSkipping = skipping_;
+    skipping_ = false;
+    DrawNode(node, 1.0f);
+    skipping_ = wasSkipping;
+    measureOwnOnly_ = false;
+    measuring_ = false;
+    for (const SDL_Rect& r : measuredEach_) {
+        if (measured_.w <= 0 || measured_.h <= 0) {
+            measured_ = r;
+        } else {
+            SDL_UnionRect(&measured_, &r, &measured_);
+        }
+    }
+    const SDL_Rect canvas{0, 0, int(kCanvasWidth), int(kCanvasHeight)};
+    SDL_Rect out{0, 0, 0, 0};
+    if (measured_.w <= 0 || measured_.h <= 0 || !SDL_IntersectRect(&measured_, &canvas, &out)) out = {0, 0, 0, 0};
+    return out;
+}
+
+std::vector<SDL_Rect> NodeRenderer::MeasureDecoration(const Node& node) {
+    measuring_ = true;
+    measured_ = {0, 0, 0, 0};
+    measuredEach_.clear();
+    const bool wasSkipping = skipping_;
+    skipping_ = false;
+    DrawNode(node, 1.0f);
+    skipping_ = wasSkipping;
+    measuring_ = false;
+    const SDL_Rect canvas{0, 0, int(kCanvasWidth), int(kCanvasHeight)};
+    measuredEach_.push_back(measured_);
+    std::vector<SDL_Rect> out;
+    for (const SDL_Rect& r : measuredEach_) {
+        SDL_Rect in;
+        if (r.w > 0 && r.h > 0 && SDL_IntersectRect(&r, &canvas, &in)) out.push_back(in);
+    }
+    return out;
+}
+
+bool NodeRenderer::PlanPartial(std::vector<SDL_Rect>& dirty) {
+    // Redrawn in part only while the rest of the frame is the one kept: the same nodes in
+    // the same order, each looking as it did.
+    bool same = frameValid_ && order_.size() == lastOrder_.size() && decorations_.size() == lastDecorations_.size();
+    for (size_t i = 0; same && i < order_.size(); ++i) same = order_[i].node == lastOrder_[i].node;
+    for (size_t i = 0; same && i < decorations_.size(); ++i) same = decorations_[i].node == lastDecorations_[i].node;
+    dirty.clear();
+    const auto add = [&dirty](SDL_Rect r) {
+        if (r.w <= 0 || r.h <= 0) return;
+        // Rectangles that meet are drawn as one; the rest each in its own pass.
+        for (size_t j = 0; j < dirty.size();) {
+            if (SDL_HasIntersection(&dirty[j], &r)) {
+                SDL_UnionRect(&dirty[j], &r, &r);
+                dirty.erase(dirty.begin() + std::ptrdiff_t(j));
+                j = 0;
+            } else {
+                ++j;
+            }
+        }
+        dirty.push_back(r);
+    };
+    for (size_t i = 0; i < decorations_.size(); ++i) {
+        DecorationSeen& d = decorations_[i];
+        const bool direct =
+            std::find(lastDrewDirectNodes_.begin(), lastDrewDirectNodes_.end(), d.node) != lastDrewDirectNodes_.end();
+        if (same && d.look == lastDecorations_[i].look && !direct) {
+            d.bounds = lastDecorations_[i].bounds;
+            continue;
+        }
+        d.bounds = MeasureDecoration(*d.node);
+        if (!same) continue;
+        for (const SDL_Rect& r : lastDecorations_[i].bounds) add(r);
+        for (const SDL_Rect& r : d.bounds) add(r);
+    }
+    // Still nodes that changed (a timer's text, a counter): their old and new places. A
+    // frame that changed in many places is drawn whole.
+    constexpr int kMostChanged = 12;
+    int changed = 0;
+    for (size_t i = 0; i < order_.size(); ++i) {
+        Visited& v = order_[i];
+        if (v.inDecoration) continue;
+        const bool direct =
+            std::find(lastDrewDirectNodes_.begin(), lastDrewDirectNodes_.end(), v.node) != lastDrewDirectNodes_.end();
+        if (same && v.own == lastOrder_[i].own && !direct) {
+            v.bounds = lastOrder_[i].bounds;
+            continue;
+        }
+        v.bounds = MeasureOwn(*v.node);
+        if (!same) continue;
+        if (++changed > kMostChanged) same = false;
+        add(lastOrder_[i].bounds);
+        add(v.bounds);
+    }
+    // Past half the canvas a whole frame (its still part kept) costs about as much.
+    constexpr int64_t kMostPartial = int64_t(kCanvasWidth) * int64_t(kCanvasHeight) / 2;
+    int64_t area = 0;
+    for (const SDL_Rect& r : dirty) area += int64_t(r.w) * r.h;
+    return same && area <= kMostPartial;
+}
+
+bool NodeRenderer::PlanFrozenPart(const Node& root, std::vector<SDL_Rect>& dirty) {
     coverMode_ = CoverMode::None;
     cover_ = nullptr;
     order_.clear();
-    // Kept at canvas resolution: in a scaled window texts would lose their sharpness.
-    if (!keepStill_ || !software_ || textScale_ != 1.0f || !SDL_RenderTargetSupported(renderer_)) {
+    decorations_.clear();
+    if (!screen_) {
         lastOrder_.clear();
-        return;
+        lastDecorations_.clear();
+        return false;
     }
     uint64_t look = 0xcbf29ce484222325ull;
-    WalkOrder(root, 1.0f, true, look);
+    stillLook_ = 0xcbf29ce484222325ull;
+    WalkOrder(root, 1.0f, true, look, &stillLook_);
+    const bool partial = PlanPartial(dirty);
+    lastDecorations_.swap(decorations_);
+    lastStillLook_ = stillLook_;
+    if (partial) {
+        // Under the rectangles the kept still start serves as in a whole frame; where
+        // something in it changed, its picture is brought up to date in the rectangles.
+        if (coverTexture_ && frozenNode_)
+            for (const Visited& v : order_)
+                if (v.node == frozenNode_) {
+                    if (v.eligible) coverMode_ = v.look == frozenLook_ ? CoverMode::Reuse : CoverMode::Compose;
+                    frozenLook_ = v.look;
+                    break;
+                }
+        if (coverMode_ != CoverMode::None) {
+            cover_ = frozenNode_;
+            coverAncestors_.clear();
+            for (const Node* n = cover_->Parent(); n; n = n->Parent()) coverAncestors_.push_back(n);
+            stats_.coverReused = true;
+        }
+        lastOrder_.swap(order_);
+        return true;
+    }
     if (coverTexture_ && frozenNode_) {
         for (const Visited& v : order_)
             if (v.node == frozenNode_) {
@@ -144,41 +391,55 @@ void NodeRenderer::PlanFrozenPart(const Node& root) {
         }
     }
     lastOrder_.swap(order_);
-    if (coverMode_ == CoverMode::None) return;
+    if (coverMode_ == CoverMode::None) return false;
     cover_ = frozenNode_;
     coverAncestors_.clear();
     for (const Node* n = cover_->Parent(); n; n = n->Parent()) coverAncestors_.push_back(n);
     if (coverMode_ == CoverMode::Reuse) {
-        SDL_SetTextureBlendMode(coverTexture_, SDL_BLENDMODE_NONE);
-        SDL_SetTextureAlphaMod(coverTexture_, 255);
-        const SDL_Rect dst{0, 0, int(kCanvasWidth), int(kCanvasHeight)};
-        ++stats_.quads;
         stats_.coverReused = true;
-        SDL_RenderCopy(renderer_, coverTexture_, nullptr, &dst);
-        skipping_ = true;
+        skipping_ = true;  // the cover is copied once the frame is cleared
     } else {
         SetTarget(coverTexture_);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
     }
+    return false;
 }
 
-void NodeRenderer::FinishCover() {
-    // Everything under the cover, and the cover, are in its picture: show it and go on.
-    SetTarget(nullptr);
-    SDL_RenderSetClipRect(renderer_, nullptr);
+void NodeRenderer::CopyCover() {
     SDL_SetTextureBlendMode(coverTexture_, SDL_BLENDMODE_NONE);
     SDL_SetTextureAlphaMod(coverTexture_, 255);
     const SDL_Rect dst{0, 0, int(kCanvasWidth), int(kCanvasHeight)};
     ++stats_.quads;
     SDL_RenderCopy(renderer_, coverTexture_, nullptr, &dst);
-    SetTarget(nullptr);  // the clip again
+}
+
+void NodeRenderer::FinishCover() {
+    // Everything under the cover, and the cover, are in its picture: show it and go on.
+    SetTarget(screen_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    if (partialPass_) {
+        // One rectangle of a partial frame: the clip stays, and only it is replaced.
+        const SDL_Rect all{0, 0, int(kCanvasWidth), int(kCanvasHeight)};
+        SDL_RenderFillRect(renderer_, &all);
+    } else {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderClear(renderer_);
+    }
+    CopyCover();
+    SetTarget(screen_);  // the clip again
 }
 
 void NodeRenderer::ClearCopies() {
     if (coverTexture_) SDL_DestroyTexture(coverTexture_);
     coverTexture_ = nullptr;
+    if (frameTexture_) SDL_DestroyTexture(frameTexture_);
+    frameTexture_ = nullptr;
+    screen_ = nullptr;
+    frameValid_ = false;
+    frozenNode_ = nullptr;
     copies_.Clear();
     for (auto& [key, e] : sliced_)
         if (e.texture) SDL_DestroyTexture(e.texture);
@@ -195,7 +456,22 @@ void NodeRenderer::DrawNode(const Node& node, float alpha) {
     alpha *= node.opacity;
     if (alpha <= 0.002f) return;
     const Affine m = node.DrawMatrix();
-    ++stats_.nodes;
+    if (!measuring_) ++stats_.nodes;
+    struct Within {
+        bool& flag;
+        bool was;
+        ~Within() { flag = was; }
+    } within{inDecoration_, inDecoration_};
+    if (node.decoration && !inDecoration_ && !measuring_) {
+        // A decoration's own subtree: note whether it drew anything without a copy.
+        inDecoration_ = true;
+        decorationDirect_ = false;
+        DrawNode(node, alpha / std::max(node.opacity, 1e-6f));
+        inDecoration_ = false;
+        if (decorationDirect_) drewDirectNodes_.push_back(&node);
+        return;
+    }
+    inDecoration_ = inDecoration_ || node.decoration;
     if (skipping_) {
         // Drawn before the cover: its picture already holds it.
         if (&node == cover_) {
@@ -207,9 +483,14 @@ void NodeRenderer::DrawNode(const Node& node, float alpha) {
         return;
     }
     if (!composing_ && dynamic_cast<const Backdrop*>(&node)) {
+        if (measuring_) {
+            Measure(Rect{-kCanvasWidth, -kCanvasHeight, 2 * kCanvasWidth, 2 * kCanvasHeight}, Affine());
+            return;
+        }
         DrawBackdrop(node, m, alpha);
         return;
     }
+    ownDirect_ = false;
     if (const auto* image = dynamic_cast<const Image*>(&node)) {
         DrawImage(*image, m, alpha);
     } else if (const auto* text = dynamic_cast<const Text*>(&node)) {
@@ -217,13 +498,21 @@ void NodeRenderer::DrawNode(const Node& node, float alpha) {
     } else if (const auto* burst = dynamic_cast<const ParticleBurst*>(&node)) {
         DrawParticles(*burst, m, alpha);
     }
+    if (ownDirect_ && !measuring_) {
+        if (inDecoration_) {
+            decorationDirect_ = true;
+        } else {
+            drewDirectNodes_.push_back(&node);
+        }
+    }
+    if (measuring_ && measureOwnOnly_) return;
     if (&node == cover_ && coverMode_ == CoverMode::Compose && target_ == coverTexture_) FinishCover();
     DrawChildren(node, m, alpha);
 }
 
 void NodeRenderer::DrawChildren(const Node& node, const Affine& m, float alpha) {
     if (node.ChildCount() == 0) return;
-    const bool clip = node.clipChildren;
+    const bool clip = node.clipChildren && !measuring_;
     if (clip && !PushClip(node.LocalRect(), m)) {
         PopClip();
         return;
@@ -293,6 +582,10 @@ SDL_Texture* NodeRenderer::PlainColour(uint32_t rgb) {
 bool NodeRenderer::FillPlain(const Rect& own, const Affine& m, Tint tint) {
     if (!AxisAligned(m)) return false;
     if (tint.a == 0) return true;
+    if (measuring_) {
+        Measure(own, m);
+        return true;
+    }
     // The same edge snapping as a picture's, so a plain rectangle lands where its image would.
     const Vec2 lo = CanvasToLogical(m.Apply({own.x, own.y + own.h}));
     const Vec2 hi = CanvasToLogical(m.Apply({own.x + own.w, own.y}));
@@ -322,6 +615,10 @@ bool NodeRenderer::FillPlain(const Rect& own, const Affine& m, Tint tint) {
 void NodeRenderer::Quad(SDL_Texture* texture, const SDL_Rect* src, const Rect& own, const Affine& m, Tint tint,
                         bool opaque, SDL_Surface* pixels, uint64_t id) {
     if (!texture || tint.a == 0) return;
+    if (measuring_) {
+        Measure(own, m);
+        return;
+    }
     const Vec2 ax = m.ApplyVector({1, 0}), ay = m.ApplyVector({0, 1});
     const float w = own.w * Length(ax), h = own.h * Length(ay);
     if (w < 0.01f || h < 0.01f) return;
@@ -351,7 +648,7 @@ void NodeRenderer::Quad(SDL_Texture* texture, const SDL_Rect* src, const Rect& o
         job.g = tint.g;
         job.b = tint.b;
         job.a = tint.a;
-        if (const TransformCache::Copy* copy = copies_.Get(id, pixels, job)) {
+        if (const TransformCache::Copy* copy = copies_.Get(id, pixels, job, inDecoration_)) {
             const Vec2 c = CanvasToLogical(m.Apply(own.Centre()));
             const SDL_Rect dst{int(std::lround(c.x - copy->width / 2.0f)), int(std::lround(c.y - copy->height / 2.0f)),
                                copy->width, copy->height};
@@ -360,6 +657,7 @@ void NodeRenderer::Quad(SDL_Texture* texture, const SDL_Rect* src, const Rect& o
             SDL_RenderCopy(renderer_, copy->texture, nullptr, &dst);
             return;
         }
+        ownDirect_ = true;
     }
     SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(texture, tint.a);
@@ -461,6 +759,10 @@ void NodeRenderer::DrawImage(const Image& image, const Affine& m, float alpha) {
 }
 
 void NodeRenderer::DrawSliced(const Sprite& sprite, const Image& image, const Rect& rect, const Affine& m, Tint tint) {
+    if (measuring_) {
+        Measure(rect, m);
+        return;
+    }
     SpriteSlice s = sprite.slice;
     if (!s.Any()) {
         const int b = int(std::lround(image.sliceBorder));
@@ -526,6 +828,7 @@ void NodeRenderer::DrawSliced(const Sprite& sprite, const Image& image, const Re
             SDL_RenderCopy(renderer_, copy, nullptr, &dst);
             return;
         }
+        ownDirect_ = true;
     }
     SDL_SetTextureColorMod(sprite.texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(sprite.texture, tint.a);
@@ -579,6 +882,10 @@ SDL_Texture* NodeRenderer::SlicedCopy(const SlicedKey& key, const Sprite& sprite
 
 void NodeRenderer::DrawRadial(const Sprite& sprite, const Image& image, const Rect& rect, const Affine& m, Tint tint) {
     if (!sprite.texture || rect.w <= 0 || rect.h <= 0) return;
+    if (measuring_) {
+        Measure(rect, m);
+        return;
+    }
     const float amount = std::clamp(image.fillAmount, 0.0f, 1.0f);
     const Vec2 c = rect.Centre();
     const float hw = rect.w / 2, hh = rect.h / 2;
@@ -687,6 +994,12 @@ void NodeRenderer::DrawParticles(const ParticleBurst& burst, const Affine& m, fl
     const Sprite& sprite =
         sprites_.Get(burst.sprite.empty() ? std::string_view("solid") : std::string_view(burst.sprite));
     const float aspect = sprite.width > 0 ? float(sprite.height) / float(sprite.width) : 1.0f;
+    struct Each {
+        bool& flag;
+        bool was;
+        ~Each() { flag = was; }
+    } each{measureEach_, measureEach_};
+    measureEach_ = measuring_;
     for (const Particle& p : burst.Particles()) {
         const Tint tint = MakeTint(burst.color, alpha * p.Alpha(burst.fade));
         if (tint.a == 0) continue;

@@ -4,6 +4,8 @@
 // negative scale), opacity multiplied down the subtree, inactive / zero-scale /
 // destroyed nodes skipped with everything under them, child clipping, images (tint,
 // fills, 9-slice, aspect), texts and particles.
+#include <SDL_rect.h>
+
 #include <array>
 #include <cstdint>
 #include <map>
@@ -15,7 +17,6 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
-struct SDL_Rect;
 struct SDL_Surface;
 
 namespace spades {
@@ -54,6 +55,8 @@ public:
         int rects = 0;              // plain colour rectangles filled
         int backdropsComposed = 0;  // backdrops drawn afresh into their picture this frame
         bool coverReused = false;   // the frame's still start came from its kept picture
+        bool partial = false;       // only decorations changed: their rectangles alone were drawn
+        int redrawnPixels = 0;      // of a partial frame (0: nothing changed at all)
     };
     const Stats& LastStats() const { return stats_; }
 
@@ -72,6 +75,13 @@ private:
     void DrawRadial(const Sprite& sprite, const Image& image, const Rect& rect, const Affine& m, Tint tint);
     void DrawText(const Text& text, const Affine& m, float alpha);
     void DrawParticles(const ParticleBurst& burst, const Affine& m, float alpha);
+    // Measuring: the draw calls only widen measured_ by the screen box they would cover
+    // (a particle adds a box of its own: sparkles far apart are redrawn apart).
+    void Measure(const Rect& own, const Affine& m);
+    std::vector<SDL_Rect> MeasureDecoration(const Node& node);
+    SDL_Rect MeasureOwn(const Node& node);
+    bool measureOwnOnly_ = false;
+    bool partialPass_ = false;  // drawing one rectangle of a partial frame
     // One texture (or part of it) over a rectangle of a node's own space.
     // pixels and id (both optional) let the software path use a cached copy.
     void Quad(SDL_Texture* texture, const SDL_Rect* src, const Rect& own, const Affine& m, Tint tint, bool opaque,
@@ -124,16 +134,49 @@ private:
     // (a dimmed table under the scorecard, a lobby whose timer alone ticks).
     struct Visited {
         const Node* node;
-        uint64_t look;  // of everything drawn up to and including this node's own part
-        bool eligible;  // a place the frozen part may end
+        uint64_t look;                // of everything drawn up to and including this node's own part
+        bool eligible;                // a place the frozen part may end
+        uint64_t own = 0;             // its own part's look alone
+        bool inDecoration = false;    // under a decoration, which stands for it
+        SDL_Rect bounds{0, 0, 0, 0};  // of its own part on screen (not in decorations)
     };
     static constexpr size_t kFewestFrozen = 8;
-    void WalkOrder(const Node& node, float alpha, bool eligible, uint64_t& look);
-    void PlanFrozenPart(const Node& root);
+    void WalkOrder(const Node& node, float alpha, bool eligible, uint64_t& look, uint64_t* still);
+    // True when only decorations changed since the last frame: dirty is then what to redraw.
+    bool PlanFrozenPart(const Node& root, std::vector<SDL_Rect>& dirty);
     void FinishCover();
+    void CopyCover();
     enum class CoverMode { None, Reuse, Compose };
     CoverMode coverMode_ = CoverMode::None;
     std::vector<Visited> order_, lastOrder_;
+
+    // The last whole frame (software): when nothing but decorations changed since, the
+    // next frame redraws only the rectangles they covered then and cover now, over it.
+    struct DecorationSeen {
+        const Node* node;
+        uint64_t look;  // of its subtree
+        std::vector<SDL_Rect> bounds;
+    };
+    std::vector<DecorationSeen> decorations_, lastDecorations_;
+    uint64_t stillLook_ = 0, lastStillLook_ = 0;  // everything but the decorations
+    SDL_Texture* frameTexture_ = nullptr;
+    SDL_Texture* screen_ = nullptr;  // where a frame is drawn: frameTexture_ or the screen
+    bool frameValid_ = false;
+    int outW_ = 0, outH_ = 0;  // the screen's size at the last frame
+    bool measuring_ = false;
+    bool inDecoration_ = false;
+
+    SDL_Rect measured_{0, 0, 0, 0};
+    std::vector<SDL_Rect> measuredEach_;
+    bool measureEach_ = false;
+    // Plans a frame where only decorations changed; false when it must be drawn whole.
+    bool PlanPartial(std::vector<SDL_Rect>& dirty);
+    std::vector<SDL_Rect> dirty_;
+    // Nodes (or decorations) that drew a picture directly (no copy yet) last frame: drawn
+    // again from the copy in the next, as a whole draw would show them.
+    std::vector<const Node*> drewDirectNodes_, lastDrewDirectNodes_;
+    bool decorationDirect_ = false;
+    bool ownDirect_ = false;
     const Node* cover_ = nullptr;  // the frozen part's last node this frame
     const Node* frozenNode_ = nullptr;
     uint64_t frozenLook_ = 0;

@@ -38,9 +38,7 @@ RenderContext::~RenderContext() {
 
 void RenderContext::DrawFrame(const Node& root) {
     if (!renderer_) return;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    nodes_.Draw(root);
+    nodes_.Draw(root);  // clears what it draws anew
 }
 
 SDL_Surface* RenderContext::ReadPixels() {

@@ -150,7 +150,8 @@ size_t TransformCache::Size() const {
     return n;
 }
 
-const TransformCache::Copy* TransformCache::Get(uint64_t sourceId, SDL_Surface* source, const TransformJob& job) {
+const TransformCache::Copy* TransformCache::Get(uint64_t sourceId, SDL_Surface* source, const TransformJob& job,
+                                                bool recurring) {
     if (!source) return nullptr;
     const Key key{sourceId,
                   job.srcX,
@@ -168,7 +169,8 @@ const TransformCache::Copy* TransformCache::Get(uint64_t sourceId, SDL_Surface* 
     const bool seenThisFrame = !fresh && e.lastUsed == frame_;
     e.lastUsed = frame_;
     if (e.copy.texture) return &e.copy;
-    if (!stillSincePrevious && !seenThisFrame) return nullptr;
+    if (!makeNew_) return nullptr;
+    if (!stillSincePrevious && !seenThisFrame && (fresh || !recurring)) return nullptr;
     TransformJob exact = job;
     exact.width = key.w / 4.0f;
     exact.height = key.h / 4.0f;

@@ -45,9 +45,14 @@ public:
     // previous frame too (a still card), so moving ones never fill the cache. Null:
     // draw directly this frame.
     // sourceId names the source picture for good (a texture address can be reused).
-    const Copy* Get(uint64_t sourceId, SDL_Surface* source, const TransformJob& job);
+    // recurring: also made when asked for again within kKeepFrames (a decoration's
+    // pulse comes back to the same steps).
+    const Copy* Get(uint64_t sourceId, SDL_Surface* source, const TransformJob& job, bool recurring = false);
     void EndFrame();
     void Clear();
+    // Off: only copies already made are given (a frame drawn in several passes draws each
+    // picture the same way in all of them).
+    void MakeNew(bool on) { makeNew_ = on; }
     size_t Size() const;
 
 private:
@@ -68,6 +73,7 @@ private:
     SDL_Renderer* renderer_;
     std::unordered_map<Key, Entry, KeyHash> entries_;
     int64_t frame_ = 0;
+    bool makeNew_ = true;
 };
 
 }  // namespace spades

@@ -181,7 +181,7 @@ void SpadesAlertUI::OnAlertBtnClick(const std::string& str) {
         gs_.openers.Open("freechips");
     } else if (str == "gsign") {
         if (gs_.internetAvail)
-            gs_.AuthenticateGPG();
+            gs_.AuthenticateGPG(afterSignIn);
         else
             gs_.ShowToastMsg(kNoInternetToast, ToastDuration::kShort);
         onCloseScreen();

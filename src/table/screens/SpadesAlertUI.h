@@ -72,6 +72,8 @@ public:
     Text* alertTitle = nullptr;
     Text* alertMsg = nullptr;
     std::array<Button*, kAlertSlotCount> ButtonObjs{};  // slot 4 has no role and is never made
+    // What "gsign" leads to once the sign-in succeeds (the leaderboard's offer opens the board).
+    std::function<void()> afterSignIn;
 
 private:
     void Build();

@@ -40,7 +40,7 @@ void SpadesBackToLobby::Build() {
     dim.fillParent = true;
     dim.raycastTarget = true;
 
-    Image& panel = Panel(*root, "popup", "panel/dark", {0, -10}, {460, 396}, 40);
+    Image& panel = Panel(*root, "popup", "panel/deep", {0, -10}, {460, 396}, 40);
     popup = &panel;
     Image& ribbon = Panel(panel, "ribbon", "panel/ribbon", {0, 198}, {380, 80}, 0);
     Label(ribbon, "title", "MENU", {0, 6}, 30, kInk, {.bold = true}).shadow.enabled = false;

@@ -180,7 +180,9 @@ int SpadesBidSelectUI::FetchSpadesCountinList(const std::vector<SPADESCARD*>& ca
 
 void SpadesBidSelectUI::ShowBidAndHand(int seat, const TableUserData& info) {
     if (!scene_.playUI) return;
-    scene_.playUI->ShowSeatTricks(seat, std::to_string(info.handDetail.Made) + "/" +
+    // A plain nil is named, so "0/0" does not read as a bid not yet made.
+    const bool nil = !info.isBidnil && info.handDetail.Bid == 0;
+    scene_.playUI->ShowSeatTricks(seat, std::string(nil ? "Nil " : "") + std::to_string(info.handDetail.Made) + "/" +
                                             (info.isBidnil ? std::string("00") : std::to_string(info.handDetail.Bid)));
 }
 
@@ -249,8 +251,9 @@ void SpadesBidSelectUI::BIDScreenShow(int seat) {
     auto& info = Seats()[std::size_t(seat)];
     ++BidSelectProcedureCount;
     ShowBidAndHand(seat, info);
-    BidText[std::size_t(seat)]->text =
-        "I Bid " + (info.isBidnil ? std::string("Nil") : std::to_string(info.handDetail.Bid));
+    BidText[std::size_t(seat)]->text = info.isBidnil              ? std::string("I Bid Nil")
+                                       : info.handDetail.Bid == 0 ? std::string("Nil")
+                                                                  : "I Bid " + std::to_string(info.handDetail.Bid);
     Tween::Scale(*BidLabel[std::size_t(seat)], 1.0f, BidTiming::kBubbleGrow).Ease(RandomBubbleEase());
     BidLabel[std::size_t(seat)]->StartRoutine(HideBid_Label(seat));
     scene_.CommitSafePoint();

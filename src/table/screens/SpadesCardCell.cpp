@@ -191,6 +191,7 @@ void SpadesCardCell::ThrowCard() {
     isAbleToclick = false;
     scene_.gs._Count = 0;
     scene_.playUI->isMyTurn = false;
+    scene_.playUI->EndTurnNotice();
     isCardUp = false;
     onCompleteCardAnim();
     scene_.distributUI->UserThrowCard(*this);

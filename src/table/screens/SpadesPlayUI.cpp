@@ -13,9 +13,11 @@
 #include "table/screens/HouseRulesList.h"
 #include "table/screens/SpadesAlertUI.h"
 #include "table/screens/SpadesBackToLobby.h"
+#include "table/screens/SpadesCardCell.h"
 #include "table/screens/SpadesDistributUI.h"
 #include "table/screens/SpadesInfoPopup.h"
 #include "table/screens/SpadesScoreUI.h"
+#include "table/screens/SpadesWinUI.h"
 #include "table/screens/TableKeys.h"
 #include "table/screens/TableLayout.h"
 #include "table/screens/TableScene.h"
@@ -32,7 +34,11 @@ namespace {
 constexpr float kIconButtonSize = 64;
 constexpr Vec2 kHouseBadgeAt{80, 20}, kHouseBadgeSize{66, 26};  // in the table-facts panel, right of the name
 constexpr float kModeBesideBadgeX = -34;
-constexpr Vec2 kHandNoticeAt{0, -124};
+// Up to this many characters a seat shows the whole name, shrunk to its box; longer ones
+// would shrink past reading, so they show the short form.
+constexpr std::size_t kSeatNameWhole = 13;
+// In the user's own trick spot, empty on their turn: clear of the hand and of a lifted card.
+constexpr Vec2 kHandNoticeAt{0, -70};
 constexpr Vec2 kHandNoticeSize{200, 44};  // the least size
 constexpr double kHandNoticeGrow = 0.15;
 constexpr double kHandNoticeShown = 1.6;  // real time
@@ -46,10 +52,18 @@ SpadesPlayUI::SpadesPlayUI(TableScene& scene) : PlayersData(scene.inPlay.Seats()
     player2PosRef = TableLayout::player2PosRef;
     Build();
     scene_.gs.onVibrate = [this] { ShakeUserSeat(); };
+    cardTouched_ = scene_.gs.OnCardTap.Subscribe([this](const std::string& name) {
+        if (!name.empty()) EndTurnNotice();
+    });
     scene.gs.engine.Modals().SetBase(*root_, [this] { return OnBackKey(); });
 }
 
 bool SpadesPlayUI::OnBackKey() {
+    // The game is over at the result: the back key is its LOBBY, never the leave alert.
+    if (SpadesWinUI* result = scene_.winUI; result && result->IsOpen()) {
+        if (!result->IsLeaving()) result->onExitBtnClick();
+        return true;
+    }
     if (TableKeys* keys = scene_.tableKeys; keys && keys->LastTrickShown()) {
         keys->HideLastTrick();
         return true;
@@ -193,7 +207,6 @@ void SpadesPlayUI::Build() {
     GameStartLabel = &banner;
     GameStartTime = &Label(banner, "text", "", {0, 4}, 26, kInk, {.bold = true, .shadow = false});
 
-    // Just above the fanned hand, clear of the trick in the middle.
     Image& notice = Panel(*root_, "handNotice", "panel/dark", kHandNoticeAt, kHandNoticeSize, 20);
     notice.SetScale(0);
     handNotice = &notice;
@@ -206,9 +219,16 @@ void SpadesPlayUI::ShowHandNotice(const std::string& text, bool longer) {
     handNotice->size.x = std::max(kHandNoticeSize.x, float(text.size()) * 22 * 0.6f + 48);
     handNotice->CancelInvoke("hide");
     Tween::Scale(*handNotice, 1.0f, kHandNoticeGrow).From(0.6f).Ease(Ease::OutBack);
+    // The turn's prompt waits for the user (EndTurnNotice); other notices go by themselves.
+    if (text == kYourTurnText) return;
     handNotice->Invoke(
-        "hide", longer ? kHandHintShown : kHandNoticeShown,
-        [this] { Tween::Scale(*handNotice, 0.0f, kHandNoticeGrow).Ease(Ease::InQuad); }, true);
+        "hide", longer ? kHandHintShown : kHandNoticeShown, [this] { HideHandNotice(); }, true);
+}
+
+void SpadesPlayUI::HideHandNotice() { Tween::Scale(*handNotice, 0.0f, kHandNoticeGrow).Ease(Ease::InQuad); }
+
+void SpadesPlayUI::EndTurnNotice() {
+    if (handNoticeText->text == kYourTurnText && handNotice->scale.x > 0) HideHandNotice();
 }
 
 int SpadesPlayUI::HandNumber() const { return scene_.scoreUI ? scene_.scoreUI->HandCount() : handsBegun_; }
@@ -253,7 +273,7 @@ void SpadesPlayUI::RefreshSeat(int seat) {
     const TablePlayerUIInfo& info = gs._playersUIInfo[std::size_t(seat)];
     const std::size_t i = std::size_t(seat);
     if (info.detail) {
-        player_name[i]->text = FilterTxt(info.detail->username);
+        player_name[i]->text = FittedName(info.detail->username, kSeatNameWhole);
         player_chip[i]->text = FormatNumber(info.detail->chip);
     }
     if (!info.pp.empty()) player_profile[i]->sprite = info.pp;

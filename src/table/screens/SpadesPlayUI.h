@@ -12,6 +12,7 @@
 #include "app/engine/Text.h"
 #include "core/Records.h"
 #include "core/Seats.h"
+#include "player/CardTapEvent.h"
 #include "table/screens/TablePace.h"
 
 namespace spades {
@@ -79,6 +80,9 @@ public:
     Text* TablePointvalue = nullptr;
     // A short word above the user's hand ("Your turn", "Follow suit"); it leaves on its own.
     void ShowHandNotice(const std::string& text, bool longer = false);
+    void HideHandNotice();
+    // "Your turn" stays until a card is touched or played.
+    void EndTurnNotice();
     Node* handNotice = nullptr;
     Text* handNoticeText = nullptr;
     Node* GameStartLabel = nullptr;
@@ -109,6 +113,7 @@ private:
     TableScene& scene_;
     Node* root_ = nullptr;
     int handsBegun_ = 0;  // used only while no scorecard is on the table
+    CardTapEvent::Subscription cardTouched_;
 };
 
 }  // namespace spades

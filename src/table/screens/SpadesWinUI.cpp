@@ -28,6 +28,9 @@ namespace {
 
 constexpr float kPanelWidth = 1000, kPanelHeight = 610;
 constexpr float kButtonsY = -kPanelHeight * 0.5f + 58;
+// A partnership card: its back reaches below the seats' rows for the points.
+constexpr Vec2 kCardSize{440, 424};
+constexpr float kCardBackY = -12;
 
 Color ChangeColor(int64_t shown, bool draw) {
     if (draw || shown == 0) return kCream;
@@ -78,17 +81,16 @@ SpadesNormalWinCell::SpadesNormalWinCell(Node& parent) {
         const Color tint = side == 0 ? kTeamUs : kTeamThem;
         Node& card = root->Add<Node>(side == 0 ? "left" : "right");
         card.position = {x, 20};
-        card.size = {440, 400};
+        card.size = {kCardSize.x, kCardSize.y};
         Image& halo = Picture(card, "halo", "glow", {0, 20}, {600, 560}, kHalo);
         halo.SetActive(false);
-        Panel(card, "back", "panel/dark", {0, 0}, {440, 400}, 40);
-        // The winner's light: a warm glow inside the card and a gold frame that breathe.
+        Panel(card, "back", "panel/dark", {0, kCardBackY}, kCardSize, 40);
+        // The winner's light: a warm glow inside the card and a gold frame on its edge that breathe.
         Node& win = card.Add<Node>("winner");
         win.fillParent = true;
         win.SetActive(false);
         Picture(win, "glow", "glow", {0, 60}, {420, 300}, kHalo);
-        Panel(win, "frame", "solid", {0, 192}, {372, 3}, 0, kGold);
-        Panel(win, "frameBottom", "solid", {0, -192}, {372, 3}, 0, kGold);
+        Panel(win, "frame", "panel/frame", {0, kCardBackY}, kCardSize, 40, kGold);
         Picture(win, "trophy", "icon/trophy", {-150, 108}, {48, 48}, kGold);
         Picture(win, "trophy2", "icon/trophy", {150, 108}, {48, 48}, kGold);
         (side == 0 ? leftWin : rightWin) = &win;
@@ -107,8 +109,9 @@ SpadesNormalWinCell::SpadesNormalWinCell(Node& parent) {
             chips[seat] = v.chips;
             gross[seat] = v.gross;
         }
-        Label(card, "pointsTitle", "TOTAL POINTS", {0, -142}, 16, kMuted);
-        totalPoint[size_t(side)] = &Label(card, "points", "", {0, -172}, 34, kGold, {.bold = true});
+        // Clear of the payout line above it: the card reaches further down than the seats.
+        Label(card, "pointsTitle", "TOTAL POINTS", {0, -152}, 16, kMuted);
+        totalPoint[size_t(side)] = &Label(card, "points", "", {0, -184}, 34, kGold, {.bold = true});
     }
 }
 
@@ -372,6 +375,7 @@ void SpadesWinUI::onContinueBtnClick() {
     else
         index = int(it - bets.begin());
     leaving_ = true;
+    HideButtons();
     LoadGameWithExistingTableInfo(gs, index, gs._playersUIInfo);
 }
 
@@ -380,9 +384,16 @@ void SpadesWinUI::onExitBtnClick() {
     gs.PlaySFX(SoundClip::kClick);
     if (leaving_) return;
     leaving_ = true;
+    HideButtons();
     if (Preloader::Inst) Preloader::Inst->PreloaderOnOff(true);
     rectTrans->Invoke("GotoDashboard", RandomReal(WinTiming::kExitDelayMin, WinTiming::kExitDelayMax, scene_.look),
                       [this] { GotoDashboard(); });
+}
+
+// Pressed once, the way on is taken: the loading spinner shows in the buttons' place.
+void SpadesWinUI::HideButtons() {
+    exitBtn->SetActive(false);
+    continueBtn->SetActive(false);
 }
 
 void SpadesWinUI::GotoDashboard() { scene_.gs.LoadNextScene("Dashboard"); }

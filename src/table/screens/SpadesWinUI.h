@@ -114,6 +114,7 @@ private:
     void Build();
     // Level progress and quests for the user after the payout.
     void RecordProgress(const GamePayout& payout, Wallet::Change& change);
+    void HideButtons();
 
     TableScene& scene_;
     GamePayout payout_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -29,7 +30,8 @@ TableKeys* TableKeys::Inst = nullptr;
 
 namespace {
 constexpr Vec2 kMarkerSize{44, 8};
-constexpr float kMarkerGap = 10;           // above the card's or button's top edge
+constexpr float kMarkerGap = 10;           // above the button's top edge
+constexpr float kOutlineMargin = 10;       // card/highlight reaches this far past the card
 constexpr double kLastTrickSeconds = 3.0;  // real time the last trick stays up
 constexpr Vec2 kLastTrickCard{75, 105};    // half a card
 // Where each seat's card lies on the panel: the user below, then left, top, right.
@@ -57,6 +59,11 @@ TableKeys::TableKeys(TableScene& scene) : scene_(scene) {
     root_->fillParent = true;
     marker = &kit::Panel(*root_, "keyFocus", "solid", {}, kMarkerSize, 0, kit::Palette::kGold);
     marker->SetActive(false);
+    // Around the whole focused card, above the fan: over overlapping cards it still shows which one.
+    cardOutline = &kit::Picture(*root_, "keyFocusCard", "card/highlight", {}, {});
+    cardOutline->SetActive(false);
+    Image& rim = kit::Panel(*cardOutline, "rim", "panel/frame", {}, {}, 40, kit::Palette::kGold);
+    rim.fillParent = true;  // a crisp gold line on the card's edge inside the soft glow
     const kit::ActionHandler act = [this](const std::string& a) {
         scene_.gs.PlaySFX(SoundClip::kClick);
         if (a == "lasttrick")
@@ -251,7 +258,7 @@ bool TableKeys::BidDigit(int digit) {
 }
 
 void TableKeys::BuildLastTrick() {
-    Image& panel = kit::Panel(*root_, "lastTrick", "panel/dark", {0, 40}, {360, 420}, 30);
+    Image& panel = kit::Panel(*root_, "lastTrick", "panel/deep", {0, 40}, {360, 420}, 30);
     panel.raycastTarget = true;
     lastTrick_ = &panel;
     kit::Label(panel, "title", "LAST TRICK", {0, 180}, 26, kit::Palette::kGold, {.bold = true});
@@ -313,15 +320,26 @@ bool TableKeys::Hint() {
 
 void TableKeys::ShowMarker() {
     const Node* target = nullptr;
+    const Node* card = nullptr;
     SpadesBidSelectUI* bid = scene_.bidUI;
     if (bid && bid->SelectionPanelOpen() && focusBid_ >= 0)
         target = bid->bidButtons[std::size_t(focusBid_)];
     else
-        target = FocusedCard();
+        card = FocusedCard();
     marker->SetActive(target != nullptr);
-    if (!target) return;
-    const Vec2 top = target->LocalToWorld({0, target->size.y * 0.5f + kMarkerGap});
-    marker->position = root_->WorldToLocal(top);
+    cardOutline->SetActive(card != nullptr);
+    if (target) {
+        const Vec2 top = target->LocalToWorld({0, target->size.y * 0.5f + kMarkerGap});
+        marker->position = root_->WorldToLocal(top);
+    }
+    if (card) {
+        // The card's corners as drawn (a lifted or scaled card too), plus the outline's margin.
+        const Vec2 low = root_->WorldToLocal(card->LocalToWorld(card->size * -0.5f));
+        const Vec2 high = root_->WorldToLocal(card->LocalToWorld(card->size * 0.5f));
+        cardOutline->position = (low + high) * 0.5f;
+        cardOutline->size = {std::fabs(high.x - low.x) + 2 * kOutlineMargin,
+                             std::fabs(high.y - low.y) + 2 * kOutlineMargin};
+    }
 }
 
 }  // namespace spades

@@ -40,7 +40,8 @@ public:
     // lifted, or on the bid panel the bid their evaluation gives is focused. Never plays.
     bool Hint();
 
-    Node* marker = nullptr;  // the focus bar above the focused card or bid
+    Node* marker = nullptr;       // the focus bar above the focused bid
+    Node* cardOutline = nullptr;  // the focus outline around the focused card
     Button* lastTrickButton = nullptr;
     Button* hintButton = nullptr;
 

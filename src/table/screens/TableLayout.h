@@ -44,6 +44,11 @@ inline constexpr Vec2 _brokenRef{250, -70};
 // Where the top seat's panel sits while the table plays (the scorecard may move it).
 inline constexpr std::array<Vec2, 1> player2PosRef = {seatPanel[2]};
 
+// The running totals (the "Bags on table" setting) hang from this point, their left edge in
+// line with the left seat's panel: below that panel, above the user's bid bubble, where no
+// bubble, badge or seat reaches.
+inline constexpr Vec2 standingsTopLeft{seatPanel[1].x - kPanelSize.x * 0.5f, seatPanel[1].y - kPanelSize.y * 0.5f - 14};
+
 // The banner announcing the hand.
 inline constexpr Vec2 gameStartLabel{0, 40};
 // Top corners: table info on the left, buttons on the right.

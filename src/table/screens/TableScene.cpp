@@ -14,7 +14,7 @@ void TableScene::WriteHandRecord(Varient variant, int handNumber) {
     const auto& seats = inPlay.Seats();
     for (std::size_t s = 0; s < std::size_t(kSeatCount) && s < seats.size(); ++s) scored[s] = seats[s].handDetail;
     scoredHands.push_back(scored);
-    if (recording && recording->writer) recording->writer->WriteLine(recordLines.back());
+    if (recording && recording->writer) recording->writer->WriteLines(recordLines.back() + "\n");
 }
 
 SavedTable TableScene::Snapshot(bool handInPlay) const {
@@ -68,7 +68,7 @@ bool TableScene::Restore(const SavedTable& saved, std::string* why) {
         recording->games = saved.game;
         // The record of this run starts with the hands the game played before it stopped.
         if (recording->writer)
-            for (const std::string& line : saved.recordLines) recording->writer->WriteLine(line);
+            for (const std::string& line : saved.recordLines) recording->writer->WriteLines(line + "\n");
     }
     return true;
 }

@@ -36,8 +36,15 @@ TablePlayerUIInfo EligibleRobotSeat(const GS& gs, Random& rng) {
     // The last avatar is never drawn for a robot.
     const std::vector<std::string>& avatars = gs.AvatarList;
     const int last = std::max(0, int(avatars.size()) - 2);
-    std::string picture = avatars.empty() ? std::string() : avatars[std::size_t(RandomRange(0, last, rng))];
-    return {it == roster.end() ? nullptr : it->get(), std::move(picture)};
+    if (avatars.empty()) return {it == roster.end() ? nullptr : it->get(), std::string()};
+    int drawn = RandomRange(0, last, rng);
+    // No two seats with one face: a picture already at the table moves the draw on to the next free one.
+    const auto taken = [&](int i) {
+        return std::any_of(gs._playersUIInfo.begin(), gs._playersUIInfo.end(),
+                           [&](const TablePlayerUIInfo& s) { return s.pp == avatars[std::size_t(i)]; });
+    };
+    for (int step = 0; step <= last && taken(drawn); ++step) drawn = drawn == last ? 0 : drawn + 1;
+    return {it == roster.end() ? nullptr : it->get(), avatars[std::size_t(drawn)]};
 }
 
 void SeatPlayers(GS& gs, Random& rng) {

@@ -17,7 +17,6 @@ using namespace kit::Palette;
 TableStandings* TableStandings::Inst = nullptr;
 
 namespace {
-// Under the table facts, clear of the left seat and the pot.
 constexpr float kWidth = 236, kRowHeight = 26, kTitleHeight = 24, kPad = 10;
 constexpr float kNameX = -108, kPointsX = 34, kBagsX = 88;
 constexpr Paced kPulse{0.35};
@@ -56,7 +55,7 @@ void TableStandings::Build(bool solo) {
     solo_ = solo;
     const int count = solo ? kSeatCount : 2;
     const float height = kTitleHeight + kRowHeight * float(count) + kPad;
-    const Vec2 at{TableLayout::infoPanel.x, TableLayout::infoPanel.y - 46 - 8 - height * 0.5f};
+    const Vec2 at{TableLayout::standingsTopLeft.x + kWidth * 0.5f, TableLayout::standingsTopLeft.y - height * 0.5f};
     Image& panel = Panel(scene_.background, "standings", "panel/dark", at, {kWidth, height}, 24);
     panel_ = &panel;
     const float top = height * 0.5f - kPad * 0.5f;

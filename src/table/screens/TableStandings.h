@@ -40,6 +40,7 @@ public:
     // Reads the setting again (the settings screen changed it).
     void Refresh();
     bool Shown() const { return panel_ && panel_->ActiveInHierarchy(); }
+    const Node* PanelNode() const { return panel_; }
     // The texts of a row as shown: name, points, bags.
     std::array<std::string, 3> RowTexts(std::size_t row) const;
 

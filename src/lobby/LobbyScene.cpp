@@ -1,11 +1,13 @@
 #include "lobby/LobbyScene.h"
 
 #include "app/engine/Engine.h"
+#include "app/platform/Notices.h"
 #include "app/platform/Settings.h"
 #include "lobby/AvatarUI.h"
 #include "lobby/DailyBonusUI.h"
 #include "lobby/DashboardUI.h"
 #include "lobby/FreeChips.h"
+#include "lobby/HistoryUI.h"
 #include "lobby/LobbyContext.h"
 #include "lobby/MoreGameUI.h"
 #include "lobby/PrivateUI.h"
@@ -86,6 +88,16 @@ void LaunchLobby(GS& gs) {
     gs.openMoreGameUI = [&gs] {
         if (DashboardUI* d = Dashboard(gs)) MoreGameUI::Open(gs, d->Root());
     };
+    gs.openers.Add("history", [&gs] {
+        if (DashboardUI* d = Dashboard(gs)) HistoryUI::Open(gs, d->Root());
+    });
+    gs.openers.Add("statistics", [&gs] {
+        if (DashboardUI* d = Dashboard(gs)) StatisticsUI::Open(gs, d->Root());
+    });
+    gs.openers.Add("review", [&gs] {
+        DashboardUI* d = Dashboard(gs);
+        if (d && !OpenLastGameReview(gs, d->Root())) gs.ShowToastMsg("No game to review yet", ToastDuration::kShort);
+    });
     gs.openers.Add("profile", [&gs] {
         if (DashboardUI* d = Dashboard(gs)) d->OnDashboardBtnClick("profile");
     });

@@ -12,6 +12,7 @@
 #include "lobby/AvatarUI.h"
 #include "lobby/CropperUI.h"
 #include "lobby/DashboardUI.h"
+#include "lobby/HistoryUI.h"
 #include "lobby/LobbyContext.h"
 #include "player/GS.h"
 #include "player/LevelManager.h"
@@ -84,6 +85,11 @@ void ProfileUI::Build() {
                                [this](const std::string& a) { onProfileUIClick(a); });
     uploadButton = &TextButton(panel, "uploadButton", "button/green", "editprofile", "UPLOAD", {-255, -60}, {150, 64},
                                22, [this](const std::string& a) { onProfileUIClick(a); });
+
+    historyButton = &TextButton(panel, "historyButton", "button/gold", "history", "HISTORY", {-405, -140}, {150, 64},
+                                22, [this](const std::string& a) { onProfileUIClick(a); });
+    statisticsButton = &TextButton(panel, "statisticsButton", "button/gold", "statistics", "STATISTICS", {-255, -140},
+                                   {150, 64}, 20, [this](const std::string& a) { onProfileUIClick(a); });
 
     // Name (with its edit button), chips, level.
     userName = &Label(panel, "userName", "", {90, 190}, 36, kCream,
@@ -224,6 +230,10 @@ void ProfileUI::onProfileUIClick(const std::string& str) {
         uploadPanel->SetActive(true);
     } else if (str == "avatar") {
         OpenAvatarStore(gs_);
+    } else if (str == "history") {
+        if (Parent()) HistoryUI::Open(gs_, *Parent());
+    } else if (str == "statistics") {
+        if (Parent()) StatisticsUI::Open(gs_, *Parent());
     } else if (str == "close") {
         OpenProfileScreen(false);
     }

@@ -36,7 +36,7 @@ public:
     void OpenProfileScreen(bool isEnable);
     void SetProfileData();
     void setStatisticsData(bool isPartner);
-    // "editprofile", "avatar", "close".
+    // "editprofile", "avatar", "history", "statistics", "close".
     void onProfileUIClick(const std::string& str);
     // Text typed into the name field; filtered at once.
     void TypeIntoName(const std::string& typed);
@@ -81,6 +81,8 @@ public:
     Button* editNameButton = nullptr;
     Button* avatarButton = nullptr;
     Button* uploadButton = nullptr;
+    Button* historyButton = nullptr;     // the games kept, each opening its hands in review
+    Button* statisticsButton = nullptr;  // per variant, with the balance and win-rate charts
     Button* closeButton = nullptr;
     Node* uploadPanel = nullptr;
     Text* uploadText = nullptr;

@@ -98,6 +98,9 @@ std::string EncodeSavedTable(const SavedTable& t) {
         scored.push_back(std::move(h));
     }
     j["scored"] = std::move(scored);
+    const HandTally& y = t.tally;
+    j["tally"] =
+        json::array({y.hands, y.points, y.exactBids, y.nils, y.nilsMade, y.blindNils, y.blindNilsMade, y.bags, y.sets});
     j["handInPlay"] = t.handInPlay;
     json deck = json::array();
     for (Card c : t.deck) deck.push_back(CardName(c));
@@ -163,6 +166,9 @@ std::optional<SavedTable> DecodeSavedTable(std::string_view text, std::string* w
             for (std::size_t s = 0; s < std::size_t(kSeatCount); ++s) h[s] = HandDataFrom(hand[s]);
             t.scoredHands.push_back(h);
         }
+        const std::vector<int32_t> tally = j.at("tally").get<std::vector<int32_t>>();
+        if (tally.size() != 9) throw std::runtime_error("a tally of the hands that is not nine numbers");
+        t.tally = {tally[0], tally[1], tally[2], tally[3], tally[4], tally[5], tally[6], tally[7], tally[8]};
         t.handInPlay = j.at("handInPlay").get<bool>();
         const json& deck = j.at("deck");
         if (!deck.is_array() || deck.size() != std::size_t(kDeckSize)) throw std::runtime_error("not a whole deck");

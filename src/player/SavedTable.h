@@ -14,6 +14,7 @@
 #include "core/Cards.h"
 #include "core/Records.h"
 #include "core/Seats.h"
+#include "player/GameHistory.h"
 #include "rules/ExpertRobot.h"
 #include "rules/RuleSet.h"
 #include "rules/Scoring.h"
@@ -53,6 +54,7 @@ struct SavedTable {
     int game = 0;                          // the record's game number
     std::vector<std::string> recordLines;  // the scored hands' record lines, in order
     std::vector<HandScores> scoredHands;   // the seats' records after each scored hand
+    HandTally tally;                       // what the user made of them (the history's)
     // The hand in play; false once its score is the latest thing (the scorecard waits).
     bool handInPlay = false;
     std::array<Card, kDeckSize> deck{};  // the deck in its order after the last shuffle

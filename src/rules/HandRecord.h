@@ -3,6 +3,7 @@
 // the game and from spades-sim, so a bug report carries a hand that can be replayed.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -46,6 +47,19 @@ std::string HandRecordLine(Varient variant, int game, int hand, const HandRecord
 // is the rules object as VariantRulesToJson dumps it (the same for every hand of a run).
 void AppendHandRecordLine(std::string& out, Varient variant, int game, int hand, const HandRecord& record,
                           std::string_view rulesJson);
+
+// A record line read back: what HandRecordLine wrote. The plays are checked against the
+// rules as they are replayed, so a line that parses holds a hand that can be played.
+struct ParsedHandRecord {
+    Varient variant = Varient::Classic;
+    int game = 0;
+    int hand = 0;
+    HandRecord record;
+    VariantRules rules;  // what it was played and scored by; a line without them, the variant's own
+};
+// nullopt with `error` set on a line that is not a record (bad JSON, a card twice, a
+// play the rules refuse, a seat out of range).
+std::optional<ParsedHandRecord> ParseHandRecordLine(std::string_view line, std::string& error);
 
 // Writes record lines to a stream (a file the program opened), flushed per hand so a
 // crash keeps every hand finished before it.

@@ -41,6 +41,8 @@ inline constexpr Color kRoomShade{0.01f, 0.03f, 0.02f, 0.42f};  // over the lobb
 inline constexpr Color kGoldGlow{1.0f, 0.78f, 0.3f, 0.75f};     // rings and glows around gold
 inline constexpr Color kDisabledCard = Rgb(186, 186, 186);      // a card that may not be played now
 inline constexpr Color kRowBand{0.20f, 0.30f, 0.42f, 0.92f};    // a list row's band over a light panel
+inline constexpr Color kReviewFelt = Rgb(16, 92, 56, 0.9f);     // the review's table cloth
+inline constexpr Color kMarkedCard = Rgb(255, 214, 206);        // a card the coach marked
 inline constexpr Color kBlack{0, 0, 0, 1};
 inline constexpr Color kInkSoft = Rgb(46, 41, 36);             // body text on light panels
 inline constexpr Color kModalDim{0, 0, 0, 0.6f};               // behind the platform's dialogs and cards

@@ -40,6 +40,7 @@ struct LiveHand {
         saved.table = {variant, -250, 250, 2000};
         saved.pot = 8000;
         saved.game = 3;
+        saved.tally = {2, 130, 1, 1, 0, 0, 0, 3, 1};
         for (std::size_t s = 1; s < std::size_t(kSeatCount); ++s) saved.seats[s].player.userId = 1000 + int32_t(s);
         saved.scoredHands = before;
         saved.handInPlay = true;
@@ -93,6 +94,7 @@ TEST(SavedTable, AHandPlayedAgainFromItsTextIsTheHandThatWasPlayed) {
                 EXPECT_EQ(read->bids, live.saved.bids);
                 EXPECT_EQ(read->plays, live.saved.plays);
                 EXPECT_EQ(read->draws, live.saved.draws);
+                EXPECT_EQ(read->tally, live.saved.tally);
                 Deck deck;
                 TableHand again;
                 ASSERT_TRUE(RestoreHand(*read, deck, again, &why)) << why;

@@ -15,6 +15,7 @@
 #include "autopilot/Autopilot.h"
 #include "core/Log.h"
 #include "player/GS.h"
+#include "player/GameHistory.h"
 #include "player/LevelManager.h"
 #include "player/LevelQuestGS.h"
 #include "player/LevelUpPopup.h"
@@ -66,12 +67,13 @@ private:
 struct Stored {
     std::string chip, levelChips, quests;
     int32_t won = 0;
+    int32_t historyNext = 0;  // the history's next game number
     bool operator==(const Stored&) const = default;
 };
 Stored ReadBack(const std::string& path) {
     SqlitePrefsStore store(path);
     return {store.GetString("chip"), store.GetString("CurrentLevelChips"), store.GetString("Quest"),
-            store.GetInt("partnerGameWon")};
+            store.GetInt("partnerGameWon"), store.GetInt(GameHistory::kNextKey)};
 }
 
 // One Quick game at boot 5000, played by the autopilot to its result.
@@ -146,6 +148,7 @@ TEST(ResultCommit, AKillAtAnyFlushLeavesTheWholeResultOrNoneOfIt) {
     }
     ASSERT_TRUE(seed) << "no seed of 20 won a game";
     EXPECT_EQ(after.won, 1);
+    EXPECT_EQ(after.historyNext, 2);
 
     int whole = 0, none = 0;
     for (int killAt = 0; killAt <= flushes; ++killAt) {
@@ -157,15 +160,57 @@ TEST(ResultCommit, AKillAtAnyFlushLeavesTheWholeResultOrNoneOfIt) {
         }
         const Stored got = ReadBack(path);
         const bool chips = got.chip == after.chip, level = got.levelChips == after.levelChips,
-                   won = got.won == after.won, quests = got.quests == after.quests;
+                   won = got.won == after.won, quests = got.quests == after.quests,
+                   history = got.historyNext == after.historyNext;
         EXPECT_EQ(chips, level) << got.chip << " / " << got.levelChips;
         EXPECT_EQ(chips, won);
         EXPECT_EQ(chips, quests);
+        EXPECT_EQ(chips, history);
         (chips && level && won && quests ? whole : none) += 1;
     }
     // Both sides of the one commit were met.
     EXPECT_GT(whole, 0);
     EXPECT_GT(none, 0);
+    fs::remove_all(dir);
+    Log::SetQuiet(false);
+}
+
+// Games played one after another on one store: the history's statistics agree with the
+// profile's counters, and each game keeps its hands as record lines.
+TEST(History, StatisticsAgreeWithTheProfilesCounters) {
+    Log::SetQuiet(true);
+    const fs::path dir = fs::temp_directory_path() / ("spades-history-games-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string path = (dir / "prefs.db").string();
+    fs::remove(path);
+    for (uint64_t seed = 1; seed <= 4; ++seed) {
+        Game game(path, 1 << 20, seed);
+        ASSERT_TRUE(game.PlayToTheResult());
+    }
+    SqlitePrefsStore store(path);
+    const auto games = GameHistory::Load(store);
+    ASSERT_EQ(games.size(), 4u);
+    VariantStats all;
+    for (const VariantStats& v : StatsByVariant(games)) {
+        all.games += v.games;
+        all.wins += v.wins;
+        all.tally.Add(v.tally);
+    }
+    const auto counter = [&](const char* key) { return store.GetInt(key); };
+    EXPECT_EQ(all.games, counter("partnerGamePlay") + counter("soloGamePlay"));
+    EXPECT_EQ(all.wins, counter("partnerGameWon") + counter("soloGameWon"));
+    EXPECT_EQ(all.tally.nils, counter("partnerGameNil") + counter("soloGameNil"));
+    EXPECT_EQ(all.tally.nilsMade, counter("partnerGameNilSuccess") + counter("soloGameNilSuccess"));
+    EXPECT_EQ(all.tally.blindNils, counter("partnerGameBlindNil"));
+    EXPECT_EQ(games.front().balance, std::stoll(store.GetString("chip", "0")));
+    for (const HistoryGame& g : games) {
+        const auto hands = GameHistory::Hands(store, g.id);
+        EXPECT_EQ(int(hands.size()), g.tally.hands);
+        for (const std::string& line : hands) {
+            std::string error;
+            EXPECT_TRUE(ParseHandRecordLine(line, error)) << error;
+        }
+    }
     fs::remove_all(dir);
     Log::SetQuiet(false);
 }

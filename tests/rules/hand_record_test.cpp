@@ -1,6 +1,7 @@
 // The hand record line: what a bug report carries must be enough to replay the hand.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -97,6 +98,54 @@ TEST(HandRecord, TheLineIsCompactJsonInItsKeyOrder) {
         }
     }
     EXPECT_EQ(nlohmann::json::parse(HandRecordLine(Varient::Classic, 1, 1, records.back()))["plays"][0][1], "none");
+}
+
+TEST(HandRecord, ALineReadsBackAsTheHandAndABadOneIsRefused) {
+    TableSimulator sim(Varient::Mirror, -250, 250);
+    Random rng(5);
+    HandRecord record;
+    sim.PlayHand(rng, &record);
+    const std::string line = HandRecordLine(Varient::Mirror, 4, 2, record);
+    std::string error;
+    const auto parsed = ParseHandRecordLine(line, error);
+    ASSERT_TRUE(parsed) << error;
+    EXPECT_EQ(parsed->variant, Varient::Mirror);
+    EXPECT_EQ(parsed->game, 4);
+    EXPECT_EQ(parsed->hand, 2);
+    EXPECT_EQ(HandRecordLine(parsed->variant, 4, 2, parsed->record), line);
+    EXPECT_EQ(parsed->rules, StandardRulesFor(Varient::Mirror));
+    // House rules come back as they were played.
+    RuleSet house;
+    house.bagLimit = 5;
+    house.blindNil = false;
+    const VariantRules played = RulesFor(house, Varient::Mirror);
+    const auto withRules = ParseHandRecordLine(HandRecordLine(Varient::Mirror, 4, 2, record, played), error);
+    ASSERT_TRUE(withRules) << error;
+    EXPECT_EQ(withRules->rules, played);
+    const auto edited = [&](const std::function<void(nlohmann::json&)>& change) {
+        nlohmann::json j = nlohmann::json::parse(line);
+        change(j);
+        return j.dump();
+    };
+    const std::string bad[] = {
+        "",
+        "[1,2]",
+        "{\"game\":1",
+        edited([](nlohmann::json& j) { j["variant"] = "Bridge"; }),
+        edited([](nlohmann::json& j) { j["hands"][0][0] = j["hands"][1][0]; }),
+        edited([](nlohmann::json& j) { j["hands"][2].erase(0); }),
+        edited([](nlohmann::json& j) { j["bids"][1] = 14; }),
+        edited([](nlohmann::json& j) { j["plays"][0][0] = (j["plays"][0][0].get<int>() + 1) % 4; }),
+        edited([](nlohmann::json& j) { std::swap(j["plays"][4], j["plays"][8]); }),
+        edited([](nlohmann::json& j) { j["tricks"][0] = (j["tricks"][0].get<int>() + 1) % 4; }),
+        edited([](nlohmann::json& j) { j["scores"][3].erase("TotalPoints"); }),
+        edited([](nlohmann::json& j) { j["dealer"] = "north"; }),
+    };
+    for (const std::string& b : bad) {
+        error.clear();
+        EXPECT_FALSE(ParseHandRecordLine(b, error)) << b;
+        EXPECT_FALSE(error.empty()) << b;
+    }
 }
 
 TEST(HandRecord, AnUnfinishedHandListsOnlyWhatWasPlayed) {

@@ -489,6 +489,37 @@ TEST(SimCli, PlayRecordsEveryHand) {
     std::remove(path.c_str());
 }
 
+TEST(SimCli, AnalyseJudgesEveryCardOfTheSeatInEachHandTheSameEveryRun) {
+    const std::string path = ::testing::TempDir() + "spades_sim_analyse_" + std::to_string(::getpid()) + ".jsonl";
+    ASSERT_EQ(Sim({"play", "--games", "1", "--variant", "Classic", "--seed", "4", "--record", path}).code, 0);
+    // A line that is not a record is named and costs only its hand.
+    { std::ofstream(path, std::ios::app) << "{\"game\":1}\n"; }
+    const SimRun r = Sim({"analyse", path, "--seat", "2", "--samples", "4"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("is not a hand record"), std::string::npos) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    int hands = 0;
+    while (std::getline(lines, line)) {
+        const nlohmann::json hand = nlohmann::json::parse(line);
+        ++hands;
+        EXPECT_EQ(hand["seat"], 2);
+        ASSERT_EQ(hand["cards"].size(), 13u);
+        for (const auto& card : hand["cards"]) {
+            ASSERT_FALSE(card["legal"].empty());
+            bool playedIsLegal = false;
+            for (const auto& o : card["legal"]) playedIsLegal = playedIsLegal || o["card"] == card["card"];
+            EXPECT_TRUE(playedIsLegal);
+        }
+        EXPECT_FALSE(hand["bid"]["legal"].empty());
+    }
+    EXPECT_GT(hands, 0);
+    EXPECT_EQ(Sim({"analyse", path, "--seat", "2", "--samples", "4"}).out, r.out);
+    EXPECT_EQ(Sim({"analyse", path, "--seat", "4"}).code, 2);
+    EXPECT_EQ(Sim({"analyse", path + ".missing"}).code, 2);
+    std::remove(path.c_str());
+}
+
 // The record is written in game order whichever thread finished a game first.
 TEST(SimCli, PlayRecordIsTheSameOnAnyNumberOfThreads) {
     const std::string base = ::testing::TempDir() + "spades_sim_record_threads_" + std::to_string(::getpid());

@@ -70,4 +70,16 @@ uint64_t GameSeed(uint64_t runSeed, int64_t game);
 std::optional<PlayOptions> ParsePlayOptions(std::span<const std::string_view> args, std::string& error);
 int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err);
 
+struct AnalyseOptions {
+    std::string recordPath;
+    int seat = 0;
+    int samples = 48;  // deals per card; the bid gets ten times as many playouts
+};
+// Parses the arguments after "analyse"; nullopt with `error` set on a bad one.
+std::optional<AnalyseOptions> ParseAnalyseOptions(std::span<const std::string_view> args, std::string& error);
+// One JSON line per hand of the record file: the seat's bid and cards, each with every
+// legal choice's expected tricks and points. A line that is not a record is named on
+// `err` and the run ends with exit code 2 after the other hands.
+int RunAnalyse(const AnalyseOptions& options, std::ostream& out, std::ostream& err);
+
 }  // namespace spades::sim

@@ -30,6 +30,9 @@ constexpr const char* kUsage =
     "                       different seeds share no game, and a failed check names its game's seed\n"
     "                       [--rules FILE]    (house rules as a JSON object, every name optional)\n"
     "       spades-sim check FILE         (every hand of a --record file checked by the rules it names)\n"
+    "       spades-sim analyse RECORD [--seat N] [--samples K]   (the coach's verdicts: one JSON line per\n"
+    "                       hand of a --record file, seat N's bid and 13 cards with every legal choice's\n"
+    "                       expected tricks and points)\n"
     "       spades-sim save-decode FILE   (a cloud saved game as JSON)\n"
     "       spades-sim save-encode        (that JSON on standard input, the saved game's bytes on standard output)\n"
     "       spades-sim --version\n";
@@ -65,6 +68,16 @@ int main(int argc, char** argv) {
             return kExitBadInput;
         }
         return RunPlay(*options, std::cout, std::cerr);
+    }
+    if (command == "analyse") {
+        std::vector<std::string_view> args(argv + 2, argv + argc);
+        std::string error;
+        const auto options = ParseAnalyseOptions(args, error);
+        if (!options) {
+            std::cerr << "spades-sim analyse: " << error << "\n";
+            return kExitBadInput;
+        }
+        return RunAnalyse(*options, std::cout, std::cerr);
     }
     if (command == "check") {
         if (argc != 3) {

@@ -369,7 +369,10 @@ void SpadesPlayUI::SetDealerTagAndGameLabel() {
     SpadesDistributUI& distribut = *scene_.distributUI;
     scene_.inPlay.NewHand(scene_.gs._tableInfo._varient, dealer, distribut.Dealt(), firstHandOfGame_,
                           scene_.gs.tableRules);
-    if (scene_.recording && HandNumber() <= 1) ++scene_.recording->games;
+    if (HandNumber() <= 1) {
+        if (scene_.recording) ++scene_.recording->games;
+        scene_.NewGame();
+    }
     DealerTag[std::size_t(dealer)]->SetScale(1);
     Tween::Scale(*GameStartLabel, 1.0f, PlayTiming::kStartLabelGrow).Ease(Ease::OutExpo);
     GameStartTime->text = kGameStartingText;

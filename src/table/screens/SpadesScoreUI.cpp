@@ -10,6 +10,8 @@
 #include "core/Log.h"
 #include "player/GS.h"
 #include "rules/Scoring.h"
+#include "table/screens/HandCoach.h"
+#include "table/screens/HandReviewUI.h"
 #include "table/screens/SpadesPlayUI.h"
 #include "table/screens/SpadesWinUI.h"
 #include "table/screens/TableScene.h"
@@ -407,6 +409,11 @@ void SpadesScoreUI::Build() {
     soloController = std::make_unique<SpadesSoloScoreController>(*SoloScorerect, handtxt, prev, next);
     soloController->clickSound = [this] { scene_.gs.PlaySFX(SoundClip::kClick); };
 
+    reviewBtn = &TextButton(*panel, "review", "button/blue", "review", "REVIEW", {-kPanelWidth * 0.5f + 150, kFooterY},
+                            {200, 70}, kButtonFont, [this](const std::string&) {
+                                scene_.gs.PlaySFX(SoundClip::kClick);
+                                OpenReview();
+                            });
     for (size_t i = 0; i < continueBtns.size(); ++i) {
         continueBtns[i] =
             &TextButton(*panel, i == 0 ? "continueSolo" : "continueNormal", "button/green", "continue", "CONTINUE",
@@ -527,6 +534,8 @@ void SpadesScoreUI::ScoreUpdate() {
     }
     scene_.inPlay.ScoreHand();
     scene_.WriteHandRecord(scene_.gs._tableInfo._varient, scene_.playUI->HandNumber());
+    // The coach looks at the hand beside the frame loop while the scorecard is up.
+    HandCoach::Shared().Request(scene_.gameHands.back());
 
     CheckCurrentRoundWithUpdate();
     HandScores scored{};
@@ -577,6 +586,15 @@ void SpadesScoreUI::NewRoundStart() {
 void SpadesScoreUI::ResultDeclare() {
     CloseScorecard();
     if (scene_.winUI) scene_.winUI->OpenWinUI();
+}
+
+void SpadesScoreUI::OpenReview() {
+    if (scene_.gameHands.empty()) return;
+    std::array<std::string, kSeatCount> names{};
+    const auto& seats = scene_.gs._playersUIInfo;
+    for (size_t s = 0; s < kSeatCount && s < seats.size(); ++s)
+        if (seats[s].detail) names[s] = FilterTxt(seats[s].detail->username);
+    HandReviewUI::Open(scene_.gs.engine, scene_.popups, scene_.gameHands, names, -1, HandCoach::Shared());
 }
 
 Button* SpadesScoreUI::ContinueButton() const {

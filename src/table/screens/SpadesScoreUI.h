@@ -208,6 +208,9 @@ public:
     Button* _closeBtn = nullptr;
     Node* handCounter = nullptr;
     std::array<Button*, 2> continueBtns{};  // [0] Solo layout, [1] partnership layout
+    // Replays the game's hands so far, the last one first, over the scorecard.
+    Button* reviewBtn = nullptr;
+    void OpenReview();
     // The button that moves the game on, once the card has faded in; nullptr before.
     Button* ContinueButton() const;
 

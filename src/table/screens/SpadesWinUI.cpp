@@ -5,6 +5,7 @@
 #include "app/engine/Tween.h"
 #include "core/Config.h"
 #include "core/Helpers.h"
+#include "core/LocalTime.h"
 #include "core/Log.h"
 #include "player/GS.h"
 #include "player/LevelManager.h"
@@ -295,6 +296,19 @@ void SpadesWinUI::SettleGame() {
     for (size_t s = 0; s < kSeatCount; ++s) change.Seat(ChipReason::Payout, players[s], payout_.paid[s]);
     paidOut_ = true;
     RecordProgress(payout_, change);
+    // The game's history entry goes with its result.
+    HistoryGame kept;
+    kept.date = gs.platform.localTime ? FormatLocalDateTime(gs.platform.localTime()) : std::string();
+    kept.variant = table._varient;
+    kept.stake = table.boot_amount;
+    for (size_t s = 0; s < kSeatCount; ++s) kept.seats[s] = SeatName(seats, s);
+    kept.scores = totals;
+    kept.chips = payout_.shown[0];
+    kept.balance = gs.myProfile.myInfo.chip;
+    kept.won = payout_.userWonGame;
+    kept.tally = scene_.gameTally;
+    kept.hands = scene_.gameHands;
+    change.Stage([kept = std::move(kept)](PrefsStore& store) { GameHistory::Write(store, kept); });
     change.Commit();
 }
 

@@ -8,13 +8,14 @@
 namespace spades {
 
 void TableScene::WriteHandRecord(Varient variant, int handNumber) {
-    const int game = recording ? recording->games : 0;
-    recordLines.push_back(HandRecordLine(variant, game, handNumber, inPlay.Record(), inPlay.Rules()));
+    const int game = recording ? recording->games : 1;
+    gameHands.push_back(HandRecordLine(variant, game, handNumber, inPlay.Record(), inPlay.Rules()));
+    gameTally.Add(variant, inPlay.Record());
     HandScores scored{};
     const auto& seats = inPlay.Seats();
     for (std::size_t s = 0; s < std::size_t(kSeatCount) && s < seats.size(); ++s) scored[s] = seats[s].handDetail;
     scoredHands.push_back(scored);
-    if (recording && recording->writer) recording->writer->WriteLines(recordLines.back() + "\n");
+    if (recording && recording->writer) recording->writer->WriteLines(gameHands.back() + "\n");
 }
 
 SavedTable TableScene::Snapshot(bool handInPlay) const {
@@ -29,7 +30,8 @@ SavedTable TableScene::Snapshot(bool handInPlay) const {
     }
     t.pot = ledger.Pot();
     t.game = recording ? recording->games : 0;
-    t.recordLines = recordLines;
+    t.recordLines = gameHands;
+    t.tally = gameTally;
     t.scoredHands = scoredHands;
     t.handInPlay = handInPlay;
     for (std::size_t i = 0; i < std::size_t(kDeckSize); ++i) t.deck[i] = CardOf(gs.OriginalCard[i]);
@@ -62,7 +64,8 @@ bool TableScene::Restore(const SavedTable& saved, std::string* why) {
         return false;
     }
     ledger.Resume(saved.pot);
-    recordLines = saved.recordLines;
+    gameHands = saved.recordLines;
+    gameTally = saved.tally;
     scoredHands = saved.scoredHands;
     if (recording) {
         recording->games = saved.game;

@@ -5,10 +5,13 @@
 // The scene factory adds one TableScene first (so it is deleted last), then the
 // controllers, each constructed as X(TableScene&), each a SceneObject that builds its
 // own nodes under the right layer and sets its class-wide Inst.
+#include <string>
+#include <vector>
 #include "app/engine/Engine.h"
 #include "app/engine/Node.h"
 #include "app/engine/Scene.h"
 #include "core/Random.h"
+#include "player/GameHistory.h"
 #include "player/SavedTable.h"
 #include "rules/HandRecord.h"
 #include "rules/TableHand.h"
@@ -99,11 +102,19 @@ public:
     TableKeys* tableKeys = nullptr;
     TableStandings* standings = nullptr;
 
-    // The scored hand's record line (`--record`), kept with the game's seat records for a
-    // saved table.
-    void WriteHandRecord(Varient variant, int handNumber);
-    std::vector<std::string> recordLines;
+    // The game's hands so far, as record lines, and what the user made of them: kept with
+    // the game's result in the history, and in a saved table with the seats' records after
+    // each hand (its scorecard pages).
+    std::vector<std::string> gameHands;
+    HandTally gameTally;
     std::vector<HandScores> scoredHands;
+    void NewGame() {
+        gameHands.clear();
+        gameTally = {};
+        scoredHands.clear();
+    }
+    // The scored hand's record line (`--record`, the game's history, a saved table).
+    void WriteHandRecord(Varient variant, int handNumber);
 
     // The table as it stands now, at a safe point; handInPlay false once the hand is scored.
     SavedTable Snapshot(bool handInPlay) const;

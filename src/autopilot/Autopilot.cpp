@@ -8,6 +8,7 @@
 #include "app/engine/Pointer.h"
 #include "app/engine/ScrollView.h"
 #include "app/engine/Tween.h"
+#include "autopilot/Peers.h"
 #include "core/Config.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
@@ -17,6 +18,7 @@
 #include "lobby/TimerController.h"
 #include "player/GS.h"
 #include "player/LevelManager.h"
+#include "player/LevelQuestGS.h"
 #include "player/LevelUpPopup.h"
 #include "player/QuestPopupUI.h"
 #include "player/SavedTable.h"
@@ -50,6 +52,14 @@ Vec2 VisiblePoint(const SpadesCardCell& view) {
     const Vec2 local{-view.size.x * 0.5f + 28, view.size.y * 0.5f - 40};
     return view.LocalToWorld(local);
 }
+
+// A screen of the table up now, through its slot; nullptr away from the table.
+template <class T>
+T* Slot(TableScene* table, T* TableScene::*slot) {
+    return table ? table->*slot : nullptr;
+}
+
+TimerController* Timer(GS& gs) { return autopilot::Persistent<TimerController>(gs); }
 }  // namespace
 
 void Autopilot::Tapper::Tap(Engine& engine, Vec2 at) {
@@ -91,7 +101,7 @@ bool Autopilot::RewardStep() { return rewards_.Step(); }
 bool Autopilot::EverydayStep() { return everyday_.Step(); }
 
 bool Autopilot::LeaveStep() {
-    SpadesPlayUI* play = SpadesPlayUI::Inst;
+    SpadesPlayUI* play = Slot(Table(), &TableScene::playUI);
     if (!leaveAt_ || leaveDone_ || !play) return false;
     const double now = MicrosToSeconds(GameNow());
     if (leaveOpenedAt_ < 0) leaveOpenedAt_ = now;
@@ -113,12 +123,14 @@ bool Autopilot::LeaveStep() {
 }
 
 bool Autopilot::SignInStep() {
-    if (!DashboardUI::Inst) return false;
+    if (!autopilot::CurrentDashboard(gs_)) return false;
     Node* cancel = engine_.PersistentLayer().Find(kSignInCancelPath);
     if (!cancel || !cancel->IsShown() || engine_.Input().IsDown()) return false;
     tapper_.Tap(engine_, *cancel);
     return true;
 }
+
+TableScene* Autopilot::Table() const { return table_ ? table_ : autopilot::CurrentTable(gs_); }
 
 Micros Autopilot::GameNow() const { return engine_.GameClock().Now(); }
 double Autopilot::RealNow() const { return MicrosToSeconds(engine_.RealClock().Now()); }
@@ -158,17 +170,18 @@ void Autopilot::Frame() {
 // --- what the game did since the last frame
 
 void Autopilot::ReadTotals() {
-    if (SpadesPlayUI::Inst && SpadesPlayUI::Inst->PlayersData.size() == 4)
-        for (std::size_t i = 0; i < 4; ++i) totals_[i] = SpadesPlayUI::Inst->PlayersData[i].handDetail.TotalPoints;
+    if (Slot(Table(), &TableScene::playUI) && Slot(Table(), &TableScene::playUI)->PlayersData.size() == 4)
+        for (std::size_t i = 0; i < 4; ++i)
+            totals_[i] = Slot(Table(), &TableScene::playUI)->PlayersData[i].handDetail.TotalPoints;
 }
 
 void Autopilot::Observe() {
-    if (SpadesPlayUI::Inst && !chipsTaken_) {
+    if (Slot(Table(), &TableScene::playUI) && !chipsTaken_) {
         // Seat 0's balance as the first table opens, before any boot is taken.
         chipsTaken_ = true;
         chipsBefore_ = gs_.myProfile.myInfo.chip;
     }
-    if (SpadesDistributUI* d = SpadesDistributUI::Inst) {
+    if (SpadesDistributUI* d = Slot(Table(), &TableScene::distributUI)) {
         if (seenTable_.Get() != &d->Root()) {
             seenTable_ = NodeRef<>(&d->Root());
             seenTricks_ = seenHands_ = seenTrickCards_ = 0;
@@ -192,7 +205,7 @@ void Autopilot::Observe() {
     } else {
         seenTable_.Reset();
     }
-    SpadesWinUI* result = SpadesWinUI::Inst;
+    SpadesWinUI* result = Slot(Table(), &TableScene::winUI);
     const bool paidOut = result && result->LastPayout();
     if (!result || seenResult_.Get() != result->_UI) seenPaidOut_ = false;
     seenResult_ = NodeRef<>(result ? result->_UI : nullptr);
@@ -209,7 +222,7 @@ void Autopilot::Observe() {
 // --- the lobby
 
 bool Autopilot::LobbyStep() {
-    DashboardUI* lobby = DashboardUI::Inst;
+    DashboardUI* lobby = autopilot::CurrentDashboard(gs_);
     if (!lobby) {
         seenLobby_.Reset();
         return false;
@@ -275,10 +288,10 @@ bool Autopilot::LobbyStep() {
     if (lobby->Root().IsInvoking() || lobby->CoinsInFlight() > 0) return false;
     if (playPressedAt_ >= 0 && RealNow() - playPressedAt_ < kPlayRetrySeconds) return false;
     if (gs_.touchEnable || !engine_.Scenes().PendingName().empty()) return false;
-    if (Preloader::Inst && Preloader::Inst->IsOn()) return false;
+    if (autopilot::PreloaderOn(gs_)) return false;
     if (gs_.myProfile.myInfo.chip < Config::_BetValues[0]) {
         // No table is open to this balance; the timer bonus is on its way.
-        if (TimerController::Inst && TimerController::Inst->_time > 0) lastProgress_ = GameNow();
+        if (Timer(gs_) && Timer(gs_)->_time > 0) lastProgress_ = GameNow();
         return false;
     }
 
@@ -303,7 +316,7 @@ bool Autopilot::LobbyStep() {
 // --- the table
 
 bool Autopilot::BidStep() {
-    SpadesBidSelectUI* bid = SpadesBidSelectUI::Inst;
+    SpadesBidSelectUI* bid = Slot(Table(), &TableScene::bidUI);
     if (!bid) return false;
     const bool option = bid->OptionPanelOpen(), selection = bid->SelectionPanelOpen();
     if (!option) actedOnOption_ = false;
@@ -332,7 +345,7 @@ bool Autopilot::BidStep() {
 }
 
 bool Autopilot::ScorecardStep() {
-    SpadesScoreUI* score = SpadesScoreUI::Inst;
+    SpadesScoreUI* score = Slot(Table(), &TableScene::scoreUI);
     if (!score) return false;
     // Only once the card has faded in, as a person waits to read it.
     if (Button* next = score->ContinueButton()) {
@@ -343,7 +356,7 @@ bool Autopilot::ScorecardStep() {
 }
 
 bool Autopilot::ResultStep() {
-    SpadesWinUI* result = SpadesWinUI::Inst;
+    SpadesWinUI* result = Slot(Table(), &TableScene::winUI);
     if (!result || !result->IsOpen()) return false;
     // A level-up that is due or showing is collected before leaving the table.
     if (LevelUpPopup* levelUp = LevelUpPopup::Inst) {
@@ -354,7 +367,7 @@ bool Autopilot::ResultStep() {
         }
         return false;
     }
-    if (LevelManager::Inst && LevelManager::Inst->isLevelUp) return false;
+    if (RunLevels(gs_) && RunLevels(gs_)->isLevelUp) return false;
     if (result->IsLeaving() || result->_UI->opacity < 1) return false;
     const bool canPlayAgain = gs_.myProfile.myInfo.chip >= gs_._tableInfo.boot_amount;
     tapper_.Tap(engine_, again_ && canPlayAgain ? *result->continueBtn : *result->exitBtn);
@@ -362,8 +375,8 @@ bool Autopilot::ResultStep() {
 }
 
 bool Autopilot::UserCardStep() {
-    SpadesDistributUI* d = SpadesDistributUI::Inst;
-    SpadesPlayUI* play = SpadesPlayUI::Inst;
+    SpadesDistributUI* d = Slot(Table(), &TableScene::distributUI);
+    SpadesPlayUI* play = Slot(Table(), &TableScene::playUI);
     auto* current = gestureCard_ ? static_cast<SpadesCardCell*>(gestureCard_.Get()) : nullptr;
     if (!d || !play || !play->isMyTurn || d->UserCards.size() < 2) {
         // The turn closed (the card was thrown, or the last card goes by itself).
@@ -395,7 +408,7 @@ bool Autopilot::UserCardStep() {
 }
 
 bool Autopilot::QuickIntroStep() {
-    SpadesInfoPopup* info = SpadesInfoPopup::Inst;
+    SpadesInfoPopup* info = Slot(Table(), &TableScene::infoPopup);
     if (!info || !info->root->ActiveInHierarchy() || info->popup->scale.x < 1.0f) return false;
     tapper_.Tap(engine_, *info->closeButton);
     return true;
@@ -458,12 +471,17 @@ std::string Autopilot::SummaryLine() const {
 
 std::string Autopilot::WhereItStands() const {
     std::string where = "scene \"" + engine_.Scenes().CurrentName() + "\"";
-    if (SpadesDistributUI* d = SpadesDistributUI::Inst) {
-        where += ", hand " + std::to_string(SpadesPlayUI::Inst ? SpadesPlayUI::Inst->HandNumber() : 0);
+    if (SpadesDistributUI* d = Slot(Table(), &TableScene::distributUI)) {
+        where +=
+            ", hand " +
+            std::to_string(Slot(Table(), &TableScene::playUI) ? Slot(Table(), &TableScene::playUI)->HandNumber() : 0);
         where += ", cards dealt " + std::to_string(d->totalcard_dist);
         where += ", trick cards " + std::to_string(d->FourDeckCardList.size());
         where += ", seat to play " + std::to_string(d->SeatToPlay());
-        where += ", user's turn " + std::string(SpadesPlayUI::Inst && SpadesPlayUI::Inst->isMyTurn ? "open" : "closed");
+        where +=
+            ", user's turn " +
+            std::string(Slot(Table(), &TableScene::playUI) && Slot(Table(), &TableScene::playUI)->isMyTurn ? "open"
+                                                                                                           : "closed");
     }
     return where;
 }

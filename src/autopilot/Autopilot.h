@@ -24,6 +24,7 @@ namespace spades {
 
 class Engine;
 class GS;
+struct TableScene;
 
 class Autopilot {
 public:
@@ -52,6 +53,8 @@ public:
     void LeaveFirstTableAfter(double seconds) { leaveAt_ = seconds; }
     // `--private`: the variant to press on the private table when it shows.
     void PressPrivateVariant(Varient v) { everyday_.PressPrivateVariant(v); }
+    // A table built outside the scenes (a test's own) to read instead of the scene's.
+    void WatchTable(TableScene& table) { table_ = &table; }
 
 private:
     // One tap as a finger makes it: pressed now, released at the start of the next frame.
@@ -86,9 +89,12 @@ private:
     void ReadTotals();
     Micros GameNow() const;
     double RealNow() const;
+    // The table up now; nullptr away from the table.
+    TableScene* Table() const;
 
     Engine& engine_;
     GS& gs_;
+    TableScene* table_ = nullptr;  // WatchTable's; else the scene's
     int games_;
     bool again_;
     Tapper tapper_;

@@ -5,6 +5,7 @@
 #include "app/engine/Pointer.h"
 #include "app/engine/Tween.h"
 #include "app/platform/Settings.h"
+#include "autopilot/Peers.h"
 #include "lobby/CollectPopup.h"
 #include "lobby/DailyBonusUI.h"
 #include "lobby/DashboardUI.h"
@@ -53,7 +54,10 @@ bool RewardSteps::OnTop(const Node* n) const {
     return false;
 }
 
-bool RewardSteps::VideoAvailable() const { return AdsManager::Inst && AdsManager::Inst->isRewardAdAvailable(); }
+bool RewardSteps::VideoAvailable() const {
+    AdsManager* ads = gs_.ads;
+    return ads && ads->isRewardAdAvailable();
+}
 
 bool RewardSteps::Step() {
     if (gs_.engine.Input().IsDown()) return false;
@@ -117,7 +121,7 @@ void RewardSteps::NoteFreeChipsCredit() {
 }
 
 bool RewardSteps::OpenFreeChips() {
-    DashboardUI* d = DashboardUI::Inst;
+    DashboardUI* d = autopilot::CurrentDashboard(gs_);
     if (!d) return false;
     if (!d->Started()) return true;  // a lobby not yet started is not ready for its play buttons
     if (lobby_.Get() != &d->Root()) {
@@ -133,7 +137,7 @@ bool RewardSteps::OpenFreeChips() {
         freeChipsTried_ = true;  // something keeps it closed; play on
         return false;
     }
-    if (Now() - lobbySeenAt_ < kLobbySettle || gs_.touchEnable || (Preloader::Inst && Preloader::Inst->IsOn()) ||
+    if (Now() - lobbySeenAt_ < kLobbySettle || gs_.touchEnable || autopilot::PreloaderOn(gs_) ||
         !Ready(d->freeChipsBtn) || !OnTop(d->freeChipsBtn))
         return true;
     freeChipsTried_ = TapIfReady(d->freeChipsBtn);

@@ -71,11 +71,12 @@ void AvatarCell::onBuy() {
     if (store_.closing() || index_ >= gs_._avatarStoreList.size()) return;
     const Avatar_Detail a = gs_._avatarStoreList[index_];
     if (a.state == Avatar_Consume_State::Buy && a.price == kVideoUnlockPrice) {
-        if (!AdsManager::Inst || !AdsManager::Inst->isRewardAdAvailable()) return;
-        AdsManager::Inst->onRewardCompletCallback = [self = NodeRef<AvatarCell>(this)] {
+        AdsManager* ads = gs_.ads;
+        if (!ads || !ads->isRewardAdAvailable()) return;
+        ads->onRewardCompletCallback = [self = NodeRef<AvatarCell>(this)] {
             if (AvatarCell* c = self.Get(); c && !c->IsDestroyQueued()) c->setAvatarPicture();
         };
-        AdsManager::Inst->showRewardAd();
+        ads->showRewardAd();
         return;
     }
     switch (BuyOrUseAvatar(gs_, index_)) {

@@ -7,6 +7,7 @@
 #include "app/engine/Engine.h"
 #include "app/engine/Image.h"
 #include "app/engine/ParticleBurst.h"
+#include "app/engine/SceneFind.h"
 #include "app/engine/Text.h"
 #include "app/engine/Tween.h"
 #include "app/platform/PrefsStore.h"
@@ -16,6 +17,7 @@
 #include "lobby/DailyBonus.h"
 #include "lobby/TimerController.h"
 #include "player/GS.h"
+#include "player/LevelQuestGS.h"
 #include "player/QuestManager.h"
 #include "player/SplashUI.h"
 #include "services/AdsManager.h"
@@ -43,6 +45,9 @@ constexpr double kHintPulse = 0.6;           // seconds from rest to the largest
 constexpr float kHintScale = 1.15f;
 constexpr Color kLabelInk = kWhite;
 constexpr Color kGreen = kWheelGreen;
+
+// The day counter, kept for the whole run.
+TimerController* Timer(GS& gs) { return FindPersistent<TimerController>(gs.engine.Scenes()); }
 }  // namespace
 
 // --- the wheel
@@ -140,7 +145,7 @@ Routine SpinWheel::SpinRoutine(double T, double S) {
     gs_.wallet.Commit([sector = index](PrefsStore& prefs) { prefs.SetInt(DailyBonus::kDrawnSectorKey, sector); });
     co_await WaitSeconds(DailyTiming::kResultDelay);
     gs_.PlaySFX(SoundClip::kCoins);
-    if (DailyBonusUI::Inst) DailyBonusUI::Inst->ShowCollectPopup(true);
+    if (onPrizeShown) onPrizeShown();
 }
 
 // --- the screen
@@ -172,6 +177,7 @@ void DailyBonusUI::Build() {
     (void)rays;
 
     Spinner = &bg.Add<SpinWheel>(gs_);
+    Spinner->onPrizeShown = [this] { ShowCollectPopup(true); };
     Spinner->position = kWheelAt;
 
     Node& title = bg.Add<Node>("DailyTitle");
@@ -307,7 +313,7 @@ void DailyBonusUI::UpdateTotal() { totalBonus->text = GS::FormatNumber(TotalBonu
 void DailyBonusUI::ShowWheel(bool isFromSplash) {
     ++show;
     ShowCharacter();
-    TimerController* timer = TimerController::Inst;
+    TimerController* timer = Timer(gs_);
     int32_t days = timer ? timer->_Days : 0;
     if (gs_.dailyBonusDay != DailyBonus::ValidDay(gs_.dailyBonusDay)) {
         Log::Warning("dailyBonusDay " + std::to_string(gs_.dailyBonusDay) + " is out of 0..6; reading it as 0");
@@ -349,7 +355,7 @@ void DailyBonusUI::ShowWheel(bool isFromSplash) {
 }
 
 void DailyBonusUI::ShowCollectPopup(bool comingIn) {
-    if (QuestManager::Inst) QuestManager::Inst->ResetDailyQuest();
+    if (QuestManager* quests = RunQuests(gs_)) quests->ResetDailyQuest();
     wheelBonus->text = GS::FormatNumber(Spinner->prizeValue);
     UpdateTotal();
     if (comingIn) {
@@ -373,11 +379,12 @@ void DailyBonusUI::ShowCollectPopup(bool comingIn) {
 void DailyBonusUI::OnDailyOptionsClick(const std::string& command) {
     if (command == "watchAd") {
         gs_.PlaySFX(SoundClip::kClick);
-        if (collected_ || !adButton->IsShown() || !AdsManager::Inst) return;
-        AdsManager::Inst->onRewardCompletCallback = [self = NodeRef<DailyBonusUI>(this)] {
+        AdsManager* ads = gs_.ads;
+        if (collected_ || !adButton->IsShown() || !ads) return;
+        ads->onRewardCompletCallback = [self = NodeRef<DailyBonusUI>(this)] {
             if (DailyBonusUI* ui = self.Get(); ui && !ui->IsDestroyQueued()) ui->EarnRewardedOnClose();
         };
-        AdsManager::Inst->showRewardAd();
+        ads->showRewardAd();
     } else if (command == "collect") {
         gs_.PlaySFX(SoundClip::kClick);
         if (collected_ || !Spinner->Spun() || Spinner->Spinning()) return;
@@ -392,9 +399,9 @@ void DailyBonusUI::OnDailyOptionsClick(const std::string& command) {
             Wallet::Change change = gs_.wallet.Begin();
             change.Credit(ChipReason::Wheel, DayBonus() + Spinner->prizeValue);
             change.Credit(ChipReason::VideoReward, videoBonus_);
-            const int32_t days = TimerController::Inst ? TimerController::Inst->_Days : 0;
+            const int32_t days = Timer(gs_) ? Timer(gs_)->_Days : 0;
             gs_.dailyBonusDay = DailyBonus::DayAfterCollect(gs_.dailyBonusDay, days);
-            const LocalDateTime now = TimerController::Inst ? TimerController::Inst->Today() : gs_.platform.localTime();
+            const LocalDateTime now = Timer(gs_) ? Timer(gs_)->Today() : gs_.platform.localTime();
             change.Stage([date = FormatLocalDateTime(now)](PrefsStore& prefs) {
                 prefs.SetString(DailyBonus::kLaunchDateKey, date);
                 prefs.DeleteKey(DailyBonus::kDrawnSectorKey);
@@ -413,8 +420,8 @@ void DailyBonusUI::OnDailyOptionsClick(const std::string& command) {
         leaving_ = true;
         skipButton->interactable = false;
         const double delay = RandomReal(DailyTiming::kSkipDelayMin, DailyTiming::kSkipDelayMax, *gs_.platform.random);
-        if (SplashUI::Inst) {
-            SplashUI::Inst->LoadDashboard(float(delay));
+        if (SplashUI* splash = FindInCurrent<SplashUI>(gs_.engine.Scenes())) {
+            splash->LoadDashboard(float(delay));
         } else {
             // Opened over the lobby: the lobby is already there.
             Tween::Fade(*BgBlur, 0, 0.4).OnComplete([self = NodeRef<DailyBonusUI>(this)] {

@@ -4,6 +4,7 @@
 // panel whose "skip" goes on to the lobby.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/engine/Node.h"
@@ -60,6 +61,8 @@ public:
     int32_t randomTime = 0;
     int32_t prizeValue = 0;
     int32_t index = 0;
+    // The screen over the wheel shows the prize once the spin has settled.
+    std::function<void()> onPrizeShown;
 
 private:
     Routine SpinRoutine(double T, double S);

@@ -12,6 +12,7 @@
 #include "app/engine/Backdrop.h"
 #include "app/engine/Engine.h"
 #include "app/engine/Image.h"
+#include "app/engine/SceneFind.h"
 #include "app/engine/ScrollView.h"
 #include "app/engine/Text.h"
 #include "app/engine/Tween.h"
@@ -26,6 +27,7 @@
 #include "lobby/TimerController.h"
 #include "player/GS.h"
 #include "player/LevelManager.h"
+#include "player/LevelQuestGS.h"
 #include "player/LevelQuestHost.h"
 #include "player/LevelUpPopup.h"
 #include "player/QuestManager.h"
@@ -411,7 +413,7 @@ void DashboardUI::SetuserDetail() {
 }
 
 void DashboardUI::UpdateProgress() {
-    LevelManager* levels = LevelManager::Inst;
+    LevelManager* levels = RunLevels(gs_);
     const int32_t level = levels ? levels->CurrentLevelData.Level : gs_.currentLevel;
     const float p = levels ? levels->GetLevelPer() : 0.0f;
     lvlTxt->text = std::to_string(level);
@@ -420,7 +422,8 @@ void DashboardUI::UpdateProgress() {
 }
 
 void DashboardUI::UpdateQuestNotification() {
-    const int n = QuestManager::Inst ? QuestManager::Inst->pendingQuestCount() : 0;
+    QuestManager* quests = RunQuests(gs_);
+    const int n = quests ? quests->pendingQuestCount() : 0;
     questCountText->text = std::to_string(n);
     if (Node* badge = questCountText->Parent()) badge->SetActive(n > 0);
 }
@@ -428,7 +431,7 @@ void DashboardUI::UpdateQuestNotification() {
 // --- timer bonus
 
 void DashboardUI::ShowMagicTimers() {
-    TimerController* timer = TimerController::Inst;
+    TimerController* timer = FindPersistent<TimerController>(gs_.engine.Scenes());
     if (!timer) return;
     if (timer->_time > 0) {
         bonus_txt->text = timer->CollectTimer;
@@ -465,7 +468,7 @@ void DashboardUI::onCollectChip() {
     magicBox_->hideAnim();
     gs_.PlaySFX(SoundClip::kClick);
     isopen = false;
-    TimerController* timer = TimerController::Inst;
+    TimerController* timer = FindPersistent<TimerController>(gs_.engine.Scenes());
     if (!timer || timer->_time > 0) return;
     timer->HoldForCollect();
     PathAnimation(Config::respectiveChips[size_t(std::clamp(timer->_index, 0, 3))], _bonuspath);

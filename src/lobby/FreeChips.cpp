@@ -105,16 +105,17 @@ void FreeChips::OnBtnClick(const std::string& command) {
     gs_.PlaySFX(SoundClip::kClick);
     if (closing_) return;
     if (command == "freechip") {
-        if (!AdsManager::Inst || !AdsManager::Inst->isRewardAdAvailable()) {
+        AdsManager* ads = gs_.ads;
+        if (!ads || !ads->isRewardAdAvailable()) {
             gs_.ShowToastMsg(kVideoNotAvailable, ToastDuration::kLong);
             return;
         }
         // The slot keeps this action after the popup closes; the reference keeps it from
         // running against a closed popup.
-        AdsManager::Inst->onRewardCompletCallback = [self = NodeRef<FreeChips>(this)] {
+        ads->onRewardCompletCallback = [self = NodeRef<FreeChips>(this)] {
             if (FreeChips* p = self.Get(); p && !p->IsDestroyQueued() && !p->closing()) p->EarnRewardedOnClose();
         };
-        AdsManager::Inst->showRewardAd();
+        ads->showRewardAd();
     } else if (command == "close") {
         Close();
     }

@@ -1,6 +1,7 @@
 #include "lobby/LobbyScene.h"
 
 #include "app/engine/Engine.h"
+#include "app/engine/SceneFind.h"
 #include "app/platform/Notices.h"
 #include "app/platform/Settings.h"
 #include "lobby/AvatarUI.h"
@@ -56,7 +57,7 @@ void RegisterDashboardScene(SceneManager& scenes, GS& gs) {
 }
 
 TimerController& AddTimerController(GS& gs) {
-    if (TimerController::Inst) return *TimerController::Inst;
+    if (auto* timer = FindPersistent<TimerController>(gs.engine.Scenes())) return *timer;
     return gs.engine.Scenes().Persistent().Add<TimerController>(gs);
 }
 
@@ -66,7 +67,10 @@ void LaunchLobby(GS& gs) {
     if (gs.platform.settings) timer.isDailyWheelTest = gs.platform.settings->GetBool("dailyWheelTest", false);
     AddAdsManager(gs);
 
-    gs.isDailyWheelDue = [] { return TimerController::Inst && TimerController::Inst->isAbleToCollect(); };
+    gs.isDailyWheelDue = [&gs] {
+        auto* timer = FindPersistent<TimerController>(gs.engine.Scenes());
+        return timer && timer->isAbleToCollect();
+    };
     gs.showDailyWheel = [&gs] {
         if (Scene* scene = gs.engine.Scenes().Current()) DailyBonusUI::Open(gs, scene->Root());
     };
@@ -76,7 +80,7 @@ void LaunchLobby(GS& gs) {
     gs.openers.Add("dailywheel", [&gs] {
         DashboardUI* d = Dashboard(gs);
         if (!d || DailyBonusUI::Inst) return;
-        if (TimerController::Inst) TimerController::Inst->isAbleToCollect();
+        if (auto* timer = FindPersistent<TimerController>(gs.engine.Scenes())) timer->isAbleToCollect();
         DailyBonusUI::Open(gs, d->Root());
     });
     gs.openers.Add("quests", [&gs] {

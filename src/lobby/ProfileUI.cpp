@@ -311,17 +311,18 @@ void ProfileUI::onProfileSelectionUIClick(const std::string& str) {
     gs_.PlaySFX(SoundClip::kClick);
     if (closing_) return;
     if (str == "watchAd") {
-        if (!AdsManager::Inst || !AdsManager::Inst->isRewardAdAvailable()) {
+        AdsManager* ads = gs_.ads;
+        if (!ads || !ads->isRewardAdAvailable()) {
             Node& over = lobby_ && lobby_->dashboard ? lobby_->dashboard->Root() : *Parent();
             SpadesAlertUI& alert = SpadesAlertUI::Open(gs_, over);
             alert.Init("Alert", kVideoNotAvailable);
             alert.ShowSlot(kAlertSlotOk);
             return;
         }
-        AdsManager::Inst->onRewardCompletCallback = [self = NodeRef<ProfileUI>(this)] {
+        ads->onRewardCompletCallback = [self = NodeRef<ProfileUI>(this)] {
             if (ProfileUI* p = self.Get(); p && !p->IsDestroyQueued()) p->UnlockUploadProfile();
         };
-        AdsManager::Inst->showRewardAd();
+        ads->showRewardAd();
     } else if (str == "camera") {
         TakePicture();
     } else if (str == "gallery") {

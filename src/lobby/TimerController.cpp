@@ -5,11 +5,13 @@
 #include <cstdio>
 
 #include "app/engine/Engine.h"
+#include "app/engine/SceneFind.h"
 #include "app/platform/PrefsStore.h"
 #include "core/Config.h"
 #include "core/Log.h"
 #include "lobby/DailyBonus.h"
 #include "lobby/DashboardUI.h"
+#include "lobby/LobbyContext.h"
 #include "player/GS.h"
 
 namespace spades {
@@ -17,7 +19,7 @@ namespace spades {
 TimerController* TimerController::Inst = nullptr;
 
 TimerController::TimerController(Engine& engine, PrefsStore& prefs, LocalClock today)
-    : prefs_(prefs), clock_(engine.GameClock()), today_(std::move(today)) {
+    : engine_(engine), prefs_(prefs), clock_(engine.GameClock()), today_(std::move(today)) {
     Inst = this;
     owner_ = &engine.PersistentLayer().Add<Node>("TimerController");
 }
@@ -48,7 +50,8 @@ std::string TimerController::FormatCountdown(Micros span) {
 }
 
 void TimerController::NotifyLobby() {
-    if (DashboardUI::Inst) DashboardUI::Inst->ShowMagicTimers();
+    LobbyScene* lobby = FindInCurrent<LobbyScene>(engine_.Scenes());
+    if (lobby && lobby->dashboard) lobby->dashboard->ShowMagicTimers();
 }
 
 void TimerController::ScheduleTicks(Micros firstIn) {

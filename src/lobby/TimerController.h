@@ -83,8 +83,9 @@ public:
 
 private:
     void ScheduleTicks(Micros firstIn);
-    static void NotifyLobby();
+    void NotifyLobby();
 
+    Engine& engine_;  // the lobby up now hears of each tick
     PrefsStore& prefs_;
     const Clock& clock_;  // the game clock the ticks run on
     LocalClock today_;

@@ -33,6 +33,8 @@
 
 namespace spades {
 
+class AdsManager;
+class LevelQuestManagers;
 class Engine;
 class PrefsStore;
 class DeviceFacts;
@@ -260,6 +262,11 @@ public:
     Node& node() { return *node_; }
     // Every chip of the profile moves through here.
     Wallet wallet{*this};
+    // The ads service of this run, for the screens that offer a video: it sets the slot as
+    // it is made and clears it as it goes.
+    AdsManager* ads = nullptr;
+    // The run's levels and quests, set and cleared the same way (see RunLevels, RunQuests).
+    LevelQuestManagers* progression = nullptr;
 
     // --- fields
     PlayersData myProfile;

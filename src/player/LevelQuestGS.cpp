@@ -19,6 +19,7 @@ LevelQuestManagers::LevelQuestManagers(GS& gs)
         if (quests.started()) quests.StageData();
     };
     gs_ = &gs;
+    gs.progression = this;
     gs.wallet.ConnectLevels(&levels);
     ConnectLevelsAndQuests(levels, quests, owner);
 }
@@ -28,6 +29,7 @@ LevelQuestManagers::~LevelQuestManagers() {
     host.wallet = nullptr;
     host.playSfx = nullptr;
     if (gs_) {
+        if (gs_->progression == this) gs_->progression = nullptr;
         gs_->stageWithProfile = nullptr;
         gs_->wallet.ConnectLevels(nullptr);
     }
@@ -39,5 +41,9 @@ void LevelQuestManagers::Start() {
     quests.Start();
     levels.Start();
 }
+
+LevelManager* RunLevels(GS& gs) { return gs.progression ? &gs.progression->levels : nullptr; }
+
+QuestManager* RunQuests(GS& gs) { return gs.progression ? &gs.progression->quests : nullptr; }
 
 }  // namespace spades

@@ -31,4 +31,9 @@ private:
     GS* gs_ = nullptr;
 };
 
+// The run's managers, through GS's slot; nullptr before they are made (and in a test that
+// makes none).
+LevelManager* RunLevels(GS& gs);
+QuestManager* RunQuests(GS& gs);
+
 }  // namespace spades

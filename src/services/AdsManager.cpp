@@ -355,12 +355,14 @@ bool SecondaryAdNetwork::EndOfFrame() {
 
 AdsManager::AdsManager(GS& gs) : gs_(gs) {
     Inst = this;
+    gs.ads = this;
     owner_ = &gs.engine.PersistentLayer().Add<Node>("AdsManager");
 }
 
 AdsManager::~AdsManager() {
     if (Node* n = owner_.Get(); n && !n->IsDestroyQueued()) n->Destroy();
     if (Inst == this) Inst = nullptr;
+    if (gs_.ads == this) gs_.ads = nullptr;
 }
 
 void AdsManager::Start() {
@@ -431,7 +433,7 @@ bool AdsManager::VideoShowing() const {
 }
 
 AdsManager& AddAdsManager(GS& gs) {
-    if (AdsManager::Inst) return *AdsManager::Inst;
+    if (gs.ads) return *gs.ads;
     return gs.engine.Scenes().Persistent().Add<AdsManager>(gs);
 }
 

@@ -141,6 +141,7 @@ TEST_F(DealtHand, BlindNilTurnsTheCardsToo) {
 
 TEST_F(BiddingTest, AutopilotSeesTheCardsAndBidsNearestItsEvaluation) {
     pilot.emplace(engine, gs, 1, false);
+    pilot->WatchTable(*table);
     // The user's hand evaluates to 5; with the partner at 9 the highest bid left is 4.
     Deal({kFiveHand, "", "L-12", ""});
     PresetBid(2, 9);
@@ -153,6 +154,7 @@ TEST_F(BiddingTest, AutopilotSeesTheCardsAndBidsNearestItsEvaluation) {
 
 TEST_F(BiddingTest, AutopilotTakesTheOnlyBidWhizAllows) {
     pilot.emplace(engine, gs, 1, false);
+    pilot->WatchTable(*table);
     Deal({kNoSpadesNoAce, "", "", "K-14"});
     StartBidding(Varient::Whiz, 0);
     ASSERT_TRUE(RunUntil([&] { return bid->BidSelectProcedureCount > 0; }, 5));

@@ -29,6 +29,8 @@ namespace spades::test {
 
 class ResultTest : public ::testing::Test {
 protected:
+    // The scenes go while the GS their screens hold is still there.
+    void TearDown() override { engine.Scenes().Shutdown(); }
     static constexpr int32_t kBoot = 5000;
 
     void SetUp() override {

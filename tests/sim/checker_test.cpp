@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "core/Random.h"
@@ -325,6 +329,42 @@ TEST(PlayChecks, AGameOfARunIsTheGamePlayedAlone) {
             EXPECT_EQ(inRun[i].cards, alone[i].cards) << "hand " << i;
             EXPECT_EQ(inRun[i].bids, alone[i].bids) << "hand " << i;
         }
+    }
+}
+
+// The record of a run that fails mid-way is the same on any number of threads, games
+// handed out in blocks or not: every game before the failed one, then the failed game's
+// hands that passed, and nothing after.
+TEST(PlayChecks, TheRecordOfAFailedRunIsTheSameOnAnyNumberOfThreads) {
+    const auto recorded = [](int threads, int64_t badGame) {
+        PlayOptions options;
+        options.games = 900;
+        options.seed = 12;
+        options.table = 7;  // the longest games
+        options.threads = threads;
+        options.recordPath = ::testing::TempDir() + "spades_failed_record_" + std::to_string(threads) + ".jsonl";
+        options.tamper = [badGame](HandRecord& h, int64_t game, std::size_t hand) {
+            if (game == badGame && hand == 1) h.scored[0].TotalPoints += 10;
+        };
+        std::ostringstream out, err;
+        const int code = RunPlay(options, out, err);
+        std::ifstream file(options.recordPath);
+        std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::remove(options.recordPath.c_str());
+        return std::make_pair(code, text);
+    };
+    for (const int64_t badGame : {int64_t(0), int64_t(336), int64_t(894), int64_t(-1)}) {  // Classic games
+        const auto [code, one] = recorded(1, badGame);
+        EXPECT_EQ(code, badGame < 0 ? kExitOk : kExitCheckFailed) << badGame;
+        ASSERT_FALSE(one.empty());
+        if (badGame >= 0) {
+            // The failed game's first hand ends the record.
+            const std::size_t lastLine = one.rfind('\n', one.size() - 2);
+            const std::string tail = one.substr(lastLine == std::string::npos ? 0 : lastLine + 1);
+            EXPECT_NE(tail.find("{\"game\":" + std::to_string(badGame + 1) + ",\"hand\":1,"), std::string::npos)
+                << tail;
+        }
+        for (const int threads : {4, 7}) EXPECT_EQ(recorded(threads, badGame), std::make_pair(code, one)) << threads;
     }
 }
 

@@ -32,6 +32,8 @@ namespace spades::test {
 
 class TableTest : public ::testing::Test {
 protected:
+    // The scenes go while the GS their screens hold is still there.
+    void TearDown() override { engine.Scenes().Shutdown(); }
     void SetUp() override {
         InitCards(gs.OriginalCard);
         gs._tableInfo = TableInfo{Varient::Classic, -100, 100, 2000};

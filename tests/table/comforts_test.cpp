@@ -48,6 +48,7 @@ protected:
     void TearDown() override {
         TablePace::Set(AnimationSpeed::Normal);
         kit::SetDeckLook({});
+        TableTest::TearDown();
     }
     // Game seconds from the table's opening to the end of its first hand, the autopilot playing.
     double FirstHandSeconds(const char* speed) {

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -205,47 +206,110 @@ double Ratio(int64_t a, int64_t b) { return b > 0 ? double(a) / double(b) : 0.0;
 
 // The record file in game order, whichever thread finished a game first, so it is the
 // same for any number of threads. Each game's lines are built by the thread that played
-// it; here they only wait, under the lock, until every game before them is written. After
-// a failed game nothing more is written, as a run on one thread would.
+// it, a block of games at a time; the lock is held only to hand a buffer over, and one writer thread writes the ones
+// in turn while the games go on. After a failed game nothing more is written, as a run
+// on one thread would.
 class OrderedRecord {
 public:
     OrderedRecord(HandRecordWriter& writer, const RuleSet& rules) : writer_(writer) {
         // Every hand of a variant carries the same rules: written out once.
         for (Varient v : kAllVariants) rulesJson_[std::size_t(v)] = VariantRulesToJson(RulesFor(rules, v)).dump();
+        thread_ = std::thread([this] { WriteInTurn(); });
     }
+    OrderedRecord(const OrderedRecord&) = delete;
+    OrderedRecord& operator=(const OrderedRecord&) = delete;
+    ~OrderedRecord() { Finish(); }
 
-    // The game's lines, made outside the lock (the rules texts are only read).
+    // The game's lines appended, outside the lock (a block's games share one buffer; the
+    // rules texts are only read).
     void Build(std::string& lines, int64_t game, Varient variant, std::span<const HandRecord> hands) const {
-        lines.clear();
         for (std::size_t h = 0; h < hands.size(); ++h) {
             AppendHandRecordLine(lines, variant, int(game + 1), int(h + 1), hands[h], rulesJson_[std::size_t(variant)]);
             lines += '\n';
         }
     }
 
-    void Submit(int64_t game, std::string& lines, bool last) {
-        std::lock_guard<std::mutex> lock(mutex_);
+    // Hands the lines over (lines comes back empty, with a used buffer's room). Waits while
+    // the writer is far behind, so a slow disk bounds the memory, not the other way round.
+    void Submit(int64_t block, std::string& lines, bool last) {
+        std::unique_lock<std::mutex> lock(mutex_);
         if (stopped_) return;
-        if (game == next_ && pending_.empty()) {
-            // In turn (always so on one thread): straight to the file.
-            writer_.WriteLines(lines);
-            stopped_ = last;
-            ++next_;
-            return;
-        }
-        Pending& p = pending_[game];
+        Pending& p = pending_[block];
         p.lines.swap(lines);
         p.last = last;
+        lines.clear();
+        if (!spare_.empty()) {
+            lines.swap(spare_.back());
+            spare_.pop_back();
+        }
+        const bool wasBelow = queuedBytes_ < kChunkBytes;
         while (!stopped_ && !pending_.empty() && pending_.begin()->first == next_) {
-            const Pending& first = pending_.begin()->second;
-            writer_.WriteLines(first.lines);
+            Pending& first = pending_.begin()->second;
+            queuedBytes_ += first.lines.size();
             stopped_ = first.last;
+            queue_.push_back(std::move(first.lines));
             pending_.erase(pending_.begin());
             ++next_;
         }
+        // The writer is woken for a chunk's worth, not for every game.
+        if ((wasBelow && queuedBytes_ >= kChunkBytes) || stopped_) wake_.notify_one();
+        // Only games already in turn are waited on: the writer always drains those.
+        room_.wait(lock, [&] { return queuedBytes_ <= kMaxQueuedBytes; });
+    }
+
+    // Writes what is in turn and ends the writer; called once every worker is done.
+    void Finish() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (done_) return;
+            done_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
     }
 
 private:
+    static constexpr std::size_t kMaxQueuedBytes = std::size_t(64) << 20;
+    static constexpr std::size_t kChunkBytes = std::size_t(1) << 20;
+
+    void WriteInTurn() {
+        std::vector<std::string> taken;
+        std::string chunk;
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return done_ || (!queue_.empty() && (stopped_ || queuedBytes_ >= kChunkBytes)); });
+            if (queue_.empty() && done_) return;
+            taken.swap(queue_);
+            std::size_t bytes = queuedBytes_;
+            lock.unlock();
+            // Small games gathered into chunks of about a megabyte: fewer, larger writes.
+            for (std::string& lines : taken) {
+                if (chunk.empty() && lines.size() >= kChunkBytes) {
+                    writer_.WriteLines(lines);
+                } else {
+                    chunk += lines;
+                    if (chunk.size() >= kChunkBytes) {
+                        writer_.WriteLines(chunk);
+                        chunk.clear();
+                    }
+                }
+            }
+            if (!chunk.empty()) {
+                writer_.WriteLines(chunk);
+                chunk.clear();
+            }
+            lock.lock();
+            queuedBytes_ -= bytes;
+            for (std::string& lines : taken) {
+                lines.clear();
+                if (spare_.size() < kMaxSpare) spare_.push_back(std::move(lines));
+            }
+            taken.clear();
+            room_.notify_all();
+        }
+    }
+
+    static constexpr std::size_t kMaxSpare = 1024;
     struct Pending {
         std::string lines;
         bool last = false;
@@ -253,9 +317,16 @@ private:
     HandRecordWriter& writer_;
     std::array<std::string, kVariantCount> rulesJson_;
     std::mutex mutex_;
+    std::condition_variable wake_;  // the writer: lines in turn, or the run is done
+    std::condition_variable room_;  // the workers: the writer caught up
     std::map<int64_t, Pending> pending_;
+    std::vector<std::string> queue_;  // in turn, not yet written
+    std::vector<std::string> spare_;  // written buffers, given back to the workers
+    std::size_t queuedBytes_ = 0;
     int64_t next_ = 0;
     bool stopped_ = false;
+    bool done_ = false;
+    std::thread thread_;
 };
 
 // What one thread of the run found: its counts, and the first failed check it met.
@@ -444,10 +515,12 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     std::optional<OrderedRecord> record;
     if (recorder) record.emplace(*recorder, options.rules);
 
-    // Games are handed out in order; after a failed check no game past it is started, so
+    // Games are handed out in order, in blocks of consecutive games so the record is
+    // handed over a block at a time; after a failed check no game past it is started, so
     // every game before the first failure is played and the report does not depend on
     // how many threads ran.
-    std::atomic<int64_t> nextGame{0};
+    const int64_t block = std::clamp<int64_t>(options.games / (int64_t(threads) * 16), 1, 64);
+    std::atomic<int64_t> nextBlock{0};
     std::atomic<int64_t> firstFailure{options.games};
     std::vector<Worker> workers(static_cast<std::size_t>(threads));
 
@@ -462,7 +535,7 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         game.maxTrick = maxTrick;
         game.rules = options.rules;
         game.hands.reserve(64);
-        std::string lines;  // this thread's record lines of one game
+        std::string lines;  // this thread's record lines of one block
         const auto fail = [&](uint64_t seed, int64_t g, const CheckFailure& f) {
             w.failedGame = g;
             w.failure = "spades-sim play: check failed: " + std::string(VariantName(game.variant)) + ", table " +
@@ -473,9 +546,9 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
             while (g < seen && !firstFailure.compare_exchange_weak(seen, g)) {
             }
         };
-        for (;;) {
-            const int64_t g = nextGame.fetch_add(1);
-            if (g >= options.games || g > firstFailure.load()) return;
+        // Plays one game; false after a failed check (its record, as far as it passed, is
+        // then in lines).
+        const auto playGame = [&](int64_t g) -> bool {
             const Varient variant = options.variant ? *options.variant : kAllVariants[std::size_t(g % kVariantCount)];
             // Each game from its own seed and a fresh deck, so any one of them replays alone.
             const uint64_t seed = GameSeed(options.seed, g);
@@ -484,46 +557,49 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
             sim.NewGame();
             game.variant = variant;
             game.hands.clear();
-            bool failed = false;
             for (;;) {
                 game.hands.emplace_back();
                 const bool over = sim.PlayHand(rng, &game.hands.back());
                 if (options.tamper) options.tamper(game.hands.back(), g, game.hands.size() - 1);
                 if (auto f = CheckHand(game, game.hands.size() - 1)) {
                     fail(seed, g, *f);
-                    failed = true;
                     // The record holds the hands that passed, as far as the failed one.
-                    if (record) {
+                    if (record)
                         record->Build(lines, g, variant,
                                       std::span<const HandRecord>(game.hands).first(game.hands.size() - 1));
-                        record->Submit(g, lines, true);
-                    }
-                    break;
+                    return false;
                 }
                 if (over) break;
                 if (game.hands.size() >= kMaxHandsPerGame) {
                     fail(seed, g,
                          {int(game.hands.size()) - 1,
                           "the game did not end within " + std::to_string(kMaxHandsPerGame) + " hands"});
-                    failed = true;
-                    if (record) {
-                        record->Build(lines, g, variant, game.hands);
-                        record->Submit(g, lines, true);
-                    }
-                    break;
+                    if (record) record->Build(lines, g, variant, game.hands);
+                    return false;
                 }
             }
-            if (failed) return;
-            const bool stopped = !GameOverAfter(game, game.hands.size() - 1);
-            if (record) {
-                record->Build(lines, g, variant, game.hands);
-                record->Submit(g, lines, stopped);
-            }
-            if (stopped) {
+            if (record) record->Build(lines, g, variant, game.hands);
+            if (!GameOverAfter(game, game.hands.size() - 1)) {
                 fail(seed, g, {int(game.hands.size()) - 1, "the game stopped although no limit was reached"});
-                return;
+                return false;
             }
             Count(w.stats, game);
+            return true;
+        };
+        for (;;) {
+            const int64_t b = nextBlock.fetch_add(1);
+            const int64_t first = b * block;
+            if (first >= options.games || first > firstFailure.load()) return;
+            const int64_t end = std::min(first + block, options.games);
+            lines.clear();
+            bool failed = false;
+            for (int64_t g = first; g < end && !failed; ++g) {
+                // A failure in an earlier block ends this one: its games would not be written.
+                if (g > firstFailure.load()) break;
+                failed = !playGame(g);
+            }
+            if (record) record->Submit(b, lines, failed);
+            if (failed) return;
         }
     };
 
@@ -536,6 +612,7 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         for (Worker& w : workers) pool.emplace_back(work, std::ref(w));
         for (std::thread& t : pool) t.join();
     }
+    if (record) record->Finish();
     const int64_t failedAt = firstFailure.load();
     if (failedAt < options.games) {
         for (const Worker& w : workers)

@@ -9,6 +9,7 @@
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "player/GS.h"
+#include "player/LevelQuestGS.h"
 #include "player/QuestManager.h"
 #include "rules/TableRecords.h"
 #include "table/screens/SpadesBidSelectUI.h"
@@ -203,9 +204,9 @@ void SpadesDistributUI::CollectBootAmountAndUpdateData() {
         Wallet::Change change = gs.wallet.Begin();
         scene_.ledger.TakeBoot(variant, boot, gs._playersUIInfo, gs.myProfile);
         for (const TablePlayerUIInfo& seat : gs._playersUIInfo) change.Seat(ChipReason::Boot, seat.detail, -boot);
-        if (QuestManager::Inst) {
-            QuestManager::Inst->UpdateQuest(QuestType::PlayGame, 1, variant);
-            QuestManager::Inst->UpdateQuest(QuestType::PlayGameChips, boot, Varient::Classic);
+        if (QuestManager* quests = RunQuests(scene_.gs)) {
+            quests->UpdateQuest(QuestType::PlayGame, 1, variant);
+            quests->UpdateQuest(QuestType::PlayGameChips, boot, Varient::Classic);
         }
         // The game waits in the store from the moment its boot is paid.
         change.Stage(scene_.SavedRows(true));

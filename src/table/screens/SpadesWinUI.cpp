@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/engine/SceneFind.h"
 #include "app/engine/Tween.h"
 #include "core/Config.h"
 #include "core/Helpers.h"
@@ -9,6 +10,7 @@
 #include "core/Log.h"
 #include "player/GS.h"
 #include "player/LevelManager.h"
+#include "player/LevelQuestGS.h"
 #include "player/LevelUpPopup.h"
 #include "player/QuestManager.h"
 #include "table/screens/SpadesPlayUI.h"
@@ -206,7 +208,8 @@ SpadesWinUI::~SpadesWinUI() {
     if (scene_.winUI == this) scene_.winUI = nullptr;
     if (Inst == this) Inst = nullptr;
     // A table closed between the settlement and the result lets its level-up screen come.
-    if (paidOut_ && !shown_ && LevelManager::Inst) LevelManager::Inst->HoldScreens(false);
+    if (paidOut_ && !shown_)
+        if (LevelManager* levels = RunLevels(scene_.gs)) levels->HoldScreens(false);
 }
 
 bool SpadesWinUI::IsOpen() const { return rectTrans->scale.x > 0; }
@@ -290,7 +293,7 @@ void SpadesWinUI::SettleGame() {
     for (size_t s = 0; s < kSeatCount && s < seats.size(); ++s) players[s] = seats[s].detail;
     // Chips, the won game, quests and level progress: one commit, so a kill anywhere leaves
     // the whole result stored or none of it.
-    if (LevelManager::Inst) LevelManager::Inst->HoldScreens(true);
+    if (LevelManager* levels = RunLevels(scene_.gs)) levels->HoldScreens(true);
     Wallet::Change change = gs.wallet.Begin();
     payout_ = scene_.ledger.Settle(table._varient, table.boot_amount, totals, players, gs.myProfile);
     for (size_t s = 0; s < kSeatCount; ++s) change.Seat(ChipReason::Payout, players[s], payout_.paid[s]);
@@ -316,7 +319,7 @@ void SpadesWinUI::OpenWinUI() {
     if (shown_) return;
     SettleGame();
     shown_ = true;
-    if (LevelManager::Inst) LevelManager::Inst->HoldScreens(false);
+    if (LevelManager* levels = RunLevels(scene_.gs)) levels->HoldScreens(false);
     GS& gs = scene_.gs;
     gs.PlaySFX(SoundClip::kResult);
     rectTrans->SetScale(1);
@@ -363,9 +366,9 @@ void SpadesWinUI::OpenWinUI() {
 }
 
 void SpadesWinUI::RecordProgress(const GamePayout& payout, Wallet::Change& change) {
-    if (payout.questWin && QuestManager::Inst) {
-        QuestManager::Inst->UpdateQuest(QuestType::WonGame, 1, Varient::Classic);
-        QuestManager::Inst->UpdateQuest(QuestType::WonGameChips, 2 * payout.boot, Varient::Classic);
+    if (QuestManager* quests = RunQuests(scene_.gs); payout.questWin && quests) {
+        quests->UpdateQuest(QuestType::WonGame, 1, Varient::Classic);
+        quests->UpdateQuest(QuestType::WonGameChips, 2 * payout.boot, Varient::Classic);
     }
     const int32_t r = RandomRange(payout.levelPercentMin, payout.levelPercentMax, scene_.rng);
     change.AddLevelChips(payout.boot * r / 100);
@@ -399,7 +402,7 @@ void SpadesWinUI::onExitBtnClick() {
     if (leaving_) return;
     leaving_ = true;
     HideButtons();
-    if (Preloader::Inst) Preloader::Inst->PreloaderOnOff(true);
+    if (auto* preloader = FindInCurrent<Preloader>(gs.engine.Scenes())) preloader->PreloaderOnOff(true);
     rectTrans->Invoke("GotoDashboard", RandomReal(WinTiming::kExitDelayMin, WinTiming::kExitDelayMax, scene_.look),
                       [this] { GotoDashboard(); });
 }

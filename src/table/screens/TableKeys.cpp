@@ -12,6 +12,7 @@
 #include "app/engine/Text.h"
 #include "player/GS.h"
 #include "player/LevelManager.h"
+#include "player/LevelQuestGS.h"
 #include "player/LevelUpPopup.h"
 #include "rules/TableRecords.h"
 #include "table/screens/SpadesBidSelectUI.h"
@@ -126,7 +127,8 @@ bool TableKeys::DialogKey() {
         info && info->root->ActiveInHierarchy() && info->popup->scale.x >= 1.0f)
         return Press(info->closeButton);
     if (SpadesWinUI* result = scene_.winUI; result && result->IsOpen()) {
-        if (result->IsLeaving() || result->_UI->opacity < 1 || (LevelManager::Inst && LevelManager::Inst->isLevelUp))
+        if (result->IsLeaving() || result->_UI->opacity < 1 ||
+            (RunLevels(scene_.gs) && RunLevels(scene_.gs)->isLevelUp))
             return false;
         // Play again is the main button; without the boot, back to the lobby.
         const bool canPlayAgain = scene_.gs.myProfile.myInfo.chip >= scene_.gs._tableInfo.boot_amount;

@@ -13,6 +13,7 @@
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "lobby/CollectPopup.h"
+#include "lobby/ContinueGamePopup.h"
 #include "lobby/DashboardUI.h"
 #include "lobby/TimerController.h"
 #include "player/GS.h"
@@ -20,6 +21,7 @@
 #include "player/LevelQuestGS.h"
 #include "player/LevelUpPopup.h"
 #include "player/QuestPopupUI.h"
+#include "player/SavedTable.h"
 #include "rules/TableRecords.h"
 #include "table/screens/SpadesAlertUI.h"
 #include "table/screens/SpadesBidSelectUI.h"
@@ -246,8 +248,14 @@ bool Autopilot::LobbyStep() {
     }
     if (input.IsDown()) return false;
 
-    // Popups first: a person closes what covers the lobby, the topmost first.
+    // Popups first: a person closes what covers the lobby, the topmost first; a saved game
+    // is continued.
     Node* top = engine_.Modals().Top();
+    if (auto* offer = dynamic_cast<ContinueGamePopup*>(top)) {
+        if (offer->closing() || offer->popup->scale.x < 1 || !offer->continueButton->IsShown()) return false;
+        tapper_.Tap(engine_, *offer->continueButton);
+        return true;
+    }
     if (auto* p = dynamic_cast<CollectPopup*>(top)) {
         if (p->closing() || p->popup->scale.x < 1 || !p->okButton->IsShown()) return false;
         tapper_.Tap(engine_, *p->okButton);
@@ -270,6 +278,7 @@ bool Autopilot::LobbyStep() {
     }
     if (top) return false;  // its own step moves it on
     if (RealNow() - lobbyShownAt_ < kLobbySettleSeconds) return false;
+    if (HasSavedTable(gs_.prefs)) return false;  // its offer comes first
 
     if (lobby->isOpen() && lobby->bonusBtn->interactable && lobby->bonusBtn->IsShown()) {
         tapper_.Tap(engine_, *lobby->bonusBtn);

@@ -1,5 +1,6 @@
 #pragma once
 // The one source of random draws. Seeded once (--seed) so every draw of a run repeats.
+#include <array>
 #include <cstdint>
 
 namespace spades {
@@ -38,6 +39,15 @@ public:
     }
     // Real number from a to b.
     double RangeReal(double a, double b);
+
+    // The whole state, so a saved game draws on where it stopped.
+    std::array<uint64_t, 4> State() const { return {s_[0], s_[1], s_[2], s_[3]}; }
+    // False (and nothing changed) for the all-zero state, which would draw only zeros.
+    bool SetState(const std::array<uint64_t, 4>& s) {
+        if ((s[0] | s[1] | s[2] | s[3]) == 0) return false;
+        for (int i = 0; i < 4; ++i) s_[i] = s[std::size_t(i)];
+        return true;
+    }
 
     // The process-wide generator the game draws from.
     static Random& Global();

@@ -1,7 +1,10 @@
 // The `spades` game: the shell (window, loop, options) around the engine and the game.
+#include <algorithm>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -30,6 +33,7 @@
 #include "lobby/TimerController.h"
 #include "player/GS.h"
 #include "player/PlayerScenes.h"
+#include "player/SavedTable.h"
 #include "rules/HandRecord.h"
 #include "services/Services.h"
 #include "table/screens/PlayScene.h"
@@ -45,6 +49,8 @@ struct GameOptions {
     int autoplayGames = 0;  // --autoplay N
     bool autoplayAgain = false;
     std::optional<double> leaveAt;  // --leave-at S
+    std::string killAtMoment;       // --kill-at MOMENT:N
+    int killAtCount = 0;
     bool showcase = false;
     std::vector<std::string> settings;                  // --set KEY=VALUE, in order
     std::optional<std::string> openScreen;              // --open NAME
@@ -62,6 +68,8 @@ const char* kGameUsage =
     "  --autoplay-again      with --autoplay: play again at the result instead of returning to the lobby\n"
     "  --leave-at S          with --autoplay: leave the first table S seconds after it opens (its back\n"
     "                        button, then LEAVE in the confirmation)\n"
+    "  --kill-at MOMENT:N    end the process with SIGKILL at the Nth table moment of the run (deal, bid,\n"
+    "                        card, trick, score or result), to test what a crash keeps\n"
     "  --showcase            open the renderer's sample table\n"
     "  --set KEY=VALUE       override a setting for this run (repeatable; after the settings files)\n"
     "  --open NAME           open the named screen over the lobby once it is up\n"
@@ -121,6 +129,23 @@ void AddGameOptions(spades::CommandLine& line, GameOptions& out) {
             return {};
         },
         leaveNeeds);
+    const std::string killNeeds =
+        "--kill-at needs MOMENT:N, the moment one of deal, bid, card, trick, score, result and N at least 1";
+    line.Value(
+        "--kill-at",
+        [&out, killNeeds](const std::string& v) -> std::string {
+            constexpr std::string_view kMoments[] = {"deal", "bid", "card", "trick", "score", "result"};
+            const auto colon = v.find(':');
+            if (colon == std::string::npos) return killNeeds;
+            const std::string moment = v.substr(0, colon);
+            const int count = ParseInt(std::string_view(v).substr(colon + 1)).value_or(0);
+            if (std::find(std::begin(kMoments), std::end(kMoments), moment) == std::end(kMoments) || count < 1)
+                return killNeeds;
+            out.killAtMoment = moment;
+            out.killAtCount = count;
+            return {};
+        },
+        killNeeds);
     const std::string setNeeds = "--set needs KEY=VALUE, for example --set networkReachability=off";
     line.Value(
         "--set",
@@ -284,7 +309,12 @@ int main(int argc, char** argv) {
     }
     LaunchServices(gs);
     LaunchLobby(gs);
-    RegisterPlayScene(engine, gs, recorder ? &*recorder : nullptr);
+    std::function<void(std::string_view)> onTableMoment;
+    if (game.killAtCount > 0)
+        onTableMoment = [&game, seen = 0](std::string_view moment) mutable {
+            if (moment == game.killAtMoment && ++seen == game.killAtCount) std::raise(SIGKILL);
+        };
+    RegisterPlayScene(engine, gs, recorder ? &*recorder : nullptr, std::move(onTableMoment));
 
     if (game.openScreen && !gs.openers.Has(*game.openScreen)) {
         std::string known;
@@ -313,6 +343,16 @@ int main(int argc, char** argv) {
         auto started = std::make_shared<TaskHandle>();
         *started = engine.AddPoller([&gs, &game, &shell, started] {
             started->Cancel();
+            if (std::optional<SavedTable> waiting = LoadSavedTable(gs)) {
+                // Neither lost nor left: the lobby offers it at the next start.
+                std::fprintf(stderr,
+                             "spades: --table %s:%d: a saved game is waiting (%s); start without --table to "
+                             "continue or leave it\n",
+                             std::string(VariantName(*game.tableVariant)).c_str(), game.tableIndex,
+                             waiting->Summary().c_str());
+                shell.RequestQuit(2);
+                return;
+            }
             std::string why;
             if (!StartTableDirect(gs, *game.tableVariant, game.tableIndex, &why)) {
                 std::fprintf(stderr, "spades: --table %s:%d: %s\n",

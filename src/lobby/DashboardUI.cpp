@@ -20,6 +20,7 @@
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "lobby/CollectPopup.h"
+#include "lobby/ContinueGamePopup.h"
 #include "lobby/LobbyGameServices.h"
 #include "lobby/MagicBox.h"
 #include "lobby/PlayBtnCell.h"
@@ -388,6 +389,10 @@ void DashboardUI::Start() {
         if (r >= kOoppsFirst && r <= kOoppsLast)
             gs_.engine.Modals().WhenFree(*root_, [this] { ShowChipAlert(kOoppsTitle, kOoppsMessage); });
     }
+    // A game that stopped before its end is offered as soon as no other popup is up.
+    if (std::optional<SavedTable> saved = LoadSavedTable(gs_))
+        gs_.engine.Modals().WhenFree(
+            *root_, [this, saved = std::move(*saved)] { ContinueGamePopup::Open(gs_, *root_, saved); });
     gs_.fromSplash = false;
     gs_.isLossgame = false;
     gs_.isGameWon = false;

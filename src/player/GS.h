@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -37,6 +38,7 @@ class LevelQuestManagers;
 class Engine;
 class PrefsStore;
 class DeviceFacts;
+struct SavedTable;
 
 // Preference keys written and read here.
 namespace PrefKey {
@@ -301,6 +303,8 @@ public:
     CardColor card_colors;
     Deck OriginalCard{};
     std::vector<TablePlayerUIInfo> _playersUIInfo;
+    // The saved game the next table scene continues instead of dealing a new one.
+    std::shared_ptr<const SavedTable> tableToResume;
 
     // Fixed tables.
     static constexpr const auto& _BetValues = Config::_BetValues;

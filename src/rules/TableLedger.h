@@ -19,6 +19,8 @@ public:
     // user's games-played counter rises, and the robots that sat down move to the end of
     // the roster.
     void TakeBoot(Varient variant, int64_t boot, const std::vector<TablePlayerUIInfo>& seats, PlayersData& profile);
+    // A continued game: the pot its boots made.
+    void Resume(int64_t pot) { pot_ = pot; }
     // The chips in the pot: four boots once taken.
     int64_t Pot() const { return pot_; }
     // The user bid nil (blind or seen).

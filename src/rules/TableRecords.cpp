@@ -4,6 +4,12 @@
 
 namespace spades {
 
+std::array<std::vector<SPADESCARD*>, kSeatCount> DealtHands(Deck& deck) {
+    std::array<std::vector<SPADESCARD*>, kSeatCount> dealt;
+    for (int i = 0; i < kDeckSize; ++i) dealt[std::size_t(kSeatCount - 1 - i / 13)].push_back(&deck[std::size_t(i)]);
+    return dealt;
+}
+
 TableState MakeTableState(Varient variant, std::span<const TableUserData> seats, std::span<SPADESCARD* const> trick,
                           bool spadesBroken, int seatToPlay) {
     TableState state;

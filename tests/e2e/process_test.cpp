@@ -313,9 +313,11 @@ struct Snapshot {
     int64_t questGames = 0;  // games counted by the milestone "play" quests
     std::map<std::string, int64_t> questProgress;
     int64_t claimed = 0;
+    bool waiting = false;  // a game in progress is saved
 
     static Snapshot Of(const std::map<std::string, std::string>& rows, int64_t initialChips) {
         Snapshot s;
+        s.waiting = rows.count("tableInProgress") > 0;
         s.chip = Number(rows, "chip", initialChips);
         s.partnerPlayed = Number(rows, "partnerGamePlay");
         s.partnerWon = Number(rows, "partnerGameWon");
@@ -388,8 +390,8 @@ TEST(GameProcess, KilledAtRandomMomentsTheStoreAlwaysOpensAndStaysConsistent) {
             }
         }
         // No chips from nowhere: the balance moves only with a saved game result (the
-        // autopilot collects no bonus on its way).
-        if (now.played == before.played) {
+        // autopilot collects no bonus on its way); a continued game was counted when begun.
+        if (now.played == before.played && !before.waiting) {
             ASSERT_EQ(now.chip, before.chip);
         }
         // No claim without its bonus (autoplay never claims, so none may appear).
@@ -399,11 +401,13 @@ TEST(GameProcess, KilledAtRandomMomentsTheStoreAlwaysOpensAndStaysConsistent) {
         before = now;
     }
 
-    // A last session that is not killed keeps everything it played.
+    // A last session that is not killed keeps everything it played; a game the last kill
+    // left waiting is its first, counted when it began.
     Game last(dir.File(""), data, With({"--seed", "99", "--autoplay", "3"}));
     ASSERT_EQ(last.Wait(kRunLimit), 0) << last.err();
     const Snapshot after = Snapshot::Of(Rows(store), 50000);
-    EXPECT_EQ(after.played, before.played + 3);
+    EXPECT_EQ(after.played, before.played + (before.waiting ? 2 : 3));
+    EXPECT_FALSE(after.waiting);
     const std::string summary = last.out();
     const size_t arrow = summary.find(" -> ");
     ASSERT_NE(arrow, std::string::npos) << summary;
@@ -413,6 +417,249 @@ TEST(GameProcess, KilledAtRandomMomentsTheStoreAlwaysOpensAndStaysConsistent) {
 
     std::cout << "[ info ] " << trials << " kill trials, " << midGameKills << " of them after more games were saved, "
               << before.played << " games kept in all\n";
+}
+
+// --- a game in progress through kills
+
+// One seed's game at one table, as the store and the record leave it.
+struct GameOutcome {
+    std::string record;
+    int64_t chip = 0, played = 0, won = 0;
+    bool waiting = false;
+
+    static GameOutcome Of(const std::string& data, const std::string& recordFile) {
+        const auto rows = Rows(data + "/prefs.db");
+        GameOutcome g;
+        g.record = Slurp(recordFile);
+        g.chip = Number(rows, "chip", 50000);
+        g.played = Number(rows, "partnerGamePlay") + Number(rows, "soloGamePlay");
+        g.won = Number(rows, "partnerGameWon") + Number(rows, "soloGameWon");
+        g.waiting = rows.count("tableInProgress") > 0;
+        return g;
+    }
+};
+
+std::vector<std::string> TableGame(int seed, const std::string& table, const std::string& record) {
+    return With({"--seed", std::to_string(seed), "--table", table, "--record", record, "--autoplay", "1"});
+}
+// From the lobby, which offers the waiting game; the autopilot continues it.
+std::vector<std::string> LobbyGame(int seed, const std::string& record) {
+    return With({"--seed", std::to_string(seed), "--record", record, "--autoplay", "1"});
+}
+
+// A private table (VARIANT:BET:MIN:MAX) with house rules from a file.
+std::vector<std::string> PrivateGame(int seed, const std::string& table, const std::string& house,
+                                     const std::string& record) {
+    return With(
+        {"--seed", std::to_string(seed), "--private", table, "--house", house, "--record", record, "--autoplay", "1"});
+}
+
+GameOutcome PlayedWithoutKill(const TempFolder& dir, const std::string& name, int seed, const std::string& table,
+                              const std::string& house = {}) {
+    const std::string data = dir.File(name + "-ref"), record = dir.File(name + "-ref.jsonl");
+    Game game(dir.File(""), data,
+              house.empty() ? TableGame(seed, table, record) : PrivateGame(seed, table, house, record));
+    EXPECT_EQ(game.Wait(kRunLimit), 0) << game.err();
+    return GameOutcome::Of(data, record);
+}
+
+// The real program killed with SIGKILL at each kind of moment of a game (it stops itself
+// with --kill-at), then started again from the lobby: the finished game's record and
+// chips are those of the same seed played without the kill, its boot and pot counted once.
+TEST(GameInProgress, KilledAtEachKindOfMomentItIsContinuedAndEndsAsIfNeverStopped) {
+    TempFolder dir;
+    const std::string house = dir.File("house.json");
+    std::ofstream(house) << R"({"bagLimit":5,"nilValue":50,"blindNilValue":100})";
+    struct Case {
+        const char* table;
+        int seed;
+        const char* killAt;
+        bool waitingAfterKill;    // false: the game had ended and nothing is offered
+        bool houseRules = false;  // the private table with house rules
+    };
+    const Case cases[] = {
+        {"Classic:0", 7, "deal:1", true},
+        {"Classic:0", 7, "bid:2", true},
+        {"Classic:0", 7, "card:6", true},
+        {"Classic:0", 7, "trick:3", true},
+        {"Classic:0", 7, "score:1", true},
+        {"Classic:0", 7, "score:2", false},
+        {"Classic:0", 7, "result:1", false},
+        {"Solo:1", 3, "card:31", true},
+        {"Quick:0", 5, "bid:4", true},
+        {"Whiz:0", 2, "trick:5", true},
+        {"Mirror:0", 4, "card:17", true},
+        {"Suicide:0", 6, "deal:2", true},
+        {"Classic:0:0:0", 9, "trick:4", true, true},
+        {"Classic:0:0:0", 9, "score:3", true, true},
+    };
+    std::map<std::string, GameOutcome> references;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " seed " + std::to_string(c.seed) + " --kill-at " + c.killAt);
+        const std::string key = std::string(c.table) + "/" + std::to_string(c.seed);
+        if (!references.count(key))
+            references[key] =
+                PlayedWithoutKill(dir, "ref" + std::to_string(n), c.seed, c.table, c.houseRules ? house : "");
+        const GameOutcome& ref = references[key];
+        ASSERT_EQ(ref.played, 1);
+        ASSERT_FALSE(ref.waiting);
+
+        const std::string data = dir.File("kill" + std::to_string(n)), record = data + ".jsonl";
+        ++n;
+        std::vector<std::string> args =
+            c.houseRules ? PrivateGame(c.seed, c.table, house, record) : TableGame(c.seed, c.table, record);
+        args.insert(args.end(), {"--kill-at", c.killAt});
+        Game killed(dir.File(""), data, args);
+        ASSERT_EQ(killed.Wait(kRunLimit), -SIGKILL) << killed.err();
+        const GameOutcome stopped = GameOutcome::Of(data, record);
+        EXPECT_EQ(stopped.waiting, c.waitingAfterKill);
+        EXPECT_EQ(stopped.played, 1);  // the boot, once
+        if (!c.waitingAfterKill) {
+            // The result was stored with the last hand: nothing to continue, nothing owed.
+            EXPECT_EQ(stopped.record, ref.record);
+            EXPECT_EQ(stopped.chip, ref.chip);
+            EXPECT_EQ(stopped.won, ref.won);
+            Game again(dir.File(""), data, With({"--seed", "1", "--quit-at", "4"}));
+            ASSERT_EQ(again.Wait(kRunLimit), 0) << again.err();
+            EXPECT_EQ(again.err().find("Continuing the saved"), std::string::npos);
+            EXPECT_EQ(GameOutcome::Of(data, record).chip, ref.chip);
+            continue;
+        }
+        Game resumed(dir.File(""), data, LobbyGame(c.seed, record));
+        ASSERT_EQ(resumed.Wait(kRunLimit), 0) << resumed.err();
+        EXPECT_NE(resumed.err().find("Continuing the saved"), std::string::npos) << resumed.err();
+        const GameOutcome done = GameOutcome::Of(data, record);
+        EXPECT_EQ(done.record, ref.record);
+        EXPECT_EQ(done.chip, ref.chip);
+        EXPECT_EQ(done.played, 1);
+        EXPECT_EQ(done.won, ref.won);
+        EXPECT_FALSE(done.waiting);
+    }
+}
+
+// While a game waits, --table is refused with exit 2 naming it, and the game stays as it
+// was: neither lost nor left.
+TEST(GameInProgress, TableOptionIsRefusedWhileAGameWaits) {
+    TempFolder dir;
+    const std::string data = dir.File("data"), record = dir.File("r.jsonl");
+    std::vector<std::string> args = TableGame(7, "Classic:0", record);
+    args.insert(args.end(), {"--kill-at", "trick:2"});
+    Game killed(dir.File(""), data, args);
+    ASSERT_EQ(killed.Wait(kRunLimit), -SIGKILL);
+    const auto before = Rows(data + "/prefs.db");
+    ASSERT_TRUE(before.count("tableInProgress"));
+    Game refused(dir.File(""), data, TableGame(7, "Solo:2", dir.File("other.jsonl")));
+    EXPECT_EQ(refused.Wait(kRunLimit), 2);
+    EXPECT_NE(refused.err().find("spades: --table Solo:2: a saved game is waiting (Classic, boot 2,000, score 0 : 0, "
+                                 "hand 1)"),
+              std::string::npos)
+        << refused.err();
+    const auto after = Rows(data + "/prefs.db");
+    EXPECT_EQ(after.at("tableInProgress"), before.at("tableInProgress"));
+    EXPECT_EQ(after.at("chip"), before.at("chip"));
+}
+
+// A saved game this version cannot read is kept aside, logged, the player told, and
+// counted as left: the lobby offers nothing and the next game is played as usual.
+TEST(GameInProgress, UnreadableSavedGameIsKeptAsideAndCountsAsLeft) {
+    TempFolder dir;
+    const std::string data = dir.File("data");
+    fs::create_directories(data);
+    const std::string garbled = R"({"format":1,"variant":"Poker","boot":2000)";
+    {
+        Log::SetQuiet(true);
+        SqlitePrefsStore seed(data + "/prefs.db");
+        seed.SetInt("isNew", 0);
+        seed.SetString("chip", "48000");
+        seed.SetInt("partnerGamePlay", 4);
+        seed.SetString("tableInProgress", garbled);
+        ASSERT_TRUE(seed.Save());
+        Log::SetQuiet(false);
+    }
+    Game game(dir.File(""), data, LobbyGame(3, dir.File("r.jsonl")));
+    ASSERT_EQ(game.Wait(kRunLimit), 0) << game.err();
+    EXPECT_NE(game.err().find("The saved game in progress cannot be restored"), std::string::npos) << game.err();
+    EXPECT_EQ(game.err().find("Continuing the saved"), std::string::npos);
+    const auto rows = Rows(data + "/prefs.db");
+    EXPECT_FALSE(rows.count("tableInProgress"));
+    EXPECT_EQ(rows.at("tableInProgressUnreadable"), garbled);
+    EXPECT_EQ(Number(rows, "partnerGamePlay") + Number(rows, "soloGamePlay"), 5);  // the autoplayed game only
+    EXPECT_NE(game.out().find("seat 0 chips 48,000 -> "), std::string::npos) << game.out();
+}
+
+// SIGKILL at random moments of autoplayed games, each game killed and restarted until it
+// ends by itself: no game lost, no boot or pot counted twice, no store that fails to open;
+// every game ends with the record and chips of its seed played without a kill.
+// SPADES_KILLS sets the number of kills (300 for the full run); the default is small and
+// the run stops at its time budget in any case.
+TEST(GameInProgress, KilledAtRandomMomentsEveryGameEndsAsIfNeverStopped) {
+    const char* wanted = std::getenv("SPADES_KILLS");
+    const int kills = wanted ? std::max(1, std::atoi(wanted)) : 24;
+    const auto budget = std::chrono::seconds(wanted ? 3600 : 40);
+    TempFolder dir;
+    Random rng(31);
+    const std::string table = "Classic:0";
+    const auto start = Clock::now();
+    int made = 0, games = 0, runs = 0, waitingAfter = 0, settledAfter = 0;
+    while (made < kills && Clock::now() - start < budget) {
+        const int seed = 100 + games++;
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const auto refStart = Clock::now();
+        const GameOutcome ref = PlayedWithoutKill(dir, "g" + std::to_string(seed), seed, table);
+        const auto gameMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - refStart).count() + 20;
+        const std::string data = dir.File("g" + std::to_string(seed)), record = data + ".jsonl";
+        bool begun = false;
+        for (;;) {
+            Game game(dir.File(""), data, begun ? LobbyGame(seed, record) : TableGame(seed, table, record));
+            ++runs;
+            const bool kill = made < kills;
+            if (kill) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(rng.RangeInclusive(0, int(gameMs))));
+                game.Signal(SIGKILL);
+            }
+            const auto code = game.Wait(kRunLimit);
+            ASSERT_TRUE(code);
+            const std::string err = game.err();
+            ASSERT_EQ(err.find("was unreadable"), std::string::npos) << err;
+            ASSERT_EQ(err.find("cannot be restored"), std::string::npos) << err;
+            if (*code != -SIGKILL) {
+                ASSERT_EQ(*code, 0) << err;
+                break;
+            }
+            ++made;
+            {
+                // The store opens as the game opens it: nothing moved aside.
+                Log::StartCapture();
+                SqlitePrefsStore opened(data + "/prefs.db");
+                const std::string log = Log::StopCapture();
+                ASSERT_FALSE(opened.movedAside()) << log;
+            }
+            const GameOutcome now = GameOutcome::Of(data, record);
+            ASSERT_LE(now.played, 1);  // one boot, however often it was killed
+            // Begun once its boot is stored (with the game); a begun game no longer
+            // waiting has had its result stored.
+            waitingAfter += now.waiting;
+            if (now.played == 1 && !now.waiting) {
+                ++settledAfter;
+                EXPECT_EQ(now.record, ref.record);
+                EXPECT_EQ(now.chip, ref.chip);
+                break;
+            }
+            begun = now.played == 1;
+        }
+        const GameOutcome done = GameOutcome::Of(data, record);
+        EXPECT_EQ(done.record, ref.record);
+        EXPECT_EQ(done.chip, ref.chip);
+        EXPECT_EQ(done.played, 1);
+        EXPECT_EQ(done.won, ref.won);
+        EXPECT_FALSE(done.waiting);
+        if (HasFailure()) break;
+    }
+    std::cout << "[ info ] " << made << " kills (" << waitingAfter << " left a game waiting, " << settledAfter
+              << " came after its result) over " << games << " games in " << runs << " runs, "
+              << std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count() << " s\n";
+    EXPECT_GE(made, std::min(kills, 8));
 }
 
 // An X server of its own for the window tests (Xvfb, no window manager), on a display

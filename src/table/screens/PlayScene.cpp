@@ -19,10 +19,12 @@
 
 namespace spades {
 
-void RegisterPlayScene(Engine& engine, GS& gs, HandRecordWriter* recorder) {
+void RegisterPlayScene(Engine& engine, GS& gs, HandRecordWriter* recorder,
+                       std::function<void(std::string_view)> onTableMoment) {
     // Games are counted across table visits, so the record's game numbers run on.
     auto recording = std::make_shared<TableRecording>();
     recording->writer = recorder;
+    recording->onMoment = std::move(onTableMoment);
     engine.Scenes().Register("Play", [&engine, &gs, recording](Scene& scene) {
         TablePace::Set(TablePace::FromSettings(gs.platform.settings));
         TableScene& table = scene.Add<TableScene>(gs, engine, scene.Root());

@@ -1,5 +1,8 @@
 #pragma once
 // The table scene "Play": the shared layers first, then every controller in order.
+#include <functional>
+#include <string_view>
+
 namespace spades {
 
 class Engine;
@@ -7,6 +10,8 @@ class GS;
 class HandRecordWriter;
 
 // recorder: where every scored hand's record line goes (`spades --record FILE`), or none.
-void RegisterPlayScene(Engine& engine, GS& gs, HandRecordWriter* recorder = nullptr);
+// onTableMoment: told each of the table's moments as it passes (see TableRecording).
+void RegisterPlayScene(Engine& engine, GS& gs, HandRecordWriter* recorder = nullptr,
+                       std::function<void(std::string_view)> onTableMoment = {});
 
 }  // namespace spades

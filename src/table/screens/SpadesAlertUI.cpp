@@ -9,6 +9,7 @@
 #include "app/platform/PrefsStore.h"
 #include "core/Helpers.h"
 #include "player/GS.h"
+#include "player/SavedTable.h"
 #include "ui/Kit.h"
 #include "ui/Preloader.h"
 
@@ -172,7 +173,7 @@ void SpadesAlertUI::OnAlertBtnClick(const std::string& str) {
         for (Button* b : ButtonObjs)
             if (b) b->interactable = false;
         if (Preloader::Inst) Preloader::Inst->PreloaderOnOff(true);
-        gs_.submitTrackingQuery({"game_left_midway"});
+        LeaveGameMidway(gs_);
         Invoke("LoadDashboard", RandomReal(AlertTiming::kLeaveDelayMin, AlertTiming::kLeaveDelayMax),
                [this] { LoadDashboard(); });
     } else if (str == "freechip") {

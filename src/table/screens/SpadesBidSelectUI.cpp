@@ -187,7 +187,7 @@ void SpadesBidSelectUI::ShowBidAndHand(int seat, const TableUserData& info) {
 }
 
 Ease SpadesBidSelectUI::RandomBubbleEase() {
-    return kBubbleEases[std::size_t(scene_.rng.RangeInclusive(0, int(kBubbleEases.size()) - 1))];
+    return kBubbleEases[std::size_t(scene_.look.RangeInclusive(0, int(kBubbleEases.size()) - 1))];
 }
 
 int SpadesBidSelectUI::BidSelectionNormal(int id) {
@@ -229,6 +229,21 @@ void SpadesBidSelectUI::InitBidSelectUI() {
     scene_.distributUI->TurnIndicatorObj(f);
 }
 
+void SpadesBidSelectUI::ResumeBidding(int bidsMade) {
+    if (!scene_.distributUI || Seats().size() != std::size_t(kSeatCount)) return;
+    if (bidsMade <= 0) {
+        InitBidSelectUI();
+        return;
+    }
+    // The user's cards were turned with the user's bid.
+    seeCardsStarted_ = Seats()[0].bid_decide;
+    userTurnOpen_ = false;
+    optionPending_ = false;
+    BidSelectProcedureCount = std::min(bidsMade, kSeatCount);
+    const int first = scene_.distributUI->First_Turn;
+    ContinueBidding((first + BidSelectProcedureCount - 1) % kSeatCount);
+}
+
 void SpadesBidSelectUI::StartRobotBid(int seat) { root_->StartRoutine(RobotBidSelect(seat, GetOpponentIndex(seat))); }
 
 void SpadesBidSelectUI::BIDScreenShow(int seat) {
@@ -241,7 +256,12 @@ void SpadesBidSelectUI::BIDScreenShow(int seat) {
                                                                   : "I Bid " + std::to_string(info.handDetail.Bid);
     Tween::Scale(*BidLabel[std::size_t(seat)], 1.0f, BidTiming::kBubbleGrow).Ease(RandomBubbleEase());
     BidLabel[std::size_t(seat)]->StartRoutine(HideBid_Label(seat));
+    scene_.CommitSafePoint();
+    scene_.Moment("bid");
+    ContinueBidding(seat);
+}
 
+void SpadesBidSelectUI::ContinueBidding(int seat) {
     if (BidSelectProcedureCount >= kSeatCount) {
         BidSelectProcedureCount = 0;
         scene_.distributUI->StartNextCardThrow(scene_.distributUI->First_Turn, false);

@@ -67,6 +67,10 @@ public:
     void UserChooseBid();
     // Announces the bid just stored for the seat and passes the turn on.
     void BIDScreenShow(int seat);
+    // After `seat`'s bid: the next seat's turn, or the first trick once all four have bid.
+    void ContinueBidding(int seat);
+    // A continued game whose hand stopped after `bidsMade` bids (four: play goes on).
+    void ResumeBidding(int bidsMade);
     // Waits the bubble's time, then closes the seat's bubble.
     Routine HideBid_Label(int seat);
     // The seat's tricks-and-bid text at the table ("3/4", blind nil "3/00").

@@ -164,7 +164,7 @@ void SpadesCardCell::RefuseCard() {
 void SpadesCardCell::ShowPlayHint() {
     PrefsStore& prefs = scene_.gs.prefs;
     const int shown = prefs.GetInt(kShowCountKey, 0);
-    const int draw = RandomRange(0, 9, scene_.rng);
+    const int draw = RandomRange(0, 9, scene_.look);
     if (draw <= CardCellTiming::kHintChance && shown <= CardCellTiming::kHintMaxShown &&
         scene_.gs._Count >= CardCellTiming::kHintMinTaps) {
         prefs.SetInt(kShowCountKey, shown + 1);

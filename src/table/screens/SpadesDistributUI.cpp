@@ -25,7 +25,6 @@ namespace spades {
 SpadesDistributUI* SpadesDistributUI::Inst = nullptr;
 
 namespace {
-constexpr int kRobotSeats = 3;
 constexpr int kUserSeat = 0;
 constexpr int kNoSeat = -1;  // no glow: the trick is being gathered
 // NextCardThrow is passed 4 after seat 3 has played: the user's turn.
@@ -101,11 +100,41 @@ std::vector<SPADESCARD*>& SpadesDistributUI::SortCardList(std::vector<SPADESCARD
 void SpadesDistributUI::CardassignToPlayer() {
     Deck& deck = scene_.gs.OriginalCard;
     Shuffle(deck, scene_.rng);
-    for (auto& hand : dealt_) hand.clear();
-    for (int i = 0; i < kDeckSize; ++i) {
-        const int seat = kRobotSeats - i / 13;  // 0..12 seat 3, ..., 39..51 seat 0
-        dealt_[std::size_t(seat)].push_back(&deck[std::size_t(i)]);
+    dealt_ = DealtHands(deck);
+}
+
+void SpadesDistributUI::ResumeHand() {
+    const auto& seats = scene_.inPlay.Seats();
+    if (seats.size() != std::size_t(kSeatCount)) return;
+    totalcard_dist = kDeckSize;
+    card_no = int(seats[0].player_cards.size());
+    isDistribution = false;
+    UserCards.clear();
+    const bool seen = seats[0].bid_decide;
+    for (SPADESCARD* card : seats[0].player_cards) {
+        SpadesCardCell& view = MakeCard(*UserCardParent, card, true);
+        view.SetScale(TableLayout::kHandCardScale);
+        if (seen) view.OpenCard();
+        UserCards.push_back(&view);
     }
+    RearrangeUserCards();
+    for (int s = 0; s < kSeatCount; ++s)
+        if (seats[std::size_t(s)].bid_decide && scene_.bidUI) scene_.bidUI->ShowBidAndHand(s, seats[std::size_t(s)]);
+    if (isSpadesBroken) {
+        ShowBrokeAnimation();
+        if (Image* badge = _spadeBrokeObj()) {
+            badge->StopScheduled();
+            badge->position = _brokenRef;
+            badge->SetScale(1);
+        }
+    }
+    const TableState& state = scene_.inPlay.State();
+    const int bids = int(std::count(state.bidDecided.begin(), state.bidDecided.end(), true));
+    if (scene_.inPlay.Record().playCount > 0 || bids >= kSeatCount) {
+        StartNextCardThrow(First_Turn, false);
+        return;
+    }
+    if (scene_.bidUI) scene_.bidUI->ResumeBidding(bids);
 }
 
 // --- boot and deal
@@ -155,7 +184,7 @@ void SpadesDistributUI::CollectBootWithcoinAnim(float time) {
 }
 
 void SpadesDistributUI::CollectAllcoin(Image& coin) {
-    const Ease ease = kCoinEases[std::size_t(RandomRange(0, int(kCoinEases.size()) - 1, scene_.rng))];
+    const Ease ease = kCoinEases[std::size_t(RandomRange(0, int(kCoinEases.size()) - 1, scene_.look))];
     Tween::MoveLocal(coin, scene_.playUI->betCoinRef, DealTiming::kCoinToPot).Ease(ease).OnComplete([this, &coin] {
         DestroyCOINS(coin);
     });
@@ -179,6 +208,8 @@ void SpadesDistributUI::CollectBootAmountAndUpdateData() {
             quests->UpdateQuest(QuestType::PlayGame, 1, variant);
             quests->UpdateQuest(QuestType::PlayGameChips, boot, Varient::Classic);
         }
+        // The game waits in the store from the moment its boot is paid.
+        change.Stage(scene_.SavedRows(true));
         change.Commit();
     }
     SpadesPlayUI& play = *scene_.playUI;
@@ -194,6 +225,8 @@ SpadesCardCell& SpadesDistributUI::MakeCard(Node& parent, SPADESCARD* card, bool
 void SpadesDistributUI::CardDistributionToPlayer() {
     if (totalcard_dist > 51) {
         deckPileImage->scale = {0, 0};
+        scene_.CommitSafePoint();
+        scene_.Moment("deal");
         if (scene_.bidUI)
             scene_.bidUI->InitBidSelectUI();
         else
@@ -418,6 +451,7 @@ void SpadesDistributUI::ShowPlayedCard(SpadesCardCell& view, int seat, const Pla
     PlayedCardMovements(view, deckCardRef[std::size_t(seat)], seat == kUserSeat);
     _4DeckCardlist.push_back(&view);
     SetHighCardShadow();
+    scene_.Moment("card");
     StartNextCardThrow(seat + 1, isWait);
 }
 
@@ -567,9 +601,12 @@ void SpadesDistributUI::DestroyCards() {
     _4DeckCardlist.clear();
     ++tricksPlayed;
     if (!seats[0].player_cards.empty()) {
+        scene_.CommitSafePoint();
+        scene_.Moment("trick");
         StartNextCardThrow(winner, false);
         return;
     }
+    scene_.Moment("trick");
     seatToPlay_ = -1;
     ++handsFinished;
     DestroyspadeBroken();

@@ -84,6 +84,10 @@ public:
     // takes them when it begins (TableHand::NewHand).
     void CardassignToPlayer();
     const std::array<std::vector<SPADESCARD*>, kSeatCount>& Dealt() const { return dealt_; }
+    // A continued game: the user's cards at rest in the fan (face up once seen), the
+    // seats' pills and the broken-spades badge as the restored hand holds them, and play
+    // going on from the seat to lead; before the last bid, bidding goes on instead.
+    void ResumeHand();
     Routine StartCardDistribution();
     void CardDistributionToPlayer();
     void CollectBootWithcoinAnim(float time);

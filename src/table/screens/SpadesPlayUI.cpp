@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "app/engine/Tween.h"
 #include "core/Helpers.h"
@@ -250,7 +251,9 @@ void SpadesPlayUI::Start() {
     Mode->position.x = house ? kModeBesideBadgeX : 0;
     InitPlayUI();
     SetPlayer2Pos();
-    if (quick && gs.isQuickFirstTime && scene_.infoPopup)
+    if (std::shared_ptr<const SavedTable> saved = std::move(gs.tableToResume))
+        ResumeGame(*saved);
+    else if (quick && gs.isQuickFirstTime && scene_.infoPopup)
         scene_.infoPopup->Show(true);
     else
         GameStart();
@@ -320,6 +323,35 @@ void SpadesPlayUI::GameStart() {
     ResetPlayerBidandDealer();
     scene_.distributUI->CardassignToPlayer();
     SetDealerTagAndGameLabel();
+}
+
+void SpadesPlayUI::ResumeGame(const SavedTable& saved) {
+    GS& gs = scene_.gs;
+    std::string why;
+    if (!scene_.Restore(saved, &why)) {
+        // The store's copy was checked before the offer; this is a table that changed since.
+        Log::Error("The saved game could not be put back on the table (" + why + "); it counts as left");
+        LeaveGameMidway(gs);
+        gs.ShowToastMsg(kTableNotRestoredText, ToastDuration::kLong);
+        gs.LoadNextScene("Dashboard");
+        return;
+    }
+    Log::Message("Continuing the saved " + std::string(VariantName(saved.table._varient)) + " game at hand " +
+                 std::to_string(saved.HandNumber()));
+    if (scene_.scoreUI)
+        scene_.scoreUI->RestorePages(saved.scoredHands, saved.handInPlay);
+    else
+        handsBegun_ = saved.HandNumber();
+    ResetPlayerBidandDealer();
+    SetTableInfo(scene_.ledger.Pot());
+    for (int s = 0; s < kSeatCount; ++s) RefreshSeat(s);
+    if (!saved.handInPlay) {
+        if (scene_.scoreUI) scene_.scoreUI->ShowHandScored();
+        return;
+    }
+    dealer = saved.dealer;
+    DealerTag[std::size_t(dealer)]->SetScale(1);
+    scene_.distributUI->ResumeHand();
 }
 
 void SpadesPlayUI::InitPlayer() {

@@ -18,6 +18,7 @@
 namespace spades {
 
 struct TableScene;
+struct SavedTable;
 
 namespace PlayTiming {
 inline constexpr Paced kStartLabelGrow{0.2};  // the hand banner opens / closes
@@ -39,6 +40,9 @@ public:
     void SetPlayer2Pos();
     void SetTableInfo(int64_t amount);
     void GameStart();
+    // The saved game instead of a new one: the table as its last safe point left it, and
+    // play going on from there.
+    void ResumeGame(const SavedTable& saved);
     void InitPlayer();
     void ResetPlayerBidandDealer();
     void SetDealerTagAndGameLabel();

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "app/engine/Tween.h"
+#include "app/platform/PrefsStore.h"
 #include "core/Config.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
@@ -439,6 +440,21 @@ void SpadesScoreUI::SetUserInfo() {
     profileCell->SetScoreCardDetail(scene_.gs._playersUIInfo);
 }
 
+void SpadesScoreUI::RestorePages(const std::vector<HandScores>& scored, bool handInPlay) {
+    SetUserInfo();
+    const bool solo = IsSolo();
+    (solo ? SoloScorerect : NormalScorerect)->SetScale(1);
+    (solo ? NormalScorerect : SoloScorerect)->SetScale(0);
+    for (const HandScores& hand : scored) {
+        const std::array<const HandData*, kSeatCount> seats = {&hand[0], &hand[1], &hand[2], &hand[3]};
+        if (solo)
+            soloController->AddNewSoloHand(seats);
+        else
+            normalController->AddNewNormalHand(seats);
+    }
+    if (handInPlay) InstantiateProfileData();
+}
+
 void SpadesScoreUI::InstantiateProfileData() {
     const bool solo = IsSolo();
     (solo ? SoloScorerect : NormalScorerect)->SetScale(1);
@@ -522,10 +538,24 @@ void SpadesScoreUI::ScoreUpdate() {
     HandCoach::Shared().Request(scene_.gameHands.back());
 
     CheckCurrentRoundWithUpdate();
-    // The last hand is scored: the result is stored now, not when its screen opens.
     HandScores scored{};
     for (size_t s = 0; s < kSeatCount; ++s) scored[s] = scene_.inPlay.Seats()[s].handDetail;
-    if (isResultDeclared(scored, scene_.gs._tableInfo) && scene_.winUI) scene_.winUI->SettleGame();
+    if (isResultDeclared(scored, scene_.gs._tableInfo, scene_.gs.tableRules) && scene_.winUI) {
+        // The last hand is scored: the result is stored now, not when its screen opens, and
+        // the game in progress goes with it, so its pot can never be paid again.
+        Wallet::Change change = scene_.gs.wallet.Begin();
+        change.Stage([](PrefsStore& s) { s.DeleteKey(kSavedTableKey); });
+        scene_.winUI->SettleGame();
+        change.Commit();
+    } else {
+        // The hand's counters and the scored table together.
+        scene_.CommitSafePoint(false);
+    }
+    scene_.Moment("score");
+    ShowHandScored();
+}
+
+void SpadesScoreUI::ShowHandScored() {
     ShowScorecard();
     // At a hand's end only the continue button moves on: a close that did nothing would look live.
     _closeBtn->SetActive(false);

@@ -15,6 +15,7 @@
 #include "app/engine/Text.h"
 #include "core/Records.h"
 #include "core/Seats.h"
+#include "rules/Scoring.h"
 #include "table/screens/TablePace.h"
 
 namespace spades {
@@ -167,6 +168,10 @@ public:
 
     // --- scoring (after the 13th trick)
     void ScoreUpdate();
+    // The card over the table with the scored hand and its continue button.
+    void ShowHandScored();
+    // A continued game: the header, one page per scored hand, and one for the hand in play.
+    void RestorePages(const std::vector<HandScores>& scored, bool handInPlay);
     void CheckCurrentRoundWithUpdate();
     // The scorecard's continue button: the next hand, or the result when the game is over.
     void NewRoundStart();

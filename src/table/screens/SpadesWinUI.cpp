@@ -262,7 +262,7 @@ void SpadesWinUI::Build() {
         burst.lifetime = 2.4f;
         burst.particleSize = i == 0 ? 26 : 13;
         burst.spinMax = 360;
-        burst.random = &scene_.rng;
+        burst.random = &scene_.look;
         _particleList.push_back(&burst);
     }
 }
@@ -362,6 +362,7 @@ void SpadesWinUI::OpenWinUI() {
     if (payout_.userPaid && (solo || payout_.questWin)) PlayParticles();
     if (scene_.playUI)
         for (int s = 0; s < kSeatCount; ++s) scene_.playUI->RefreshSeat(s);
+    scene_.Moment("result");
 }
 
 void SpadesWinUI::RecordProgress(const GamePayout& payout, Wallet::Change& change) {
@@ -402,7 +403,7 @@ void SpadesWinUI::onExitBtnClick() {
     leaving_ = true;
     HideButtons();
     if (auto* preloader = FindInCurrent<Preloader>(gs.engine.Scenes())) preloader->PreloaderOnOff(true);
-    rectTrans->Invoke("GotoDashboard", RandomReal(WinTiming::kExitDelayMin, WinTiming::kExitDelayMax, scene_.rng),
+    rectTrans->Invoke("GotoDashboard", RandomReal(WinTiming::kExitDelayMin, WinTiming::kExitDelayMax, scene_.look),
                       [this] { GotoDashboard(); });
 }
 

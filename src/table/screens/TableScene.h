@@ -11,8 +11,8 @@
 #include "app/engine/Node.h"
 #include "app/engine/Scene.h"
 #include "core/Random.h"
-
 #include "player/GameHistory.h"
+#include "player/SavedTable.h"
 #include "rules/HandRecord.h"
 #include "rules/TableHand.h"
 #include "rules/TableLedger.h"
@@ -34,13 +34,30 @@ class TableStandings;
 struct TableRecording {
     HandRecordWriter* writer = nullptr;
     int games = 0;  // games begun, so the record's game numbers run on across tables
+    // The table's moments, as they pass ("deal", "bid", "card", "trick", "score", "result"):
+    // `spades --kill-at` stops the process at one of them.
+    std::function<void(std::string_view)> onMoment;
 };
 
 struct TableScene : SceneObject {
-    TableScene(GS& gs_, Engine& engine_, Node& root_, Random& rng_ = Random::Global())
-        : gs(gs_),
+private:
+    // The game's own stream, drawn once from the process-wide one as the table opens, so
+    // nothing else drawing meanwhile (the ad networks, the lobby) moves the table's draws:
+    // a continued game draws on exactly where it stopped. First, as rng may refer to it.
+    Random ownDraws_;
+
+public:
+    TableScene(GS& gs_, Engine& engine_, Node& root_) : TableScene(gs_, engine_, root_, nullptr) {}
+    // A test's own stream instead.
+    TableScene(GS& gs_, Engine& engine_, Node& root_, Random& rng_) : TableScene(gs_, engine_, root_, &rng_) {}
+
+private:
+    TableScene(GS& gs_, Engine& engine_, Node& root_, Random* given)
+        : ownDraws_(given ? 0 : Random::Global().NextU64()),
+          gs(gs_),
           engine(engine_),
-          rng(rng_),
+          rng(given ? *given : ownDraws_),
+          look(Random(rng).NextU64() ^ kLookSeedMix),
           root(root_),
           background(MakeLayer(root_, "background")),
           tableCards(MakeLayer(root_, "tableCards")),
@@ -50,9 +67,14 @@ struct TableScene : SceneObject {
           popups(MakeLayer(root_, "popups")),
           overlay(MakeLayer(root_, "overlay")) {}
 
+public:
     GS& gs;
     Engine& engine;
-    Random& rng;  // every draw of the table scene (--seed repeats a run)
+    Random& rng;  // every draw that decides the game (--seed repeats a run)
+    // Draws that only decide how things look (an easing, a confetti, a hint shown): kept
+    // apart so the game's draws run the same whether or not an animation ran, as a
+    // continued game needs.
+    Random look;
     Node& root;
 
     Node& background;  // felt, seat panels, table texts, glows, dealer markers
@@ -81,23 +103,33 @@ struct TableScene : SceneObject {
     TableStandings* standings = nullptr;
 
     // The game's hands so far, as record lines, and what the user made of them: kept with
-    // the game's result in the history.
+    // the game's result in the history, and in a saved table with the seats' records after
+    // each hand (its scorecard pages).
     std::vector<std::string> gameHands;
     HandTally gameTally;
+    std::vector<HandScores> scoredHands;
     void NewGame() {
         gameHands.clear();
         gameTally = {};
+        scoredHands.clear();
     }
-    // The scored hand's record line (`--record`, and the game's history).
-    void WriteHandRecord(Varient variant, int handNumber) {
-        const int game = recording ? recording->games : 1;
-        gameHands.push_back(HandRecordLine(variant, game, handNumber, inPlay.Record(), inPlay.Rules()));
-        gameTally.Add(variant, inPlay.Record());
-        if (recording && recording->writer)
-            recording->writer->Write(variant, game, handNumber, inPlay.Record(), inPlay.Rules());
+    // The scored hand's record line (`--record`, the game's history, a saved table).
+    void WriteHandRecord(Varient variant, int handNumber);
+
+    // The table as it stands now, at a safe point; handInPlay false once the hand is scored.
+    SavedTable Snapshot(bool handInPlay) const;
+    // The store rows of that table, for the commit of the event that reached it.
+    std::function<void(PrefsStore&)> SavedRows(bool handInPlay) const;
+    void Moment(std::string_view name) const {
+        if (recording && recording->onMoment) recording->onMoment(name);
     }
+    // A safe point without chips: the table committed on its own.
+    void CommitSafePoint(bool handInPlay = true);
+    // Puts a saved game back on this table: its draws, pot, record and the hand in play.
+    bool Restore(const SavedTable& saved, std::string* why);
 
 private:
+    static constexpr uint64_t kLookSeedMix = 0x9e3779b97f4a7c15ULL;
     // Full-canvas layer; it is not a pointer target itself, only its content is.
     static Node& MakeLayer(Node& parent, const char* name) {
         Node& layer = parent.Add<Node>(name);

@@ -7,6 +7,7 @@
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "player/GS.h"
+#include "player/SavedTable.h"
 #include "ui/Preloader.h"
 
 namespace spades {
@@ -76,6 +77,11 @@ void ReplaceRobotsShortOfBoot(GS& gs, Random& rng) {
 
 void LoadGameWithTableInfo(GS& gs, int betIndex, int minIndex, int maxIndex, std::optional<RobotKind> robots,
                            const RuleSet& rules) {
+    if (HasSavedTable(gs.prefs)) {
+        // A new table over a waiting game: that game is left, as its leave button would.
+        Log::Warning("A new table opens while a saved game waits; the saved game counts as left");
+        LeaveGameMidway(gs);
+    }
     if (Preloader::Inst) Preloader::Inst->PreloaderOnOff(true);
     gs.tableRobots = robots ? *robots : gs.RobotsSetting();
     gs.tableRules = rules;
@@ -94,6 +100,30 @@ void LoadGameWithExistingTableInfo(GS& gs, int index, std::vector<TablePlayerUII
     gs._tableInfo.min_trick = Config::_MinValues[i];
     gs._playersUIInfo = std::move(players);
     ReplaceRobotsShortOfBoot(gs, Random::Global());
+    StartLoadPlayScene(gs);
+}
+
+void ContinueSavedTable(GS& gs, const SavedTable& saved) {
+    if (Preloader::Inst) Preloader::Inst->PreloaderOnOff(true);
+    gs._tableInfo = saved.table;
+    gs.tableRobots = saved.robots;
+    gs.tableRules = saved.rules;
+    gs._playersUIInfo.clear();
+    gs._playersUIInfo.push_back({&gs.myProfile.myInfo, gs.userProfileSprite});
+    auto& roster = gs.myProfile.RoboPlayerDetails;
+    for (std::size_t s = 1; s < saved.seats.size(); ++s) {
+        const PlayerInfo& robot = saved.seats[s].player;
+        auto it = std::find_if(roster.begin(), roster.end(), [&](const auto& r) { return r->userId == robot.userId; });
+        PlayerInfo* seat = nullptr;
+        if (it != roster.end()) {
+            **it = robot;
+            seat = it->get();
+        } else {
+            seat = &gs.myProfile.AddRoboPlayer(robot);
+        }
+        gs._playersUIInfo.push_back({seat, saved.seats[s].picture});
+    }
+    gs.tableToResume = std::make_shared<const SavedTable>(saved);
     StartLoadPlayScene(gs);
 }
 

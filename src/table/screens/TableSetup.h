@@ -16,6 +16,7 @@ namespace spades {
 
 class GS;
 class Engine;
+struct SavedTable;
 
 namespace SetupTiming {
 inline constexpr double kLoadMin = 0.5, kLoadMax = 0.7;  // real time before "Play" opens
@@ -33,6 +34,9 @@ void LoadGameWithTableInfo(GS& gs, int betIndex, int minIndex, int maxIndex,
 // covers the boot gives its seat to one drawn from the roster as the set-up draws them. The
 // robots' kind and the house rules stay as they were.
 void LoadGameWithExistingTableInfo(GS& gs, int index, std::vector<TablePlayerUIInfo> players);
+// The saved game at its table again: its stake, its robots (back in the roster with the
+// balances they had) and the user, then "Play", which continues it instead of dealing.
+void ContinueSavedTable(GS& gs, const SavedTable& saved);
 // Waits 0.5 to 0.7 s of real time, then opens "Play".
 Routine LoadPlayScene(GS& gs);
 // `spades --table VARIANT:INDEX`: the table without the lobby, when the balance covers its

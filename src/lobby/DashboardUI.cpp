@@ -489,7 +489,7 @@ void DashboardUI::EnableParticle() { bonusBtn->interactable = true; }
 void DashboardUI::OnDashboardBtnClick(const std::string& command) {
     gs_.PlaySFX(SoundClip::kClick);
     if (command == "quest") {
-        QuestPopupUI::Open(*root_);
+        QuestPopupUI::Open(RunQuests(gs_), *root_);
     } else if (command == "freechip") {
         FreeChips::Open(gs_, *root_);
     } else if (command == "bonus") {

@@ -368,7 +368,7 @@ int main(int argc, char** argv) {
             DashboardUI* lobby = autopilot::CurrentDashboard(gs);
             if (!lobby || !lobby->Started()) return;
             opened->Cancel();
-            OpenPrivateTableWith(*game.privateTable);
+            OpenPrivateTableWith(gs, *game.privateTable);
         });
     }
     if (game.openScreen) {

@@ -497,7 +497,7 @@ void DashboardUI::OnDashboardBtnClick(const std::string& command) {
     } else if (command == "leaderboard") {
         lobby_services::ShowLeaderboard(gs_, *root_);
     } else if (command == "rate") {
-        if (InAppReviewManager::Inst) InAppReviewManager::Inst->RATE_GAME();
+        if (auto* review = FindPersistent<InAppReviewManager>(gs_.engine.Scenes())) review->RATE_GAME();
     } else if (command == "moregame") {
         gs_.ShowMoreGame();
     } else if (command == "profile") {
@@ -536,7 +536,7 @@ void DashboardUI::PlayGAME(Varient variant) {
         ShowChipAlert("Alert", kNotEnoughToPlay);
         return;
     }
-    if (Preloader::Inst) Preloader::Inst->PreloaderOnOff(true);
+    if (auto* busy = FindInCurrent<Preloader>(gs_.engine.Scenes())) busy->PreloaderOnOff(true);
     const int i = fetchAutoassignChipToPlay();
     LoadGameWithTableInfo(gs_, i, i, i);
 }

@@ -359,7 +359,7 @@ bool Autopilot::ResultStep() {
     SpadesWinUI* result = Slot(Table(), &TableScene::winUI);
     if (!result || !result->IsOpen()) return false;
     // A level-up that is due or showing is collected before leaving the table.
-    if (LevelUpPopup* levelUp = LevelUpPopup::Inst) {
+    if (LevelUpPopup* levelUp = engine_.Modals().Find<LevelUpPopup>()) {
         if (levelUp->collectButton && levelUp->collectButton->IsShown() && levelUp->msgCanvas &&
             levelUp->msgCanvas->WorldOpacity() >= 1 && levelUp->collectButton->interactable) {
             tapper_.Tap(engine_, *levelUp->collectButton);

@@ -61,14 +61,15 @@ bool RewardSteps::VideoAvailable() const {
 
 bool RewardSteps::Step() {
     if (gs_.engine.Input().IsDown()) return false;
-    if (ConsentDialog* c = ConsentDialog::Inst) return TapIfReady(c->consentButton);
-    if (VideoAdScreen* v = VideoAdScreen::Inst) {
+    const ModalStack& modals = gs_.engine.Modals();
+    if (ConsentDialog* c = modals.Find<ConsentDialog>()) return TapIfReady(c->consentButton);
+    if (VideoAdScreen* v = modals.Find<VideoAdScreen>()) {
         // Watching: nothing else moves until it is closed.
         if (v->Finished()) TapIfReady(v->closeButton);
         return true;
     }
-    if (DailyBonusUI* ui = DailyBonusUI::Inst) return Wheel(*ui);
-    if (FreeChips* p = FreeChips::Inst) return FreeChipsStep(*p);
+    if (DailyBonusUI* ui = modals.Find<DailyBonusUI>()) return Wheel(*ui);
+    if (FreeChips* p = modals.Find<FreeChips>()) return FreeChipsStep(*p);
     NoteFreeChipsCredit();
     if (videos_) return OpenFreeChips();
     return false;

@@ -13,6 +13,7 @@
 #include "app/engine/Engine.h"
 #include "app/engine/Node.h"
 #include "app/engine/Scene.h"
+#include "app/engine/SceneFind.h"
 #include "app/platform/DesktopPlatform.h"
 #include "app/platform/Folders.h"
 #include "app/platform/PictureSources.h"
@@ -20,6 +21,7 @@
 #include "app/render/Showcase.h"
 #include "app/render/Sprites.h"
 #include "autopilot/Autopilot.h"
+#include "autopilot/Peers.h"
 #include "core/Cards.h"
 #include "core/CommandLine.h"
 #include "core/Helpers.h"
@@ -324,11 +326,11 @@ int main(int argc, char** argv) {
 
     shell.onPause = [&gs] {
         gs.OnApplicationPause(true);
-        if (TimerController::Inst) TimerController::Inst->OnApplicationPause(true);
+        if (auto* timer = FindPersistent<TimerController>(gs.engine.Scenes())) timer->OnApplicationPause(true);
     };
     shell.onResume = [&gs] {
         gs.OnApplicationPause(false);
-        if (TimerController::Inst) TimerController::Inst->OnApplicationPause(false);
+        if (auto* timer = FindPersistent<TimerController>(gs.engine.Scenes())) timer->OnApplicationPause(false);
     };
     shell.onQuit = [&gs, &desktop] {
         gs.OnApplicationQuit();
@@ -362,17 +364,19 @@ int main(int argc, char** argv) {
     // Before --open, so a screen named there (houserules) opens over this table.
     if (game.privateTable) {
         auto opened = std::make_shared<TaskHandle>();
-        *opened = engine.AddPoller([&game, opened] {
-            if (!DashboardUI::Inst || !DashboardUI::Inst->Started()) return;
+        *opened = engine.AddPoller([&gs, &game, opened] {
+            DashboardUI* lobby = autopilot::CurrentDashboard(gs);
+            if (!lobby || !lobby->Started()) return;
             opened->Cancel();
-            OpenPrivateTableWith(*game.privateTable);
+            OpenPrivateTableWith(gs, *game.privateTable);
         });
     }
     if (game.openScreen) {
         // Once the lobby has started, as if its button had been pressed.
         auto opened = std::make_shared<TaskHandle>();
         *opened = engine.AddPoller([&gs, &game, opened] {
-            if (!DashboardUI::Inst || !DashboardUI::Inst->Started()) return;
+            DashboardUI* lobby = autopilot::CurrentDashboard(gs);
+            if (!lobby || !lobby->Started()) return;
             opened->Cancel();
             gs.openers.Open(*game.openScreen);
         });

@@ -5,6 +5,7 @@
 #include "app/engine/Engine.h"
 #include "app/engine/Image.h"
 #include "app/engine/ParticleBurst.h"
+#include "app/engine/SceneFind.h"
 #include "app/engine/ScrollView.h"
 #include "app/engine/Text.h"
 #include "app/engine/Tween.h"
@@ -16,6 +17,7 @@
 #include "services/AdsManager.h"
 #include "table/screens/SpadesAlertUI.h"
 #include "table/screens/SpadesPlayUI.h"
+#include "table/screens/TableScene.h"
 #include "ui/Kit.h"
 
 namespace spades {
@@ -112,9 +114,10 @@ void AvatarCell::updateAvatar() {
         if (lobby->profile) lobby->profile->SetProfileData();
         if (lobby->dashboard) lobby->dashboard->SetuserDetail();
     }
-    if (SpadesPlayUI::Inst && !gs_._playersUIInfo.empty()) {
+    TableScene* table = FindInCurrent<TableScene>(gs_.engine.Scenes());
+    if (SpadesPlayUI* play = table ? table->playUI : nullptr; play && !gs_._playersUIInfo.empty()) {
         gs_._playersUIInfo[0].pp = gs_.userProfileSprite;
-        SpadesPlayUI::Inst->RefreshSeat(0);
+        play->RefreshSeat(0);
     }
     for (AvatarCell* c : store_.cells)
         if (c->index() < gs_._avatarStoreList.size()) c->InitAvatar(gs_._avatarStoreList[c->index()]);
@@ -124,7 +127,7 @@ void AvatarCell::updateAvatar() {
 void OpenAvatarStore(GS& gs) {
     LobbyScene* lobby = CurrentLobby(gs);
     if (lobby && lobby->avatars) return;
-    if (AvatarUI::Inst) return;  // over the table
+    if (gs.engine.Modals().Find<AvatarUI>()) return;  // over the table
     if (lobby && lobby->dashboard) {
         AvatarUI::Open(gs, lobby->dashboard->Root());
     } else if (Scene* scene = gs.engine.Scenes().Current()) {

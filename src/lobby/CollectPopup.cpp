@@ -23,7 +23,7 @@ constexpr int kGlowEvery = 6;        // decoration steps per step of the breath
 constexpr int kUnpromptedVideoDrawMax = 99, kUnpromptedVideoBelow = 10;
 }  // namespace
 
-CollectPopup::CollectPopup() : Popup("CollectPopup") {
+CollectPopup::CollectPopup(GS& gs) : Popup("CollectPopup", gs.engine.Modals()), gs_(gs) {
     Inst = this;
     fillParent = true;
     Build();
@@ -33,8 +33,8 @@ CollectPopup::~CollectPopup() {
     if (Inst == this) Inst = nullptr;
 }
 
-CollectPopup& CollectPopup::Open(Node& parent) {
-    CollectPopup& p = parent.Add<CollectPopup>();
+CollectPopup& CollectPopup::Open(GS& gs, Node& parent) {
+    CollectPopup& p = parent.Add<CollectPopup>(gs);
     p.Start();
     return p;
 }
@@ -85,14 +85,13 @@ void CollectPopup::Init(int64_t chips) {
 
 void CollectPopup::OnrateUsClick(const std::string& action) {
     if (action != "submit" || closing_) return;
-    if (GS::Inst) GS::Inst->PlaySFX(SoundClip::kClick);
+    gs_.PlaySFX(SoundClip::kClick);
     closing_ = true;
     okButton->interactable = false;
-    GS::PopupExit(*BlurBG, *popup, *this, [] {
+    GS::PopupExit(*BlurBG, *popup, *this, [&gs = gs_] {
         // Now and then a video nobody asked for; it pays nothing.
-        if (GS::Inst && AdsManager::Inst &&
-            RandomRange(0, kUnpromptedVideoDrawMax, *GS::Inst->platform.random) < kUnpromptedVideoBelow)
-            AdsManager::Inst->ShowUnpromptedVideo();
+        if (gs.ads && RandomRange(0, kUnpromptedVideoDrawMax, *gs.platform.random) < kUnpromptedVideoBelow)
+            gs.ads->ShowUnpromptedVideo();
     });
 }
 

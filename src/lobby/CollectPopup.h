@@ -9,6 +9,7 @@
 namespace spades {
 
 class Button;
+class GS;
 class Text;
 
 inline constexpr const char* kCollectMessageStart = "Congratulations! You got ";
@@ -17,13 +18,13 @@ inline constexpr const char* kCollectMessageEnd = " gold coins by timer bonus.";
 class CollectPopup : public Popup {
 public:
     bool OnBack() override;
-    CollectPopup();
+    explicit CollectPopup(GS& gs);
     ~CollectPopup() override;
 
     static CollectPopup* Inst;
 
     // Creates the popup under parent and starts its entrance.
-    static CollectPopup& Open(Node& parent);
+    static CollectPopup& Open(GS& gs, Node& parent);
 
     void Start();
     void Init(int64_t chips);
@@ -40,6 +41,7 @@ public:
 
 private:
     void Build();
+    GS& gs_;
     bool closing_ = false;
 };
 

@@ -1,6 +1,7 @@
 // The lobby's everyday commands: the private table, settings, rules, rating, share and
 // help, and the buttons that send them. Kept apart from the header and the play row so
 // each group of lobby buttons can be placed on its own.
+#include "app/engine/Engine.h"
 #include "app/engine/Image.h"
 #include "app/engine/Text.h"
 #include "app/platform/Media.h"
@@ -12,6 +13,7 @@
 #include "lobby/RateUs.h"
 #include "player/GS.h"
 #include "player/HelpUI.h"
+#include "player/LevelQuestGS.h"
 #include "player/QuestManager.h"
 #include "player/SettingUI.h"
 #include "player/WebViewUI.h"
@@ -82,7 +84,7 @@ bool DashboardUI::EverydayCommand(const std::string& command) {
 }
 
 void DashboardUI::OpenPrivateTable() {
-    if (PrivateUI::Inst) return;
+    if (gs_.engine.Modals().Find<PrivateUI>()) return;
     if (gs_.myProfile.myInfo.chip < Config::_BetValues[0]) {
         ShowChipAlert("Alert", kNotEnoughForPrivate);
         return;
@@ -91,19 +93,19 @@ void DashboardUI::OpenPrivateTable() {
 }
 
 void DashboardUI::OpenSettings() {
-    if (!SettingUI::Inst) SettingUI::Open(gs_, *root_);
+    if (!gs_.engine.Modals().Find<SettingUI>()) SettingUI::Open(gs_, *root_);
 }
 
 void DashboardUI::OpenRules() {
-    if (!WebViewUI::Inst) WebViewUI::OpenRules(gs_, *root_);
+    if (!gs_.engine.Modals().Find<WebViewUI>()) WebViewUI::OpenRules(gs_, *root_);
 }
 
 void DashboardUI::OpenRateUs() {
-    if (!RateUs::Inst) RateUs::Open(gs_, *root_);
+    if (!gs_.engine.Modals().Find<RateUs>()) RateUs::Open(gs_, *root_);
 }
 
 void DashboardUI::OpenHelp() {
-    if (HelpUI::Inst) return;
+    if (gs_.engine.Modals().Find<HelpUI>()) return;
     HelpUI::Open(gs_, *root_, [this] {
         // The play buttons' half-second lock: a second press does not load a second table.
         if (gs_.touchEnable) return;
@@ -126,7 +128,7 @@ void DashboardUI::ShareGame() {
     }
     gs_.platform.clipboard->SetText(ShareText());
     gs_.ShowToastMsg(kShareCopied, ToastDuration::kShort);
-    if (QuestManager::Inst) QuestManager::Inst->UpdateQuest(QuestType::ShareGame, 1, Varient::Classic);
+    if (QuestManager* quests = RunQuests(gs_)) quests->UpdateQuest(QuestType::ShareGame, 1, Varient::Classic);
 }
 
 }  // namespace spades

@@ -383,7 +383,7 @@ void DashboardUI::Start() {
     if (gs_.fromSplash) {
         FreshInstall();
     } else {
-        lobby_services::WriteUpdateData();
+        lobby_services::WriteUpdateData(gs_);
         const int r = RandomRange(0, kOoppsDrawMax, *gs_.platform.random);
         // Waits for a popup already up (a level-up after the game) to go.
         if (r >= kOoppsFirst && r <= kOoppsLast)
@@ -407,7 +407,7 @@ void DashboardUI::SetuserDetail() {
     userChip->text = GS::FormatNumber(me.chip);
     shownChips_ = double(me.chip);
     userName->text = me.username;
-    lobby_services::ReportChips(me.chip);
+    lobby_services::ReportChips(gs_, me.chip);
     UpdateProgress();
     UpdateQuestNotification();
 }
@@ -489,7 +489,7 @@ void DashboardUI::EnableParticle() { bonusBtn->interactable = true; }
 void DashboardUI::OnDashboardBtnClick(const std::string& command) {
     gs_.PlaySFX(SoundClip::kClick);
     if (command == "quest") {
-        QuestPopupUI::Open(*root_);
+        QuestPopupUI::Open(RunQuests(gs_), *root_);
     } else if (command == "freechip") {
         FreeChips::Open(gs_, *root_);
     } else if (command == "bonus") {
@@ -497,7 +497,7 @@ void DashboardUI::OnDashboardBtnClick(const std::string& command) {
     } else if (command == "leaderboard") {
         lobby_services::ShowLeaderboard(gs_, *root_);
     } else if (command == "rate") {
-        if (InAppReviewManager::Inst) InAppReviewManager::Inst->RATE_GAME();
+        if (auto* review = FindPersistent<InAppReviewManager>(gs_.engine.Scenes())) review->RATE_GAME();
     } else if (command == "moregame") {
         gs_.ShowMoreGame();
     } else if (command == "profile") {
@@ -536,7 +536,7 @@ void DashboardUI::PlayGAME(Varient variant) {
         ShowChipAlert("Alert", kNotEnoughToPlay);
         return;
     }
-    if (Preloader::Inst) Preloader::Inst->PreloaderOnOff(true);
+    if (auto* busy = FindInCurrent<Preloader>(gs_.engine.Scenes())) busy->PreloaderOnOff(true);
     const int i = fetchAutoassignChipToPlay();
     LoadGameWithTableInfo(gs_, i, i, i);
 }
@@ -572,7 +572,7 @@ void DashboardUI::CoinAnimations(int64_t chips, const std::vector<Vec2>& path, b
     root_->Invoke(
         "", LobbyTiming::kPopupDelay,
         [this, chips, overScreen] {
-            const auto open = [this, chips] { CollectPopup::Open(*root_).Init(chips); };
+            const auto open = [this, chips] { CollectPopup::Open(gs_, *root_).Init(chips); };
             if (overScreen) return open();
             // After any popup already up (a level-up the same credit caused).
             gs_.engine.Modals().WhenFree(*root_, open);

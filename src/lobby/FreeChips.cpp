@@ -10,6 +10,7 @@
 #include "lobby/DashboardUI.h"
 #include "lobby/LobbyContext.h"
 #include "player/GS.h"
+#include "player/LevelQuestGS.h"
 #include "player/QuestManager.h"
 #include "services/AdsManager.h"
 #include "ui/Kit.h"
@@ -127,7 +128,7 @@ void FreeChips::EarnRewardedOnClose() {
         // The reward and the watched video it counts reach the store together.
         Wallet::Change change = gs_.wallet.Begin();
         change.Credit(ChipReason::FreeChips, reward);
-        if (QuestManager::Inst) QuestManager::Inst->UpdateQuest(QuestType::WatchVideo, 1, Varient::Classic);
+        if (QuestManager* quests = RunQuests(gs_)) quests->UpdateQuest(QuestType::WatchVideo, 1, Varient::Classic);
         change.Commit();
     }
     if (LobbyScene* lobby = CurrentLobby(gs_); lobby && lobby->dashboard) lobby->dashboard->ChipsAddAnimation(reward);

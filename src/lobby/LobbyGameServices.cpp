@@ -2,6 +2,7 @@
 
 #include "app/engine/Engine.h"
 #include "app/engine/Image.h"
+#include "app/engine/SceneFind.h"
 #include "player/GS.h"
 #include "player/LeaderboardManager.h"
 #include "table/screens/SpadesAlertUI.h"
@@ -13,28 +14,30 @@ using namespace kit;
 using namespace kit::Palette;
 
 namespace {
+LeaderboardManager* Leaderboard(GS& gs) { return FindPersistent<LeaderboardManager>(gs.engine.Scenes()); }
+
 constexpr Vec2 kLeaderboardButton{-560, -296};
 constexpr float kLeaderboardButtonSize = 80;
 }  // namespace
 
 void FreshInstall(GS& gs, Node& lobbyRoot) {
-    LeaderboardManager* manager = LeaderboardManager::Inst;
+    LeaderboardManager* manager = Leaderboard(gs);
     if (!manager || !manager->FreshInstall()) return;
     SpadesAlertUI& alert = SpadesAlertUI::Open(gs, lobbyRoot);
     alert.Init(kSignInOfferTitle, kSignInOfferMessage);
     alert.ShowSlots({kAlertSlotSignIn, kAlertSlotSignInCancel});
 }
 
-void WriteUpdateData() {
-    if (LeaderboardManager* manager = LeaderboardManager::Inst) manager->WriteUpdateData();
+void WriteUpdateData(GS& gs) {
+    if (LeaderboardManager* manager = Leaderboard(gs)) manager->WriteUpdateData();
 }
 
-void ReportChips(int64_t chip) {
-    if (LeaderboardManager* manager = LeaderboardManager::Inst) manager->AuthenticateANDReport(chip);
+void ReportChips(GS& gs, int64_t chip) {
+    if (LeaderboardManager* manager = Leaderboard(gs)) manager->AuthenticateANDReport(chip);
 }
 
 void ShowLeaderboard(GS& gs, Node& lobbyRoot) {
-    LeaderboardManager* manager = LeaderboardManager::Inst;
+    LeaderboardManager* manager = Leaderboard(gs);
     if (manager && manager->socialAuthenitcated()) {
         manager->AuthenticateANDShowLeaderboard();
         return;
@@ -42,8 +45,8 @@ void ShowLeaderboard(GS& gs, Node& lobbyRoot) {
     SpadesAlertUI& alert = SpadesAlertUI::Open(gs, lobbyRoot);
     alert.Init(kLeaderboardTitle, kLeaderboardSignInMessage);
     alert.ShowSlots({kAlertSlotSignInOnly, kAlertSlotLater});
-    alert.afterSignIn = [] {
-        if (LeaderboardManager* signedIn = LeaderboardManager::Inst) signedIn->AuthenticateANDShowLeaderboard();
+    alert.afterSignIn = [&gs] {
+        if (LeaderboardManager* signedIn = Leaderboard(gs)) signedIn->AuthenticateANDShowLeaderboard();
     };
 }
 

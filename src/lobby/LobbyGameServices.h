@@ -17,8 +17,8 @@ namespace lobby_services {
 // The first lobby of a run: the offer's alert over `lobbyRoot` on a fresh install.
 void FreshInstall(GS& gs, Node& lobbyRoot);
 // Every later lobby start.
-void WriteUpdateData();
-void ReportChips(int64_t chip);
+void WriteUpdateData(GS& gs);
+void ReportChips(GS& gs, int64_t chip);
 // The "leaderboard" command: the board when signed in, else the sign-in alert.
 void ShowLeaderboard(GS& gs, Node& lobbyRoot);
 // The round button bottom left that sends "leaderboard".

@@ -46,7 +46,7 @@ Routine MoreGamesWhenFetched(GS& gs) {
 void RegisterDashboardScene(SceneManager& scenes, GS& gs) {
     // The rating screen lives with the lobby; the settings offer it over the lobby or the table.
     gs.openRateUs = [&gs](Node& over) {
-        if (!RateUs::Inst) RateUs::Open(gs, over);
+        if (!gs.engine.Modals().Find<RateUs>()) RateUs::Open(gs, over);
     };
     scenes.Register(kDashboardScene, [&gs](Scene& scene) {
         // First, so it is deleted after every screen that keeps a slot in it.
@@ -79,7 +79,7 @@ void LaunchLobby(GS& gs) {
     });
     gs.openers.Add("dailywheel", [&gs] {
         DashboardUI* d = Dashboard(gs);
-        if (!d || DailyBonusUI::Inst) return;
+        if (!d || gs.engine.Modals().Find<DailyBonusUI>()) return;
         if (auto* timer = FindPersistent<TimerController>(gs.engine.Scenes())) timer->isAbleToCollect();
         DailyBonusUI::Open(gs, d->Root());
     });
@@ -114,15 +114,16 @@ void LaunchLobby(GS& gs) {
     });
     // Over the private table already up (`--private`), else over a new one.
     gs.openers.Add("houserules", [&gs] {
-        if (!PrivateUI::Inst)
+        if (!gs.engine.Modals().Find<PrivateUI>())
             if (DashboardUI* d = Dashboard(gs)) d->OpenPrivateTable();
-        if (PrivateUI::Inst) PrivateUI::Inst->OnHouseRulesBtnClick();
+        if (PrivateUI* screen = gs.engine.Modals().Find<PrivateUI>()) screen->OnHouseRulesBtnClick();
     });
     gs.openers.Add("settings", [&gs] {
         if (DashboardUI* d = Dashboard(gs)) d->OnDashboardBtnClick("setting");
     });
     gs.openers.Add("privacy", [&gs] {
-        if (DashboardUI* d = Dashboard(gs); d && !WebViewUI::Inst) WebViewUI::OpenPrivacy(gs, d->Root());
+        if (DashboardUI* d = Dashboard(gs); d && !gs.engine.Modals().Find<WebViewUI>())
+            WebViewUI::OpenPrivacy(gs, d->Root());
     });
     gs.openers.Add("rate", [&gs] {
         if (DashboardUI* d = Dashboard(gs)) d->OpenRateUs();

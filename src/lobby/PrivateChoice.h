@@ -8,6 +8,8 @@
 
 namespace spades {
 
+class GS;
+
 struct PrivateChoice {
     Varient variant = Varient::Classic;
     int bet = 0, min = 0, max = 0;
@@ -15,6 +17,6 @@ struct PrivateChoice {
 };
 
 // Once the lobby is up; false (logged) when there is no lobby or the balance opens no table.
-bool OpenPrivateTableWith(const PrivateChoice& choice);
+bool OpenPrivateTableWith(GS& gs, const PrivateChoice& choice);
 
 }  // namespace spades

@@ -279,7 +279,7 @@ void PrivateUI::OnRobotsBtnClick(const std::string& str) {
 }
 
 void PrivateUI::OnHouseRulesBtnClick() {
-    if (closing_ || HouseRulesUI::Inst) return;
+    if (closing_ || gs_.engine.Modals().Find<HouseRulesUI>()) return;
     gs_.PlaySFX(SoundClip::kClick);
     HouseRulesUI::Open(gs_, *this, houseRules, [this](const RuleSet& rules) { SetHouseRules(rules, true); });
 }

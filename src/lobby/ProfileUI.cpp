@@ -16,6 +16,7 @@
 #include "lobby/LobbyContext.h"
 #include "player/GS.h"
 #include "player/LevelManager.h"
+#include "player/LevelQuestGS.h"
 #include "player/Profile.h"
 #include "services/AdsManager.h"
 #include "table/screens/SpadesAlertUI.h"
@@ -34,8 +35,9 @@ constexpr Vec2 kPictureAt{-330, 110};
 constexpr float kPictureSize = 200;
 constexpr float kGalleryBesideCameraX = 140;
 
-void RefreshLobby() {
-    if (DashboardUI::Inst) DashboardUI::Inst->SetuserDetail();
+void RefreshLobby(GS& gs) {
+    LobbyScene* lobby = CurrentLobby(gs);
+    if (DashboardUI* d = lobby ? lobby->dashboard : nullptr) d->SetuserDetail();
 }
 
 }  // namespace
@@ -204,12 +206,12 @@ void ProfileUI::SetProfileData() {
     userName->text = me.username;
     chips->text = GS::FormatNumber(me.chip);
     picture->sprite = gs_.userProfileSprite;
-    LevelManager* levels = LevelManager::Inst;
+    LevelManager* levels = RunLevels(gs_);
     levelText->text = std::to_string(levels ? levels->CurrentLevelData.Level : gs_.currentLevel);
     const float p = levels ? levels->GetLevelPer() : 0.0f;
     progressFill->fillAmount = std::clamp(p / 100.0f, 0.0f, 1.0f);
     progressText->text = FormatLevelPercent(p);
-    RefreshLobby();
+    RefreshLobby(gs_);
 }
 
 void ProfileUI::setStatisticsData(bool /*isPartner*/) {
@@ -287,7 +289,7 @@ void ProfileUI::onUpdateUserName() {
     if (std::optional<std::string> name = ConfirmUserName(nameFieldText->text)) {
         gs_.myProfile.myInfo.username = *name;
         userName->text = *name;
-        RefreshLobby();
+        RefreshLobby(gs_);
     }
     nameField->SetActive(false);
     nameFieldText->text.clear();
@@ -363,7 +365,7 @@ void ProfileUI::PickImage() {
 }
 
 void ProfileUI::OpenPictureFile(const std::string& path) {
-    if (CropperUI::Inst) return;
+    if (gs_.engine.Modals().Find<CropperUI>()) return;
     const std::optional<std::string> sprite = gs_.platform.images->LoadImage(path);
     const auto size = sprite ? gs_.platform.images->PictureSize(*sprite) : std::nullopt;
     if (!sprite || !size) {
@@ -391,12 +393,12 @@ bool ProfileUI::TextureSetProfile(const std::string& croppedPath) {
     gs_.userProfileSprite = *sprite;
     picture->sprite = *sprite;
     gs_.myProfile.myInfo.profileUrl = gs_.profileSavePath;
-    RefreshLobby();
+    RefreshLobby(gs_);
     return true;
 }
 
 void ProfileUI::CloseScreen() {
-    RefreshLobby();
+    RefreshLobby(gs_);
     Destroy();
 }
 

@@ -32,9 +32,8 @@ const char* IconFor(QuestType type) {
     return "icon/game";
 }
 
-// The list a row reads from; null when the manager is gone.
-std::vector<Quest>* ListOf(bool isDaily) {
-    QuestManager* qm = QuestManager::Inst;
+// The list a row reads from; null without a manager.
+std::vector<Quest>* ListOf(QuestManager* qm, bool isDaily) {
     if (!qm) return nullptr;
     return isDaily ? &qm->DailyQuests : &qm->mileStoneQuests;
 }
@@ -120,7 +119,7 @@ void QuestRender::collect() {
 
 QuestPopupUI* QuestPopupUI::Inst = nullptr;
 
-QuestPopupUI::QuestPopupUI() : Popup("QuestPopup") {
+QuestPopupUI::QuestPopupUI(QuestManager* quests) : Popup("QuestPopup"), quests_(quests) {
     Inst = this;
     fillParent = true;
     Build();
@@ -131,8 +130,8 @@ QuestPopupUI::~QuestPopupUI() {
     if (Inst == this) Inst = nullptr;
 }
 
-QuestPopupUI& QuestPopupUI::Open(Node& parent) {
-    auto& screen = parent.Add<QuestPopupUI>();
+QuestPopupUI& QuestPopupUI::Open(QuestManager* quests, Node& parent) {
+    auto& screen = parent.Add<QuestPopupUI>(quests);
     screen.Start();
     return screen;
 }
@@ -197,7 +196,7 @@ void QuestPopupUI::SelectButtons(int which) {
     Node& content = rendContainer->Content();
     content.DestroyChildren();
     rows_.clear();
-    std::vector<Quest>* list = ListOf(dailySelected_);
+    std::vector<Quest>* list = ListOf(quests_, dailySelected_);
     const size_t count = list ? list->size() : 0;
     const float height = QuestLayout::kRowHeight * static_cast<float>(count);
     content.size = {QuestLayout::kListWidth, height};
@@ -225,7 +224,7 @@ void QuestPopupUI::onBtnClick(const std::string& action) {
 
 void QuestPopupUI::onCollect(QuestRender& row) {
     if (closing_) return;
-    std::vector<Quest>* list = ListOf(row.isDaily());
+    std::vector<Quest>* list = ListOf(quests_, row.isDaily());
     if (!list || row.index() >= list->size()) return;
     Quest& quest = (*list)[row.index()];
     // The claim and its chips change together and reach the store in one flush: no kill can
@@ -237,7 +236,7 @@ void QuestPopupUI::onCollect(QuestRender& row) {
         std::optional<Wallet::Change> change;
         if (host.wallet) change.emplace(host.wallet->Begin());
         if (change) change->Credit(ChipReason::QuestClaim, quest.Bonus);
-        QuestManager::Inst->SaveData();
+        quests_->SaveData();
         if (change) change->Commit();
     }
     row.SetData(quest, row.isDaily(), row.index());

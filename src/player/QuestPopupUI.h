@@ -16,6 +16,7 @@
 
 namespace spades {
 
+class QuestManager;
 class QuestPopupUI;
 
 namespace QuestTiming {
@@ -65,13 +66,14 @@ private:
 class QuestPopupUI : public Popup {
 public:
     bool OnBack() override;
-    QuestPopupUI();
+    // quests: the lists shown and claimed; null shows none.
+    explicit QuestPopupUI(QuestManager* quests);
     ~QuestPopupUI() override;
 
     static QuestPopupUI* Inst;
 
     // Creates the screen under parent (the lobby) and starts its entrance.
-    static QuestPopupUI& Open(Node& parent);
+    static QuestPopupUI& Open(QuestManager* quests, Node& parent);
 
     void Start();
     // 1 selects the daily list, 0 the milestone list.
@@ -99,6 +101,7 @@ private:
     void ShowClaim(int64_t bonus);
 
     std::vector<QuestRender*> rows_;
+    QuestManager* quests_;
     bool dailySelected_ = true;
     bool closing_ = false;
 };

@@ -1,6 +1,8 @@
 #include "player/SplashUI.h"
 
+#include "app/engine/Engine.h"
 #include "app/engine/Image.h"
+#include "app/engine/SceneFind.h"
 #include "app/engine/Text.h"
 #include "app/engine/Tween.h"
 #include "core/Helpers.h"
@@ -86,8 +88,8 @@ Routine SplashUI::SplashRoutine() {
 void SplashUI::LoadDashboard(float time) { root_.StartRoutine(LoadDashboardRoutine(time)); }
 
 Routine SplashUI::LoadDashboardRoutine(float time) {
-    if (Preloader::Inst) {
-        Preloader::Inst->PreloaderOnOff(true);
+    if (auto* busy = FindInCurrent<Preloader>(gs_.engine.Scenes())) {
+        busy->PreloaderOnOff(true);
         // One spinner on screen: the overlay's takes over from the panel's own.
         if (LoginUI)
             for (const char* part : {"spinner", "loading"})

@@ -107,7 +107,7 @@ bool AdNetworkSim::Show(std::function<void()> earned, std::function<void(bool wa
         error = "the video could not be opened";
         return false;
     }
-    VideoAdScreen& screen = gs_.engine.PersistentLayer().Add<VideoAdScreen>(name_, settings_.videoSeconds,
+    VideoAdScreen& screen = gs_.engine.PersistentLayer().Add<VideoAdScreen>(gs_, name_, settings_.videoSeconds,
                                                                             std::move(earned), std::move(closed));
     screen_ = &screen;
     return true;

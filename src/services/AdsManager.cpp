@@ -106,7 +106,7 @@ void ConsentService::ShowForm(std::function<void(const std::string& error)> done
         done("the consent form is already showing");
         return;
     }
-    dialog_ = &gs_.engine.PersistentLayer().Add<ConsentDialog>([this, done = std::move(done)](bool consented) {
+    dialog_ = &gs_.engine.PersistentLayer().Add<ConsentDialog>(gs_, [this, done = std::move(done)](bool consented) {
         gs_.prefs.SetInt(kAnswerKey, consented ? 1 : 0);
         gs_.prefs.Save();
         status_ = ConsentStatus::Obtained;
@@ -114,8 +114,8 @@ void ConsentService::ShowForm(std::function<void(const std::string& error)> done
     });
 }
 
-ConsentDialog::ConsentDialog(std::function<void(bool consented)> answered)
-    : Popup("ConsentDialog"), answered_(std::move(answered)) {
+ConsentDialog::ConsentDialog(GS& gs, std::function<void(bool consented)> answered)
+    : Popup("ConsentDialog"), gs_(gs), answered_(std::move(answered)) {
     using namespace kit;
     using namespace kit::Palette;
     Inst = this;
@@ -146,7 +146,7 @@ ConsentDialog::~ConsentDialog() {
 
 void ConsentDialog::OnBtnClick(const std::string& action) {
     if (done_ || (action != "consent" && action != "decline")) return;
-    if (GS::Inst) GS::Inst->PlaySFX(SoundClip::kClick);
+    gs_.PlaySFX(SoundClip::kClick);
     done_ = true;
     auto answered = std::move(answered_);
     Destroy();

@@ -69,7 +69,7 @@ class ConsentDialog : public Popup {
 public:
     bool OnBack() override;
     static ConsentDialog* Inst;
-    explicit ConsentDialog(std::function<void(bool consented)> answered);
+    ConsentDialog(GS& gs, std::function<void(bool consented)> answered);
     ~ConsentDialog() override;
     // "consent", "decline"; anything else does nothing.
     void OnBtnClick(const std::string& action);
@@ -77,6 +77,7 @@ public:
     Button* declineButton = nullptr;
 
 private:
+    GS& gs_;
     std::function<void(bool)> answered_;
     bool done_ = false;
 };

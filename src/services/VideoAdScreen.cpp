@@ -24,9 +24,10 @@ constexpr float kCardSway = 4;                      // degrees
 constexpr double kSwayPeriod = 3.0;                 // seconds
 }  // namespace
 
-VideoAdScreen::VideoAdScreen(std::string network, double seconds, std::function<void()> earned,
+VideoAdScreen::VideoAdScreen(GS& gs, std::string network, double seconds, std::function<void()> earned,
                              std::function<void(bool watched)> closed)
     : Popup("VideoAdScreen"),
+      gs_(gs),
       length_(std::max(0.5, seconds)),
       remaining_(length_),
       earned_(std::move(earned)),
@@ -115,7 +116,7 @@ void VideoAdScreen::Advance(float dt) {
 
 void VideoAdScreen::OnBtnClick(const std::string& action) {
     if (action != "close" || closed_) return;
-    if (GS::Inst) GS::Inst->PlaySFX(SoundClip::kClick);
+    gs_.PlaySFX(SoundClip::kClick);
     closed_ = true;
     closeButton->interactable = false;
     if (closedFn_) closedFn_(finished_);

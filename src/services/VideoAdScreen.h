@@ -11,6 +11,7 @@
 namespace spades {
 
 class Button;
+class GS;
 class Image;
 class Text;
 
@@ -22,7 +23,7 @@ public:
     bool OnBack() override;
     static VideoAdScreen* Inst;
 
-    VideoAdScreen(std::string network, double seconds, std::function<void()> earned,
+    VideoAdScreen(GS& gs, std::string network, double seconds, std::function<void()> earned,
                   std::function<void(bool watched)> closed);
     ~VideoAdScreen() override;
 
@@ -36,6 +37,7 @@ public:
     Image* progress = nullptr;
 
 private:
+    GS& gs_;
     void Build(const std::string& network);
     void Advance(float dt);
 

@@ -9,6 +9,7 @@
 #include "app/engine/Image.h"
 #include "app/engine/Modals.h"
 #include "app/engine/PointerScript.h"
+#include "app/engine/Popup.h"
 #include "app/engine/ScrollView.h"
 
 namespace spades {
@@ -94,6 +95,33 @@ TEST_F(ModalsTest, AWaitingPopupWhoseOwnerWentIsDroppedAndTold) {
     engine.Step();
     EXPECT_EQ(dropped, 1);
     EXPECT_EQ(log, (std::vector<std::string>{"open reward"}));
+}
+
+// A popup is found by its type while it is on the stack, also hidden (a menu kept for the
+// scene), and no longer once it is closing; one of another type is not taken for it.
+TEST_F(ModalsTest, FindByTypeSeesHiddenPopupsAndNotClosingOnes) {
+    struct Menu : Popup {
+        explicit Menu(ModalStack& s) : Popup("menu", s) {}
+    };
+    struct Reward : Popup {
+        explicit Reward(ModalStack& s) : Popup("reward", s) {}
+    };
+    ModalStack& modals = engine.Modals();
+    EXPECT_EQ(modals.Find<Menu>(), nullptr);
+    Menu& menu = engine.Root().Add<Menu>(modals);
+    EXPECT_EQ(modals.Find<Menu>(), &menu);
+    EXPECT_EQ(modals.Find<Reward>(), nullptr);
+    menu.SetActive(false);
+    EXPECT_EQ(modals.Find<Menu>(), &menu);
+    EXPECT_FALSE(modals.AnyUp());
+    Reward& reward = engine.Root().Add<Reward>(modals);
+    EXPECT_EQ(modals.Find<Reward>(), &reward);
+    EXPECT_EQ(modals.Find<Popup>(), &menu);  // the first to join
+    reward.Destroy();
+    EXPECT_EQ(modals.Find<Reward>(), nullptr);
+    engine.Step();
+    EXPECT_EQ(modals.Find<Reward>(), nullptr);
+    EXPECT_EQ(modals.Find<Menu>(), &menu);
 }
 
 TEST_F(ModalsTest, WheelScrollsTheListUnderThePointer) {

@@ -216,7 +216,7 @@ TEST_F(EverydayTest, AutopilotPressesTheChosenVariantOnThePrivateTable) {
     OpenLobby();
     pilot.emplace(engine, *gs, 1, false);
     pilot->PressPrivateVariant(Varient::Mirror);
-    ASSERT_TRUE(OpenPrivateTableWith(PrivateChoice{Varient::Mirror, 3, 7, 0}));
+    ASSERT_TRUE(OpenPrivateTableWith(*gs, PrivateChoice{Varient::Mirror, 3, 7, 0}));
     ASSERT_TRUE(RunUntil([&] { return tablesOpened == 1; }, 5.0));
     EXPECT_EQ(gs->_tableInfo._varient, Varient::Mirror);
     EXPECT_EQ(gs->_tableInfo.boot_amount, 15000);

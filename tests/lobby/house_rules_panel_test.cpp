@@ -78,7 +78,7 @@ TEST_F(HouseRulesTest, ARunsHouseRulesAreNotStored) {
     rules.spadesLeadAnyTime = true;
     PrivateChoice choice{Varient::Classic, 0, 0, 7};
     choice.house = rules;
-    ASSERT_TRUE(OpenPrivateTableWith(choice));
+    ASSERT_TRUE(OpenPrivateTableWith(*gs, choice));
     EXPECT_EQ(PrivateUI::Inst->houseRules, rules);
     EXPECT_FALSE(fakes.prefs.HasKey(PrefKey::kHouseRules));
 }

@@ -44,11 +44,11 @@ protected:
         return DailyBonusUI::Open(*gs, DashboardUI::Inst->Root());
     }
     ConsentDialog& OpenConsent() {
-        return engine.PersistentLayer().Add<ConsentDialog>([this](bool) { ++consentAnswers; });
+        return engine.PersistentLayer().Add<ConsentDialog>(*gs, [this](bool) { ++consentAnswers; });
     }
     VideoAdScreen& OpenVideo() {
         return engine.PersistentLayer().Add<VideoAdScreen>(
-            "Test network", 30.0, [] {}, [this](bool) { ++videoClosed; });
+            *gs, "Test network", 30.0, [] {}, [this](bool) { ++videoClosed; });
     }
     void CloseAll() {
         for (Node* n : engine.Modals().Up()) n->Destroy();

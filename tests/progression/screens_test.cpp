@@ -60,7 +60,7 @@ protected:
 TEST_F(Screens, QuestClaimPaysAndTheScreenStaysForTheNext) {
     quests.DailyQuests[10].AchievedValue = 5;  // "Share game with your 5 friends & get coins"
     quests.DailyQuests[1].AchievedValue = 25;  // over-counted
-    QuestPopupUI& screen = QuestPopupUI::Open(engine.Root());
+    QuestPopupUI& screen = QuestPopupUI::Open(&quests, engine.Root());
     ASSERT_EQ(QuestPopupUI::Inst, &screen);
     engine.Step();
     EXPECT_LT(screen._blurBG->opacity, 1.0f);
@@ -124,7 +124,7 @@ TEST_F(Screens, ClaimsAndBonusesAreCreditedBeforeTheirFlush) {
     std::vector<Flushed> flushes;
     quests.flush = [&] { flushes.push_back({user.chip, levelChips, quests.DailyQuests[0].isCompleted}); };
     quests.DailyQuests[0].AchievedValue = 20;
-    QuestPopupUI& screen = QuestPopupUI::Open(engine.Root());
+    QuestPopupUI& screen = QuestPopupUI::Open(&quests, engine.Root());
     Seconds(0.7);
     pointer.Tap(*screen.rows()[0]->claimButton);
     ASSERT_EQ(flushes.size(), 1u);
@@ -150,7 +150,7 @@ TEST_F(Screens, QuestBonusGoesThroughTheLobbyWhenItIsThere) {
     std::vector<int64_t> flights;
     Progression().showQuestBonus = [&](int64_t chips) { flights.push_back(chips); };
     quests.DailyQuests[3].AchievedValue = 20;  // "Play Mirror mode 20 times"
-    QuestPopupUI& screen = QuestPopupUI::Open(engine.Root());
+    QuestPopupUI& screen = QuestPopupUI::Open(&quests, engine.Root());
     Seconds(0.7);
     pointer.Tap(*screen.rows()[3]->claimButton);
     EXPECT_EQ(flights, std::vector<int64_t>{900});
@@ -162,7 +162,7 @@ TEST_F(Screens, MilestoneTabShowsRenewedQuestsAndCloseWithoutClaim) {
     quests.mileStoneQuests[0].AchievedValue = 50;
     quests.mileStoneQuests[0].isCompleted = true;
     quests.mileStoneQuests[6].AchievedValue = 3;
-    QuestPopupUI& screen = QuestPopupUI::Open(engine.Root());
+    QuestPopupUI& screen = QuestPopupUI::Open(&quests, engine.Root());
     Seconds(0.7);
     sounds.clear();
     pointer.Tap(*screen.btnMileStone);
@@ -191,7 +191,7 @@ TEST_F(Screens, MilestoneTabShowsRenewedQuestsAndCloseWithoutClaim) {
 TEST_F(Screens, ClaimedQuestShowsItsMark) {
     quests.DailyQuests[2].AchievedValue = 20;
     quests.DailyQuests[2].isCompleted = true;
-    QuestPopupUI& screen = QuestPopupUI::Open(engine.Root());
+    QuestPopupUI& screen = QuestPopupUI::Open(&quests, engine.Root());
     Seconds(0.7);
     QuestRender& row = *screen.rows()[2];
     EXPECT_TRUE(On(row.claimedMark));
@@ -204,7 +204,7 @@ TEST_F(Screens, ClaimedQuestShowsItsMark) {
 
 TEST_F(Screens, QuestScreenTornDownMidFadeStillPaysTheClaim) {
     quests.DailyQuests[0].AchievedValue = 20;
-    QuestPopupUI& screen = QuestPopupUI::Open(engine.Root());
+    QuestPopupUI& screen = QuestPopupUI::Open(&quests, engine.Root());
     Seconds(0.7);
     pointer.Tap(*screen.rows()[0]->claimButton);
     Seconds(0.2);

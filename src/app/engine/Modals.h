@@ -32,6 +32,15 @@ public:
     // True when no popup is up or `node` is inside the topmost: it may take input.
     bool Reaches(const Node& node) const;
     size_t WaitingCount() const { return waiting_.size(); }
+    // The popup of type T on the stack, shown or hidden (a menu kept for the scene); nullptr
+    // when none is, or once it is closing.
+    template <class T>
+    T* Find() const {
+        for (const Entry& e : up_)
+            if (e.node && !e.node->IsDestroyQueued())
+                if (T* t = dynamic_cast<T*>(e.node.Get())) return t;
+        return nullptr;
+    }
 
     // The back key; false when nothing took it.
     bool Back();

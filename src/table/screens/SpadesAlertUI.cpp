@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/engine/Engine.h"
+#include "app/engine/SceneFind.h"
 #include "app/engine/Tween.h"
 #include "app/platform/PrefsStore.h"
 #include "core/Helpers.h"
@@ -172,7 +173,7 @@ void SpadesAlertUI::OnAlertBtnClick(const std::string& str) {
         closing_ = true;  // one leave per dialog
         for (Button* b : ButtonObjs)
             if (b) b->interactable = false;
-        if (Preloader::Inst) Preloader::Inst->PreloaderOnOff(true);
+        if (auto* busy = FindInCurrent<Preloader>(gs_.engine.Scenes())) busy->PreloaderOnOff(true);
         LeaveGameMidway(gs_);
         Invoke("LoadDashboard", RandomReal(AlertTiming::kLeaveDelayMin, AlertTiming::kLeaveDelayMax),
                [this] { LoadDashboard(); });

@@ -67,7 +67,7 @@ void SpadesBackToLobby::onPlayingScreenButtonclick(const std::string& str) {
     scene_.gs.PlaySFX(SoundClip::kClick);
     if (str == "settings") {
         // Over the menu, which stays open beneath it.
-        if (!SettingUI::Inst) SettingUI::Open(scene_.gs, scene_.popups);
+        if (!scene_.gs.engine.Modals().Find<SettingUI>()) SettingUI::Open(scene_.gs, scene_.popups);
     } else if (str == "changeTable") {
         ChangeTable();
     } else if (str == "back") {

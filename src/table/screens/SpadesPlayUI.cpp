@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "app/engine/Engine.h"
 #include "app/engine/Tween.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
@@ -389,7 +390,7 @@ void SpadesPlayUI::onPlayingScreenButtonclick(const std::string& name) {
         if (scene_.menuUI) scene_.menuUI->Show(true);
     } else if (name == "settings") {
         gs.PlaySFX(SoundClip::kClick);
-        if (!SettingUI::Inst) SettingUI::Open(gs, scene_.popups);
+        if (!gs.engine.Modals().Find<SettingUI>()) SettingUI::Open(gs, scene_.popups);
     } else if (name == "info") {
         gs.PlaySFX(SoundClip::kClick);
         if (scene_.infoPopup) scene_.infoPopup->Show(true);

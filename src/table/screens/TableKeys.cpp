@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/engine/Engine.h"
 #include "app/engine/Image.h"
 #include "app/engine/Text.h"
 #include "player/GS.h"
@@ -119,7 +120,7 @@ bool TableKeys::OnKey(const KeyPress& press) {
 bool TableKeys::DialogKey() {
     // The topmost first: a level-up, the Quick introduction, the result, the scorecard. An
     // alert's way on is its popup's Enter button (ModalStack::Enter), pressed before this.
-    if (LevelUpPopup* up = LevelUpPopup::Inst) {
+    if (LevelUpPopup* up = scene_.gs.engine.Modals().Find<LevelUpPopup>()) {
         if (up->msgCanvas && up->msgCanvas->WorldOpacity() >= 1) return Press(up->collectButton);
         return false;
     }

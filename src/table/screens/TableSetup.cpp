@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "app/engine/Engine.h"
+#include "app/engine/SceneFind.h"
 #include "core/Config.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
@@ -82,7 +84,7 @@ void LoadGameWithTableInfo(GS& gs, int betIndex, int minIndex, int maxIndex, std
         Log::Warning("A new table opens while a saved game waits; the saved game counts as left");
         LeaveGameMidway(gs);
     }
-    if (Preloader::Inst) Preloader::Inst->PreloaderOnOff(true);
+    if (auto* busy = FindInCurrent<Preloader>(gs.engine.Scenes())) busy->PreloaderOnOff(true);
     gs.tableRobots = robots ? *robots : gs.RobotsSetting();
     gs.tableRules = rules;
     gs._tableInfo.boot_amount = Config::_BetValues[std::size_t(ClampIndex(betIndex, "bet"))];
@@ -93,7 +95,7 @@ void LoadGameWithTableInfo(GS& gs, int betIndex, int minIndex, int maxIndex, std
 }
 
 void LoadGameWithExistingTableInfo(GS& gs, int index, std::vector<TablePlayerUIInfo> players) {
-    if (Preloader::Inst) Preloader::Inst->PreloaderOnOff(true);
+    if (auto* busy = FindInCurrent<Preloader>(gs.engine.Scenes())) busy->PreloaderOnOff(true);
     const std::size_t i = std::size_t(ClampIndex(index, "table"));
     gs._tableInfo.boot_amount = Config::_BetValues[i];
     gs._tableInfo.max_trick = Config::_MaxValues[i];
@@ -104,7 +106,7 @@ void LoadGameWithExistingTableInfo(GS& gs, int index, std::vector<TablePlayerUII
 }
 
 void ContinueSavedTable(GS& gs, const SavedTable& saved) {
-    if (Preloader::Inst) Preloader::Inst->PreloaderOnOff(true);
+    if (auto* busy = FindInCurrent<Preloader>(gs.engine.Scenes())) busy->PreloaderOnOff(true);
     gs._tableInfo = saved.table;
     gs.tableRobots = saved.robots;
     gs.tableRules = saved.rules;

@@ -128,12 +128,8 @@ HouseRulesUI& HouseRulesUI::Open(GS& gs, Node& parent, const RuleSet& rules, Cha
 }
 
 void HouseRulesUI::Build() {
-    Node& bg = Add<Node>("BlurBG");
-    bg.fillParent = true;
+    Node& bg = PopupShade(*this, "BlurBG");
     BlurBG = &bg;
-    Image& shade = Picture(bg, "shade", "solid", {}, {}, kShade);
-    shade.fillParent = true;
-    shade.raycastTarget = true;
 
     Node& panel = bg.Add<Node>("popup");
     panel.size = {kPanelWidth, kPanelHeight};
@@ -141,8 +137,7 @@ void HouseRulesUI::Build() {
     popup = &panel;
     Image& back = Panel(panel, "panel", "panel/light", {}, panel.size);
     back.raycastTarget = true;
-    Image& ribbon = Panel(panel, "ribbon", "panel/ribbon", {0, kPanelHeight * 0.5f - 4}, {480, 84}, 96);
-    Outlined(Label(ribbon, "title", "HOUSE RULES", {0, 4}, 38, kCream, {.bold = true, .shadow = false}), kOutline, 3);
+    RibbonTitle(panel, "HOUSE RULES", {0, kPanelHeight * 0.5f - 4}, 480);
     const ActionHandler act = [this](const std::string& a) { OnButtonClick(a); };
     closeButton = &IconButton(panel, "close", "icon/close", "close",
                               {kPanelWidth * 0.5f - 30, kPanelHeight * 0.5f - 30}, 68, act);

@@ -80,12 +80,8 @@ int PrivateUI::SliderStartFor(int64_t boot) {
 }
 
 void PrivateUI::Build() {
-    Node& bg = Add<Node>("BlurBG");
-    bg.fillParent = true;
+    Node& bg = PopupShade(*this, "BlurBG");
     BlurBG = &bg;
-    Image& shade = Picture(bg, "shade", "solid", {}, {}, kShade);
-    shade.fillParent = true;
-    shade.raycastTarget = true;
 
     Node& panel = bg.Add<Node>("popup");
     panel.size = {kPanelWidth, kPanelHeight};
@@ -93,8 +89,7 @@ void PrivateUI::Build() {
     popup = &panel;
     Image& back = Panel(panel, "panel", "panel/light", {}, panel.size);
     back.raycastTarget = true;
-    Image& ribbon = Panel(panel, "ribbon", "panel/ribbon", {0, kPanelHeight * 0.5f - 4}, {480, 84}, 96);
-    Outlined(Label(ribbon, "title", "PRIVATE TABLE", {0, 4}, 38, kCream, {.bold = true, .shadow = false}), kOutline, 3);
+    RibbonTitle(panel, "PRIVATE TABLE", {0, kPanelHeight * 0.5f - 4}, 480);
     closeButton =
         &IconButton(panel, "close", "icon/close", "close", {kPanelWidth * 0.5f - 30, kPanelHeight * 0.5f - 30}, 68,
                     [this](const std::string& a) { OnPrivateUIBtnClick(a); });

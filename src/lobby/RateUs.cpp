@@ -39,17 +39,12 @@ RateUs& RateUs::Open(GS& gs, Node& parent, LocalClock now) {
 }
 
 void RateUs::Build() {
-    Node& bg = Add<Node>("_blurBG");
-    bg.fillParent = true;
+    Node& bg = PopupShade(*this, "_blurBG");
     _blurBG = &bg;
-    Image& shade = Picture(bg, "shade", "solid", {}, {}, kShade);
-    shade.fillParent = true;
-    shade.raycastTarget = true;
 
     Image& panel = Panel(bg, "panel", "panel/light", {}, {kPanelWidth, kPanelHeight});
     panel.raycastTarget = true;
-    Image& ribbon = Panel(panel, "ribbon", "panel/ribbon", {0, kPanelHeight * 0.5f - 4}, {440, 84}, 96);
-    Outlined(Label(ribbon, "title", "RATE US", {0, 4}, 38, kCream, {.bold = true, .shadow = false}), kOutline, 3);
+    RibbonTitle(panel, "RATE US", {0, kPanelHeight * 0.5f - 4}, 440);
     const ActionHandler act = [this](const std::string& a) { OnrateUsClick(a); };
     closeButton = &IconButton(panel, "close", "icon/close", "close",
                               {kPanelWidth * 0.5f - 30, kPanelHeight * 0.5f - 30}, 68, act);

@@ -75,17 +75,12 @@ HelpUI& HelpUI::Open(GS& gs, Node& parent, std::function<void()> playNow) {
 }
 
 void HelpUI::Build() {
-    Node& bg = Add<Node>("_blurBG");
-    bg.fillParent = true;
+    Node& bg = PopupShade(*this, "_blurBG");
     _blurBG = &bg;
-    Image& shade = Picture(bg, "shade", "solid", {}, {}, kShade);
-    shade.fillParent = true;
-    shade.raycastTarget = true;
 
     Image& panel = Panel(bg, "panel", "panel/light", {0, kPanelY}, {kPanelWidth, kPanelHeight});
     panel.raycastTarget = true;
-    Image& ribbon = Panel(bg, "ribbon", "panel/ribbon", {0, kPanelY + kPanelHeight * 0.5f - 4}, {460, 84}, 96);
-    Outlined(Label(ribbon, "title", "HOW TO PLAY", {0, 4}, 38, kCream, {.bold = true, .shadow = false}), kOutline, 3);
+    RibbonTitle(bg, "HOW TO PLAY", {0, kPanelY + kPanelHeight * 0.5f - 4}, 460);
     closeButton =
         &IconButton(bg, "close", "icon/close", "close", {kPanelWidth * 0.5f - 30, kPanelY + kPanelHeight * 0.5f - 30},
                     68, [this](const std::string&) {

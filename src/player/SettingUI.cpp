@@ -91,20 +91,15 @@ SettingUI& SettingUI::Open(GS& gs, Node& parent) {
 }
 
 void SettingUI::Build() {
-    Node& bg = Add<Node>("_blurBG");
-    bg.fillParent = true;
+    Node& bg = PopupShade(*this, "_blurBG");
     _blurBG = &bg;
-    Image& shade = Picture(bg, "shade", "solid", {}, {}, kShade);
-    shade.fillParent = true;
-    shade.raycastTarget = true;  // nothing behind takes a touch
 
     Node& panel = bg.Add<Node>("popup");
     panel.size = {kPanelWidth, kPanelHeight};
     popup = &panel;
     Image& back = Panel(panel, "panel", "panel/light", {}, panel.size);
     back.raycastTarget = true;
-    Image& ribbon = Panel(panel, "ribbon", "panel/ribbon", {0, kPanelHeight * 0.5f - 4}, {440, 84}, 96);
-    Outlined(Label(ribbon, "title", "SETTINGS", {0, 4}, 38, kCream, {.bold = true, .shadow = false}), kOutline, 3);
+    RibbonTitle(panel, "SETTINGS", {0, kPanelHeight * 0.5f - 4}, 440);
     const ActionHandler act = [this](const std::string& a) { OnSettingBtnClick(a); };
     closeButton = &IconButton(panel, "close", "icon/close", "close",
                               {kPanelWidth * 0.5f - 30, kPanelHeight * 0.5f - 30}, 68, act);

@@ -34,6 +34,22 @@ Text& Label(Node& parent, std::string name, std::string text, Vec2 at, float fon
     return t;
 }
 
+Node& PopupShade(Node& parent, std::string name) {
+    Node& bg = parent.Add<Node>(std::move(name));
+    bg.fillParent = true;
+    Image& shade = Picture(bg, "shade", "solid", {}, {}, Palette::kShade);
+    shade.fillParent = true;
+    shade.raycastTarget = true;
+    return bg;
+}
+
+Image& RibbonTitle(Node& parent, std::string title, Vec2 at, float width) {
+    Image& ribbon = Panel(parent, "ribbon", "panel/ribbon", at, {width, 84}, 96);
+    Outlined(Label(ribbon, "title", std::move(title), {0, 4}, 38, Palette::kCream, {.bold = true, .shadow = false}),
+             Palette::kOutline, 3);
+    return ribbon;
+}
+
 Text& Outlined(Text& text, Color color, float width) {
     text.outline.enabled = true;
     text.outline.color = color;

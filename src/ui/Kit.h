@@ -143,6 +143,10 @@ Text& Label(Node& parent, std::string name, std::string text, Vec2 at, float fon
             TextLook look = {});
 // An outline around a text's glyphs (titles over bright art, labels on buttons).
 Text& Outlined(Text& text, Color color = Palette::kOutline, float width = 2);
+// The dimmed layer a popup sits on; it takes every touch so nothing behind reacts.
+Node& PopupShade(Node& parent, std::string name);
+// A popup's gold ribbon with its outlined title, centred at `at` on `parent`.
+Image& RibbonTitle(Node& parent, std::string title, Vec2 at, float width);
 // A sliced button with a bold centred label (child "label"); `action` is the text it sends.
 Button& TextButton(Node& parent, std::string name, std::string sprite, std::string action, std::string label, Vec2 at,
                    Vec2 size, float fontSize = kButtonFont, ActionHandler onAction = {});

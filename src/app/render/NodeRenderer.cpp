@@ -21,6 +21,8 @@ namespace {
 constexpr float kRadToDeg = 57.2957795f;
 constexpr float kPi = 3.14159265358979f;
 constexpr int64_t kBackdropKeepFrames = 120;  // a backdrop not drawn this long gives its picture back
+// Past this many still nodes changed a frame is drawn whole rather than in rectangles.
+constexpr int kMostChanged = 12;
 
 uint8_t Byte(float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 uint32_t Rgb(const Color& c) { return (uint32_t(Byte(c.r)) << 16) | (uint32_t(Byte(c.g)) << 8) | Byte(c.b); }
@@ -85,7 +87,7 @@ void NodeRenderer::Draw(const Node& root) {
             if (target_ == coverTexture_) {
                 // The cover's end was not reached: its picture cannot be trusted now.
                 FinishCover();
-                frozenNode_ = nullptr;
+                DropCovers(coverLevel_);
             }
             skipping_ = false;
             partialPass_ = false;
@@ -98,14 +100,15 @@ void NodeRenderer::Draw(const Node& root) {
             SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
             SDL_RenderClear(renderer_);
             if (coverMode_ == CoverMode::Reuse) CopyCover();
+            if (coverMode_ == CoverMode::Extend) CopyTexture(covers_[size_t(coverLevel_) - 1].texture);
         }
         DrawNode(root, 1.0f);
-        if (skipping_ || (coverMode_ == CoverMode::Compose && target_ == coverTexture_)) {
+        if (skipping_ || (coverMode_ != CoverMode::None && target_ == coverTexture_)) {
             // The frozen part's end was never reached (it cannot be, as the walk follows the
             // drawing): show what there is and start afresh.
             if (target_ == coverTexture_) FinishCover();
             skipping_ = false;
-            frozenNode_ = nullptr;
+            DropCovers(coverLevel_);
         }
     }
     if (screen_) {
@@ -179,7 +182,7 @@ void NodeRenderer::WalkOrder(const Node& node, float alpha, bool eligible, uint6
     if (alpha <= 0.002f) return;
     // A decoration's subtree has its own look, apart from the still part's.
     if (node.decoration && still) {
-        decorations_.push_back({&node, 0xcbf29ce484222325ull, {}});
+        decorations_.push_back({&node, 0xcbf29ce484222325ull, {}, order_.size()});
         *still = *still * 0x100000001b3ull ^ reinterpret_cast<uintptr_t>(&node);
         WalkOrder(node, alpha / std::max(node.opacity, 1e-6f), false, look, nullptr);
         return;
@@ -304,7 +307,6 @@ bool NodeRenderer::PlanPartial(std::vector<SDL_Rect>& dirty) {
     }
     // Still nodes that changed (a timer's text, a counter): their old and new places. A
     // frame that changed in many places is drawn whole.
-    constexpr int kMostChanged = 12;
     int changed = 0;
     for (size_t i = 0; i < order_.size(); ++i) {
         Visited& v = order_[i];
@@ -347,57 +349,79 @@ bool NodeRenderer::PlanFrozenPart(const Node& root, std::vector<SDL_Rect>& dirty
     if (partial) {
         // Under the rectangles the kept still start serves as in a whole frame; where
         // something in it changed, its picture is brought up to date in the rectangles.
-        if (coverTexture_ && frozenNode_)
-            for (const Visited& v : order_)
-                if (v.node == frozenNode_) {
-                    if (v.eligible) coverMode_ = v.look == frozenLook_ ? CoverMode::Reuse : CoverMode::Compose;
-                    frozenLook_ = v.look;
-                    break;
-                }
+        // The kept pictures below the top one whose part changed are out of date where it
+        // changed: they go. The top one is brought up to date in the rectangles.
+        for (size_t i = 0; i + 1 < covers_.size(); ++i) {
+            const Visited* v = FindVisited(covers_[i].node);
+            if (!v || v->look != covers_[i].look) {
+                std::swap(covers_[i], covers_.back());
+                DropCovers(int(i) + 1);
+                break;
+            }
+        }
+        if (!covers_.empty()) {
+            CoverLevel& top = covers_.back();
+            if (const Visited* v = FindVisited(top.node); v && v->eligible) {
+                coverMode_ = v->look == top.look ? CoverMode::Reuse : CoverMode::Compose;
+                top.look = v->look;
+            }
+        }
         if (coverMode_ != CoverMode::None) {
-            cover_ = frozenNode_;
-            coverAncestors_.clear();
-            for (const Node* n = cover_->Parent(); n; n = n->Parent()) coverAncestors_.push_back(n);
+            UseCover(int(covers_.size()) - 1, covers_.back().node);
             stats_.coverReused = true;
         }
         lastOrder_.swap(order_);
         return true;
     }
-    if (coverTexture_ && frozenNode_) {
-        for (const Visited& v : order_)
-            if (v.node == frozenNode_) {
-                if (v.eligible && v.look == frozenLook_) coverMode_ = CoverMode::Reuse;
-                break;
-            }
+    RepairTopCover(root);
+    // The deepest kept picture still true to the frame; those above it go.
+    int level = int(covers_.size()) - 1;
+    size_t levelEnd = 0;
+    for (; level >= 0; --level) {
+        const Visited* v = FindVisited(covers_[size_t(level)].node);
+        if (v && v->eligible && v->look == covers_[size_t(level)].look) {
+            levelEnd = size_t(v - order_.data()) + 1;
+            break;
+        }
     }
-    if (coverMode_ == CoverMode::None) {
-        // The longest run from the start that is the same as last frame's: still for two
-        // frames, so worth keeping.
-        size_t same = 0;
-        while (same < order_.size() && same < lastOrder_.size() && order_[same].node == lastOrder_[same].node &&
-               order_[same].look == lastOrder_[same].look)
-            ++same;
-        size_t k = same;
-        while (k > 0 && !order_[k - 1].eligible) --k;
-        if (k >= kFewestFrozen) {
-            if (!coverTexture_)
-                coverTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                                  int(kCanvasWidth), int(kCanvasHeight));
-            if (coverTexture_) {
-                coverMode_ = CoverMode::Compose;
-                frozenNode_ = order_[k - 1].node;
-                frozenLook_ = order_[k - 1].look;
+    DropCovers(level + 1);
+    // The longest run from the start that is the same as last frame's: still for two
+    // frames, so worth keeping.
+    size_t same = 0;
+    while (same < order_.size() && same < lastOrder_.size() && order_[same].node == lastOrder_[same].node &&
+           order_[same].look == lastOrder_[same].look)
+        ++same;
+    size_t k = same;
+    while (k > 0 && !order_[k - 1].eligible) --k;
+    if (level >= 0) {
+        coverMode_ = CoverMode::Reuse;
+        UseCover(level, covers_[size_t(level)].node);
+        // More of the frame stayed still over the kept picture (a popup at rest over the
+        // lobby): a picture of that much more is drawn over a copy of it, while the frame
+        // is drawn anyway, and kept above it.
+        if (k > levelEnd && covers_.size() < kMostCovers) {
+            if (SDL_Texture* t = CoverTexture()) {
+                covers_.push_back({t, order_[k - 1].node, order_[k - 1].look});
+                coverMode_ = CoverMode::Extend;
+                UseCover(level + 1, covers_[size_t(level)].node);
             }
+        }
+    } else if (k >= kFewestFrozen) {
+        if (SDL_Texture* t = CoverTexture()) {
+            covers_.push_back({t, order_[k - 1].node, order_[k - 1].look});
+            coverMode_ = CoverMode::Compose;
+            UseCover(0, nullptr);
         }
     }
     lastOrder_.swap(order_);
     if (coverMode_ == CoverMode::None) return false;
-    cover_ = frozenNode_;
-    coverAncestors_.clear();
-    for (const Node* n = cover_->Parent(); n; n = n->Parent()) coverAncestors_.push_back(n);
     if (coverMode_ == CoverMode::Reuse) {
         stats_.coverReused = true;
         skipping_ = true;  // the cover is copied once the frame is cleared
+    } else if (coverMode_ == CoverMode::Extend) {
+        stats_.coverReused = true;
+        skipping_ = true;  // the picture below is copied once the frame is cleared
+        SetTarget(coverTexture_);
     } else {
         SetTarget(coverTexture_);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -407,12 +431,134 @@ bool NodeRenderer::PlanFrozenPart(const Node& root, std::vector<SDL_Rect>& dirty
     return false;
 }
 
-void NodeRenderer::CopyCover() {
-    SDL_SetTextureBlendMode(coverTexture_, SDL_BLENDMODE_NONE);
-    SDL_SetTextureAlphaMod(coverTexture_, 255);
+void NodeRenderer::CopyCover() { CopyTexture(coverTexture_); }
+
+void NodeRenderer::RepairTopCover(const Node& root) {
+    if (covers_.empty()) return;
+    CoverLevel& top = covers_.back();
+    const Visited* tv = FindVisited(top.node);
+    if (!tv || !tv->eligible) return;
+    const size_t ti = size_t(tv - order_.data());
+    const bool valid = tv->look == top.look;
+    if (valid && pendingRepair_.empty()) return;
+    // Mended over the deepest picture below it that is still true.
+    int base = int(covers_.size()) - 2;
+    size_t baseEnd = 0;
+    for (; base >= 0; --base) {
+        const Visited* v = FindVisited(covers_[size_t(base)].node);
+        if (v && v->eligible && v->look == covers_[size_t(base)].look) {
+            baseEnd = size_t(v - order_.data()) + 1;
+            break;
+        }
+    }
+    std::vector<SDL_Rect> rects;
+    rects.swap(pendingRepair_);
+    if (!valid) {
+        // Only where its nodes, the same as last frame's, changed their own look.
+        if (ti >= lastOrder_.size()) return;
+        for (size_t i = 0; i <= ti; ++i)
+            if (order_[i].node != lastOrder_[i].node) return;
+        int changed = 0;
+        for (size_t i = baseEnd; i <= ti; ++i) {
+            if (order_[i].inDecoration || order_[i].own == lastOrder_[i].own) continue;
+            if (++changed > kMostChanged) return;
+            rects.push_back(lastOrder_[i].bounds);
+            rects.push_back(order_[i].bounds);
+        }
+        for (const DecorationSeen& d : decorations_) {
+            if (d.at < baseEnd || d.at > ti) continue;
+            const auto last = std::find_if(lastDecorations_.begin(), lastDecorations_.end(),
+                                           [&d](const DecorationSeen& l) { return l.node == d.node; });
+            if (last == lastDecorations_.end()) return;
+            if (last->look == d.look) continue;
+            if (++changed > kMostChanged) return;
+            rects.insert(rects.end(), last->bounds.begin(), last->bounds.end());
+            rects.insert(rects.end(), d.bounds.begin(), d.bounds.end());
+        }
+    }
+    int64_t area = 0;
+    for (const SDL_Rect& r : rects) area += int64_t(std::max(r.w, 0)) * std::max(r.h, 0);
+    if (area > int64_t(kCanvasWidth) * int64_t(kCanvasHeight) / 4) return;
+    const size_t directBefore = drewDirectNodes_.size();
+    for (const SDL_Rect& r : rects) {
+        if (r.w <= 0 || r.h <= 0) continue;
+        clips_.assign(1, {r.x, r.y, r.w, r.h});
+        SetTarget(top.texture);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderFillRect(renderer_, &r);
+        if (base >= 0) {
+            CopyTexture(covers_[size_t(base)].texture);
+            skipTo_ = covers_[size_t(base)].node;
+            skipAncestors_.clear();
+            for (const Node* n = skipTo_->Parent(); n; n = n->Parent()) skipAncestors_.push_back(n);
+            skipping_ = true;
+        }
+        stopAt_ = top.node;
+        stopped_ = false;
+        partialPass_ = true;
+        DrawNode(root, 1.0f);
+        partialPass_ = false;
+        skipping_ = false;
+        stopAt_ = nullptr;
+        const bool reached = stopped_;
+        stopped_ = false;
+        if (!reached) {
+            clips_.clear();
+            SetTarget(screen_);
+            DropCovers(int(covers_.size()) - 1);
+            return;
+        }
+    }
+    clips_.clear();
+    SetTarget(screen_);
+    top.look = tv->look;
+    // What was drawn without a copy yet is drawn again next frame, as a whole draw will.
+    for (size_t i = directBefore; i < drewDirectNodes_.size(); ++i)
+        if (const Visited* v = FindVisited(drewDirectNodes_[i]); v && size_t(v - order_.data()) <= ti)
+            pendingRepair_.push_back(v->bounds);
+}
+
+void NodeRenderer::CopyTexture(SDL_Texture* texture) {
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(texture, 255);
     const SDL_Rect dst{0, 0, int(kCanvasWidth), int(kCanvasHeight)};
     ++stats_.quads;
-    SDL_RenderCopy(renderer_, coverTexture_, nullptr, &dst);
+    SDL_RenderCopy(renderer_, texture, nullptr, &dst);
+}
+
+const NodeRenderer::Visited* NodeRenderer::FindVisited(const Node* node) const {
+    for (const Visited& v : order_)
+        if (v.node == node) return &v;
+    return nullptr;
+}
+
+void NodeRenderer::UseCover(int level, const Node* skipTo) {
+    coverLevel_ = level;
+    coverTexture_ = covers_[size_t(level)].texture;
+    cover_ = covers_[size_t(level)].node;
+    skipTo_ = skipTo;
+    skipAncestors_.clear();
+    if (skipTo)
+        for (const Node* n = skipTo->Parent(); n; n = n->Parent()) skipAncestors_.push_back(n);
+}
+
+SDL_Texture* NodeRenderer::CoverTexture() {
+    if (!spareCovers_.empty()) {
+        SDL_Texture* t = spareCovers_.back();
+        spareCovers_.pop_back();
+        return t;
+    }
+    return SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, int(kCanvasWidth),
+                             int(kCanvasHeight));
+}
+
+void NodeRenderer::DropCovers(int from) {
+    if (int(covers_.size()) > std::max(from, 0)) pendingRepair_.clear();
+    while (int(covers_.size()) > std::max(from, 0)) {
+        spareCovers_.push_back(covers_.back().texture);
+        covers_.pop_back();
+    }
 }
 
 void NodeRenderer::FinishCover() {
@@ -433,13 +579,14 @@ void NodeRenderer::FinishCover() {
 }
 
 void NodeRenderer::ClearCopies() {
-    if (coverTexture_) SDL_DestroyTexture(coverTexture_);
+    DropCovers(0);
+    for (SDL_Texture* t : spareCovers_) SDL_DestroyTexture(t);
+    spareCovers_.clear();
     coverTexture_ = nullptr;
     if (frameTexture_) SDL_DestroyTexture(frameTexture_);
     frameTexture_ = nullptr;
     screen_ = nullptr;
     frameValid_ = false;
-    frozenNode_ = nullptr;
     copies_.Clear();
     for (auto& [key, e] : sliced_)
         if (e.texture) SDL_DestroyTexture(e.texture);
@@ -452,6 +599,7 @@ void NodeRenderer::ClearCopies() {
 }
 
 void NodeRenderer::DrawNode(const Node& node, float alpha) {
+    if (stopped_) return;
     if (!node.IsActive() || node.scale.x == 0 || node.scale.y == 0 || node.IsDestroyQueued()) return;
     alpha *= node.opacity;
     if (alpha <= 0.002f) return;
@@ -474,10 +622,10 @@ void NodeRenderer::DrawNode(const Node& node, float alpha) {
     inDecoration_ = inDecoration_ || node.decoration;
     if (skipping_) {
         // Drawn before the cover: its picture already holds it.
-        if (&node == cover_) {
+        if (&node == skipTo_) {
             skipping_ = false;
             DrawChildren(node, m, alpha);
-        } else if (std::find(coverAncestors_.begin(), coverAncestors_.end(), &node) != coverAncestors_.end()) {
+        } else if (std::find(skipAncestors_.begin(), skipAncestors_.end(), &node) != skipAncestors_.end()) {
             DrawChildren(node, m, alpha);
         }
         return;
@@ -506,7 +654,11 @@ void NodeRenderer::DrawNode(const Node& node, float alpha) {
         }
     }
     if (measuring_ && measureOwnOnly_) return;
-    if (&node == cover_ && coverMode_ == CoverMode::Compose && target_ == coverTexture_) FinishCover();
+    if (&node == stopAt_) {
+        stopped_ = true;
+        return;
+    }
+    if (&node == cover_ && coverMode_ != CoverMode::Reuse && target_ == coverTexture_) FinishCover();
     DrawChildren(node, m, alpha);
 }
 

@@ -146,7 +146,10 @@ private:
     bool PlanFrozenPart(const Node& root, std::vector<SDL_Rect>& dirty);
     void FinishCover();
     void CopyCover();
-    enum class CoverMode { None, Reuse, Compose };
+    void CopyTexture(SDL_Texture* texture);
+    // Reuse: the kept picture is copied and drawing goes on after its node. Compose: drawn
+    // afresh up to its node. Extend: a copy of the picture below, drawn on up to its node.
+    enum class CoverMode { None, Reuse, Compose, Extend };
     CoverMode coverMode_ = CoverMode::None;
     std::vector<Visited> order_, lastOrder_;
 
@@ -156,6 +159,7 @@ private:
         const Node* node;
         uint64_t look;  // of its subtree
         std::vector<SDL_Rect> bounds;
+        size_t at = 0;  // the place in the drawing order where it starts
     };
     std::vector<DecorationSeen> decorations_, lastDecorations_;
     uint64_t stillLook_ = 0, lastStillLook_ = 0;  // everything but the decorations
@@ -177,10 +181,33 @@ private:
     std::vector<const Node*> drewDirectNodes_, lastDrewDirectNodes_;
     bool decorationDirect_ = false;
     bool ownDirect_ = false;
+    // Kept pictures of the frame's start, each up to its node; one above another holds
+    // more of the frame (the lobby, then a popup at rest over it), so when the popup
+    // changes the lobby's picture is still there.
+    struct CoverLevel {
+        SDL_Texture* texture = nullptr;
+        const Node* node = nullptr;
+        uint64_t look = 0;
+    };
+    static constexpr size_t kMostCovers = 3;
+    std::vector<CoverLevel> covers_;
+    std::vector<SDL_Texture*> spareCovers_;
+    const Visited* FindVisited(const Node* node) const;
+    // This frame's kept picture is covers_[level]; the drawing skips up to skipTo (null:
+    // nothing skipped).
+    void UseCover(int level, const Node* skipTo);
+    SDL_Texture* CoverTexture();
+    void DropCovers(int from);  // the levels from `from` up
+    // The top picture out of date in a few small places (a timer ticking under a popup at
+    // rest): drawn again there alone, up to its node.
+    void RepairTopCover(const Node& root);
+    std::vector<SDL_Rect> pendingRepair_;
+    const Node* stopAt_ = nullptr;  // drawing stops after this node's own part
+    bool stopped_ = false;
+    int coverLevel_ = 0;
     const Node* cover_ = nullptr;  // the frozen part's last node this frame
-    const Node* frozenNode_ = nullptr;
-    uint64_t frozenLook_ = 0;
-    std::vector<const Node*> coverAncestors_;
+    const Node* skipTo_ = nullptr;
+    std::vector<const Node*> skipAncestors_;
     bool skipping_ = false;
     bool keepStill_ = true;
     SDL_Texture* coverTexture_ = nullptr;

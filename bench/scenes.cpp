@@ -162,6 +162,8 @@ struct Game {
     }
 };
 
+constexpr int kMostUntimedFrames = 3000;
+
 // Frames drawn one after another; `advance` steps the game to the next one to time (false:
 // step again untimed).
 void TimeFrames(benchmark::State& state, const std::function<bool(Game&)>& open,
@@ -178,10 +180,15 @@ void TimeFrames(benchmark::State& state, const std::function<bool(Game&)>& open,
     const Micros startedAt = game->engine.RealClock().Now();
     std::vector<double> ms;
     for (auto _ : state) {
-        while (!advance(*game)) {
+        int untimed = 0;
+        while (!advance(*game) && ++untimed < kMostUntimedFrames) {
             state.PauseTiming();
             out.Render(game->engine.Root());
             state.ResumeTiming();
+        }
+        if (untimed >= kMostUntimedFrames) {
+            state.SkipWithError("the scene stopped coming back to a frame to time");
+            break;
         }
         const auto t0 = Clock::now();
         out.Render(game->engine.Root());

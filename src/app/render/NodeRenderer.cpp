@@ -580,6 +580,8 @@ void NodeRenderer::FinishCover() {
 
 void NodeRenderer::ClearCopies() {
     DropCovers(0);
+    if (scratch_) SDL_DestroyTexture(scratch_);
+    scratch_ = nullptr;
     for (SDL_Texture* t : spareCovers_) SDL_DestroyTexture(t);
     spareCovers_.clear();
     coverTexture_ = nullptr;
@@ -823,6 +825,11 @@ void NodeRenderer::Quad(SDL_Texture* texture, const SDL_Rect* src, const Rect& o
         const int x1 = int(std::lround(hi.x)), y1 = int(std::lround(hi.y));
         if (x1 <= x0 || y1 <= y0) return;
         const SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
+        if (pixels && (scaled || tinted || tint.a < 255)) {
+            const SDL_Rect part = src ? *src : SDL_Rect{0, 0, pixels->w, pixels->h};
+            const Piece piece{part, {0, 0, dst.w, dst.h}};
+            if (StretchPieces(pixels, &piece, 1, dst, tint)) return;
+        }
         SDL_RenderCopy(renderer_, texture, src, &dst);
         return;
     }
@@ -981,6 +988,16 @@ void NodeRenderer::DrawSliced(const Sprite& sprite, const Image& image, const Re
             return;
         }
         ownDirect_ = true;
+        std::array<Piece, 9> pieces{};
+        int n = 0;
+        for (size_t j = 0; j < 3; ++j)
+            for (size_t i = 0; i < 3; ++i) {
+                const SDL_Rect src{us[i], vs[j + 1], us[i + 1] - us[i], vs[j] - vs[j + 1]};
+                const SDL_Rect to{sx[i] - sx[0], sy[j + 1] - sy[3], sx[i + 1] - sx[i], sy[j] - sy[j + 1]};
+                if (src.w <= 0 || src.h <= 0 || to.w <= 0 || to.h <= 0) continue;
+                pieces[size_t(n++)] = {src, to};
+            }
+        if (StretchPieces(sprite.pixels, pieces.data(), n, SDL_Rect{sx[0], sy[3], w, h}, tint)) return;
     }
     SDL_SetTextureColorMod(sprite.texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(sprite.texture, tint.a);
@@ -993,6 +1010,80 @@ void NodeRenderer::DrawSliced(const Sprite& sprite, const Image& image, const Re
             ++stats_.quads;
             SDL_RenderCopy(renderer_, sprite.texture, &src, &dst);
         }
+}
+
+bool NodeRenderer::StretchPieces(SDL_Surface* pixels, const Piece* pieces, int count, const SDL_Rect& dst, Tint tint) {
+    // Only where drawing goes to a canvas-sized picture: in a scaled window SDL would
+    // stretch the result again.
+    const bool canvasSized = target_ || (outW_ == int(kCanvasWidth) && outH_ == int(kCanvasHeight));
+    if (!software_ || !canvasSized || !pixels || pixels->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    if (dst.w > int(kCanvasWidth) || dst.h > int(kCanvasHeight)) return false;
+    SDL_Rect shown{0, 0, int(kCanvasWidth), int(kCanvasHeight)};
+    if (!clips_.empty()) {
+        const ClipRect& c = clips_.back();
+        const SDL_Rect clip{c.x, c.y, c.w, c.h};
+        if (!SDL_IntersectRect(&shown, &clip, &shown)) return true;
+    }
+    if (!SDL_IntersectRect(&shown, &dst, &shown)) return true;
+    if (!scratch_) {
+        scratch_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                     int(kCanvasWidth), int(kCanvasHeight));
+        if (!scratch_) return false;
+        SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_BLEND);
+    }
+    // The whole of it is stretched, as SDL stretches a picture before clipping it.
+    const SDL_Rect area{0, 0, dst.w, dst.h};
+    void* out = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(scratch_, &area, &out, &pitch) != 0) return false;
+    const bool done = StretchInto(pixels, pieces, count, tint, out, pitch, dst.w, dst.h);
+    SDL_UnlockTexture(scratch_);
+    if (!done) return false;
+    SDL_SetTextureColorMod(scratch_, 255, 255, 255);
+    SDL_SetTextureAlphaMod(scratch_, 255);
+    const SDL_Rect part{shown.x - dst.x, shown.y - dst.y, shown.w, shown.h};
+    ++stats_.quads;
+    SDL_RenderCopy(renderer_, scratch_, &part, &shown);
+    return true;
+}
+
+bool NodeRenderer::StretchInto(SDL_Surface* pixels, const Piece* pieces, int count, Tint tint, void* out, int pitch,
+                               int w, int h) {
+    SDL_Surface* into = SDL_CreateRGBSurfaceWithFormatFrom(out, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+    if (!into) return false;
+    // The same bilinear stretch SDL gives a linear-scaled texture, each piece on its own.
+    bool ok = true;
+    for (int p = 0; p < count && ok; ++p) {
+        SDL_Rect src = pieces[p].src;
+        SDL_Rect to = pieces[p].to;
+        if (src.w == to.w && src.h == to.h) {
+            SDL_SetSurfaceBlendMode(pixels, SDL_BLENDMODE_NONE);
+            ok = SDL_BlitSurface(pixels, &src, into, &to) == 0;
+            SDL_SetSurfaceBlendMode(pixels, SDL_BLENDMODE_BLEND);
+        } else {
+            ok = SDL_SoftStretchLinear(pixels, &src, into, &to) == 0;
+        }
+    }
+    SDL_FreeSurface(into);
+    if (!ok) return false;
+    // The tint multiplies colour and alpha here, as SDL's modulation does (each channel
+    // through its own table), so drawing it needs only SDL's plain blend.
+    if (tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255) return true;
+    std::array<uint32_t, 256> la{}, lr{}, lg{}, lb{};
+    for (uint32_t v = 0; v < 256; ++v) {
+        la[v] = (v * tint.a / 255) << 24;
+        lr[v] = (v * tint.r / 255) << 16;
+        lg[v] = (v * tint.g / 255) << 8;
+        lb[v] = v * tint.b / 255;
+    }
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out) + size_t(y) * size_t(pitch));
+        for (int x = 0; x < w; ++x) {
+            const uint32_t c = row[x];
+            row[x] = la[c >> 24] | lr[(c >> 16) & 0xFF] | lg[(c >> 8) & 0xFF] | lb[c & 0xFF];
+        }
+    }
+    return true;
 }
 
 SDL_Texture* NodeRenderer::SlicedCopy(const SlicedKey& key, const Sprite& sprite, const std::array<int, 4>& us,

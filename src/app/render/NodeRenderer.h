@@ -100,6 +100,16 @@ private:
         SDL_Texture* texture = nullptr;
         int64_t lastUsed = 0;
     };
+    // Software: pieces of a picture stretched over dst (each piece's `to` within it) and
+    // tinted in our own loop, then drawn with one plain blend: SDL's stretched or tinted
+    // blends run its slowest per-pixel loop. False: draw it the usual way.
+    struct Piece {
+        SDL_Rect src, to;
+    };
+    bool StretchPieces(SDL_Surface* pixels, const Piece* pieces, int count, const SDL_Rect& dst, Tint tint);
+    static bool StretchInto(SDL_Surface* pixels, const Piece* pieces, int count, Tint tint, void* out, int pitch, int w,
+                            int h);
+    SDL_Texture* scratch_ = nullptr;
     SDL_Texture* SlicedCopy(const SlicedKey& key, const Sprite& sprite, const std::array<int, 4>& us,
                             const std::array<int, 4>& vs);
     std::map<SlicedKey, SlicedEntry> sliced_;

@@ -335,14 +335,25 @@ bool NodeRenderer::PlanFrozenPart(const Node& root, std::vector<SDL_Rect>& dirty
     cover_ = nullptr;
     order_.clear();
     decorations_.clear();
+    uint64_t look = 0xcbf29ce484222325ull;
+    stillLook_ = 0xcbf29ce484222325ull;
+    if (software_) WalkOrder(root, 1.0f, true, look, &stillLook_);
+    // Nodes that look different from last frame (growing, fading): their stretched
+    // pictures are drawn with the quick nearest stretch until they rest.
+    changed_.clear();
+    for (const Visited& v : order_) {
+        const auto it = lastOwn_.find(v.node);
+        if (it != lastOwn_.end() && it->second != v.own) changed_.insert(v.node);
+    }
+    lastOwn_.clear();
+    for (const Visited& v : order_) lastOwn_[v.node] = v.own;
     if (!screen_) {
+        order_.clear();
+        decorations_.clear();
         lastOrder_.clear();
         lastDecorations_.clear();
         return false;
     }
-    uint64_t look = 0xcbf29ce484222325ull;
-    stillLook_ = 0xcbf29ce484222325ull;
-    WalkOrder(root, 1.0f, true, look, &stillLook_);
     const bool partial = PlanPartial(dirty);
     lastDecorations_.swap(decorations_);
     lastStillLook_ = stillLook_;
@@ -641,6 +652,7 @@ void NodeRenderer::DrawNode(const Node& node, float alpha) {
         return;
     }
     ownDirect_ = false;
+    drawingChanged_ = !changed_.empty() && changed_.count(&node) != 0;
     if (const auto* image = dynamic_cast<const Image*>(&node)) {
         DrawImage(*image, m, alpha);
     } else if (const auto* text = dynamic_cast<const Text*>(&node)) {
@@ -1036,7 +1048,7 @@ bool NodeRenderer::StretchPieces(SDL_Surface* pixels, const Piece* pieces, int c
     void* out = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(scratch_, &area, &out, &pitch) != 0) return false;
-    const bool done = StretchInto(pixels, pieces, count, tint, out, pitch, dst.w, dst.h);
+    const bool done = StretchInto(pixels, pieces, count, tint, out, pitch, dst.w, dst.h, drawingChanged_);
     SDL_UnlockTexture(scratch_);
     if (!done) return false;
     SDL_SetTextureColorMod(scratch_, 255, 255, 255);
@@ -1048,15 +1060,31 @@ bool NodeRenderer::StretchPieces(SDL_Surface* pixels, const Piece* pieces, int c
 }
 
 bool NodeRenderer::StretchInto(SDL_Surface* pixels, const Piece* pieces, int count, Tint tint, void* out, int pitch,
-                               int w, int h) {
+                               int w, int h, bool nearest) {
     SDL_Surface* into = SDL_CreateRGBSurfaceWithFormatFrom(out, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
     if (!into) return false;
-    // The same bilinear stretch SDL gives a linear-scaled texture, each piece on its own.
+    // The same bilinear stretch SDL gives a linear-scaled texture, each piece on its own;
+    // for a picture changing size every frame the nearest texel (SDL's own stepping),
+    // several times quicker and not seen in the movement.
     bool ok = true;
+    std::vector<int> columns;
     for (int p = 0; p < count && ok; ++p) {
         SDL_Rect src = pieces[p].src;
         SDL_Rect to = pieces[p].to;
-        if (src.w == to.w && src.h == to.h) {
+        if (nearest && (src.w != to.w || src.h != to.h)) {
+            const int64_t incx = (int64_t(src.w) << 16) / to.w, incy = (int64_t(src.h) << 16) / to.h;
+            columns.resize(size_t(to.w));
+            for (int x = 0; x < to.w; ++x)
+                columns[size_t(x)] = src.x + int(std::min<int64_t>((incx / 2 + incx * x) >> 16, src.w - 1));
+            for (int y = 0; y < to.h; ++y) {
+                const int sy = src.y + int(std::min<int64_t>((incy / 2 + incy * y) >> 16, src.h - 1));
+                const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels->pixels) +
+                                                                   size_t(sy) * size_t(pixels->pitch));
+                auto* row =
+                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out) + size_t(to.y + y) * size_t(pitch)) + to.x;
+                for (int x = 0; x < to.w; ++x) row[x] = in[columns[size_t(x)]];
+            }
+        } else if (src.w == to.w && src.h == to.h) {
             SDL_SetSurfaceBlendMode(pixels, SDL_BLENDMODE_NONE);
             ok = SDL_BlitSurface(pixels, &src, into, &to) == 0;
             SDL_SetSurfaceBlendMode(pixels, SDL_BLENDMODE_BLEND);

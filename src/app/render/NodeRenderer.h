@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "app/engine/Engine.h"
@@ -108,7 +110,11 @@ private:
     };
     bool StretchPieces(SDL_Surface* pixels, const Piece* pieces, int count, const SDL_Rect& dst, Tint tint);
     static bool StretchInto(SDL_Surface* pixels, const Piece* pieces, int count, Tint tint, void* out, int pitch, int w,
-                            int h);
+                            int h, bool nearest);
+    // Each node's own look last frame, and the nodes whose own look changed since.
+    std::unordered_map<const Node*, uint64_t> lastOwn_;
+    std::unordered_set<const Node*> changed_;
+    bool drawingChanged_ = false;
     SDL_Texture* scratch_ = nullptr;
     SDL_Texture* SlicedCopy(const SlicedKey& key, const Sprite& sprite, const std::array<int, 4>& us,
                             const std::array<int, 4>& vs);

@@ -144,6 +144,7 @@ void NodeRenderer::Draw(const Node& root) {
     for (auto it = sliced_.begin(); it != sliced_.end();) {
         if (frame_ - it->second.lastUsed > TransformCache::kKeepFrames) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            if (it->second.pixels) SDL_FreeSurface(it->second.pixels);
             it = sliced_.erase(it);
         } else {
             ++it;
@@ -152,6 +153,7 @@ void NodeRenderer::Draw(const Node& root) {
     for (auto it = colours_.begin(); it != colours_.end();) {
         if (frame_ - it->second.lastUsed > TransformCache::kKeepFrames) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            if (it->second.pixels) SDL_FreeSurface(it->second.pixels);
             it = colours_.erase(it);
         } else {
             ++it;
@@ -601,11 +603,15 @@ void NodeRenderer::ClearCopies() {
     screen_ = nullptr;
     frameValid_ = false;
     copies_.Clear();
-    for (auto& [key, e] : sliced_)
+    for (auto& [key, e] : sliced_) {
         if (e.texture) SDL_DestroyTexture(e.texture);
+        if (e.pixels) SDL_FreeSurface(e.pixels);
+    }
     sliced_.clear();
-    for (auto& [rgb, e] : colours_)
+    for (auto& [rgb, e] : colours_) {
         if (e.texture) SDL_DestroyTexture(e.texture);
+        if (e.pixels) SDL_FreeSurface(e.pixels);
+    }
     colours_.clear();
     for (const ComposedBackdrop& b : backdrops_) SDL_DestroyTexture(b.texture);
     backdrops_.clear();
@@ -991,12 +997,15 @@ void NodeRenderer::DrawSliced(const Sprite& sprite, const Image& image, const Re
         // blend loop on every draw: a panel lying still is drawn from one copy made once.
         const SlicedKey key{int64_t(sprite.id), w,     h,     sx[1] - sx[0], sx[2] - sx[0], sy[2] - sy[3],
                             sy[1] - sy[3],      us[1], us[2], vs[1],         vs[2],         int64_t(Rgb24(tint))};
-        if (SDL_Texture* copy = SlicedCopy(key, sprite, us, vs)) {
-            SDL_SetTextureAlphaMod(copy, tint.a);
+        if (const SlicedEntry* copy = SlicedCopy(key, sprite, us, vs)) {
             const SDL_Rect dst{sx[0], sy[3], w, h};
-            ++stats_.quads;
             ++stats_.cachedCopies;
-            SDL_RenderCopy(renderer_, copy, nullptr, &dst);
+            // Fading: SDL blends a picture's own alpha times an opacity in its slowest loop.
+            const Piece whole{{0, 0, w, h}, {0, 0, w, h}};
+            if (tint.a < 255 && StretchPieces(copy->pixels, &whole, 1, dst, Tint{255, 255, 255, tint.a})) return;
+            SDL_SetTextureAlphaMod(copy->texture, tint.a);
+            ++stats_.quads;
+            SDL_RenderCopy(renderer_, copy->texture, nullptr, &dst);
             return;
         }
         ownDirect_ = true;
@@ -1114,13 +1123,14 @@ bool NodeRenderer::StretchInto(SDL_Surface* pixels, const Piece* pieces, int cou
     return true;
 }
 
-SDL_Texture* NodeRenderer::SlicedCopy(const SlicedKey& key, const Sprite& sprite, const std::array<int, 4>& us,
-                                      const std::array<int, 4>& vs) {
+const NodeRenderer::SlicedEntry* NodeRenderer::SlicedCopy(const SlicedKey& key, const Sprite& sprite,
+                                                          const std::array<int, 4>& us, const std::array<int, 4>& vs) {
     auto [it, added] = sliced_.try_emplace(key);
     SlicedEntry& e = it->second;
     const bool stillSinceLastFrame = !added && e.lastUsed == frame_ - 1;
     e.lastUsed = frame_;
-    if (e.texture || !stillSinceLastFrame) return e.texture;
+    if (e.texture) return &e;
+    if (!stillSinceLastFrame) return nullptr;
     // The same pieces at the same pixel edges as the direct draw, moved to the origin.
     const int w = int(key[1]), h = int(key[2]);
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -1146,9 +1156,13 @@ SDL_Texture* NodeRenderer::SlicedCopy(const SlicedKey& key, const Sprite& sprite
     SDL_SetSurfaceColorMod(px, 255, 255, 255);
     SDL_SetSurfaceBlendMode(px, SDL_BLENDMODE_BLEND);
     e.texture = SDL_CreateTextureFromSurface(renderer_, out);
-    SDL_FreeSurface(out);
-    if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
-    return e.texture;
+    if (!e.texture) {
+        SDL_FreeSurface(out);
+        return nullptr;
+    }
+    e.pixels = out;  // kept for drawing it faded
+    SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+    return &e;
 }
 
 void NodeRenderer::DrawRadial(const Sprite& sprite, const Image& image, const Rect& rect, const Affine& m, Tint tint) {

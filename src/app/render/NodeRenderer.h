@@ -100,6 +100,7 @@ private:
     using SlicedKey = std::array<int64_t, 12>;
     struct SlicedEntry {
         SDL_Texture* texture = nullptr;
+        SDL_Surface* pixels = nullptr;  // the same picture (a panel's copy), for drawing it faded
         int64_t lastUsed = 0;
     };
     // Software: pieces of a picture stretched over dst (each piece's `to` within it) and
@@ -116,7 +117,7 @@ private:
     std::unordered_set<const Node*> changed_;
     bool drawingChanged_ = false;
     SDL_Texture* scratch_ = nullptr;
-    SDL_Texture* SlicedCopy(const SlicedKey& key, const Sprite& sprite, const std::array<int, 4>& us,
+    const SlicedEntry* SlicedCopy(const SlicedKey& key, const Sprite& sprite, const std::array<int, 4>& us,
                             const std::array<int, 4>& vs);
     std::map<SlicedKey, SlicedEntry> sliced_;
     // One canvas-sized picture per translucent plain colour in use (software renderer).

@@ -1107,6 +1107,15 @@ bool NodeRenderer::StretchInto(SDL_Surface* pixels, const Piece* pieces, int cou
     // through its own table), so drawing it needs only SDL's plain blend.
     if (tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255) return true;
     std::array<uint32_t, 256> la{}, lr{}, lg{}, lb{};
+    if (tint.r == 255 && tint.g == 255 && tint.b == 255) {
+        // Only fading: the colour stays.
+        for (uint32_t v = 0; v < 256; ++v) la[v] = (v * tint.a / 255) << 24;
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out) + size_t(y) * size_t(pitch));
+            for (int x = 0; x < w; ++x) row[x] = (row[x] & 0x00FFFFFFu) | la[row[x] >> 24];
+        }
+        return true;
+    }
     for (uint32_t v = 0; v < 256; ++v) {
         la[v] = (v * tint.a / 255) << 24;
         lr[v] = (v * tint.r / 255) << 16;

@@ -63,6 +63,7 @@ void NodeRenderer::Draw(const Node& root) {
     SetTarget(screen_);
     lastDrewDirectNodes_.swap(drewDirectNodes_);
     drewDirectNodes_.clear();
+    coverDirect_ = false;
     const bool planned = PlanFrozenPart(root, dirty_);
     if (planned) {
         stats_.partial = true;
@@ -111,6 +112,7 @@ void NodeRenderer::Draw(const Node& root) {
             DropCovers(coverLevel_);
         }
     }
+    if (coverDirect_ && coverMode_ != CoverMode::Reuse) DropCovers(coverLevel_);
     if (screen_) {
         SetTarget(nullptr);
         SDL_RenderSetClipRect(renderer_, nullptr);
@@ -140,6 +142,7 @@ void NodeRenderer::Draw(const Node& root) {
         return;
     }
     texts_.EndFrame();
+    stats_.deferredCopies = copies_.Deferred();
     copies_.EndFrame();
     for (auto it = sliced_.begin(); it != sliced_.end();) {
         if (frame_ - it->second.lastUsed > TransformCache::kKeepFrames) {
@@ -150,7 +153,9 @@ void NodeRenderer::Draw(const Node& root) {
             ++it;
         }
     }
-    for (auto it = colours_.begin(); it != colours_.end();) {
+    // A few colours stay for good: a popup's dim comes back each time it opens.
+    constexpr size_t kColoursKept = 8;
+    for (auto it = colours_.begin(); colours_.size() > kColoursKept && it != colours_.end();) {
         if (frame_ - it->second.lastUsed > TransformCache::kKeepFrames) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             if (it->second.pixels) SDL_FreeSurface(it->second.pixels);
@@ -525,6 +530,7 @@ void NodeRenderer::RepairTopCover(const Node& root) {
     }
     clips_.clear();
     SetTarget(screen_);
+    coverDirect_ = false;  // the mended places that lack copies are mended again next frame
     top.look = tv->look;
     // What was drawn without a copy yet is drawn again next frame, as a whole draw will.
     for (size_t i = directBefore; i < drewDirectNodes_.size(); ++i)
@@ -667,6 +673,8 @@ void NodeRenderer::DrawNode(const Node& node, float alpha) {
         DrawParticles(*burst, m, alpha);
     }
     if (ownDirect_ && !measuring_) {
+        // A kept picture holds what a whole draw shows: not a picture drawn without its copy.
+        if (target_ == coverTexture_ && coverMode_ != CoverMode::Reuse) coverDirect_ = true;
         if (inDecoration_) {
             decorationDirect_ = true;
         } else {
@@ -740,12 +748,20 @@ SDL_Texture* NodeRenderer::PlainColour(uint32_t rgb) {
     auto [it, added] = colours_.try_emplace(rgb);
     it->second.lastUsed = frame_;
     if (!added) return it->second.texture;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, int(kCanvasWidth),
-                                       int(kCanvasHeight));
-    if (t) {
-        const std::vector<uint32_t> px(size_t(kCanvasWidth) * size_t(kCanvasHeight), 0xFF000000u | rgb);
-        SDL_UpdateTexture(t, nullptr, px.data(), int(kCanvasWidth) * 4);
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                       int(kCanvasWidth), int(kCanvasHeight));
+    void* px = nullptr;
+    int pitch = 0;
+    if (t && SDL_LockTexture(t, nullptr, &px, &pitch) == 0) {
+        // Filled in place: no second canvas-sized buffer to copy from.
+        for (int y = 0; y < int(kCanvasHeight); ++y)
+            std::fill_n(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(px) + size_t(y) * size_t(pitch)),
+                        size_t(kCanvasWidth), 0xFF000000u | rgb);
+        SDL_UnlockTexture(t);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    } else if (t) {
+        SDL_DestroyTexture(t);
+        t = nullptr;
     }
     it->second.texture = t;
     return t;
@@ -1139,7 +1155,8 @@ const NodeRenderer::SlicedEntry* NodeRenderer::SlicedCopy(const SlicedKey& key, 
     const bool stillSinceLastFrame = !added && e.lastUsed == frame_ - 1;
     e.lastUsed = frame_;
     if (e.texture) return &e;
-    if (!stillSinceLastFrame) return nullptr;
+    // Composing a panel costs about a quarter of a turned copy's pixel.
+    if (!stillSinceLastFrame || !copies_.TakeNewPixels(key[1] * key[2] / 4)) return nullptr;
     // The same pieces at the same pixel edges as the direct draw, moved to the origin.
     const int w = int(key[1]), h = int(key[2]);
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);

@@ -59,6 +59,7 @@ public:
         bool coverReused = false;   // the frame's still start came from its kept picture
         bool partial = false;       // only decorations changed: their rectangles alone were drawn
         int redrawnPixels = 0;      // of a partial frame (0: nothing changed at all)
+        int deferredCopies = 0;     // copies due that wait for a later frame (drawn directly now)
     };
     const Stats& LastStats() const { return stats_; }
 
@@ -118,7 +119,7 @@ private:
     bool drawingChanged_ = false;
     SDL_Texture* scratch_ = nullptr;
     const SlicedEntry* SlicedCopy(const SlicedKey& key, const Sprite& sprite, const std::array<int, 4>& us,
-                            const std::array<int, 4>& vs);
+                                  const std::array<int, 4>& vs);
     std::map<SlicedKey, SlicedEntry> sliced_;
     // One canvas-sized picture per translucent plain colour in use (software renderer).
     SDL_Texture* PlainColour(uint32_t rgb);
@@ -222,6 +223,7 @@ private:
     const Node* stopAt_ = nullptr;  // drawing stops after this node's own part
     bool stopped_ = false;
     int coverLevel_ = 0;
+    bool coverDirect_ = false;     // something went into the picture composed this frame without its copy
     const Node* cover_ = nullptr;  // the frozen part's last node this frame
     const Node* skipTo_ = nullptr;
     std::vector<const Node*> skipAncestors_;

@@ -64,6 +64,7 @@ void NodeRenderer::Draw(const Node& root) {
     lastDrewDirectNodes_.swap(drewDirectNodes_);
     drewDirectNodes_.clear();
     coverDirect_ = false;
+    coverDirectNodes_.clear();
     const bool planned = PlanFrozenPart(root, dirty_);
     if (planned) {
         stats_.partial = true;
@@ -112,7 +113,17 @@ void NodeRenderer::Draw(const Node& root) {
             DropCovers(coverLevel_);
         }
     }
-    if (coverDirect_ && coverMode_ != CoverMode::Reuse) DropCovers(coverLevel_);
+    if (coverMode_ != CoverMode::Reuse && (coverDirect_ || !coverDirectNodes_.empty())) {
+        // What went into the picture composed this frame without its copy is drawn into it
+        // again next frame; a decoration's parts are not followed that far: the picture goes.
+        if (coverDirect_) {
+            DropCovers(coverLevel_);
+        } else {
+            for (const Node* n : coverDirectNodes_)
+                for (const Visited& v : lastOrder_)
+                    if (v.node == n) pendingRepair_.push_back(v.bounds);
+        }
+    }
     if (screen_) {
         SetTarget(nullptr);
         SDL_RenderSetClipRect(renderer_, nullptr);
@@ -142,7 +153,7 @@ void NodeRenderer::Draw(const Node& root) {
         return;
     }
     texts_.EndFrame();
-    stats_.deferredCopies = copies_.Deferred();
+    stats_.deferredCopies = copies_.Deferred() + int(pendingRepair_.size());
     copies_.EndFrame();
     for (auto it = sliced_.begin(); it != sliced_.end();) {
         if (frame_ - it->second.lastUsed > TransformCache::kKeepFrames) {
@@ -380,10 +391,26 @@ bool NodeRenderer::PlanFrozenPart(const Node& root, std::vector<SDL_Rect>& dirty
         if (!covers_.empty()) {
             CoverLevel& top = covers_.back();
             if (const Visited* v = FindVisited(top.node); v && v->eligible) {
-                coverMode_ = v->look == top.look ? CoverMode::Reuse : CoverMode::Compose;
+                coverMode_ = v->look == top.look && pendingRepair_.empty() ? CoverMode::Reuse : CoverMode::Compose;
                 top.look = v->look;
             }
         }
+        // Places of the top picture drawn without their copies are drawn again now.
+        for (const SDL_Rect& pending : pendingRepair_) {
+            SDL_Rect r = pending;
+            if (r.w <= 0 || r.h <= 0) continue;
+            for (size_t j = 0; j < dirty.size();) {
+                if (SDL_HasIntersection(&dirty[j], &r)) {
+                    SDL_UnionRect(&dirty[j], &r, &r);
+                    dirty.erase(dirty.begin() + std::ptrdiff_t(j));
+                    j = 0;
+                } else {
+                    ++j;
+                }
+            }
+            dirty.push_back(r);
+        }
+        pendingRepair_.clear();
         if (coverMode_ != CoverMode::None) {
             UseCover(int(covers_.size()) - 1, covers_.back().node);
             stats_.coverReused = true;
@@ -417,7 +444,7 @@ bool NodeRenderer::PlanFrozenPart(const Node& root, std::vector<SDL_Rect>& dirty
         // More of the frame stayed still over the kept picture (a popup at rest over the
         // lobby): a picture of that much more is drawn over a copy of it, while the frame
         // is drawn anyway, and kept above it.
-        if (k > levelEnd && covers_.size() < kMostCovers) {
+        if (k > levelEnd && covers_.size() < kMostCovers && pendingRepair_.empty()) {
             if (SDL_Texture* t = CoverTexture()) {
                 covers_.push_back({t, order_[k - 1].node, order_[k - 1].look});
                 coverMode_ = CoverMode::Extend;
@@ -530,7 +557,9 @@ void NodeRenderer::RepairTopCover(const Node& root) {
     }
     clips_.clear();
     SetTarget(screen_);
-    coverDirect_ = false;  // the mended places that lack copies are mended again next frame
+    // The mended places that lack copies are mended again next frame.
+    coverDirect_ = false;
+    coverDirectNodes_.clear();
     top.look = tv->look;
     // What was drawn without a copy yet is drawn again next frame, as a whole draw will.
     for (size_t i = directBefore; i < drewDirectNodes_.size(); ++i)
@@ -674,7 +703,13 @@ void NodeRenderer::DrawNode(const Node& node, float alpha) {
     }
     if (ownDirect_ && !measuring_) {
         // A kept picture holds what a whole draw shows: not a picture drawn without its copy.
-        if (target_ == coverTexture_ && coverMode_ != CoverMode::Reuse) coverDirect_ = true;
+        if (target_ == coverTexture_ && coverMode_ != CoverMode::Reuse) {
+            if (inDecoration_) {
+                coverDirect_ = true;
+            } else {
+                coverDirectNodes_.push_back(&node);
+            }
+        }
         if (inDecoration_) {
             decorationDirect_ = true;
         } else {

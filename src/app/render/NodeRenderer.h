@@ -59,7 +59,8 @@ public:
         bool coverReused = false;   // the frame's still start came from its kept picture
         bool partial = false;       // only decorations changed: their rectangles alone were drawn
         int redrawnPixels = 0;      // of a partial frame (0: nothing changed at all)
-        int deferredCopies = 0;     // copies due that wait for a later frame (drawn directly now)
+        int deferredCopies = 0;     // copies due that wait for a later frame (drawn directly now),
+                                    // and places of a kept picture to draw again with them
     };
     const Stats& LastStats() const { return stats_; }
 
@@ -223,7 +224,8 @@ private:
     const Node* stopAt_ = nullptr;  // drawing stops after this node's own part
     bool stopped_ = false;
     int coverLevel_ = 0;
-    bool coverDirect_ = false;     // something went into the picture composed this frame without its copy
+    std::vector<const Node*> coverDirectNodes_;
+    bool coverDirect_ = false;     // a decoration went into the picture composed this frame without its copy
     const Node* cover_ = nullptr;  // the frozen part's last node this frame
     const Node* skipTo_ = nullptr;
     std::vector<const Node*> skipAncestors_;

@@ -100,7 +100,8 @@ void NodeRenderer::Draw(const Node& root) {
         if (screen_) {
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-            SDL_RenderClear(renderer_);
+            // A kept picture is copied over the whole canvas, no blending: nothing to clear.
+            if (coverMode_ != CoverMode::Reuse && coverMode_ != CoverMode::Extend) SDL_RenderClear(renderer_);
             if (coverMode_ == CoverMode::Reuse) CopyCover();
             if (coverMode_ == CoverMode::Extend) CopyTexture(covers_[size_t(coverLevel_) - 1].texture);
         }
@@ -510,11 +511,12 @@ void NodeRenderer::RepairTopCover(const Node& root) {
             rects.push_back(lastOrder_[i].bounds);
             rects.push_back(order_[i].bounds);
         }
-        for (const DecorationSeen& d : decorations_) {
+        // Planning has swapped them by now: this frame's decorations are in lastDecorations_.
+        for (const DecorationSeen& d : lastDecorations_) {
             if (d.at < baseEnd || d.at > ti) continue;
-            const auto last = std::find_if(lastDecorations_.begin(), lastDecorations_.end(),
+            const auto last = std::find_if(decorations_.begin(), decorations_.end(),
                                            [&d](const DecorationSeen& l) { return l.node == d.node; });
-            if (last == lastDecorations_.end()) return;
+            if (last == decorations_.end()) return;
             if (last->look == d.look) continue;
             if (++changed > kMostChanged) return;
             rects.insert(rects.end(), last->bounds.begin(), last->bounds.end());

@@ -22,6 +22,24 @@ BidOptions Forced(int bid) {
 constexpr CardMask kAceMask = kRankColumn << (kAceValue - 2);
 constexpr CardMask kQueenMask = kRankColumn << (kQueenValue - 2);
 constexpr CardMask kLowRankMask = kRankColumn * ((1u << (kQueenValue - 2)) - 1);  // 2 to jack
+constexpr int kLowRanks = kQueenValue - 2;
+
+// The aces, one bit a suit thirteen apart, added by one multiply: their sum lands at bit 39,
+// where no other partial sum reaches (cheaper than a count of the whole mask without popcnt).
+constexpr int AceCount(CardMask hand) {
+    return int(((((hand >> (kAceValue - 2)) & kRankColumn) * kRankColumn) >> (3 * kSuitSize)) & 7);
+}
+static_assert(AceCount(kAceMask) == 4 && AceCount(kAceMask & kSpadeMask) == 1 &&
+              AceCount(kFullDeckMask & ~kAceMask) == 0);
+// The low cards (2 to jack) of one suit, counted from a table.
+constexpr std::array<uint8_t, 1u << kLowRanks> kLowCardCount = [] {
+    std::array<uint8_t, 1u << kLowRanks> t{};
+    for (unsigned m = 1; m < t.size(); ++m) t[m] = uint8_t(t[m >> 1] + (m & 1));
+    return t;
+}();
+int LowCardCount(CardMask hand, CardType suit) {
+    return kLowCardCount[std::size_t(hand >> (int(suit) * kSuitSize)) & ((1u << kLowRanks) - 1)];
+}
 
 }  // namespace
 
@@ -176,7 +194,7 @@ namespace {
 
 int Evaluate(CardMask hand, const std::array<bool, kSuitCount>& queenHonour) {
     // Sums of truth values, not branches: which case a suit falls in is as good as random.
-    int count = CountCards(hand & kAceMask);
+    int count = AceCount(hand);
     int singletons = 0;  // plain suits of one card
     for (int s = 0; s < kSuitCount; ++s) {
         const CardType suit = CardType(s);
@@ -197,7 +215,7 @@ int Evaluate(CardMask hand, const std::array<bool, kSuitCount>& queenHonour) {
     const bool queen = Holds(spades, MakeCard(CardType::K, kQueenValue));
     const bool queenHigh = queen & queenHonour[std::size_t(CardType::K)];
     const bool ace = HoldsAceOfSpades(hand);
-    const int lowCount = CountCards(spades & kLowRankMask) + int(queen & !queenHigh);
+    const int lowCount = LowCardCount(hand, CardType::K) + int(queen & !queenHigh);
     const bool guarded = lowCount >= 1;
     // King and queen as honours: 2 each with a low spade beside them, else 1 each. A king
     // alone counts with a low spade, else plays as one; a queen alone counts beside the ace,

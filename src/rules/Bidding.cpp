@@ -40,6 +40,12 @@ constexpr std::array<uint8_t, 1u << kLowRanks> kLowCardCount = [] {
 int LowCardCount(CardMask hand, CardType suit) {
     return kLowCardCount[std::size_t(hand >> (int(suit) * kSuitSize)) & ((1u << kLowRanks) - 1)];
 }
+// The queen, king and ace of one suit: a count of three bits read from a constant, two bits
+// per pattern.
+int HonourCount(CardMask hand, CardType suit) {
+    const unsigned honours = unsigned(hand >> (int(suit) * kSuitSize + kLowRanks)) & 7;
+    return int((0xE994u >> (2 * honours)) & 3);
+}
 
 }  // namespace
 
@@ -163,18 +169,21 @@ int Evaluate(CardMask hand, const std::array<bool, kSuitCount>& queenHonour);
 }  // namespace
 
 int BidSelectionNormal(CardMask hand, Random& rng) {
-    // One draw per card in hand order; only the queens' draws are looked at, so the others
-    // only move the generator on.
+    // One draw per card in hand order; only the queens' are looked at. All drawn in one loop
+    // of the hand's length and read by place, so nothing branches on where the queens are.
+    const int n = CountCards(hand);
+    std::array<int8_t, kDeckSize + 1> draws;
+    for (int i = 0; i < n; ++i) draws[std::size_t(i)] = int8_t(rng.RangeInclusive(1, 9));
+    draws[std::size_t(n)] = 0;  // the place read for a suit without its queen, at most one past the last card
     std::array<bool, kSuitCount> queenHonour{};
-    int drawn = 0;
-    for (CardMask m = hand & kQueenMask; m; m &= m - 1) {
-        const Card queen = LowestCard(m);
-        const int position = CountCards(hand & (CardBit(queen) - 1));
-        rng.Discard(position - drawn);
-        queenHonour[std::size_t(SuitOf(queen))] = rng.RangeInclusive(1, 9) >= 6;
-        drawn = position + 1;
+    int before = 0;  // the cards of the suits before this one
+    for (int s = 0; s < kSuitCount; ++s) {
+        const CardType suit = CardType(s);
+        const int low = LowCardCount(hand, suit);
+        const bool queen = Holds(hand, MakeCard(suit, kQueenValue));
+        queenHonour[std::size_t(s)] = queen & (draws[std::size_t(before + low)] >= 6);
+        before += low + HonourCount(hand, suit);
     }
-    rng.Discard(CountCards(hand) - drawn);
     return Evaluate(hand, queenHonour);
 }
 

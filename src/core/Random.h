@@ -16,12 +16,14 @@ public:
     // as the draw itself.
     uint64_t NextU64() {
         const uint64_t result = Rotl(s_[1] * 5, 7) * 9;
-        Step();
+        const uint64_t t = s_[1] << 17;
+        s_[2] ^= s_[0];
+        s_[3] ^= s_[1];
+        s_[1] ^= s_[2];
+        s_[0] ^= s_[3];
+        s_[2] ^= t;
+        s_[3] = Rotl(s_[3], 45);
         return result;
-    }
-    // Passes over n draws nobody reads: the generator ends where n draws would leave it.
-    void Discard(int n) {
-        for (int i = 0; i < n; ++i) Step();
     }
     // Real number in [0, 1), like an engine's random value.
     double Value01() { return double(NextU64() >> 11) * 0x1.0p-53; }
@@ -52,15 +54,6 @@ public:
 
 private:
     static uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
-    void Step() {
-        const uint64_t t = s_[1] << 17;
-        s_[2] ^= s_[0];
-        s_[3] ^= s_[1];
-        s_[1] ^= s_[2];
-        s_[0] ^= s_[3];
-        s_[2] ^= t;
-        s_[3] = Rotl(s_[3], 45);
-    }
     // Lemire's multiply-shift: a draw in [0, span), uniform without a modulo bias worth
     // noticing at these spans.
     uint64_t Scaled(uint64_t span) {

@@ -6,6 +6,9 @@
 #   freechips     the free-chips popup over the lobby (its glow turning, sparkles)
 #   wheel         the daily wheel waiting for SPIN (the text pulsing)
 #   table-card    a Classic table after the user's bid, waiting for the user's card
+#   review        the hand review of a game just played, at its first step
+#   history       the profile's game history with that game
+#   statistics    the statistics page with its charts
 #   scripts/idle-cpu.sh [BIN] [SECONDS] [SCENE...]     (needs xvfb: apt-get install xvfb)
 # The screens run side by side, each in its own game; SDL_RENDER_DRIVER=software|opengl
 # in the environment picks SDL's renderer.
@@ -14,7 +17,7 @@ bin=${1:-build/release/src/game/spades}
 span=${2:-20}
 shift $(($# < 2 ? $# : 2))
 scenes=("$@")
-[ ${#scenes[@]} -gt 0 ] || scenes=(lobby lobby-bonus freechips wheel table-card)
+[ ${#scenes[@]} -gt 0 ] || scenes=(lobby lobby-bonus freechips wheel table-card review history statistics)
 command -v Xvfb >/dev/null || { echo "idle-cpu: Xvfb is not installed (apt-get install xvfb)" >&2; exit 2; }
 display=:$((90 + RANDOM % 400))
 Xvfb "$display" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 &
@@ -44,6 +47,12 @@ measure() {  # scene, seconds before the window opens, then the game's options
     grep -h "drawing with" "$work/$scene.log" | head -1 >>"$work/$scene.out" || true
 }
 
+played() {  # a data folder holding one finished game, played headless beforehand
+    "$bin" --headless --virtual-time --data-dir "$work/$1" --seed 3 --table Classic:0 --autoplay 1 >/dev/null 2>&1
+    # The first lobby of a run offers sign-in; answered once, it stays answered.
+    "$bin" --headless --virtual-time --data-dir "$work/$1" --back-at 3 --quit-at 4 >/dev/null 2>&1
+}
+
 for scene in "${scenes[@]}"; do
     case $scene in
         lobby) measure lobby 10 & ;;
@@ -53,7 +62,8 @@ for scene in "${scenes[@]}"; do
         wheel) measure wheel 10 --open dailywheel & ;;
         # Bid 3 after seeing the cards; by 20 s the robots have led to the user.
         table-card) measure table-card 20 --seed 4 --table Classic:0 --key-at 7:s --key-at 8:3 & ;;
-        *) echo "idle-cpu: unknown screen $scene (lobby lobby-bonus freechips wheel table-card)" >&2; exit 2 ;;
+        review | history | statistics) { played "$scene" && measure "$scene" 10 --open "$scene"; } & ;;
+        *) echo "idle-cpu: unknown screen $scene (lobby lobby-bonus freechips wheel table-card review history statistics)" >&2; exit 2 ;;
     esac
     pids+=($!)
 done

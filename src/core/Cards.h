@@ -67,7 +67,7 @@ void InitCards(Deck& deck);
 // First card of the deck with that name, or nullptr.
 SPADESCARD* FindCard(Deck& deck, std::string_view name);
 
-// In-place shuffle: for each i, j = i + floor(r * (n - i)) with r in [0, 1), swap i and j.
+// In-place shuffle: for each i, j = i + floor(r * (n - i)) with r in [0, 1) (Value01), swap i and j.
 // The draw order is fixed so a seed always gives the same deal.
 template <class T>
 void Shuffle(std::span<T> items, Random& rng) {
@@ -75,14 +75,19 @@ void Shuffle(std::span<T> items, Random& rng) {
     // A local copy keeps the generator in registers: stores into a byte array could
     // otherwise alias it and force a reload on every draw.
     Random local = rng;
+    // r = m * 2^-53 and the count left times 2^-53 are both exact, so m times the scaled count
+    // rounds once to the very product r * left does: one multiply a card instead of two and a
+    // conversion. The scaled count steps down by 2^-53 exactly.
+    constexpr double kUnit = 0x1.0p-53;
+    double scaledLeft = double(n) * kUnit;
     for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t left = n - i;
         // The product is never negative, so truncation is the floor (and far cheaper than std::floor);
         // through int64_t it is one instruction, where size_t needs a test for values past 2^63.
-        std::size_t j = i + std::size_t(int64_t(local.Value01() * double(left)));
+        std::size_t j = i + std::size_t(int64_t(double(local.NextU64() >> 11) * scaledLeft));
         if (j >= n) j = n - 1;  // r just below 1 must not round up past the end
         using std::swap;
         swap(items[i], items[j]);
+        scaledLeft -= kUnit;
     }
     rng = local;
 }

@@ -17,9 +17,6 @@ CollectPopup* CollectPopup::Inst = nullptr;
 namespace {
 constexpr float kPanelWidth = 620, kPanelHeight = 400;
 constexpr float kGlowAlpha = 0.55f;  // at its brightest
-constexpr float kGlowLow = 0.5f;     // of that, at its dimmest
-constexpr double kGlowPeriod = 3.0;  // seconds of one breath
-constexpr int kGlowEvery = 6;        // decoration steps per step of the breath
 constexpr int kUnpromptedVideoDrawMax = 99, kUnpromptedVideoBelow = 10;
 }  // namespace
 
@@ -48,15 +45,7 @@ void CollectPopup::Build() {
     Node& panel = bg.Add<Node>("popup");
     panel.size = {kPanelWidth, kPanelHeight};
     popup = &panel;
-    Image& glow = Picture(panel, "glow", "glow", {0, 120}, {520, 520}, WithAlpha(kPopupGlow, kGlowAlpha));
-    // Most of it lies behind the panel: a slow breath, stepped less often than the rest.
-    StepDecoration(
-        glow,
-        [ref = NodeRef<Image>(&glow)](int64_t k) {
-            if (Image* g = ref.Get())
-                g->color.a = kGlowAlpha * (kGlowLow + (1 - kGlowLow) * PulseAt(k, kGlowPeriod, kGlowEvery));
-        },
-        kGlowEvery);
+    BreathingGlow(panel, {0, 120}, {520, 520}, kGlowAlpha);
     Image& back = Panel(panel, "panel", "panel/light", {}, {kPanelWidth, kPanelHeight});
     back.raycastTarget = true;
     Image& ribbon = Picture(panel, "ribbon", "panel/ribbon", {0, kPanelHeight * 0.5f - 6}, {440, 88});

@@ -44,11 +44,8 @@ void ContinueGamePopup::Build() {
     using namespace kit::Palette;
     Node& bg = PopupBackdrop(*this);  // the lobby behind takes no touch
     BlurBG = &bg;
-    Node& panel = bg.Add<Node>("popup");
-    panel.size = {kPanelWidth, kPanelHeight};
+    Node& panel = PopupPanel(bg, {kPanelWidth, kPanelHeight}, {}, "panel/dark");
     popup = &panel;
-    Image& back = Panel(panel, "panel", "panel/dark", {}, {kPanelWidth, kPanelHeight});
-    back.raycastTarget = true;
     Image& ribbon = Picture(panel, "ribbon", "panel/ribbon", {0, kPanelHeight * 0.5f - 6}, {500, 88});
     ribbon.sliced = true;
     ribbon.sliceBorder = 40;

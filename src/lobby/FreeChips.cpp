@@ -23,10 +23,7 @@ namespace {
 constexpr float kPanelWidth = 640, kPanelHeight = 440;
 constexpr double kSparkleEvery = 0.7;
 constexpr int kSparkles = 5;
-constexpr float kGlowAlpha = 0.5f;   // at its brightest
-constexpr float kGlowLow = 0.5f;     // of that, at its dimmest
-constexpr double kGlowPeriod = 3.0;  // seconds of one breath
-constexpr int kGlowEvery = 6;        // decoration steps per step of the breath
+constexpr float kGlowAlpha = 0.5f;  // at its brightest
 }  // namespace
 
 FreeChips::FreeChips(GS& gs) : Popup("FreeChips", gs.engine.Modals()), gs_(gs) {
@@ -54,15 +51,7 @@ void FreeChips::Build() {
     Node& panel = bg.Add<Node>("popup");
     panel.size = {kPanelWidth, kPanelHeight};
     popup = &panel;
-    Image& glow = Picture(panel, "glow", "glow", {0, 70}, {540, 540}, WithAlpha(kPopupGlow, kGlowAlpha));
-    // Most of it lies behind the panel: a slow breath, stepped less often than the rest.
-    StepDecoration(
-        glow,
-        [ref = NodeRef<Image>(&glow)](int64_t k) {
-            if (Image* g = ref.Get())
-                g->color.a = kGlowAlpha * (kGlowLow + (1 - kGlowLow) * PulseAt(k, kGlowPeriod, kGlowEvery));
-        },
-        kGlowEvery);
+    BreathingGlow(panel, {0, 70}, {540, 540}, kGlowAlpha);
     Panel(panel, "panel", "panel/light", {}, {kPanelWidth, kPanelHeight}).raycastTarget = true;
     Image& ribbon = Picture(panel, "ribbon", "panel/ribbon", {0, kPanelHeight * 0.5f - 6}, {440, 88});
     ribbon.sliced = true;

@@ -195,7 +195,7 @@ StatisticsUI::StatisticsUI(GS& gs) : Popup("StatisticsUI", gs.engine.Modals()), 
         bars.push_back(
             {std::string(VariantName(kAllVariants[std::size_t(v)])), s.WinRate(), s.games ? Percent(s.WinRate()) : ""});
     }
-    BarChart(panel, "winChart", "WIN RATE PER GAME", {285, -150}, {480, 270}, bars, 1.0);
+    BarChart(panel, "winChart", "WIN RATE PER VARIANT", {285, -150}, {480, 270}, bars, 1.0);
 }
 
 StatisticsUI& StatisticsUI::Open(GS& gs, Node& parent) { return parent.Add<StatisticsUI>(gs); }

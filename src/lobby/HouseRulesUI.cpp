@@ -131,12 +131,8 @@ void HouseRulesUI::Build() {
     Node& bg = PopupShade(*this, "BlurBG");
     BlurBG = &bg;
 
-    Node& panel = bg.Add<Node>("popup");
-    panel.size = {kPanelWidth, kPanelHeight};
-    panel.position = {0, kPanelY};
+    Node& panel = PopupPanel(bg, {kPanelWidth, kPanelHeight}, {0, kPanelY});
     popup = &panel;
-    Image& back = Panel(panel, "panel", "panel/light", {}, panel.size);
-    back.raycastTarget = true;
     RibbonTitle(panel, "HOUSE RULES", {0, kPanelHeight * 0.5f - 4}, 480);
     const ActionHandler act = [this](const std::string& a) { OnButtonClick(a); };
     closeButton = &IconButton(panel, "close", "icon/close", "close",

@@ -83,12 +83,8 @@ void PrivateUI::Build() {
     Node& bg = PopupShade(*this, "BlurBG");
     BlurBG = &bg;
 
-    Node& panel = bg.Add<Node>("popup");
-    panel.size = {kPanelWidth, kPanelHeight};
-    panel.position = {0, kPanelY};
+    Node& panel = PopupPanel(bg, {kPanelWidth, kPanelHeight}, {0, kPanelY});
     popup = &panel;
-    Image& back = Panel(panel, "panel", "panel/light", {}, panel.size);
-    back.raycastTarget = true;
     RibbonTitle(panel, "PRIVATE TABLE", {0, kPanelHeight * 0.5f - 4}, 480);
     closeButton =
         &IconButton(panel, "close", "icon/close", "close", {kPanelWidth * 0.5f - 30, kPanelHeight * 0.5f - 30}, 68,

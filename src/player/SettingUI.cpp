@@ -94,11 +94,8 @@ void SettingUI::Build() {
     Node& bg = PopupShade(*this, "_blurBG");
     _blurBG = &bg;
 
-    Node& panel = bg.Add<Node>("popup");
-    panel.size = {kPanelWidth, kPanelHeight};
+    Node& panel = PopupPanel(bg, {kPanelWidth, kPanelHeight});
     popup = &panel;
-    Image& back = Panel(panel, "panel", "panel/light", {}, panel.size);
-    back.raycastTarget = true;
     RibbonTitle(panel, "SETTINGS", {0, kPanelHeight * 0.5f - 4}, 440);
     const ActionHandler act = [this](const std::string& a) { OnSettingBtnClick(a); };
     closeButton = &IconButton(panel, "close", "icon/close", "close",

@@ -22,6 +22,30 @@ BidOptions Forced(int bid) {
 constexpr CardMask kAceMask = kRankColumn << (kAceValue - 2);
 constexpr CardMask kQueenMask = kRankColumn << (kQueenValue - 2);
 constexpr CardMask kLowRankMask = kRankColumn * ((1u << (kQueenValue - 2)) - 1);  // 2 to jack
+constexpr int kLowRanks = kQueenValue - 2;
+
+// The aces, one bit a suit thirteen apart, added by one multiply: their sum lands at bit 39,
+// where no other partial sum reaches (cheaper than a count of the whole mask without popcnt).
+constexpr int AceCount(CardMask hand) {
+    return int(((((hand >> (kAceValue - 2)) & kRankColumn) * kRankColumn) >> (3 * kSuitSize)) & 7);
+}
+static_assert(AceCount(kAceMask) == 4 && AceCount(kAceMask & kSpadeMask) == 1 &&
+              AceCount(kFullDeckMask & ~kAceMask) == 0);
+// The low cards (2 to jack) of one suit, counted from a table.
+constexpr std::array<uint8_t, 1u << kLowRanks> kLowCardCount = [] {
+    std::array<uint8_t, 1u << kLowRanks> t{};
+    for (unsigned m = 1; m < t.size(); ++m) t[m] = uint8_t(t[m >> 1] + (m & 1));
+    return t;
+}();
+int LowCardCount(CardMask hand, CardType suit) {
+    return kLowCardCount[std::size_t(hand >> (int(suit) * kSuitSize)) & ((1u << kLowRanks) - 1)];
+}
+// The queen, king and ace of one suit: a count of three bits read from a constant, two bits
+// per pattern.
+int HonourCount(CardMask hand, CardType suit) {
+    const unsigned honours = unsigned(hand >> (int(suit) * kSuitSize + kLowRanks)) & 7;
+    return int((0xE994u >> (2 * honours)) & 3);
+}
 
 }  // namespace
 
@@ -145,11 +169,22 @@ int Evaluate(CardMask hand, const std::array<bool, kSuitCount>& queenHonour);
 }  // namespace
 
 int BidSelectionNormal(CardMask hand, Random& rng) {
-    // One draw per card in hand order; only the queens' draws are looked at.
-    std::array<int, kDeckSize> draws;
+    // One draw per card in hand order; only the queens' are looked at. All drawn in one loop
+    // of the hand's length and read by place, so nothing branches on where the queens are.
     const int n = CountCards(hand);
-    for (int i = 0; i < n; ++i) draws[std::size_t(i)] = rng.RangeInclusive(1, 9);
-    return BidSelectionNormal(hand, std::span<const int>(draws.data(), std::size_t(n)));
+    std::array<int8_t, kDeckSize + 1> draws;
+    for (int i = 0; i < n; ++i) draws[std::size_t(i)] = int8_t(rng.RangeInclusive(1, 9));
+    draws[std::size_t(n)] = 0;  // the place read for a suit without its queen, at most one past the last card
+    std::array<bool, kSuitCount> queenHonour{};
+    int before = 0;  // the cards of the suits before this one
+    for (int s = 0; s < kSuitCount; ++s) {
+        const CardType suit = CardType(s);
+        const int low = LowCardCount(hand, suit);
+        const bool queen = Holds(hand, MakeCard(suit, kQueenValue));
+        queenHonour[std::size_t(s)] = queen & (draws[std::size_t(before + low)] >= 6);
+        before += low + HonourCount(hand, suit);
+    }
+    return Evaluate(hand, queenHonour);
 }
 
 int BidSelectionNormal(CardMask hand, std::span<const int> draws) {
@@ -167,50 +202,44 @@ int BidSelectionNormal(CardMask hand, std::span<const int> draws) {
 namespace {
 
 int Evaluate(CardMask hand, const std::array<bool, kSuitCount>& queenHonour) {
-    int count = CountCards(hand & kAceMask);
-    const bool aceOfSpades = HoldsAceOfSpades(hand);
-    int spadeLow = 0;    // low spades, for ruffs and length
+    // Sums of truth values, not branches: which case a suit falls in is as good as random.
+    int count = AceCount(hand);
     int singletons = 0;  // plain suits of one card
     for (int s = 0; s < kSuitCount; ++s) {
         const CardType suit = CardType(s);
+        if (suit == CardType::K) continue;
         const CardMask cards = hand & SuitMask(suit);
-        const bool spades = suit == CardType::K;
         const bool king = Holds(cards, MakeCard(suit, kKingValue));
         const bool queen = Holds(cards, MakeCard(suit, kQueenValue));
-        const bool queenHigh = queen && queenHonour[std::size_t(s)];
-        // A queen that is no honour plays as a low card. Only spades need the exact count;
-        // elsewhere only whether there is a low card matters.
-        const CardMask lowCards = cards & kLowRankMask;
-        int low =
-            spades ? CountCards(lowCards) + int(queen && !queenHigh) : int(lowCards != 0 || (queen && !queenHigh));
-        // The honours in the order they were collected: the queen, then the king.
-        if (king && queenHigh) {
-            count += spades && low >= 1 ? 4 : 2;  // 2 each with a low spade beside them, else 1 each
-        } else if (king) {
-            if (low >= 1)
-                ++count;
-            else
-                ++low;  // not counted; it plays as a low card from here on
-        } else if (queenHigh) {
-            if (spades && aceOfSpades)
-                ++count;
-            else
-                ++low;
-        }
-        if (spades)
-            spadeLow = low;
-        else
-            singletons += int(cards != 0 && (cards & (cards - 1)) == 0);
+        const bool queenHigh = queen & queenHonour[std::size_t(s)];
+        // A queen that is no honour plays as a low card; only whether there is one matters here.
+        const bool low = ((cards & kLowRankMask) != 0) | (queen & !queenHigh);
+        // King and queen as honours: 1 each. A king alone counts only with a low card beside it.
+        count += 2 * int(king & queenHigh) + int(king & !queenHigh & low);
+        singletons += int(cards != 0 && (cards & (cards - 1)) == 0);
     }
+    // Spades, where the low cards are counted, for ruffs and length.
+    const CardMask spades = hand & kSpadeMask;
+    const bool king = Holds(spades, MakeCard(CardType::K, kKingValue));
+    const bool queen = Holds(spades, MakeCard(CardType::K, kQueenValue));
+    const bool queenHigh = queen & queenHonour[std::size_t(CardType::K)];
+    const bool ace = HoldsAceOfSpades(hand);
+    const int lowCount = LowCardCount(hand, CardType::K) + int(queen & !queenHigh);
+    const bool guarded = lowCount >= 1;
+    // King and queen as honours: 2 each with a low spade beside them, else 1 each. A king
+    // alone counts with a low spade, else plays as one; a queen alone counts beside the ace,
+    // else plays low.
+    count += int(king & queenHigh) * (2 + 2 * int(guarded)) + int(king & !queenHigh & guarded) +
+             int(!king & queenHigh & ace);
+    const int spadeLow = lowCount + int(king & !queenHigh & !guarded) + int(!king & queenHigh & !ace);
 
     // Ruffs: every singleton plain suit uses up one low spade.
     const int ruffs = std::min(singletons, spadeLow);
     count += ruffs;
     const int length = spadeLow - ruffs;
-    if (length >= 3) count += length - 2;
-
-    if (count == 0) return 1;
-    return count > 5 ? count - 1 : count;
+    count += std::max(length - 2, 0);  // every spade past the second
+    // At least 1, and one less above 5.
+    return count + int(count == 0) - int(count > 5);
 }
 
 }  // namespace

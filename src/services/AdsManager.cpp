@@ -123,9 +123,7 @@ ConsentDialog::ConsentDialog(GS& gs, std::function<void(bool consented)> answere
     Image& dim = Picture(*this, "dim", "solid", {}, {}, kShade);
     dim.fillParent = true;
     dim.raycastTarget = true;
-    Node& panel = Add<Node>("popup");
-    panel.size = {700, 420};
-    Panel(panel, "panel", "panel/light", {}, {700, 420}).raycastTarget = true;
+    Node& panel = PopupPanel(*this, {700, 420});
     Text& title = Label(panel, "title", "Your privacy", {0, 150}, 38, kInk, {.bold = true, .shadow = false});
     title.size = {640, 50};
     Text& msg = Label(panel, "message",

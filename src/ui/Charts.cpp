@@ -118,7 +118,10 @@ Node& BarChart(Node& parent, std::string name, std::string title, Vec2 at, Vec2 
         const float x = -plot.x * 0.5f + slot * (float(i) + 0.5f);
         Panel(area, "bar" + std::to_string(i), "solid", {x, -plot.y * 0.5f + h * 0.5f}, {width, h}, 0,
               kVariantTints[i % 6]);
-        Label(area, "value" + std::to_string(i), b.valueText, {x, -plot.y * 0.5f + h + 12}, 15, kCream, {.bold = true});
+        // A bar near the top carries its figure inside, clear of the title above.
+        const bool inside = h + 24 > plot.y;
+        Label(area, "value" + std::to_string(i), b.valueText, {x, -plot.y * 0.5f + h + (inside ? -14.0f : 12.0f)}, 15,
+              inside ? kInk : kCream, {.bold = true, .shadow = !inside});
         Label(area, "label" + std::to_string(i), b.label, {x, -plot.y * 0.5f - 16}, 14, kInk,
               {.bold = true, .box = {slot, 20}, .shadow = false, .shrinkToFit = true});
     }

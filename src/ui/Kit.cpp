@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/engine/Decoration.h"
+
 namespace spades::kit {
 
 Image& Picture(Node& parent, std::string name, std::string sprite, Vec2 at, Vec2 size, Color tint) {
@@ -41,6 +43,29 @@ Node& PopupShade(Node& parent, std::string name) {
     shade.fillParent = true;
     shade.raycastTarget = true;
     return bg;
+}
+
+Node& PopupPanel(Node& parent, Vec2 size, Vec2 at, std::string art) {
+    Node& panel = parent.Add<Node>("popup");
+    panel.size = size;
+    panel.position = at;
+    Panel(panel, "panel", std::move(art), {}, size).raycastTarget = true;
+    return panel;
+}
+
+Image& BreathingGlow(Node& parent, Vec2 at, Vec2 size, float alpha) {
+    constexpr float kLow = 0.5f;     // of `alpha`, at its dimmest
+    constexpr double kPeriod = 3.0;  // seconds of one breath
+    constexpr int kEvery = 6;        // decoration steps per step of the breath
+    Image& glow = Picture(parent, "glow", "glow", at, size, WithAlpha(Palette::kPopupGlow, alpha));
+    // Most of it lies behind the panel: a slow breath, stepped less often than the rest.
+    StepDecoration(
+        glow,
+        [ref = NodeRef<Image>(&glow), alpha](int64_t k) {
+            if (Image* g = ref.Get()) g->color.a = alpha * (kLow + (1 - kLow) * PulseAt(k, kPeriod, kEvery));
+        },
+        kEvery);
+    return glow;
 }
 
 Image& RibbonTitle(Node& parent, std::string title, Vec2 at, float width) {

@@ -145,6 +145,11 @@ Text& Label(Node& parent, std::string name, std::string text, Vec2 at, float fon
 Text& Outlined(Text& text, Color color = Palette::kOutline, float width = 2);
 // The dimmed layer a popup sits on; it takes every touch so nothing behind reacts.
 Node& PopupShade(Node& parent, std::string name);
+// A popup's body: the node "popup" of `size` at `at` with its panel art (child "panel"),
+// which takes the touches that land on it.
+Node& PopupPanel(Node& parent, Vec2 size, Vec2 at = {}, std::string art = "panel/light");
+// The gold glow behind a popup's prize, breathing slowly at most `alpha` bright.
+Image& BreathingGlow(Node& parent, Vec2 at, Vec2 size, float alpha);
 // A popup's gold ribbon with its outlined title, centred at `at` on `parent`.
 Image& RibbonTitle(Node& parent, std::string title, Vec2 at, float width);
 // A sliced button with a bold centred label (child "label"); `action` is the text it sends.

@@ -96,6 +96,43 @@ TEST(ShuffleTest, DrawsOneValuePerPositionAndSwapsWithinRange) {
         for (std::size_t i = 0; i < deck.size(); ++i) EXPECT_EQ(deck[i].card_name, expected[i].card_name);
         EXPECT_EQ(a.NextU64(), b.NextU64());
     }
+    // The same deals on many seeds and lengths, the generator run on with its draws in order;
+    // and the deals of four seeds pinned, as the game and the simulator have always dealt them.
+    for (const std::size_t n : {2, 3, 13, 52, 1000}) {
+        for (uint64_t seed = 0; seed < 3000; ++seed) {
+            Random a(seed), b(seed);
+            std::vector<int> got(n), want(n);
+            for (std::size_t i = 0; i < n; ++i) got[i] = want[i] = int(i);
+            Shuffle(got, a);
+            for (std::size_t i = 0; i < n; ++i)
+                std::swap(want[i], want[std::min(n - 1, i + std::size_t(b.Value01() * double(n - i)))]);
+            ASSERT_EQ(got, want) << n << " items, seed " << seed;
+            ASSERT_EQ(a.NextU64(), b.NextU64());
+        }
+    }
+    const std::pair<uint64_t, std::string> pinned[] = {
+        {1,
+         "36 27 30 22 37 11 9 24 46 32 49 50 10 39 0 47 18 34 19 21 17 14 40 33 35 2 16 48 8 51 25 12 3 6 45 13 "
+         "7 31 43 20 41 23 28 1 42 38 4 44 29 5 15 26 "},
+        {4,
+         "13 47 24 50 14 33 28 39 9 23 11 49 31 37 42 29 12 22 38 36 6 21 0 19 44 34 30 3 43 26 2 15 25 7 45 10 "
+         "27 32 20 46 40 18 16 51 35 41 1 4 48 8 17 5 "},
+        {77,
+         "22 12 31 50 26 13 9 36 32 4 3 16 0 15 39 2 1 27 29 28 8 6 14 44 5 17 10 43 49 40 51 21 20 24 34 11 45 "
+         "46 33 38 47 35 23 37 42 25 30 18 19 41 48 7 "},
+        {20270103,
+         "15 31 38 8 18 4 1 22 26 43 27 17 11 0 29 42 5 34 35 37 24 46 33 20 9 30 3 36 10 13 32 51 39 49 47 "
+         "19 50 6 48 14 41 2 44 25 40 7 12 21 45 28 16 23 "},
+    };
+    for (const auto& [seed, order] : pinned) {
+        Random rng(seed);
+        std::array<int, 52> deck{};
+        for (int i = 0; i < 52; ++i) deck[std::size_t(i)] = i;
+        Shuffle(deck, rng);
+        std::string text;
+        for (int c : deck) text += std::to_string(c) + " ";
+        EXPECT_EQ(text, order) << seed;
+    }
 }
 
 TEST(ShuffleTest, EveryOrderOfThreeIsEquallyLikely) {

@@ -610,6 +610,62 @@ TEST(StoreFiles, FifoOrFolderUnderTheStoresNameIsNeverOpened) {
     EXPECT_TRUE(fs::is_directory(folder));
 }
 
+// A file whose schema runs its own SQL on our reads or writes: a view under our table's
+// name that never ends, a trigger that never ends on our insert. Neither may hang the
+// launch; the first file is set aside (its rows are not ours), the second kept (they are).
+TEST(StoreFiles, SchemaThatRunsItsOwnSqlNeverHangsTheOpen) {
+    constexpr const char* kForever = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) ";
+    struct Case {
+        const char* name;
+        std::string schema;
+        bool setAside;
+    };
+    const Case cases[] = {
+        {"endless view",
+         std::string("CREATE VIEW prefs AS ") + kForever + "SELECT 'k' AS key, 0 AS type, x AS value FROM c", true},
+        {"endless view, other case", std::string("CREATE VIEW PREFS AS ") + kForever + "SELECT x AS key FROM c", true},
+        {"endless trigger",
+         std::string("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
+                     "INSERT INTO prefs VALUES ('chip', 0, 94000);"
+                     "CREATE TABLE sink (x); CREATE TRIGGER t AFTER INSERT ON prefs BEGIN "
+                     "INSERT INTO sink ") +
+             kForever + "SELECT x FROM c; END",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.File("prefs.db");
+        {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(db, c.schema.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+            sqlite3_close(db);
+        }
+        const std::string bytes = ReadAll(path);
+        Log::StartCapture();
+        {
+            SqlitePrefsStore store(path);
+            EXPECT_TRUE(store.onDisk());
+            EXPECT_EQ(bool(store.movedAside()), c.setAside);
+            if (store.movedAside()) {
+                EXPECT_EQ(ReadAll(*store.movedAside()), bytes);
+            } else {
+                EXPECT_EQ(store.GetInt("chip"), 94000);
+            }
+            store.SetInt("sound", 1);
+            EXPECT_TRUE(store.Save());  // the trigger would never let this end
+        }
+        const std::string log = Log::StopCapture();
+        SqlitePrefsStore again(path);
+        EXPECT_FALSE(again.movedAside());
+        EXPECT_EQ(again.GetInt("sound"), 1);
+        if (c.setAside) {
+            EXPECT_NE(log.find("not a plain table"), std::string::npos) << log;
+        }
+    }
+}
+
 // Garbled pages among the rows: the file is set aside and every row that still reads
 // (before, between and after the bad pages) is in the new store, with its value.
 TEST(StoreRecovery, RowsThatStillReadAreCopiedIntoTheNewStore) {

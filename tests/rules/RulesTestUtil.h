@@ -12,6 +12,18 @@
 
 namespace spades::test {
 
+// Every answer mixed into one 64-bit FNV-1a hash: a table of seeds and hashes pins the
+// answers of thousands of seeded cases, so a faster path must give the very same ones.
+struct AnswerHash {
+    uint64_t value = 0xcbf29ce484222325ULL;
+    void Add(int64_t answer) {
+        for (int i = 0; i < 8; ++i) {
+            value ^= uint8_t(uint64_t(answer) >> (8 * i));
+            value *= 0x100000001b3ULL;
+        }
+    }
+};
+
 inline CardMask Cards(std::string_view text) {
     const std::optional<CardMask> m = ParseCardList(text);
     EXPECT_TRUE(m.has_value()) << "bad card list in the test: " << text;

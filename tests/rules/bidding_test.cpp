@@ -75,6 +75,62 @@ TEST(HandEvaluation, OneDrawPerCardInHandOrder) {
     }
 }
 
+// The evaluation and the robots' bids on seeded deals, every answer and the generator
+// after it mixed into one hash a seed: every reading of each hand's queens, hands of any
+// size, and four bids in turn under the game's rules and under the board.
+TEST(HandEvaluation, AnswersOnSeededDealsArePinned) {
+    const std::pair<uint64_t, uint64_t> pinned[] = {
+        {1, 6415545110144167103ULL}, {2, 16119353499950573417ULL}, {3, 8100179120162001514ULL},
+        {4, 4621918593298747261ULL}, {5, 5034639991228603530ULL},  {6, 14170884867172275944ULL},
+    };
+    RuleSet board;
+    board.minimumSideBid = kHouseMinimumSideBid;
+    for (const auto& [seed, want] : pinned) {
+        Random deals(seed);
+        test::AnswerHash hash;
+        std::array<Card, kDeckSize> deck{};
+        for (int i = 0; i < kDeckSize; ++i) deck[std::size_t(i)] = Card(i);
+        for (int d = 0; d < 600; ++d) {
+            const Varient variant = kAllVariants[std::size_t(d % kVariantCount)];
+            Shuffle(std::span<Card>(deck), deals);
+            TableState st;
+            DealHands(st, deck, variant, 0);
+            st.bidDecided = {};
+            for (const CardMask dealt : st.hands) {
+                for (const CardMask hand :
+                     {dealt, dealt & deals.NextU64(), dealt | (deals.NextU64() & kFullDeckMask)}) {
+                    std::vector<int> draws;
+                    for (CardMask m = hand; m; m &= m - 1) draws.push_back(deals.RangeInclusive(1, 9));
+                    const int queens = CountCards(hand & (kRankColumn << (kQueenValue - 2)));
+                    for (int honours = 0; honours < (1 << queens); ++honours) {
+                        int q = 0, i = 0;
+                        for (CardMask m = hand; m; m &= m - 1, ++i)
+                            if (ValueOf(LowestCard(m)) == kQueenValue)
+                                draws[std::size_t(i)] = (honours >> q++) & 1 ? 6 : 5;
+                        hash.Add(BidSelectionNormal(hand, draws));
+                    }
+                    Random rng(deals.NextU64());
+                    hash.Add(BidSelectionNormal(hand, rng));
+                    hash.Add(int64_t(rng.NextU64()));
+                }
+            }
+            TableState boarded = st;
+            for (int seat = 0; seat < kSeatCount; ++seat) {
+                Random rng(deals.NextU64());
+                const int bid = RobotBidSelectionCalculation(st, seat, rng);
+                hash.Add(bid);
+                hash.Add(int64_t(rng.NextU64()));
+                SetBid(st, seat, bid);
+                const int boardBid = RobotBidSelectionCalculation(boarded, seat, rng, RulesFor(board, variant));
+                hash.Add(boardBid);
+                hash.Add(int64_t(rng.NextU64()));
+                SetBid(boarded, seat, boardBid);
+            }
+        }
+        EXPECT_EQ(hash.value, want) << "seed " << seed;
+    }
+}
+
 constexpr const char* kEval5 = "K-14 K-13 K-7 K-5 K-3 K-2 L-14 L-13 S-13 S-4 F-11 F-9 F-8";  // holds the ace of spades
 constexpr const char* kEval4 = "K-9 K-8 K-7 K-6 K-2 L-5 S-3 F-13 F-11 F-10 F-9 F-4 F-2";
 constexpr const char* kEval1 = "L-2 L-3 L-4 L-5 S-2 S-3 S-4 S-5 F-2 F-3 F-4 K-2 K-3";

@@ -11,6 +11,7 @@
 #include "RulesTestUtil.h"
 #include "core/Random.h"
 #include "rules/RobotMove.h"
+#include "rules/Simulation.h"
 
 namespace spades {
 namespace {
@@ -295,6 +296,51 @@ TEST(RobotMoveProperty, EveryChoiceIsHeldAndLegal) {
         int tricks = 0;
         for (int m : st.made) tricks += m;
         EXPECT_EQ(tricks, 13);
+    }
+}
+
+// The robots' choices in seeded games, every card and the generator after each game mixed
+// into one hash a seed, through the table's door (RobotChooseCard, with plenty of nils and
+// now and then spades open from the start) and through the simulator's own loop for every
+// variant: pinned, so a faster choice must be the very same choice.
+TEST(RobotMoveProperty, ChoicesInSeededGamesArePinned) {
+    const std::pair<uint64_t, uint64_t> pinned[] = {
+        {1, 17941128290014847435ULL}, {2, 4951267554540537728ULL}, {3, 164193003453714450ULL},
+        {4, 11670300427656844739ULL}, {5, 7829169277134138582ULL}, {6, 18433676169993147071ULL},
+        {7, 16013775862551066286ULL}, {8, 3947047833328828794ULL},
+    };
+    for (const auto& [seed, want] : pinned) {
+        test::AnswerHash hash;
+        Random rng(seed);
+        std::array<Card, kDeckSize> deck{};
+        for (int i = 0; i < kDeckSize; ++i) deck[std::size_t(i)] = Card(i);
+        for (int game = 0; game < 300; ++game) {
+            const Varient variant = kAllVariants[std::size_t(game % kVariantCount)];
+            Shuffle(std::span<Card>(deck), rng);
+            TableState st;
+            DealHands(st, deck, variant, game % 4);
+            st.spadesBroken = game % 5 == 0;
+            for (int s = 0; s < 4; ++s) SetBid(st, s, rng.RangeInclusive(0, 4));
+            for (int p = 0; p < kDeckSize; ++p) {
+                const Card c = SpadesRobotMove::RobotChooseCard(st, st.turn, rng);
+                hash.Add(c);
+                PlayCard(st, c);
+                if (st.trickCount == kTrickSize) CollectTrick(st);
+            }
+            hash.Add(int64_t(rng.NextU64()));
+        }
+        for (const Varient v : kAllVariants) {
+            TableSimulator sim(v, -250, 250);
+            Random draws(seed * 16 + uint64_t(v));
+            for (int hand = 0; hand < 100; ++hand) {
+                HandRecord record;
+                if (sim.PlayHand(draws, &record)) sim.NewGame();
+                for (const Card c : record.cards) hash.Add(c);
+                for (const int b : record.bids) hash.Add(b);
+            }
+            hash.Add(int64_t(draws.NextU64()));
+        }
+        EXPECT_EQ(hash.value, want) << "seed " << seed;
     }
 }
 

@@ -254,6 +254,85 @@ TEST(GameChecker, OutOfRangeSeatsCardsAndWinnersAreFaults) {
     }
 }
 
+// CheckHand proves a sound hand's tricks in one pass and walks card by card only a hand it
+// found a fault in: on clean hands and on hands damaged at random where the tricks are
+// checked, it finds exactly the faults the walk finds, in the same words.
+TEST(GameChecker, TheOnePassCheckFindsWhatTheCardByCardWalkFinds) {
+    using Damage = void (*)(HandRecord&, Random&);
+    const auto at = [](Random& r, int n) { return std::size_t(r.RangeExclusive(0, n)); };
+    // The same seat's plays of two tricks swapped: held cards, out of turn in their suits.
+    const auto swapOwnPlays = [](HandRecord& h, Random& r) {
+        const std::size_t i = std::size_t(r.RangeExclusive(0, 52));
+        for (std::size_t j = (i / 4 + 1) * 4; j < 52; ++j)
+            if (h.seats[j] == h.seats[i] && r.RangeInclusive(0, 3) == 0) return std::swap(h.cards[i], h.cards[j]);
+    };
+    const Damage damages[] = {
+        swapOwnPlays,
+        [](HandRecord& h, Random& r) {
+            std::swap(h.cards[std::size_t(r.RangeExclusive(0, 52))], h.cards[std::size_t(r.RangeExclusive(0, 52))]);
+        },
+        [](HandRecord& h, Random& r) {
+            h.cards[std::size_t(r.RangeExclusive(0, 52))] = Card(r.RangeInclusive(0, 255));
+        },
+        [](HandRecord& h, Random& r) { h.cards[std::size_t(r.RangeExclusive(0, 52))] = Card(r.RangeExclusive(0, 52)); },
+        [](HandRecord& h, Random& r) {
+            h.seats[std::size_t(r.RangeExclusive(0, 52))] = int8_t(r.RangeInclusive(-2, 5));
+        },
+        [](HandRecord& h, Random& r) {
+            std::swap(h.seats[std::size_t(r.RangeExclusive(0, 52))], h.seats[std::size_t(r.RangeExclusive(0, 52))]);
+        },
+        [](HandRecord& h, Random& r) {
+            h.winners[std::size_t(r.RangeExclusive(0, 13))] = int8_t(r.RangeInclusive(-1, 4));
+        },
+        [](HandRecord& h, Random& r) { h.firstSeat = int8_t(r.RangeInclusive(0, 3)); },
+        [](HandRecord& h, Random& r) {
+            // A card moved from one seat's deal to another's.
+            const std::size_t a = std::size_t(r.RangeExclusive(0, 4)), b = std::size_t(r.RangeExclusive(0, 4));
+            const CardMask one = h.dealt[a] & (~h.dealt[a] + 1);
+            h.dealt[a] &= ~one;
+            h.dealt[b] |= one;
+        },
+    };
+    Random draws(4711);
+    int clean = 0, trickFaults = 0, earlySpades = 0;
+    const auto compare = [&](const GameRecord& game, std::size_t i) {
+        const std::optional<CheckFailure> quick = CheckHand(game, i);
+        const std::optional<CheckFailure> walk = CheckHandCardByCard(game, i);
+        EXPECT_EQ(quick.has_value(), walk.has_value())
+            << VariantName(game.variant) << " hand " << i << ": " << (walk ? walk->what : quick->what);
+        if (!quick || !walk) return clean += !walk, void();
+        EXPECT_EQ(quick->what, walk->what);
+        trickFaults += walk->what.find("trick") != std::string::npos;
+        earlySpades += walk->what.find("before spades were broken") != std::string::npos;
+    };
+    for (int g = 0; g < 120; ++g) {
+        const Varient v = kAllVariants[std::size_t(g % kVariantCount)];
+        const RuleSet rules = g % 3 == 0 ? RandomRules(draws) : RuleSet{};
+        GameRecord game = Record(v, uint64_t(900 + g), -250, 250, rules);
+        for (std::size_t i = 0; i < game.hands.size(); ++i) {
+            const HandRecord kept = game.hands[i];
+            for (int d = 0; d < 40; ++d) {
+                const int times = 1 + int(at(draws, 2));
+                for (int k = 0; k < times; ++k) damages[at(draws, int(std::size(damages)))](game.hands[i], draws);
+                compare(game, i);
+                game.hands[i] = kept;
+            }
+            ASSERT_FALSE(CheckHand(game, i).has_value());
+            // A hand played with spades open, checked as if they were not: its only fault can
+            // be a spade led early.
+            if (game.rules.spadesLeadAnyTime) {
+                game.rules.spadesLeadAnyTime = false;
+                compare(game, i);
+                game.rules.spadesLeadAnyTime = true;
+            }
+        }
+    }
+    // Both outcomes met often: some damage leaves a sound hand (two equal cards swapped).
+    EXPECT_GT(clean, 100);
+    EXPECT_GT(trickFaults, 10000);
+    EXPECT_GT(earlySpades, 3);
+}
+
 TEST(GameChecker, AShortHand) {
     GameRecord game = Record(Varient::Suicide, 13);
     game.hands[0].playCount = 48;

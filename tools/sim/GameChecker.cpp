@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cstring>
 #include <string>
 
 namespace spades::sim {
@@ -54,6 +55,121 @@ enum class Fault { Turn, NotHeld, EarlySpade, Revoke };
     }
     return Fail(index, trick + "seat " + seat + " played " + Name(c) + " on " + Name(h.cards[std::size_t(4 * t)]) +
                            " while holding that suit");
+}
+
+// The tricks card by card, stopping at the first fault to name it; also the made counts.
+[[gnu::cold, gnu::noinline]] std::optional<CheckFailure> WalkTricks(std::size_t index, const HandRecord& h,
+                                                                    bool openSpades, std::array<int, 4>& made) {
+    std::array<uint64_t, 4> left = h.dealt;
+    uint64_t played = 0;  // the cards of the tricks before this one
+    int leader = h.firstSeat;
+    for (int t = 0; t < 13; ++t) {
+        const std::size_t first = std::size_t(4 * t);
+        const Card led = h.cards[first];
+        const uint64_t ledSuit = Bit(led) ? kSuit << (13 * Suit(led)) : 0;
+        uint64_t inTrick = 0;
+        for (int k = 0; k < 4; ++k) {
+            const int seat = h.seats[first + std::size_t(k)];
+            const uint64_t card = Bit(h.cards[first + std::size_t(k)]);
+            const int due = (leader + k) & 3;
+            if (seat != due) return TrickFault(index, h, t, k, Fault::Turn, due);
+            const uint64_t held = left[std::size_t(due)];
+            if (!(held & card)) return TrickFault(index, h, t, k, Fault::NotHeld, due);
+            // Spades are led only once broken, or by a seat holding nothing else (or at any
+            // time, by the house rule).
+            if (k == 0 && (card & kSpades) && !(played & kSpades) && (held & ~kSpades) && !openSpades)
+                return TrickFault(index, h, t, k, Fault::EarlySpade, due);
+            // Follow suit: a seat holding the led suit plays it (the lead itself always does).
+            if (!(card & ledSuit) && (held & ledSuit)) return TrickFault(index, h, t, k, Fault::Revoke, due);
+            left[std::size_t(due)] = held & ~card;
+            inTrick |= card;
+        }
+        played |= inTrick;
+        // The highest spade takes the trick; without a spade, the highest card of the led suit.
+        // Selects, not branches: whether the trick was trumped is as good as random. The pool
+        // holds the led card, so it is never empty.
+        const uint64_t spades = inTrick & kSpades;
+        const uint64_t pool = spades ? spades : inTrick & ledSuit;
+        const Card top = Card(63 ^ __builtin_clzll(pool));
+        // The recorded winner must be a seat whose card of the trick is the top card (the four
+        // cards are distinct here). Checked this way round, the next trick's leader comes
+        // straight from the record and its checks need not wait for this trick's to finish.
+        const int recorded = h.winners[std::size_t(t)];
+        if ((recorded & ~3) != 0 || h.cards[first + std::size_t((recorded - leader) & 3)] != top) {
+            const int best = int(h.cards[first + 1] == top) + 2 * int(h.cards[first + 2] == top) +
+                             3 * int(h.cards[first + 3] == top);
+            const int winner = h.seats[first + std::size_t(best)];
+            return Fail(index, "trick " + std::to_string(t + 1) + ": recorded as won by seat " +
+                                   std::to_string(recorded) + ", but " + Name(top) + " of seat " +
+                                   std::to_string(winner) + " wins it");
+        }
+        leader = recorded;
+        ++made[std::size_t(leader)];
+    }
+    return std::nullopt;
+}
+
+// A byte's card bit and the cards of its suit; both 0 for a byte that is no card of the
+// deck, which so is held by no one and leads no suit.
+struct CardBits {
+    uint64_t bit = 0, suit = 0;
+};
+constexpr std::array<CardBits, 256> kCardBits = [] {
+    std::array<CardBits, 256> table{};
+    for (int c = 0; c < 52; ++c) table[std::size_t(c)] = {uint64_t(1) << c, kSuit << (13 * (c / 13))};
+    return table;
+}();
+
+// The seats of a trick in turn from each leader, as the record's four bytes read at once.
+constexpr std::array<uint32_t, 4> kTurnOrder = [] {
+    std::array<uint32_t, 4> words{};
+    for (int l = 0; l < 4; ++l)
+        words[std::size_t(l)] = std::bit_cast<uint32_t>(
+            std::array<int8_t, 4>{int8_t(l), int8_t((l + 1) & 3), int8_t((l + 2) & 3), int8_t((l + 3) & 3)});
+    return words;
+}();
+
+// Whether the tricks hold no fault, with the made counts: the checks of WalkTricks gathered
+// into one word without a branch, so a sound hand, nearly every one, is not walked card by
+// card. Whether each card was held is not tested as it is played: each seat plays once a
+// trick (its turn is checked), so thirteen times, and its dealt thirteen are all gone at the
+// end only if those plays were its own cards, each once. The follow and lead checks read
+// the hands as that makes them, which is exact whenever it holds.
+bool TricksSound(const HandRecord& h, bool openSpades, std::array<int, 4>& made) {
+    std::array<uint64_t, 4> left = h.dealt;
+    uint64_t fault = 0;
+    uint64_t broken = openSpades ? kSpades : 0;  // not 0 once a spade may be led
+    int leader = h.firstSeat & 3;
+    for (int t = 0; t < 13; ++t) {
+        const std::size_t first = std::size_t(4 * t);
+        uint32_t seats;
+        std::memcpy(&seats, &h.seats[first], sizeof seats);
+        fault |= seats ^ kTurnOrder[std::size_t(leader)];
+        const CardBits lead = kCardBits[h.cards[first]];
+        const uint64_t ledSuit = lead.suit;
+        const uint64_t leaderHeld = left[std::size_t(leader)];
+        fault |= uint64_t(((lead.bit & kSpades) != 0) & (broken == 0) & ((leaderHeld & ~kSpades) != 0));
+        left[std::size_t(leader)] = leaderHeld & ~lead.bit;
+        uint64_t inTrick = lead.bit;
+        for (int k = 1; k < 4; ++k) {
+            const std::size_t seat = std::size_t((leader + k) & 3);
+            const uint64_t card = kCardBits[h.cards[first + std::size_t(k)]].bit;
+            const uint64_t held = left[seat];
+            fault |= uint64_t(((held & ledSuit) != 0) & ((card & ledSuit) == 0));
+            left[seat] = held & ~card;
+            inTrick |= card;
+        }
+        const uint64_t spades = inTrick & kSpades;
+        broken |= spades;
+        // | 1: the pool is empty only with no card led, a fault already counted.
+        const uint64_t pool = (spades ? spades : inTrick & ledSuit) | 1;
+        const Card top = Card(63 ^ __builtin_clzll(pool));
+        const int recorded = h.winners[std::size_t(t)];
+        fault |= uint64_t(recorded & ~3) | uint64_t(h.cards[first + std::size_t((recorded - leader) & 3)] != top);
+        leader = recorded & 3;
+        ++made[std::size_t(leader)];
+    }
+    return (fault | left[0] | left[1] | left[2] | left[3]) == 0;
 }
 
 struct Expected {
@@ -192,7 +308,9 @@ bool GameOverAfter(const GameRecord& game, std::size_t index) {
     return reached(0) || reached(1);
 }
 
-std::optional<CheckFailure> CheckHand(const GameRecord& game, std::size_t index) {
+namespace {
+
+std::optional<CheckFailure> Check(const GameRecord& game, std::size_t index, bool walkEveryCard) {
     if (index >= game.hands.size()) return Fail(index, "no such hand in the record");
     const HandRecord& h = game.hands[index];
     // The game's own rules, the usual case, are the constants above.
@@ -231,52 +349,11 @@ std::optional<CheckFailure> CheckHand(const GameRecord& game, std::size_t index)
 
     // The tricks.
     if (h.playCount != 52) return Fail(index, std::to_string(h.playCount) + " cards played instead of 13 tricks of 4");
-    std::array<uint64_t, 4> left = h.dealt;
     std::array<int, 4> made{};
-    uint64_t played = 0;  // the cards of the tricks before this one
-    int leader = h.firstSeat;
-    for (int t = 0; t < 13; ++t) {
-        const std::size_t first = std::size_t(4 * t);
-        const Card led = h.cards[first];
-        const uint64_t ledSuit = Bit(led) ? kSuit << (13 * Suit(led)) : 0;
-        uint64_t inTrick = 0;
-        for (int k = 0; k < 4; ++k) {
-            const int seat = h.seats[first + std::size_t(k)];
-            const uint64_t card = Bit(h.cards[first + std::size_t(k)]);
-            const int due = (leader + k) & 3;
-            if (seat != due) return TrickFault(index, h, t, k, Fault::Turn, due);
-            const uint64_t held = left[std::size_t(due)];
-            if (!(held & card)) return TrickFault(index, h, t, k, Fault::NotHeld, due);
-            // Spades are led only once broken, or by a seat holding nothing else (or at any
-            // time, by the house rule).
-            if (k == 0 && (card & kSpades) && !(played & kSpades) && (held & ~kSpades) && !rules.openSpades)
-                return TrickFault(index, h, t, k, Fault::EarlySpade, due);
-            // Follow suit: a seat holding the led suit plays it (the lead itself always does).
-            if (!(card & ledSuit) && (held & ledSuit)) return TrickFault(index, h, t, k, Fault::Revoke, due);
-            left[std::size_t(due)] = held & ~card;
-            inTrick |= card;
-        }
-        played |= inTrick;
-        // The highest spade takes the trick; without a spade, the highest card of the led suit.
-        // Selects, not branches: whether the trick was trumped is as good as random. The pool
-        // holds the led card, so it is never empty.
-        const uint64_t spades = inTrick & kSpades;
-        const uint64_t pool = spades ? spades : inTrick & ledSuit;
-        const Card top = Card(63 ^ __builtin_clzll(pool));
-        // The recorded winner must be a seat whose card of the trick is the top card (the four
-        // cards are distinct here). Checked this way round, the next trick's leader comes
-        // straight from the record and its checks need not wait for this trick's to finish.
-        const int recorded = h.winners[std::size_t(t)];
-        if ((recorded & ~3) != 0 || h.cards[first + std::size_t((recorded - leader) & 3)] != top) {
-            const int best = int(h.cards[first + 1] == top) + 2 * int(h.cards[first + 2] == top) +
-                             3 * int(h.cards[first + 3] == top);
-            const int winner = h.seats[first + std::size_t(best)];
-            return Fail(index, "trick " + std::to_string(t + 1) + ": recorded as won by seat " +
-                                   std::to_string(recorded) + ", but " + Name(top) + " of seat " +
-                                   std::to_string(winner) + " wins it");
-        }
-        leader = recorded;
-        ++made[std::size_t(leader)];
+    // The walk decides: a hand the one pass doubts is walked, and passes if the walk finds nothing.
+    if (walkEveryCard || !TricksSound(h, rules.openSpades, made)) {
+        made = {};
+        if (auto f = WalkTricks(index, h, rules.openSpades, made)) return f;
     }
 
     // The score, from the totals the previous hand left.
@@ -302,6 +379,14 @@ std::optional<CheckFailure> CheckHand(const GameRecord& game, std::size_t index)
         }
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<CheckFailure> CheckHand(const GameRecord& game, std::size_t index) { return Check(game, index, false); }
+
+std::optional<CheckFailure> CheckHandCardByCard(const GameRecord& game, std::size_t index) {
+    return Check(game, index, true);
 }
 
 std::optional<CheckFailure> CheckGame(const GameRecord& game) {

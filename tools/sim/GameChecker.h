@@ -19,6 +19,9 @@ struct CheckFailure {
 // the winner leading next, every score field against a recomputation from the previous
 // hand's totals, and that the game had not already ended.
 std::optional<CheckFailure> CheckHand(const GameRecord& game, std::size_t index);
+// CheckHand walking every card of the tricks in turn, as CheckHand does only for a hand it
+// found a fault in: the same answer, slower; the tests hold the two together.
+std::optional<CheckFailure> CheckHandCardByCard(const GameRecord& game, std::size_t index);
 
 // The game once it has stopped: every hand as above, and the last hand is the first one
 // that reaches a limit (Quick: exactly one hand).

@@ -47,6 +47,54 @@ std::string ErrorText(sqlite3* db, int rc) {
 // Runs a statement without results. Returns the SQLite code.
 int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
+// The file may come from anywhere (a copy, another tool, a hostile hand): its schema may
+// carry views and triggers whose SQL would run on our reads and writes. We create neither.
+void Harden(sqlite3* db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+}
+
+// Reading a store, or what is left of a damaged one, is bounded: a file that needs more
+// than this many virtual-machine steps (a store of ours needs a few thousand) is not one.
+class ReadBudget {
+public:
+    explicit ReadBudget(sqlite3* db) : db_(db) { sqlite3_progress_handler(db_, kStep, &ReadBudget::Tick, this); }
+    ~ReadBudget() { sqlite3_progress_handler(db_, 0, nullptr, nullptr); }
+    ReadBudget(const ReadBudget&) = delete;
+    ReadBudget& operator=(const ReadBudget&) = delete;
+    bool spent() const { return left_ <= 0; }
+
+private:
+    static constexpr int kStep = 1000;
+    static int Tick(void* self) { return --static_cast<ReadBudget*>(self)->left_ < 0 ? 1 : 0; }
+    sqlite3* db_;
+    long left_ = 50'000;  // x kStep steps, about half a second
+};
+
+// Our one table must be a plain table: anything else named so would be the file's own
+// code, not its rows.
+bool PrefsIsAPlainTable(sqlite3* db, std::string& problem) {
+    sqlite3_stmt* row = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT type, sql FROM sqlite_schema WHERE lower(name) = 'prefs'", -1, &row, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_finalize(row);
+        return true;  // the read that follows reports what is wrong
+    }
+    bool plain = true;
+    while (sqlite3_step(row) == SQLITE_ROW) {
+        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+        const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
+        if (!type || std::strcmp(type, "table") != 0 || !sql || sqlite3_strnicmp(sql, "CREATE TABLE", 12) != 0) {
+            problem = std::string("its prefs is a ") + (type ? type : "nameless object") + ", not a plain table";
+            plain = false;
+        }
+    }
+    sqlite3_finalize(row);
+    return plain;
+}
+
 // A FIFO or a device under the store's name would block the open or read forever.
 bool NotARegularFile(const std::string& path, std::string& problem) {
     struct stat st {};
@@ -256,6 +304,8 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::OpenFile(std::string& problem) {
         }
     }
     sqlite3_busy_timeout(db_, options_.openWaitMs);
+    Harden(db_);
+    const ReadBudget budget(db_);
 
     // The journal mode query is the first read of the file: a file that is not a
     // database fails here with SQLITE_NOTADB.
@@ -289,10 +339,11 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::OpenFile(std::string& problem) {
         }
     }
     if (rc != SQLITE_OK) {
-        problem = ErrorText(db_, rc);
+        problem = budget.spent() ? "reading it did not end" : ErrorText(db_, rc);
         lockedOut_ = IsBusy(rc);
-        return IsCorruption(rc) ? OpenResult::Corrupt : OpenResult::Unavailable;
+        return IsCorruption(rc) || budget.spent() ? OpenResult::Corrupt : OpenResult::Unavailable;
     }
+    if (!PrefsIsAPlainTable(db_, problem)) return OpenResult::Corrupt;
 
     rc = Exec(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)");
     // A read-only store that already has the table is fine; one without it is empty.
@@ -303,7 +354,8 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::OpenFile(std::string& problem) {
     }
     if (!LoadRows(problem)) {
         lockedOut_ = IsBusy(sqlite3_errcode(db_));
-        return IsCorruption(sqlite3_errcode(db_)) ? OpenResult::Corrupt : OpenResult::Unavailable;
+        if (budget.spent()) problem = "reading it did not end";
+        return IsCorruption(sqlite3_errcode(db_)) || budget.spent() ? OpenResult::Corrupt : OpenResult::Unavailable;
     }
 
     rc = sqlite3_prepare_v2(db_,
@@ -400,24 +452,20 @@ Scan ScanRows(sqlite3* db, bool forward, sqlite3_int64 from, RowMap& rows) {
     return scan;
 }
 
-}  // namespace
-
-void SqlitePrefsStore::RecoverRows(const std::string& from) {
-    // A damaged file usually still reads around its bad pages: scan the rows in rowid
-    // order, and at a page that does not read seek past it (one rowid further, then
-    // twice as far, ...), reading back down to the gap from each landing point.
-    sqlite3* old = nullptr;
-    const char* vfs = options_.vfs.empty() ? nullptr : options_.vfs.c_str();
-    if (sqlite3_open_v2(from.c_str(), &old, SQLITE_OPEN_READONLY, vfs) != SQLITE_OK) {
-        sqlite3_close_v2(old);
-        return;
-    }
+// A damaged file usually still reads around its bad pages: scan the rows in rowid order,
+// and at a page that does not read seek past it (one rowid further, then twice as far,
+// ...), reading back down to the gap from each landing point.
+RowMap RowsThatStillRead(sqlite3* old) {
+    RowMap rows;
+    Harden(old);
+    const ReadBudget budget(old);
+    std::string problem;
+    if (!PrefsIsAPlainTable(old, problem)) return rows;
     constexpr sqlite3_int64 kFirst = std::numeric_limits<sqlite3_int64>::min();
     constexpr sqlite3_int64 kLast = std::numeric_limits<sqlite3_int64>::max();
     constexpr int kMostSeeks = 4096;
-    RowMap rows;
     sqlite3_int64 start = kFirst, base = kFirst, skip = 1;
-    for (int seeks = 0; seeks < kMostSeeks; ++seeks) {
+    for (int seeks = 0; seeks < kMostSeeks && !budget.spent(); ++seeks) {
         const Scan scan = ScanRows(old, true, start, rows);
         if (scan.count > 0 && start != kFirst) ScanRows(old, false, start, rows);
         if (scan.reachedEnd) break;
@@ -431,7 +479,20 @@ void SqlitePrefsStore::RecoverRows(const std::string& from) {
         if (base > kLast - skip) break;
         start = base + skip;
     }
-    ScanRows(old, false, kLast, rows);  // and down from the end
+    if (!budget.spent()) ScanRows(old, false, kLast, rows);  // and down from the end
+    return rows;
+}
+
+}  // namespace
+
+void SqlitePrefsStore::RecoverRows(const std::string& from) {
+    sqlite3* old = nullptr;
+    const char* vfs = options_.vfs.empty() ? nullptr : options_.vfs.c_str();
+    if (sqlite3_open_v2(from.c_str(), &old, SQLITE_OPEN_READONLY, vfs) != SQLITE_OK) {
+        sqlite3_close_v2(old);
+        return;
+    }
+    RowMap rows = RowsThatStillRead(old);
     sqlite3_close_v2(old);
     for (auto& [key, value] : rows) {
         map_.Set(key, std::move(value));

@@ -35,10 +35,7 @@ Node& OpenHouseRulesList(TableScene& scene) {
     dim.raycastTarget = true;  // the table behind takes no touch while the list is up
 
     const float height = kTop + kBottom + kLineStep * float(lines.size());
-    Node& panel = root.Add<Node>("popup");
-    panel.size = {kPanelWidth, height};
-    Image& back = Panel(panel, "panel", "panel/light", {}, panel.size);
-    back.raycastTarget = true;
+    Node& panel = PopupPanel(root, {kPanelWidth, height});
     Image& ribbon = Panel(panel, "ribbon", "panel/ribbon", {0, height * 0.5f - 4}, {420, 76}, 96);
     Outlined(Label(ribbon, "title", "HOUSE RULES", {0, 4}, 32, kCream, {.bold = true, .shadow = false}), kOutline, 3);
     Label(panel, "variant", VariantLabel(variant), {0, height * 0.5f - 70}, 20, kInk, {.bold = true, .shadow = false});

@@ -50,10 +50,7 @@ inline SDL_Surface* HalfSize(SDL_Surface* full) {
 
 inline ::testing::AssertionResult MatchesGolden(OffscreenRenderer& out, const Node& root, const std::string& name) {
     const std::string path = std::string(SPADES_SOURCE_DIR) + "/tests/golden/" + name + ".png";
-    // The picture at rest: copies a frame leaves for later are made in the next ones.
-    out.Render(root);
-    for (int i = 0; i < 50 && out.Nodes().LastStats().deferredCopies > 0; ++i) out.Render(root);
-    SDL_Surface* got = HalfSize(out.Surface());
+    SDL_Surface* got = HalfSize(out.Render(root));
     if (!got) return ::testing::AssertionFailure() << "the frame could not be drawn";
     if (std::getenv("SPADES_UPDATE_GOLDEN")) {
         const bool saved = IMG_SavePNG(got, path.c_str()) == 0;

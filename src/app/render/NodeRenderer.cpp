@@ -154,7 +154,6 @@ void NodeRenderer::Draw(const Node& root) {
         return;
     }
     texts_.EndFrame();
-    stats_.deferredCopies = copies_.Deferred() + int(pendingRepair_.size());
     copies_.EndFrame();
     for (auto it = sliced_.begin(); it != sliced_.end();) {
         if (frame_ - it->second.lastUsed > TransformCache::kKeepFrames) {
@@ -1192,8 +1191,7 @@ const NodeRenderer::SlicedEntry* NodeRenderer::SlicedCopy(const SlicedKey& key, 
     const bool stillSinceLastFrame = !added && e.lastUsed == frame_ - 1;
     e.lastUsed = frame_;
     if (e.texture) return &e;
-    // Composing a panel costs about a quarter of a turned copy's pixel.
-    if (!stillSinceLastFrame || !copies_.TakeNewPixels(key[1] * key[2] / 4)) return nullptr;
+    if (!stillSinceLastFrame) return nullptr;
     // The same pieces at the same pixel edges as the direct draw, moved to the origin.
     const int w = int(key[1]), h = int(key[2]);
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);

@@ -59,8 +59,6 @@ public:
         bool coverReused = false;   // the frame's still start came from its kept picture
         bool partial = false;       // only decorations changed: their rectangles alone were drawn
         int redrawnPixels = 0;      // of a partial frame (0: nothing changed at all)
-        int deferredCopies = 0;     // copies due that wait for a later frame (drawn directly now),
-                                    // and places of a kept picture to draw again with them
     };
     const Stats& LastStats() const { return stats_; }
 

@@ -169,12 +169,8 @@ const TransformCache::Copy* TransformCache::Get(uint64_t sourceId, SDL_Surface* 
     const bool seenThisFrame = !fresh && e.lastUsed == frame_;
     e.lastUsed = frame_;
     if (e.copy.texture) return &e.copy;
+    if (!makeNew_) return nullptr;
     if (!stillSincePrevious && !seenThisFrame && (fresh || !recurring)) return nullptr;
-    if (!makeNew_) {
-        ++deferred_;
-        return nullptr;
-    }
-    if (!TakeNewPixels(int64_t(key.w / 4 + 2) * int64_t(key.h / 4 + 2))) return nullptr;
     TransformJob exact = job;
     exact.width = key.w / 4.0f;
     exact.height = key.h / 4.0f;
@@ -190,19 +186,8 @@ const TransformCache::Copy* TransformCache::Get(uint64_t sourceId, SDL_Surface* 
     return &e.copy;
 }
 
-bool TransformCache::TakeNewPixels(int64_t pixels) {
-    if (newPixels_ > 0 && newPixels_ + pixels > kNewPixelsAFrame) {
-        ++deferred_;
-        return false;
-    }
-    newPixels_ += std::max<int64_t>(pixels, 1);
-    return true;
-}
-
 void TransformCache::EndFrame() {
     ++frame_;
-    newPixels_ = 0;
-    deferred_ = 0;
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (frame_ - it->second.lastUsed > kKeepFrames) {
             if (it->second.copy.texture) SDL_DestroyTexture(it->second.copy.texture);

@@ -53,15 +53,6 @@ public:
     // Off: only copies already made are given (a frame drawn in several passes draws each
     // picture the same way in all of them).
     void MakeNew(bool on) { makeNew_ = on; }
-    // New copies made in one frame cover at most this many pixels (the first always goes):
-    // a screen that comes to rest all at once gets its copies over a few frames, drawn
-    // directly meanwhile, instead of in one long frame.
-    static constexpr int64_t kNewPixelsAFrame = 96 * 1024;
-    // True (and counted) when a new copy of this many pixels fits in the frame's share;
-    // other copies of the renderer's own take from the same share.
-    bool TakeNewPixels(int64_t pixels);
-    // Copies due this frame that waited for a later one.
-    int Deferred() const { return deferred_; }
     size_t Size() const;
 
 private:
@@ -83,8 +74,6 @@ private:
     std::unordered_map<Key, Entry, KeyHash> entries_;
     int64_t frame_ = 0;
     bool makeNew_ = true;
-    int64_t newPixels_ = 0;  // of copies made this frame
-    int deferred_ = 0;
 };
 
 }  // namespace spades

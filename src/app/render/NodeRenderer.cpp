@@ -1104,17 +1104,23 @@ bool NodeRenderer::StretchPieces(SDL_Surface* pixels, const Piece* pieces, int c
         if (!scratch_) return false;
         SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_BLEND);
     }
-    // The whole of it is stretched, as SDL stretches a picture before clipping it.
-    const SDL_Rect area{0, 0, dst.w, dst.h};
+    // A picture copied as it is needs only its shown part (one rectangle of a partial
+    // frame); a stretched one is stretched whole, as SDL stretches before it clips.
+    const bool asItIs = count == 1 && pieces[0].src.w == pieces[0].to.w && pieces[0].src.h == pieces[0].to.h;
+    const Piece shownPiece{{pieces[0].src.x + shown.x - dst.x - pieces[0].to.x,
+                            pieces[0].src.y + shown.y - dst.y - pieces[0].to.y, shown.w, shown.h},
+                           {0, 0, shown.w, shown.h}};
+    const SDL_Rect area = asItIs ? SDL_Rect{0, 0, shown.w, shown.h} : SDL_Rect{0, 0, dst.w, dst.h};
     void* out = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(scratch_, &area, &out, &pitch) != 0) return false;
-    const bool done = StretchInto(pixels, pieces, count, tint, out, pitch, dst.w, dst.h, drawingChanged_);
+    const bool done = asItIs ? StretchInto(pixels, &shownPiece, 1, tint, out, pitch, area.w, area.h, false)
+                             : StretchInto(pixels, pieces, count, tint, out, pitch, dst.w, dst.h, drawingChanged_);
     SDL_UnlockTexture(scratch_);
     if (!done) return false;
     SDL_SetTextureColorMod(scratch_, 255, 255, 255);
     SDL_SetTextureAlphaMod(scratch_, 255);
-    const SDL_Rect part{shown.x - dst.x, shown.y - dst.y, shown.w, shown.h};
+    const SDL_Rect part = asItIs ? area : SDL_Rect{shown.x - dst.x, shown.y - dst.y, shown.w, shown.h};
     ++stats_.quads;
     SDL_RenderCopy(renderer_, scratch_, &part, &shown);
     return true;

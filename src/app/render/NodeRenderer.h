@@ -218,8 +218,8 @@ private:
     // The top picture out of date in a few small places (a timer ticking under a popup at
     // rest): drawn again there alone, up to its node.
     void RepairTopCover(const Node& root);
-    std::vector<SDL_Rect> pendingRepair_;
-    const Node* stopAt_ = nullptr;  // drawing stops after this node's own part
+    std::vector<SDL_Rect> pendingRepair_;  // places of the top picture drawn without their copies
+    const Node* stopAt_ = nullptr;         // drawing stops after this node's own part
     bool stopped_ = false;
     int coverLevel_ = 0;
     std::vector<const Node*> coverDirectNodes_;

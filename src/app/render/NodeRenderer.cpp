@@ -355,7 +355,9 @@ bool NodeRenderer::PlanFrozenPart(const Node& root, std::vector<SDL_Rect>& dirty
     decorations_.clear();
     uint64_t look = 0xcbf29ce484222325ull;
     stillLook_ = 0xcbf29ce484222325ull;
-    if (software_) WalkOrder(root, 1.0f, true, look, &stillLook_);
+    // Drawn whole in a scaled window, nothing goes through the scratch picture: no walk.
+    const bool canvasSized = outW_ == int(kCanvasWidth) && outH_ == int(kCanvasHeight);
+    if (software_ && (screen_ || canvasSized)) WalkOrder(root, 1.0f, true, look, &stillLook_);
     // Nodes that look different from last frame (growing, fading): their stretched
     // pictures are drawn with the quick nearest stretch until they rest.
     changed_.clear();

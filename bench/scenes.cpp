@@ -10,6 +10,10 @@
 //               waiting for the user's card
 //   Scorecard   the scorecard opened over that table
 //   Popup/NAME  each popup over the lobby, opened as --open NAME opens it
+//   ReviewStep  hand review over the lobby, one step forward every frame (every card
+//               and text of the table made anew: the frame a review step draws)
+//   PopupOpen/NAME  the popup's opening frames only (everything in it scales or fades):
+//               opened, drawn while it moves, closed by the back key untimed, again
 // Argument 0 draws as the game does; 1 draws every frame in full, nothing kept from the
 // frame before (the cost of a frame where everything changed).
 // Each reports p50_ms / p99_ms of single frames. SPADES_BENCH_SHOTS=DIR writes each
@@ -33,7 +37,11 @@
 #include "lobby/LobbyScene.h"
 #include "player/GS.h"
 #include "player/PlayerScenes.h"
+#include "rules/HandRecord.h"
+#include "rules/Simulation.h"
 #include "support/TestPlatform.h"
+#include "table/screens/HandCoach.h"
+#include "table/screens/HandReviewUI.h"
 #include "table/screens/PlayScene.h"
 #include "table/screens/SpadesDistributUI.h"
 #include "table/screens/SpadesPlayUI.h"
@@ -126,9 +134,40 @@ struct Game {
         RunFor(2);
         return engine.Modals().AnyUp();
     }
+    // A few seeded Classic hands, as the history keeps them, in review over the lobby.
+    HandReviewUI* review = nullptr;
+    bool OpenReview() {
+        if (!OpenLobby() || !DashboardUI::Inst) return false;
+        std::vector<std::string> lines;
+        TableSimulator sim(Varient::Classic, -500, 500);
+        Random rng(3);
+        for (int h = 0; h < 4; ++h) {
+            HandRecord r;
+            sim.PlayHand(rng, &r);
+            lines.push_back(HandRecordLine(Varient::Classic, 1, h + 1, r));
+        }
+        review = &HandReviewUI::Open(engine, DashboardUI::Inst->Root(), std::move(lines), {"You", "Ann", "Bo", "Cy"}, 0,
+                                     HandCoach::Shared());
+        RunFor(2);
+        return engine.Modals().Top() == review;
+    }
+    // The next step (the first again after the last), then its frame.
+    void ReviewStep() {
+        if (review->Step() >= review->Steps()) {
+            review->First();
+        } else {
+            review->Forward();
+        }
+        PacedStep();
+    }
 };
 
-void DrawFrames(benchmark::State& state, const std::function<bool(Game&)>& open, const std::string& name) {
+constexpr int kMostUntimedFrames = 3000;
+
+// Frames drawn one after another; `advance` steps the game to the next one to time (false:
+// step again untimed).
+void TimeFrames(benchmark::State& state, const std::function<bool(Game&)>& open,
+                const std::function<bool(Game&)>& advance, const std::string& name) {
     const bool full = state.range(0) != 0;
     auto game = std::make_unique<Game>();
     if (!open(*game)) {
@@ -141,7 +180,16 @@ void DrawFrames(benchmark::State& state, const std::function<bool(Game&)>& open,
     const Micros startedAt = game->engine.RealClock().Now();
     std::vector<double> ms;
     for (auto _ : state) {
-        game->PacedStep();
+        int untimed = 0;
+        while (!advance(*game) && ++untimed < kMostUntimedFrames) {
+            state.PauseTiming();
+            out.Render(game->engine.Root());
+            state.ResumeTiming();
+        }
+        if (untimed >= kMostUntimedFrames) {
+            state.SkipWithError("the scene stopped coming back to a frame to time");
+            break;
+        }
         const auto t0 = Clock::now();
         out.Render(game->engine.Root());
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
@@ -156,6 +204,49 @@ void DrawFrames(benchmark::State& state, const std::function<bool(Game&)>& open,
     state.counters["quads"] = out.Nodes().LastStats().quads;
 }
 
+void DrawFrames(benchmark::State& state, const std::function<bool(Game&)>& open, const std::string& name) {
+    TimeFrames(
+        state, open,
+        [](Game& g) {
+            g.PacedStep();
+            return true;
+        },
+        name);
+}
+
+// The popup opens, its moving frames are timed; once it rests it is closed by the back key
+// and, untimed, drawn until it has gone.
+struct PopupCycle {
+    std::string name;
+    bool open = false;
+    int frames = 0;
+    int waited = 0;
+    bool operator()(Game& g) {
+        constexpr int kMostOpeningFrames = 60;
+        if (!open) {
+            if (g.engine.Modals().AnyUp()) {
+                // Still closing, or a popup of the lobby's own (an offer at its start).
+                if (++waited % 60 == 0) g.engine.Modals().Back();
+                g.Step();
+                return false;
+            }
+            if (!g.gs->openers.Open(name)) return false;
+            open = true;
+            frames = 0;
+            waited = 0;
+        }
+        if (frames > 0 && (!g.engine.Next().busy || frames >= kMostOpeningFrames)) {
+            g.engine.Modals().Back();
+            open = false;
+            g.Step();
+            return false;
+        }
+        ++frames;
+        g.Step();
+        return true;
+    }
+};
+
 void BM_Lobby(benchmark::State& state) { DrawFrames(state, &Game::OpenLobby, "lobby"); }
 void BM_LobbyBonus(benchmark::State& state) { DrawFrames(state, &Game::OpenLobbyBonus, "lobby-bonus"); }
 void BM_TableTrick(benchmark::State& state) { DrawFrames(state, &Game::OpenTableMidTrick, "table"); }
@@ -165,6 +256,17 @@ BENCHMARK(BM_Lobby)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0)
 BENCHMARK(BM_LobbyBonus)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TableTrick)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Scorecard)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_ReviewStep(benchmark::State& state) {
+    TimeFrames(
+        state, &Game::OpenReview,
+        [](Game& g) {
+            g.ReviewStep();
+            return true;
+        },
+        "review");
+}
+BENCHMARK(BM_ReviewStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Every popup the lobby opens by name.
 const bool kPopupsRegistered = [] {
@@ -178,6 +280,13 @@ const bool kPopupsRegistered = [] {
                                      })
             ->Arg(0)
             ->Arg(1)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(2.0);
+        benchmark::RegisterBenchmark(("BM_PopupOpen/" + popup).c_str(),
+                                     [popup](benchmark::State& state) {
+                                         TimeFrames(state, &Game::OpenLobby, PopupCycle{popup}, popup + "-open");
+                                     })
+            ->Arg(0)
             ->Unit(benchmark::kMillisecond)
             ->MinTime(2.0);
     }

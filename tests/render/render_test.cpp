@@ -610,6 +610,151 @@ TEST_F(RenderTest, AStillSlicedPanelFromItsCopyMatchesTheDirectDraw) {
     SDL_FreeSurface(first);
 }
 
+// A popup at rest over a screen keeps a picture of its own above the screen's; what is
+// under it changing a little, its content made anew, its growing and closing: every frame
+// shows what a renderer that keeps nothing shows, pixel for pixel.
+TEST_F(RenderTest, KeptPicturesOverAndUnderAPopupLookLikeAFullDraw) {
+    OffscreenRenderer full;
+    full.Nodes().KeepStillPart(false);
+    Image& felt = layer.Add<Image>("felt", "felt/0");
+    felt.fillParent = true;
+    for (int i = 0; i < 10; ++i) {
+        Image& card = layer.Add<Image>("card", i % 2 ? "card/back" : "coin");
+        card.size = {60, 84};
+        card.position = {-450.0f + 100 * i, 200};
+    }
+    Text& timer = layer.Add<Text>("timer", "00:59", 28);
+    timer.position = {-500, 300};
+    Node& popup = layer.Add<Node>("popup");
+    Image& shade = Solid(popup, {0, 0}, {0, 0}, {0, 0, 0, 1});
+    shade.fillParent = true;
+    shade.opacity = 0.6f;
+    Image& panel = popup.Add<Image>("panel", "panel/dark");
+    panel.size = {900, 520};
+    panel.sliced = true;
+    panel.sliceBorder = 40;
+    Text& title = panel.Add<Text>("title", "REVIEW", 30);
+    title.position = {0, 220};
+    Node& table = panel.Add<Node>("table");
+    auto fill = [&table](int step) {
+        table.DestroyChildren();
+        for (int i = 0; i < 8; ++i) {
+            Image& c = table.Add<Image>("c", "card/back");
+            c.size = {68, 96};
+            c.position = {-300.0f + 40 * float(i + step % 3), -60};
+        }
+        table.Add<Text>("step", "step " + std::to_string(step), 22).position = {0, -200};
+    };
+    fill(0);
+    auto same = [&](const std::string& step) {
+        engine.Step();
+        SDL_Surface* a = out.Render(engine.Root());
+        SDL_Surface* b = full.Render(engine.Root());
+        int differing = 0;
+        for (int y = 0; y < a->h; ++y)
+            differing += std::memcmp(static_cast<uint8_t*>(a->pixels) + size_t(y) * a->pitch,
+                                     static_cast<uint8_t*>(b->pixels) + size_t(y) * b->pitch, size_t(a->w) * 4) != 0;
+        EXPECT_EQ(differing, 0) << step;
+    };
+    for (int i = 0; i < 4; ++i) same("at rest " + std::to_string(i));
+    for (int step = 1; step <= 9; ++step) {
+        // A step every frame; the timer under the popup ticks with some of them.
+        fill(step);
+        if (step % 3 == 0) timer.text = "00:5" + std::to_string(9 - step);
+        same(step % 3 ? "a step" : "a step, the timer ticking");
+    }
+    timer.text = "00:40";
+    same("the timer alone");
+    for (int i = 0; i < 3; ++i) same("at rest again " + std::to_string(i));
+    for (float s : {0.5f, 0.8f, 1.1f, 1.0f}) {
+        panel.SetScale(s);
+        shade.opacity = 0.6f * s;
+        same("growing");
+    }
+    panel.color.a = 0.5f;
+    same("faded");
+    same("faded, still");
+    popup.Destroy();
+    same("closed");
+    same("closed, still");
+}
+
+// A growing or fading picture drawn without a copy lands as SDL draws it itself: the same
+// place and colours within a shade, whether it is stretched or not.
+TEST_F(RenderTest, StretchedAndFadedPicturesMatchSdlsOwnDrawing) {
+    const Sprite& sprite = out.Sprites().Get("panel/dark");
+    const Sprite& coin = out.Sprites().Get("coin");
+    ASSERT_FALSE(sprite.missing);
+    Image& felt = Solid(layer, {0, 0}, {0, 0}, {0.2f, 0.4f, 0.3f, 1});
+    felt.fillParent = true;
+    Image& panel = layer.Add<Image>("panel", "panel/dark");
+    panel.size = {700, 400};
+    panel.position = {-100, 0};
+    panel.sliced = true;
+    panel.sliceBorder = 40;
+    panel.color = {1, 0.9f, 0.8f, 0.7f};
+    Image& picture = layer.Add<Image>("coin", "coin");
+    picture.size = {150, 150};
+    picture.position = {400, 100};
+    picture.color = {1, 1, 1, 0.6f};
+    SDL_Surface* ours = SDL_DuplicateSurface(Draw());
+    ASSERT_NE(ours, nullptr);
+
+    // The same three draws by SDL alone, each of the panel's pieces at the edges the
+    // renderer snaps them to.
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, ours->w, ours->h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(canvas);
+    ASSERT_NE(sdl, nullptr);
+    SDL_SetRenderDrawColor(sdl, 51, 102, 77, 255);
+    SDL_RenderClear(sdl);
+    auto texture = [sdl](const Sprite& s, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+        SDL_Texture* t = SDL_CreateTextureFromSurface(sdl, s.pixels);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(t, r, g, b);
+        SDL_SetTextureAlphaMod(t, a);
+        return t;
+    };
+    SDL_Texture* p = texture(sprite, 255, 230, 204, 179);
+    const int sl = sprite.slice.Any() ? sprite.slice.left : 40;
+    const float f =
+        40.0f / float(std::max({sprite.slice.left, sprite.slice.right, sprite.slice.top, sprite.slice.bottom, 1}));
+    const Vec2 lo = CanvasToLogical({-450, -200}), hi = CanvasToLogical({250, 200});
+    const int x0 = int(std::lround(lo.x)), x3 = int(std::lround(hi.x));
+    const int y3 = int(std::lround(hi.y)), y0 = int(std::lround(lo.y));
+    const int bl = int(std::lround(float(sprite.slice.left) * f)), br = int(std::lround(float(sprite.slice.right) * f));
+    const int bt = int(std::lround(float(sprite.slice.top) * f)), bb = int(std::lround(float(sprite.slice.bottom) * f));
+    const std::array<int, 4> xs{x0, x0 + bl, x3 - br, x3}, ys{y3, y3 + bt, y0 - bb, y0};
+    const std::array<int, 4> us{0, sl, sprite.width - sprite.slice.right, sprite.width};
+    const std::array<int, 4> vs{0, sprite.slice.top, sprite.height - sprite.slice.bottom, sprite.height};
+    for (size_t j = 0; j < 3; ++j)
+        for (size_t i = 0; i < 3; ++i) {
+            const SDL_Rect src{us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]};
+            const SDL_Rect dst{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+            if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) SDL_RenderCopy(sdl, p, &src, &dst);
+        }
+    SDL_Texture* c = texture(coin, 255, 255, 255, 153);
+    const Vec2 clo = CanvasToLogical({325, 25}), chi = CanvasToLogical({475, 175});
+    const SDL_Rect cdst{int(std::lround(clo.x)), int(std::lround(chi.y)), int(std::lround(chi.x - clo.x)),
+                        int(std::lround(clo.y - chi.y))};
+    SDL_RenderCopy(sdl, c, nullptr, &cdst);
+    SDL_RenderPresent(sdl);
+    int samples = 0, differing = 0;
+    for (int y = 0; y < ours->h; y += 2)
+        for (int x = 0; x < ours->w; x += 2) {
+            const Vec2 at = LogicalToCanvas(float(x) + 0.5f, float(y) + 0.5f);
+            const Px a = At(ours, at), b = At(canvas, at);
+            ++samples;
+            differing += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 6;
+        }
+    EXPECT_LT(differing, samples / 200);
+    SDL_DestroyTexture(p);
+    SDL_DestroyTexture(c);
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(canvas);
+    SDL_FreeSurface(ours);
+}
+
 TEST_F(RenderTest, APlainColourIsAFilledRectangleWhereItsPictureWouldBe) {
     Image& dim = Solid(layer, {0, 0}, {0, 0}, {0, 0, 0, 1});
     dim.fillParent = true;

@@ -55,7 +55,7 @@ struct Walk {
 };
 
 // The node's own fields; false when it is not shown (nothing of it or under it is drawn).
-bool Own(const Node& node, Hasher& h, uint64_t& moving) {
+bool Own(const Node& node, Hasher& h, uint64_t& moving, bool childCount = true) {
     if (!node.IsActive() || node.scale.x == 0 || node.scale.y == 0 || node.IsDestroyQueued()) return false;
     h.I(reinterpret_cast<uintptr_t>(&node));
     const Affine m = node.DrawMatrix();
@@ -99,7 +99,7 @@ bool Own(const Node& node, Hasher& h, uint64_t& moving) {
             ++moving;
         }
     }
-    h.I(node.ChildCount());
+    if (childCount) h.I(node.ChildCount());
     return true;
 }
 
@@ -146,7 +146,7 @@ uint64_t StillLookSignature(const Node& root) {
 uint64_t NodeLook(const Node& node, uint64_t seed) {
     Hasher h(seed);
     uint64_t moving = 0;
-    if (!Own(node, h, moving)) return seed;
+    if (!Own(node, h, moving, false)) return seed;
     if (moving == 0) return h.Value();
     static uint64_t tick = 0;
     h.I(++tick);

@@ -21,6 +21,8 @@ namespace {
 constexpr float kRadToDeg = 57.2957795f;
 constexpr float kPi = 3.14159265358979f;
 constexpr int64_t kBackdropKeepFrames = 120;  // a backdrop not drawn this long gives its picture back
+// Past this many still nodes changed a frame is drawn whole rather than in rectangles.
+constexpr int kMostChanged = 12;
 
 uint8_t Byte(float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 uint32_t Rgb(const Color& c) { return (uint32_t(Byte(c.r)) << 16) | (uint32_t(Byte(c.g)) << 8) | Byte(c.b); }
@@ -61,6 +63,8 @@ void NodeRenderer::Draw(const Node& root) {
     SetTarget(screen_);
     lastDrewDirectNodes_.swap(drewDirectNodes_);
     drewDirectNodes_.clear();
+    coverDirect_ = false;
+    coverDirectNodes_.clear();
     const bool planned = PlanFrozenPart(root, dirty_);
     if (planned) {
         stats_.partial = true;
@@ -85,7 +89,7 @@ void NodeRenderer::Draw(const Node& root) {
             if (target_ == coverTexture_) {
                 // The cover's end was not reached: its picture cannot be trusted now.
                 FinishCover();
-                frozenNode_ = nullptr;
+                DropCovers(coverLevel_);
             }
             skipping_ = false;
             partialPass_ = false;
@@ -96,16 +100,29 @@ void NodeRenderer::Draw(const Node& root) {
         if (screen_) {
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-            SDL_RenderClear(renderer_);
+            // A kept picture is copied over the whole canvas, no blending: nothing to clear.
+            if (coverMode_ != CoverMode::Reuse && coverMode_ != CoverMode::Extend) SDL_RenderClear(renderer_);
             if (coverMode_ == CoverMode::Reuse) CopyCover();
+            if (coverMode_ == CoverMode::Extend) CopyTexture(covers_[size_t(coverLevel_) - 1].texture);
         }
         DrawNode(root, 1.0f);
-        if (skipping_ || (coverMode_ == CoverMode::Compose && target_ == coverTexture_)) {
+        if (skipping_ || (coverMode_ != CoverMode::None && target_ == coverTexture_)) {
             // The frozen part's end was never reached (it cannot be, as the walk follows the
             // drawing): show what there is and start afresh.
             if (target_ == coverTexture_) FinishCover();
             skipping_ = false;
-            frozenNode_ = nullptr;
+            DropCovers(coverLevel_);
+        }
+    }
+    if (coverMode_ != CoverMode::Reuse && (coverDirect_ || !coverDirectNodes_.empty())) {
+        // What went into the picture composed this frame without its copy is drawn into it
+        // again next frame; a decoration's parts are not followed that far: the picture goes.
+        if (coverDirect_) {
+            DropCovers(coverLevel_);
+        } else {
+            for (const Node* n : coverDirectNodes_)
+                for (const Visited& v : lastOrder_)
+                    if (v.node == n) pendingRepair_.push_back(v.bounds);
         }
     }
     if (screen_) {
@@ -141,14 +158,18 @@ void NodeRenderer::Draw(const Node& root) {
     for (auto it = sliced_.begin(); it != sliced_.end();) {
         if (frame_ - it->second.lastUsed > TransformCache::kKeepFrames) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            if (it->second.pixels) SDL_FreeSurface(it->second.pixels);
             it = sliced_.erase(it);
         } else {
             ++it;
         }
     }
-    for (auto it = colours_.begin(); it != colours_.end();) {
+    // A few colours stay for good: a popup's dim comes back each time it opens.
+    constexpr size_t kColoursKept = 8;
+    for (auto it = colours_.begin(); colours_.size() > kColoursKept && it != colours_.end();) {
         if (frame_ - it->second.lastUsed > TransformCache::kKeepFrames) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            if (it->second.pixels) SDL_FreeSurface(it->second.pixels);
             it = colours_.erase(it);
         } else {
             ++it;
@@ -179,7 +200,7 @@ void NodeRenderer::WalkOrder(const Node& node, float alpha, bool eligible, uint6
     if (alpha <= 0.002f) return;
     // A decoration's subtree has its own look, apart from the still part's.
     if (node.decoration && still) {
-        decorations_.push_back({&node, 0xcbf29ce484222325ull, {}});
+        decorations_.push_back({&node, 0xcbf29ce484222325ull, {}, order_.size()});
         *still = *still * 0x100000001b3ull ^ reinterpret_cast<uintptr_t>(&node);
         WalkOrder(node, alpha / std::max(node.opacity, 1e-6f), false, look, nullptr);
         return;
@@ -304,7 +325,6 @@ bool NodeRenderer::PlanPartial(std::vector<SDL_Rect>& dirty) {
     }
     // Still nodes that changed (a timer's text, a counter): their old and new places. A
     // frame that changed in many places is drawn whole.
-    constexpr int kMostChanged = 12;
     int changed = 0;
     for (size_t i = 0; i < order_.size(); ++i) {
         Visited& v = order_[i];
@@ -333,71 +353,122 @@ bool NodeRenderer::PlanFrozenPart(const Node& root, std::vector<SDL_Rect>& dirty
     cover_ = nullptr;
     order_.clear();
     decorations_.clear();
+    uint64_t look = 0xcbf29ce484222325ull;
+    stillLook_ = 0xcbf29ce484222325ull;
+    // Drawn whole in a scaled window, nothing goes through the scratch picture: no walk.
+    const bool canvasSized = outW_ == int(kCanvasWidth) && outH_ == int(kCanvasHeight);
+    if (software_ && (screen_ || canvasSized)) WalkOrder(root, 1.0f, true, look, &stillLook_);
+    // Nodes that look different from last frame (growing, fading): their stretched
+    // pictures are drawn with the quick nearest stretch until they rest.
+    changed_.clear();
+    for (const Visited& v : order_) {
+        const auto it = lastOwn_.find(v.node);
+        if (it != lastOwn_.end() && it->second != v.own) changed_.insert(v.node);
+    }
+    lastOwn_.clear();
+    for (const Visited& v : order_) lastOwn_[v.node] = v.own;
     if (!screen_) {
+        order_.clear();
+        decorations_.clear();
         lastOrder_.clear();
         lastDecorations_.clear();
         return false;
     }
-    uint64_t look = 0xcbf29ce484222325ull;
-    stillLook_ = 0xcbf29ce484222325ull;
-    WalkOrder(root, 1.0f, true, look, &stillLook_);
     const bool partial = PlanPartial(dirty);
     lastDecorations_.swap(decorations_);
     lastStillLook_ = stillLook_;
     if (partial) {
         // Under the rectangles the kept still start serves as in a whole frame; where
         // something in it changed, its picture is brought up to date in the rectangles.
-        if (coverTexture_ && frozenNode_)
-            for (const Visited& v : order_)
-                if (v.node == frozenNode_) {
-                    if (v.eligible) coverMode_ = v.look == frozenLook_ ? CoverMode::Reuse : CoverMode::Compose;
-                    frozenLook_ = v.look;
-                    break;
+        // The kept pictures below the top one whose part changed are out of date where it
+        // changed: they go. The top one is brought up to date in the rectangles.
+        for (size_t i = 0; i + 1 < covers_.size(); ++i) {
+            const Visited* v = FindVisited(covers_[i].node);
+            if (!v || v->look != covers_[i].look) {
+                std::swap(covers_[i], covers_.back());
+                DropCovers(int(i) + 1);
+                break;
+            }
+        }
+        if (!covers_.empty()) {
+            CoverLevel& top = covers_.back();
+            if (const Visited* v = FindVisited(top.node); v && v->eligible) {
+                coverMode_ = v->look == top.look && pendingRepair_.empty() ? CoverMode::Reuse : CoverMode::Compose;
+                top.look = v->look;
+            }
+        }
+        // Places of the top picture drawn without their copies are drawn again now.
+        for (const SDL_Rect& pending : pendingRepair_) {
+            SDL_Rect r = pending;
+            if (r.w <= 0 || r.h <= 0) continue;
+            for (size_t j = 0; j < dirty.size();) {
+                if (SDL_HasIntersection(&dirty[j], &r)) {
+                    SDL_UnionRect(&dirty[j], &r, &r);
+                    dirty.erase(dirty.begin() + std::ptrdiff_t(j));
+                    j = 0;
+                } else {
+                    ++j;
                 }
+            }
+            dirty.push_back(r);
+        }
+        pendingRepair_.clear();
         if (coverMode_ != CoverMode::None) {
-            cover_ = frozenNode_;
-            coverAncestors_.clear();
-            for (const Node* n = cover_->Parent(); n; n = n->Parent()) coverAncestors_.push_back(n);
+            UseCover(int(covers_.size()) - 1, covers_.back().node);
             stats_.coverReused = true;
         }
         lastOrder_.swap(order_);
         return true;
     }
-    if (coverTexture_ && frozenNode_) {
-        for (const Visited& v : order_)
-            if (v.node == frozenNode_) {
-                if (v.eligible && v.look == frozenLook_) coverMode_ = CoverMode::Reuse;
-                break;
-            }
+    RepairTopCover(root);
+    // The deepest kept picture still true to the frame; those above it go.
+    int level = int(covers_.size()) - 1;
+    size_t levelEnd = 0;
+    for (; level >= 0; --level) {
+        const Visited* v = FindVisited(covers_[size_t(level)].node);
+        if (v && v->eligible && v->look == covers_[size_t(level)].look) {
+            levelEnd = size_t(v - order_.data()) + 1;
+            break;
+        }
     }
-    if (coverMode_ == CoverMode::None) {
-        // The longest run from the start that is the same as last frame's: still for two
-        // frames, so worth keeping.
-        size_t same = 0;
-        while (same < order_.size() && same < lastOrder_.size() && order_[same].node == lastOrder_[same].node &&
-               order_[same].look == lastOrder_[same].look)
-            ++same;
-        size_t k = same;
-        while (k > 0 && !order_[k - 1].eligible) --k;
-        if (k >= kFewestFrozen) {
-            if (!coverTexture_)
-                coverTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                                  int(kCanvasWidth), int(kCanvasHeight));
-            if (coverTexture_) {
-                coverMode_ = CoverMode::Compose;
-                frozenNode_ = order_[k - 1].node;
-                frozenLook_ = order_[k - 1].look;
+    DropCovers(level + 1);
+    // The longest run from the start that is the same as last frame's: still for two
+    // frames, so worth keeping.
+    size_t same = 0;
+    while (same < order_.size() && same < lastOrder_.size() && order_[same].node == lastOrder_[same].node &&
+           order_[same].look == lastOrder_[same].look)
+        ++same;
+    size_t k = same;
+    while (k > 0 && !order_[k - 1].eligible) --k;
+    if (level >= 0) {
+        coverMode_ = CoverMode::Reuse;
+        UseCover(level, covers_[size_t(level)].node);
+        // More of the frame stayed still over the kept picture (a popup at rest over the
+        // lobby): a picture of that much more is drawn over a copy of it, while the frame
+        // is drawn anyway, and kept above it.
+        if (k > levelEnd && covers_.size() < kMostCovers && pendingRepair_.empty()) {
+            if (SDL_Texture* t = CoverTexture()) {
+                covers_.push_back({t, order_[k - 1].node, order_[k - 1].look});
+                coverMode_ = CoverMode::Extend;
+                UseCover(level + 1, covers_[size_t(level)].node);
             }
+        }
+    } else if (k >= kFewestFrozen) {
+        if (SDL_Texture* t = CoverTexture()) {
+            covers_.push_back({t, order_[k - 1].node, order_[k - 1].look});
+            coverMode_ = CoverMode::Compose;
+            UseCover(0, nullptr);
         }
     }
     lastOrder_.swap(order_);
     if (coverMode_ == CoverMode::None) return false;
-    cover_ = frozenNode_;
-    coverAncestors_.clear();
-    for (const Node* n = cover_->Parent(); n; n = n->Parent()) coverAncestors_.push_back(n);
     if (coverMode_ == CoverMode::Reuse) {
         stats_.coverReused = true;
         skipping_ = true;  // the cover is copied once the frame is cleared
+    } else if (coverMode_ == CoverMode::Extend) {
+        stats_.coverReused = true;
+        skipping_ = true;  // the picture below is copied once the frame is cleared
+        SetTarget(coverTexture_);
     } else {
         SetTarget(coverTexture_);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -407,12 +478,138 @@ bool NodeRenderer::PlanFrozenPart(const Node& root, std::vector<SDL_Rect>& dirty
     return false;
 }
 
-void NodeRenderer::CopyCover() {
-    SDL_SetTextureBlendMode(coverTexture_, SDL_BLENDMODE_NONE);
-    SDL_SetTextureAlphaMod(coverTexture_, 255);
+void NodeRenderer::CopyCover() { CopyTexture(coverTexture_); }
+
+void NodeRenderer::RepairTopCover(const Node& root) {
+    if (covers_.empty()) return;
+    CoverLevel& top = covers_.back();
+    const Visited* tv = FindVisited(top.node);
+    if (!tv || !tv->eligible) return;
+    const size_t ti = size_t(tv - order_.data());
+    const bool valid = tv->look == top.look;
+    if (valid && pendingRepair_.empty()) return;
+    // Mended over the deepest picture below it that is still true.
+    int base = int(covers_.size()) - 2;
+    size_t baseEnd = 0;
+    for (; base >= 0; --base) {
+        const Visited* v = FindVisited(covers_[size_t(base)].node);
+        if (v && v->eligible && v->look == covers_[size_t(base)].look) {
+            baseEnd = size_t(v - order_.data()) + 1;
+            break;
+        }
+    }
+    std::vector<SDL_Rect> rects;
+    rects.swap(pendingRepair_);
+    if (!valid) {
+        // Only where its nodes, the same as last frame's, changed their own look.
+        if (ti >= lastOrder_.size()) return;
+        for (size_t i = 0; i <= ti; ++i)
+            if (order_[i].node != lastOrder_[i].node) return;
+        int changed = 0;
+        for (size_t i = baseEnd; i <= ti; ++i) {
+            if (order_[i].inDecoration || order_[i].own == lastOrder_[i].own) continue;
+            if (++changed > kMostChanged) return;
+            rects.push_back(lastOrder_[i].bounds);
+            rects.push_back(order_[i].bounds);
+        }
+        // Planning has swapped them by now: this frame's decorations are in lastDecorations_.
+        for (const DecorationSeen& d : lastDecorations_) {
+            if (d.at < baseEnd || d.at > ti) continue;
+            const auto last = std::find_if(decorations_.begin(), decorations_.end(),
+                                           [&d](const DecorationSeen& l) { return l.node == d.node; });
+            if (last == decorations_.end()) return;
+            if (last->look == d.look) continue;
+            if (++changed > kMostChanged) return;
+            rects.insert(rects.end(), last->bounds.begin(), last->bounds.end());
+            rects.insert(rects.end(), d.bounds.begin(), d.bounds.end());
+        }
+    }
+    int64_t area = 0;
+    for (const SDL_Rect& r : rects) area += int64_t(std::max(r.w, 0)) * std::max(r.h, 0);
+    if (area > int64_t(kCanvasWidth) * int64_t(kCanvasHeight) / 4) return;
+    const size_t directBefore = drewDirectNodes_.size();
+    for (const SDL_Rect& r : rects) {
+        if (r.w <= 0 || r.h <= 0) continue;
+        clips_.assign(1, {r.x, r.y, r.w, r.h});
+        SetTarget(top.texture);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderFillRect(renderer_, &r);
+        if (base >= 0) {
+            CopyTexture(covers_[size_t(base)].texture);
+            skipTo_ = covers_[size_t(base)].node;
+            skipAncestors_.clear();
+            for (const Node* n = skipTo_->Parent(); n; n = n->Parent()) skipAncestors_.push_back(n);
+            skipping_ = true;
+        }
+        stopAt_ = top.node;
+        stopped_ = false;
+        partialPass_ = true;
+        DrawNode(root, 1.0f);
+        partialPass_ = false;
+        skipping_ = false;
+        stopAt_ = nullptr;
+        const bool reached = stopped_;
+        stopped_ = false;
+        if (!reached) {
+            clips_.clear();
+            SetTarget(screen_);
+            DropCovers(int(covers_.size()) - 1);
+            return;
+        }
+    }
+    clips_.clear();
+    SetTarget(screen_);
+    // The mended places that lack copies are mended again next frame.
+    coverDirect_ = false;
+    coverDirectNodes_.clear();
+    top.look = tv->look;
+    // What was drawn without a copy yet is drawn again next frame, as a whole draw will.
+    for (size_t i = directBefore; i < drewDirectNodes_.size(); ++i)
+        if (const Visited* v = FindVisited(drewDirectNodes_[i]); v && size_t(v - order_.data()) <= ti)
+            pendingRepair_.push_back(v->bounds);
+}
+
+void NodeRenderer::CopyTexture(SDL_Texture* texture) {
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(texture, 255);
     const SDL_Rect dst{0, 0, int(kCanvasWidth), int(kCanvasHeight)};
     ++stats_.quads;
-    SDL_RenderCopy(renderer_, coverTexture_, nullptr, &dst);
+    SDL_RenderCopy(renderer_, texture, nullptr, &dst);
+}
+
+const NodeRenderer::Visited* NodeRenderer::FindVisited(const Node* node) const {
+    for (const Visited& v : order_)
+        if (v.node == node) return &v;
+    return nullptr;
+}
+
+void NodeRenderer::UseCover(int level, const Node* skipTo) {
+    coverLevel_ = level;
+    coverTexture_ = covers_[size_t(level)].texture;
+    cover_ = covers_[size_t(level)].node;
+    skipTo_ = skipTo;
+    skipAncestors_.clear();
+    if (skipTo)
+        for (const Node* n = skipTo->Parent(); n; n = n->Parent()) skipAncestors_.push_back(n);
+}
+
+SDL_Texture* NodeRenderer::CoverTexture() {
+    if (!spareCovers_.empty()) {
+        SDL_Texture* t = spareCovers_.back();
+        spareCovers_.pop_back();
+        return t;
+    }
+    return SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, int(kCanvasWidth),
+                             int(kCanvasHeight));
+}
+
+void NodeRenderer::DropCovers(int from) {
+    if (int(covers_.size()) > std::max(from, 0)) pendingRepair_.clear();
+    while (int(covers_.size()) > std::max(from, 0)) {
+        spareCovers_.push_back(covers_.back().texture);
+        covers_.pop_back();
+    }
 }
 
 void NodeRenderer::FinishCover() {
@@ -433,25 +630,33 @@ void NodeRenderer::FinishCover() {
 }
 
 void NodeRenderer::ClearCopies() {
-    if (coverTexture_) SDL_DestroyTexture(coverTexture_);
+    DropCovers(0);
+    if (scratch_) SDL_DestroyTexture(scratch_);
+    scratch_ = nullptr;
+    for (SDL_Texture* t : spareCovers_) SDL_DestroyTexture(t);
+    spareCovers_.clear();
     coverTexture_ = nullptr;
     if (frameTexture_) SDL_DestroyTexture(frameTexture_);
     frameTexture_ = nullptr;
     screen_ = nullptr;
     frameValid_ = false;
-    frozenNode_ = nullptr;
     copies_.Clear();
-    for (auto& [key, e] : sliced_)
+    for (auto& [key, e] : sliced_) {
         if (e.texture) SDL_DestroyTexture(e.texture);
+        if (e.pixels) SDL_FreeSurface(e.pixels);
+    }
     sliced_.clear();
-    for (auto& [rgb, e] : colours_)
+    for (auto& [rgb, e] : colours_) {
         if (e.texture) SDL_DestroyTexture(e.texture);
+        if (e.pixels) SDL_FreeSurface(e.pixels);
+    }
     colours_.clear();
     for (const ComposedBackdrop& b : backdrops_) SDL_DestroyTexture(b.texture);
     backdrops_.clear();
 }
 
 void NodeRenderer::DrawNode(const Node& node, float alpha) {
+    if (stopped_) return;
     if (!node.IsActive() || node.scale.x == 0 || node.scale.y == 0 || node.IsDestroyQueued()) return;
     alpha *= node.opacity;
     if (alpha <= 0.002f) return;
@@ -474,10 +679,10 @@ void NodeRenderer::DrawNode(const Node& node, float alpha) {
     inDecoration_ = inDecoration_ || node.decoration;
     if (skipping_) {
         // Drawn before the cover: its picture already holds it.
-        if (&node == cover_) {
+        if (&node == skipTo_) {
             skipping_ = false;
             DrawChildren(node, m, alpha);
-        } else if (std::find(coverAncestors_.begin(), coverAncestors_.end(), &node) != coverAncestors_.end()) {
+        } else if (std::find(skipAncestors_.begin(), skipAncestors_.end(), &node) != skipAncestors_.end()) {
             DrawChildren(node, m, alpha);
         }
         return;
@@ -491,6 +696,7 @@ void NodeRenderer::DrawNode(const Node& node, float alpha) {
         return;
     }
     ownDirect_ = false;
+    drawingChanged_ = !changed_.empty() && changed_.count(&node) != 0;
     if (const auto* image = dynamic_cast<const Image*>(&node)) {
         DrawImage(*image, m, alpha);
     } else if (const auto* text = dynamic_cast<const Text*>(&node)) {
@@ -499,6 +705,14 @@ void NodeRenderer::DrawNode(const Node& node, float alpha) {
         DrawParticles(*burst, m, alpha);
     }
     if (ownDirect_ && !measuring_) {
+        // A kept picture holds what a whole draw shows: not a picture drawn without its copy.
+        if (target_ == coverTexture_ && coverMode_ != CoverMode::Reuse) {
+            if (inDecoration_) {
+                coverDirect_ = true;
+            } else {
+                coverDirectNodes_.push_back(&node);
+            }
+        }
         if (inDecoration_) {
             decorationDirect_ = true;
         } else {
@@ -506,7 +720,11 @@ void NodeRenderer::DrawNode(const Node& node, float alpha) {
         }
     }
     if (measuring_ && measureOwnOnly_) return;
-    if (&node == cover_ && coverMode_ == CoverMode::Compose && target_ == coverTexture_) FinishCover();
+    if (&node == stopAt_) {
+        stopped_ = true;
+        return;
+    }
+    if (&node == cover_ && coverMode_ != CoverMode::Reuse && target_ == coverTexture_) FinishCover();
     DrawChildren(node, m, alpha);
 }
 
@@ -568,12 +786,20 @@ SDL_Texture* NodeRenderer::PlainColour(uint32_t rgb) {
     auto [it, added] = colours_.try_emplace(rgb);
     it->second.lastUsed = frame_;
     if (!added) return it->second.texture;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, int(kCanvasWidth),
-                                       int(kCanvasHeight));
-    if (t) {
-        const std::vector<uint32_t> px(size_t(kCanvasWidth) * size_t(kCanvasHeight), 0xFF000000u | rgb);
-        SDL_UpdateTexture(t, nullptr, px.data(), int(kCanvasWidth) * 4);
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                       int(kCanvasWidth), int(kCanvasHeight));
+    void* px = nullptr;
+    int pitch = 0;
+    if (t && SDL_LockTexture(t, nullptr, &px, &pitch) == 0) {
+        // Filled in place: no second canvas-sized buffer to copy from.
+        for (int y = 0; y < int(kCanvasHeight); ++y)
+            std::fill_n(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(px) + size_t(y) * size_t(pitch)),
+                        size_t(kCanvasWidth), 0xFF000000u | rgb);
+        SDL_UnlockTexture(t);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    } else if (t) {
+        SDL_DestroyTexture(t);
+        t = nullptr;
     }
     it->second.texture = t;
     return t;
@@ -671,6 +897,11 @@ void NodeRenderer::Quad(SDL_Texture* texture, const SDL_Rect* src, const Rect& o
         const int x1 = int(std::lround(hi.x)), y1 = int(std::lround(hi.y));
         if (x1 <= x0 || y1 <= y0) return;
         const SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
+        if (pixels && (scaled || tinted || tint.a < 255)) {
+            const SDL_Rect part = src ? *src : SDL_Rect{0, 0, pixels->w, pixels->h};
+            const Piece piece{part, {0, 0, dst.w, dst.h}};
+            if (StretchPieces(pixels, &piece, 1, dst, tint)) return;
+        }
         SDL_RenderCopy(renderer_, texture, src, &dst);
         return;
     }
@@ -820,15 +1051,28 @@ void NodeRenderer::DrawSliced(const Sprite& sprite, const Image& image, const Re
         // blend loop on every draw: a panel lying still is drawn from one copy made once.
         const SlicedKey key{int64_t(sprite.id), w,     h,     sx[1] - sx[0], sx[2] - sx[0], sy[2] - sy[3],
                             sy[1] - sy[3],      us[1], us[2], vs[1],         vs[2],         int64_t(Rgb24(tint))};
-        if (SDL_Texture* copy = SlicedCopy(key, sprite, us, vs)) {
-            SDL_SetTextureAlphaMod(copy, tint.a);
+        if (const SlicedEntry* copy = SlicedCopy(key, sprite, us, vs)) {
             const SDL_Rect dst{sx[0], sy[3], w, h};
-            ++stats_.quads;
             ++stats_.cachedCopies;
-            SDL_RenderCopy(renderer_, copy, nullptr, &dst);
+            // Fading: SDL blends a picture's own alpha times an opacity in its slowest loop.
+            const Piece whole{{0, 0, w, h}, {0, 0, w, h}};
+            if (tint.a < 255 && StretchPieces(copy->pixels, &whole, 1, dst, Tint{255, 255, 255, tint.a})) return;
+            SDL_SetTextureAlphaMod(copy->texture, tint.a);
+            ++stats_.quads;
+            SDL_RenderCopy(renderer_, copy->texture, nullptr, &dst);
             return;
         }
         ownDirect_ = true;
+        std::array<Piece, 9> pieces{};
+        int n = 0;
+        for (size_t j = 0; j < 3; ++j)
+            for (size_t i = 0; i < 3; ++i) {
+                const SDL_Rect src{us[i], vs[j + 1], us[i + 1] - us[i], vs[j] - vs[j + 1]};
+                const SDL_Rect to{sx[i] - sx[0], sy[j + 1] - sy[3], sx[i + 1] - sx[i], sy[j] - sy[j + 1]};
+                if (src.w <= 0 || src.h <= 0 || to.w <= 0 || to.h <= 0) continue;
+                pieces[size_t(n++)] = {src, to};
+            }
+        if (StretchPieces(sprite.pixels, pieces.data(), n, SDL_Rect{sx[0], sy[3], w, h}, tint)) return;
     }
     SDL_SetTextureColorMod(sprite.texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(sprite.texture, tint.a);
@@ -843,13 +1087,119 @@ void NodeRenderer::DrawSliced(const Sprite& sprite, const Image& image, const Re
         }
 }
 
-SDL_Texture* NodeRenderer::SlicedCopy(const SlicedKey& key, const Sprite& sprite, const std::array<int, 4>& us,
-                                      const std::array<int, 4>& vs) {
+bool NodeRenderer::StretchPieces(SDL_Surface* pixels, const Piece* pieces, int count, const SDL_Rect& dst, Tint tint) {
+    // Only where drawing goes to a canvas-sized picture: in a scaled window SDL would
+    // stretch the result again.
+    const bool canvasSized = target_ || (outW_ == int(kCanvasWidth) && outH_ == int(kCanvasHeight));
+    if (!software_ || !canvasSized || !pixels || pixels->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    if (dst.w > int(kCanvasWidth) || dst.h > int(kCanvasHeight)) return false;
+    SDL_Rect shown{0, 0, int(kCanvasWidth), int(kCanvasHeight)};
+    if (!clips_.empty()) {
+        const ClipRect& c = clips_.back();
+        const SDL_Rect clip{c.x, c.y, c.w, c.h};
+        if (!SDL_IntersectRect(&shown, &clip, &shown)) return true;
+    }
+    if (!SDL_IntersectRect(&shown, &dst, &shown)) return true;
+    if (!scratch_) {
+        scratch_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                     int(kCanvasWidth), int(kCanvasHeight));
+        if (!scratch_) return false;
+        SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_BLEND);
+    }
+    // A picture copied as it is needs only its shown part (one rectangle of a partial
+    // frame); a stretched one is stretched whole, as SDL stretches before it clips.
+    const bool asItIs = count == 1 && pieces[0].src.w == pieces[0].to.w && pieces[0].src.h == pieces[0].to.h;
+    const Piece shownPiece{{pieces[0].src.x + shown.x - dst.x - pieces[0].to.x,
+                            pieces[0].src.y + shown.y - dst.y - pieces[0].to.y, shown.w, shown.h},
+                           {0, 0, shown.w, shown.h}};
+    const SDL_Rect area = asItIs ? SDL_Rect{0, 0, shown.w, shown.h} : SDL_Rect{0, 0, dst.w, dst.h};
+    void* out = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(scratch_, &area, &out, &pitch) != 0) return false;
+    const bool done = asItIs ? StretchInto(pixels, &shownPiece, 1, tint, out, pitch, area.w, area.h, false)
+                             : StretchInto(pixels, pieces, count, tint, out, pitch, dst.w, dst.h, drawingChanged_);
+    SDL_UnlockTexture(scratch_);
+    if (!done) return false;
+    SDL_SetTextureColorMod(scratch_, 255, 255, 255);
+    SDL_SetTextureAlphaMod(scratch_, 255);
+    const SDL_Rect part = asItIs ? area : SDL_Rect{shown.x - dst.x, shown.y - dst.y, shown.w, shown.h};
+    ++stats_.quads;
+    SDL_RenderCopy(renderer_, scratch_, &part, &shown);
+    return true;
+}
+
+bool NodeRenderer::StretchInto(SDL_Surface* pixels, const Piece* pieces, int count, Tint tint, void* out, int pitch,
+                               int w, int h, bool nearest) {
+    SDL_Surface* into = SDL_CreateRGBSurfaceWithFormatFrom(out, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+    if (!into) return false;
+    // The same bilinear stretch SDL gives a linear-scaled texture, each piece on its own;
+    // for a picture changing size every frame the nearest texel (SDL's own stepping),
+    // several times quicker and not seen in the movement.
+    bool ok = true;
+    std::vector<int> columns;
+    for (int p = 0; p < count && ok; ++p) {
+        SDL_Rect src = pieces[p].src;
+        SDL_Rect to = pieces[p].to;
+        if (nearest && (src.w != to.w || src.h != to.h)) {
+            const int64_t incx = (int64_t(src.w) << 16) / to.w, incy = (int64_t(src.h) << 16) / to.h;
+            columns.resize(size_t(to.w));
+            for (int x = 0; x < to.w; ++x)
+                columns[size_t(x)] = src.x + int(std::min<int64_t>((incx / 2 + incx * x) >> 16, src.w - 1));
+            for (int y = 0; y < to.h; ++y) {
+                const int sy = src.y + int(std::min<int64_t>((incy / 2 + incy * y) >> 16, src.h - 1));
+                const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels->pixels) +
+                                                                   size_t(sy) * size_t(pixels->pitch));
+                auto* row =
+                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out) + size_t(to.y + y) * size_t(pitch)) + to.x;
+                for (int x = 0; x < to.w; ++x) row[x] = in[columns[size_t(x)]];
+            }
+        } else if (src.w == to.w && src.h == to.h) {
+            SDL_SetSurfaceBlendMode(pixels, SDL_BLENDMODE_NONE);
+            ok = SDL_BlitSurface(pixels, &src, into, &to) == 0;
+            SDL_SetSurfaceBlendMode(pixels, SDL_BLENDMODE_BLEND);
+        } else {
+            ok = SDL_SoftStretchLinear(pixels, &src, into, &to) == 0;
+        }
+    }
+    SDL_FreeSurface(into);
+    if (!ok) return false;
+    // The tint multiplies colour and alpha here, as SDL's modulation does (each channel
+    // through its own table), so drawing it needs only SDL's plain blend.
+    if (tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255) return true;
+    std::array<uint32_t, 256> la{}, lr{}, lg{}, lb{};
+    if (tint.r == 255 && tint.g == 255 && tint.b == 255) {
+        // Only fading: the colour stays.
+        for (uint32_t v = 0; v < 256; ++v) la[v] = (v * tint.a / 255) << 24;
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out) + size_t(y) * size_t(pitch));
+            for (int x = 0; x < w; ++x) row[x] = (row[x] & 0x00FFFFFFu) | la[row[x] >> 24];
+        }
+        return true;
+    }
+    for (uint32_t v = 0; v < 256; ++v) {
+        la[v] = (v * tint.a / 255) << 24;
+        lr[v] = (v * tint.r / 255) << 16;
+        lg[v] = (v * tint.g / 255) << 8;
+        lb[v] = v * tint.b / 255;
+    }
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out) + size_t(y) * size_t(pitch));
+        for (int x = 0; x < w; ++x) {
+            const uint32_t c = row[x];
+            row[x] = la[c >> 24] | lr[(c >> 16) & 0xFF] | lg[(c >> 8) & 0xFF] | lb[c & 0xFF];
+        }
+    }
+    return true;
+}
+
+const NodeRenderer::SlicedEntry* NodeRenderer::SlicedCopy(const SlicedKey& key, const Sprite& sprite,
+                                                          const std::array<int, 4>& us, const std::array<int, 4>& vs) {
     auto [it, added] = sliced_.try_emplace(key);
     SlicedEntry& e = it->second;
     const bool stillSinceLastFrame = !added && e.lastUsed == frame_ - 1;
     e.lastUsed = frame_;
-    if (e.texture || !stillSinceLastFrame) return e.texture;
+    if (e.texture) return &e;
+    if (!stillSinceLastFrame) return nullptr;
     // The same pieces at the same pixel edges as the direct draw, moved to the origin.
     const int w = int(key[1]), h = int(key[2]);
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -875,9 +1225,13 @@ SDL_Texture* NodeRenderer::SlicedCopy(const SlicedKey& key, const Sprite& sprite
     SDL_SetSurfaceColorMod(px, 255, 255, 255);
     SDL_SetSurfaceBlendMode(px, SDL_BLENDMODE_BLEND);
     e.texture = SDL_CreateTextureFromSurface(renderer_, out);
-    SDL_FreeSurface(out);
-    if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
-    return e.texture;
+    if (!e.texture) {
+        SDL_FreeSurface(out);
+        return nullptr;
+    }
+    e.pixels = out;  // kept for drawing it faded
+    SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+    return &e;
 }
 
 void NodeRenderer::DrawRadial(const Sprite& sprite, const Image& image, const Rect& rect, const Affine& m, Tint tint) {

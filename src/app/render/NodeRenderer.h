@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "app/engine/Engine.h"
@@ -98,10 +100,25 @@ private:
     using SlicedKey = std::array<int64_t, 12>;
     struct SlicedEntry {
         SDL_Texture* texture = nullptr;
+        SDL_Surface* pixels = nullptr;  // the same picture (a panel's copy), for drawing it faded
         int64_t lastUsed = 0;
     };
-    SDL_Texture* SlicedCopy(const SlicedKey& key, const Sprite& sprite, const std::array<int, 4>& us,
-                            const std::array<int, 4>& vs);
+    // Software: pieces of a picture stretched over dst (each piece's `to` within it) and
+    // tinted in our own loop, then drawn with one plain blend: SDL's stretched or tinted
+    // blends run its slowest per-pixel loop. False: draw it the usual way.
+    struct Piece {
+        SDL_Rect src, to;
+    };
+    bool StretchPieces(SDL_Surface* pixels, const Piece* pieces, int count, const SDL_Rect& dst, Tint tint);
+    static bool StretchInto(SDL_Surface* pixels, const Piece* pieces, int count, Tint tint, void* out, int pitch, int w,
+                            int h, bool nearest);
+    // Each node's own look last frame, and the nodes whose own look changed since.
+    std::unordered_map<const Node*, uint64_t> lastOwn_;
+    std::unordered_set<const Node*> changed_;
+    bool drawingChanged_ = false;
+    SDL_Texture* scratch_ = nullptr;
+    const SlicedEntry* SlicedCopy(const SlicedKey& key, const Sprite& sprite, const std::array<int, 4>& us,
+                                  const std::array<int, 4>& vs);
     std::map<SlicedKey, SlicedEntry> sliced_;
     // One canvas-sized picture per translucent plain colour in use (software renderer).
     SDL_Texture* PlainColour(uint32_t rgb);
@@ -146,7 +163,10 @@ private:
     bool PlanFrozenPart(const Node& root, std::vector<SDL_Rect>& dirty);
     void FinishCover();
     void CopyCover();
-    enum class CoverMode { None, Reuse, Compose };
+    void CopyTexture(SDL_Texture* texture);
+    // Reuse: the kept picture is copied and drawing goes on after its node. Compose: drawn
+    // afresh up to its node. Extend: a copy of the picture below, drawn on up to its node.
+    enum class CoverMode { None, Reuse, Compose, Extend };
     CoverMode coverMode_ = CoverMode::None;
     std::vector<Visited> order_, lastOrder_;
 
@@ -156,6 +176,7 @@ private:
         const Node* node;
         uint64_t look;  // of its subtree
         std::vector<SDL_Rect> bounds;
+        size_t at = 0;  // the place in the drawing order where it starts
     };
     std::vector<DecorationSeen> decorations_, lastDecorations_;
     uint64_t stillLook_ = 0, lastStillLook_ = 0;  // everything but the decorations
@@ -177,10 +198,35 @@ private:
     std::vector<const Node*> drewDirectNodes_, lastDrewDirectNodes_;
     bool decorationDirect_ = false;
     bool ownDirect_ = false;
+    // Kept pictures of the frame's start, each up to its node; one above another holds
+    // more of the frame (the lobby, then a popup at rest over it), so when the popup
+    // changes the lobby's picture is still there.
+    struct CoverLevel {
+        SDL_Texture* texture = nullptr;
+        const Node* node = nullptr;
+        uint64_t look = 0;
+    };
+    static constexpr size_t kMostCovers = 3;
+    std::vector<CoverLevel> covers_;
+    std::vector<SDL_Texture*> spareCovers_;
+    const Visited* FindVisited(const Node* node) const;
+    // This frame's kept picture is covers_[level]; the drawing skips up to skipTo (null:
+    // nothing skipped).
+    void UseCover(int level, const Node* skipTo);
+    SDL_Texture* CoverTexture();
+    void DropCovers(int from);  // the levels from `from` up
+    // The top picture out of date in a few small places (a timer ticking under a popup at
+    // rest): drawn again there alone, up to its node.
+    void RepairTopCover(const Node& root);
+    std::vector<SDL_Rect> pendingRepair_;  // places of the top picture drawn without their copies
+    const Node* stopAt_ = nullptr;         // drawing stops after this node's own part
+    bool stopped_ = false;
+    int coverLevel_ = 0;
+    std::vector<const Node*> coverDirectNodes_;
+    bool coverDirect_ = false;     // a decoration went into the picture composed this frame without its copy
     const Node* cover_ = nullptr;  // the frozen part's last node this frame
-    const Node* frozenNode_ = nullptr;
-    uint64_t frozenLook_ = 0;
-    std::vector<const Node*> coverAncestors_;
+    const Node* skipTo_ = nullptr;
+    std::vector<const Node*> skipAncestors_;
     bool skipping_ = false;
     bool keepStill_ = true;
     SDL_Texture* coverTexture_ = nullptr;

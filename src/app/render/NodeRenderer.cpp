@@ -29,6 +29,21 @@ uint32_t Rgb(const Color& c) { return (uint32_t(Byte(c.r)) << 16) | (uint32_t(By
 float Length(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
 bool AxisAligned(const Affine& m) { return std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f && m.a > 0 && m.d > 0; }
+// Rectangles that meet are drawn as one; the rest each in its own pass.
+void AddDirty(std::vector<SDL_Rect>& dirty, SDL_Rect r) {
+    if (r.w <= 0 || r.h <= 0) return;
+    for (size_t j = 0; j < dirty.size();) {
+        if (SDL_HasIntersection(&dirty[j], &r)) {
+            SDL_UnionRect(&dirty[j], &r, &r);
+            dirty.erase(dirty.begin() + std::ptrdiff_t(j));
+            j = 0;
+        } else {
+            ++j;
+        }
+    }
+    dirty.push_back(r);
+}
+
 }  // namespace
 
 NodeRenderer::NodeRenderer(SDL_Renderer* renderer, SpriteStore& sprites, TextCache& texts, bool software)
@@ -296,20 +311,7 @@ bool NodeRenderer::PlanPartial(std::vector<SDL_Rect>& dirty) {
     for (size_t i = 0; same && i < order_.size(); ++i) same = order_[i].node == lastOrder_[i].node;
     for (size_t i = 0; same && i < decorations_.size(); ++i) same = decorations_[i].node == lastDecorations_[i].node;
     dirty.clear();
-    const auto add = [&dirty](SDL_Rect r) {
-        if (r.w <= 0 || r.h <= 0) return;
-        // Rectangles that meet are drawn as one; the rest each in its own pass.
-        for (size_t j = 0; j < dirty.size();) {
-            if (SDL_HasIntersection(&dirty[j], &r)) {
-                SDL_UnionRect(&dirty[j], &r, &r);
-                dirty.erase(dirty.begin() + std::ptrdiff_t(j));
-                j = 0;
-            } else {
-                ++j;
-            }
-        }
-        dirty.push_back(r);
-    };
+    const auto add = [&dirty](SDL_Rect r) { AddDirty(dirty, r); };
     for (size_t i = 0; i < decorations_.size(); ++i) {
         DecorationSeen& d = decorations_[i];
         const bool direct =
@@ -398,20 +400,7 @@ bool NodeRenderer::PlanFrozenPart(const Node& root, std::vector<SDL_Rect>& dirty
             }
         }
         // Places of the top picture drawn without their copies are drawn again now.
-        for (const SDL_Rect& pending : pendingRepair_) {
-            SDL_Rect r = pending;
-            if (r.w <= 0 || r.h <= 0) continue;
-            for (size_t j = 0; j < dirty.size();) {
-                if (SDL_HasIntersection(&dirty[j], &r)) {
-                    SDL_UnionRect(&dirty[j], &r, &r);
-                    dirty.erase(dirty.begin() + std::ptrdiff_t(j));
-                    j = 0;
-                } else {
-                    ++j;
-                }
-            }
-            dirty.push_back(r);
-        }
+        for (const SDL_Rect& pending : pendingRepair_) AddDirty(dirty, pending);
         pendingRepair_.clear();
         if (coverMode_ != CoverMode::None) {
             UseCover(int(covers_.size()) - 1, covers_.back().node);

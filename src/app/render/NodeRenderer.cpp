@@ -428,6 +428,13 @@ bool NodeRenderer::PlanFrozenPart(const Node& root, std::vector<SDL_Rect>& dirty
            order_[same].look == lastOrder_[same].look)
         ++same;
     size_t k = same;
+    // Up to the first node whose children change often: a picture of the still frame past
+    // it would be out of date at the next change, which would have to build one again.
+    for (size_t i = levelEnd; i < k; ++i)
+        if (order_[i].node->childrenChangeOften) {
+            k = i + 1;
+            break;
+        }
     while (k > 0 && !order_[k - 1].eligible) --k;
     if (level >= 0) {
         coverMode_ = CoverMode::Reuse;

@@ -458,6 +458,7 @@ bool NodeRenderer::PlanFrozenPart(const Node& root, std::vector<SDL_Rect>& dirty
     }
     lastOrder_.swap(order_);
     if (coverMode_ == CoverMode::None) return false;
+    stats_.coverMade = coverMode_ == CoverMode::Compose || coverMode_ == CoverMode::Extend;
     if (coverMode_ == CoverMode::Reuse) {
         stats_.coverReused = true;
         skipping_ = true;  // the cover is copied once the frame is cleared

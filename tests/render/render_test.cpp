@@ -679,6 +679,78 @@ TEST_F(RenderTest, KeptPicturesOverAndUnderAPopupLookLikeAFullDraw) {
     same("closed, still");
 }
 
+// A table whose cards are made anew each step: the picture kept while the popup rests ends
+// at the table, so the very first step draws over it, and stays true to a full draw.
+TEST_F(RenderTest, APictureKeptUpToATableThatChangesOftenLooksLikeAFullDraw) {
+    OffscreenRenderer full;
+    full.Nodes().KeepStillPart(false);
+    for (int i = 0; i < 12; ++i) {
+        Image& card = layer.Add<Image>("card", i % 2 ? "card/back" : "coin");
+        card.size = {60, 84};
+        card.position = {-550.0f + 100 * i, 200};
+    }
+    Text& timer = layer.Add<Text>("timer", "00:59", 28);
+    timer.position = {-500, 300};
+    Node& popup = layer.Add<Node>("popup");
+    Image& shade = Solid(popup, {0, 0}, {0, 0}, {0, 0, 0, 1});
+    shade.fillParent = true;
+    shade.opacity = 0.6f;
+    Image& panel = popup.Add<Image>("panel", "panel/dark");
+    panel.size = {900, 520};
+    panel.sliced = true;
+    panel.sliceBorder = 40;
+    Text& title = panel.Add<Text>("title", "REVIEW", 30);
+    title.position = {0, 220};
+    Node& table = panel.Add<Node>("table");
+    table.childrenChangeOften = true;
+    Text& footer = panel.Add<Text>("footer", "step 0", 22);
+    footer.position = {0, -220};
+    auto fill = [&](int step) {
+        table.DestroyChildren();
+        for (int i = 0; i < 8; ++i) {
+            Image& c = table.Add<Image>("c", i % 2 ? "card/back" : "coin");
+            c.size = {68, 96};
+            c.position = {-300.0f + 40 * float(i + step % 3), -60};
+        }
+        footer.text = "step " + std::to_string(step);
+    };
+    fill(0);
+    auto same = [&](const std::string& what) {
+        engine.Step();
+        SDL_Surface* a = out.Render(engine.Root());
+        SDL_Surface* b = full.Render(engine.Root());
+        int differing = 0;
+        for (int y = 0; y < a->h; ++y)
+            differing += std::memcmp(static_cast<uint8_t*>(a->pixels) + size_t(y) * a->pitch,
+                                     static_cast<uint8_t*>(b->pixels) + size_t(y) * b->pitch, size_t(a->w) * 4) != 0;
+        EXPECT_EQ(differing, 0) << what;
+    };
+    for (int i = 0; i < 4; ++i) same("at rest " + std::to_string(i));
+    fill(1);
+    same("the first step");
+    EXPECT_TRUE(out.Nodes().LastStats().coverReused && !out.Nodes().LastStats().coverMade)
+        << "the first step found no kept picture to draw over";
+    fill(2);
+    timer.text = "00:58";
+    same("a step, the timer under the popup ticking");
+    timer.text = "00:57";
+    same("the timer alone");
+    fill(3);
+    title.text = "REVIEW 2";
+    same("a step, the title over the panel changing");
+    table.position = {10, 0};
+    same("the table itself moved");
+    fill(4);
+    same("a step after it moved");
+    for (int i = 0; i < 3; ++i) same("at rest again " + std::to_string(i));
+    table.SetActive(false);
+    same("the table hidden");
+    table.SetActive(true);
+    fill(5);
+    same("the table shown again, a step");
+    same("still");
+}
+
 // A growing or fading picture drawn without a copy lands as SDL draws it itself: the same
 // place and colours within a shade, whether it is stretched or not.
 TEST_F(RenderTest, StretchedAndFadedPicturesMatchSdlsOwnDrawing) {

@@ -78,6 +78,9 @@ public:
     // A looping ornament (Decoration.h): when it alone changed, the software renderer
     // redraws only the rectangle it covers.
     bool decoration = false;
+    // Its children are made anew often (a review's table at each step): the software
+    // renderer keeps its picture of the frame only up to here, so the next change finds it.
+    bool childrenChangeOften = false;
 
     // Pointer handlers; an event goes to the nearest node, from the hit one up, that handles it.
     PointerHandler onPointerEnter, onPointerExit, onPointerDown, onPointerUp, onClick;

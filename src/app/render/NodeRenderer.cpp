@@ -428,6 +428,13 @@ bool NodeRenderer::PlanFrozenPart(const Node& root, std::vector<SDL_Rect>& dirty
            order_[same].look == lastOrder_[same].look)
         ++same;
     size_t k = same;
+    // Up to the first node whose children change often: a picture of the still frame past
+    // it would be out of date at the next change, which would have to build one again.
+    for (size_t i = levelEnd; i < k; ++i)
+        if (order_[i].node->childrenChangeOften) {
+            k = i + 1;
+            break;
+        }
     while (k > 0 && !order_[k - 1].eligible) --k;
     if (level >= 0) {
         coverMode_ = CoverMode::Reuse;
@@ -451,6 +458,7 @@ bool NodeRenderer::PlanFrozenPart(const Node& root, std::vector<SDL_Rect>& dirty
     }
     lastOrder_.swap(order_);
     if (coverMode_ == CoverMode::None) return false;
+    stats_.coverMade = coverMode_ == CoverMode::Compose || coverMode_ == CoverMode::Extend;
     if (coverMode_ == CoverMode::Reuse) {
         stats_.coverReused = true;
         skipping_ = true;  // the cover is copied once the frame is cleared

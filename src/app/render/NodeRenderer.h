@@ -57,6 +57,7 @@ public:
         int rects = 0;              // plain colour rectangles filled
         int backdropsComposed = 0;  // backdrops drawn afresh into their picture this frame
         bool coverReused = false;   // the frame's still start came from its kept picture
+        bool coverMade = false;     // a kept picture was drawn afresh (or over the one below)
         bool partial = false;       // only decorations changed: their rectangles alone were drawn
         int redrawnPixels = 0;      // of a partial frame (0: nothing changed at all)
     };

@@ -107,6 +107,7 @@ void HandReviewUI::Build() {
                    {.bold = true, .align = TextAlign::Left, .box = {320, 30}, .shrinkToFit = true});
     table = &panel.Add<Node>("table");
     table->size = kPanel;
+    table->childrenChangeOften = true;  // made anew at each step
 
     const float footY = -kPanel.y * 0.5f + 42;
     stepText = &Label(panel, "step", "", {-170, footY}, kStepFont, kCream,

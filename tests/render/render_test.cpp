@@ -49,6 +49,15 @@ Px At(SDL_Surface* s, Vec2 canvas) {
     return Px{int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)};
 }
 
+// Rows that differ between two pictures of the same size.
+int DifferingRows(SDL_Surface* a, SDL_Surface* b) {
+    int differing = 0;
+    for (int y = 0; y < a->h; ++y)
+        differing += std::memcmp(static_cast<uint8_t*>(a->pixels) + size_t(y) * a->pitch,
+                                 static_cast<uint8_t*>(b->pixels) + size_t(y) * b->pitch, size_t(a->w) * 4) != 0;
+    return differing;
+}
+
 class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override { Log::SetQuiet(true); }
@@ -62,6 +71,27 @@ protected:
         return i;
     }
     SDL_Surface* Draw() { return out.Render(engine.Root()); }
+    // A popup like the hand review's over `parent`: a shade, a dark panel, its title, a table.
+    struct Popup {
+        Node& popup;
+        Image& shade;
+        Image& panel;
+        Text& title;
+        Node& table;
+    };
+    Popup ReviewLikePopup(Node& parent) {
+        Node& popup = parent.Add<Node>("popup");
+        Image& shade = Solid(popup, {0, 0}, {0, 0}, {0, 0, 0, 1});
+        shade.fillParent = true;
+        shade.opacity = 0.6f;
+        Image& panel = popup.Add<Image>("panel", "panel/dark");
+        panel.size = {900, 520};
+        panel.sliced = true;
+        panel.sliceBorder = 40;
+        Text& title = panel.Add<Text>("title", "REVIEW", 30);
+        title.position = {0, 220};
+        return {popup, shade, panel, title, panel.Add<Node>("table")};
+    }
 
     Engine engine;
     OffscreenRenderer out;
@@ -440,12 +470,7 @@ TEST_F(RenderTest, TheKeptStillPartLooksLikeAFullDraw) {
 
     auto same = [&](const char* step) {
         SDL_Surface* a = out.Render(engine.Root());
-        SDL_Surface* b = full.Render(engine.Root());
-        int differing = 0;
-        for (int y = 0; y < a->h; ++y)
-            differing += std::memcmp(static_cast<uint8_t*>(a->pixels) + size_t(y) * a->pitch,
-                                     static_cast<uint8_t*>(b->pixels) + size_t(y) * b->pitch, size_t(a->w) * 4) != 0;
-        EXPECT_EQ(differing, 0) << step;
+        EXPECT_EQ(DifferingRows(a, full.Render(engine.Root())), 0) << step;
     };
     same("first");
     same("still: its copies made");
@@ -540,12 +565,7 @@ TEST_F(RenderTest, OnlyDecorationsChangedRedrawsTheirRectanglesAsAWholeDrawWould
 
     auto same = [&](const char* step) {
         SDL_Surface* a = out.Render(engine.Root());
-        SDL_Surface* b = full.Render(engine.Root());
-        int differing = 0;
-        for (int y = 0; y < a->h; ++y)
-            differing += std::memcmp(static_cast<uint8_t*>(a->pixels) + size_t(y) * a->pitch,
-                                     static_cast<uint8_t*>(b->pixels) + size_t(y) * b->pitch, size_t(a->w) * 4) != 0;
-        EXPECT_EQ(differing, 0) << step;
+        EXPECT_EQ(DifferingRows(a, full.Render(engine.Root())), 0) << step;
         return out.Nodes().LastStats();
     };
     same("first");
@@ -625,17 +645,11 @@ TEST_F(RenderTest, KeptPicturesOverAndUnderAPopupLookLikeAFullDraw) {
     }
     Text& timer = layer.Add<Text>("timer", "00:59", 28);
     timer.position = {-500, 300};
-    Node& popup = layer.Add<Node>("popup");
-    Image& shade = Solid(popup, {0, 0}, {0, 0}, {0, 0, 0, 1});
-    shade.fillParent = true;
-    shade.opacity = 0.6f;
-    Image& panel = popup.Add<Image>("panel", "panel/dark");
-    panel.size = {900, 520};
-    panel.sliced = true;
-    panel.sliceBorder = 40;
-    Text& title = panel.Add<Text>("title", "REVIEW", 30);
-    title.position = {0, 220};
-    Node& table = panel.Add<Node>("table");
+    const Popup scene = ReviewLikePopup(layer);
+    Node& popup = scene.popup;
+    Image& shade = scene.shade;
+    Image& panel = scene.panel;
+    Node& table = scene.table;
     auto fill = [&table](int step) {
         table.DestroyChildren();
         for (int i = 0; i < 8; ++i) {
@@ -649,12 +663,7 @@ TEST_F(RenderTest, KeptPicturesOverAndUnderAPopupLookLikeAFullDraw) {
     auto same = [&](const std::string& step) {
         engine.Step();
         SDL_Surface* a = out.Render(engine.Root());
-        SDL_Surface* b = full.Render(engine.Root());
-        int differing = 0;
-        for (int y = 0; y < a->h; ++y)
-            differing += std::memcmp(static_cast<uint8_t*>(a->pixels) + size_t(y) * a->pitch,
-                                     static_cast<uint8_t*>(b->pixels) + size_t(y) * b->pitch, size_t(a->w) * 4) != 0;
-        EXPECT_EQ(differing, 0) << step;
+        EXPECT_EQ(DifferingRows(a, full.Render(engine.Root())), 0) << step;
     };
     for (int i = 0; i < 4; ++i) same("at rest " + std::to_string(i));
     for (int step = 1; step <= 9; ++step) {
@@ -691,17 +700,10 @@ TEST_F(RenderTest, APictureKeptUpToATableThatChangesOftenLooksLikeAFullDraw) {
     }
     Text& timer = layer.Add<Text>("timer", "00:59", 28);
     timer.position = {-500, 300};
-    Node& popup = layer.Add<Node>("popup");
-    Image& shade = Solid(popup, {0, 0}, {0, 0}, {0, 0, 0, 1});
-    shade.fillParent = true;
-    shade.opacity = 0.6f;
-    Image& panel = popup.Add<Image>("panel", "panel/dark");
-    panel.size = {900, 520};
-    panel.sliced = true;
-    panel.sliceBorder = 40;
-    Text& title = panel.Add<Text>("title", "REVIEW", 30);
-    title.position = {0, 220};
-    Node& table = panel.Add<Node>("table");
+    const Popup scene = ReviewLikePopup(layer);
+    Image& panel = scene.panel;
+    Text& title = scene.title;
+    Node& table = scene.table;
     table.childrenChangeOften = true;
     Text& footer = panel.Add<Text>("footer", "step 0", 22);
     footer.position = {0, -220};
@@ -718,12 +720,7 @@ TEST_F(RenderTest, APictureKeptUpToATableThatChangesOftenLooksLikeAFullDraw) {
     auto same = [&](const std::string& what) {
         engine.Step();
         SDL_Surface* a = out.Render(engine.Root());
-        SDL_Surface* b = full.Render(engine.Root());
-        int differing = 0;
-        for (int y = 0; y < a->h; ++y)
-            differing += std::memcmp(static_cast<uint8_t*>(a->pixels) + size_t(y) * a->pitch,
-                                     static_cast<uint8_t*>(b->pixels) + size_t(y) * b->pitch, size_t(a->w) * 4) != 0;
-        EXPECT_EQ(differing, 0) << what;
+        EXPECT_EQ(DifferingRows(a, full.Render(engine.Root())), 0) << what;
     };
     for (int i = 0; i < 4; ++i) same("at rest " + std::to_string(i));
     fill(1);

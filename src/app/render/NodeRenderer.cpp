@@ -44,6 +44,23 @@ void AddDirty(std::vector<SDL_Rect>& dirty, SDL_Rect r) {
     dirty.push_back(r);
 }
 
+// The screen rectangle (logical pixels) a node's own box covers under m.
+struct ScreenBox {
+    float x0, y0, x1, y1;
+};
+ScreenBox BoxOnScreen(const Rect& own, const Affine& m) {
+    ScreenBox b{1e9f, 1e9f, -1e9f, -1e9f};
+    for (Vec2 corner : {Vec2{own.x, own.y}, Vec2{own.x + own.w, own.y}, Vec2{own.x, own.y + own.h},
+                        Vec2{own.x + own.w, own.y + own.h}}) {
+        const Vec2 s = CanvasToLogical(m.Apply(corner));
+        b.x0 = std::min(b.x0, s.x);
+        b.y0 = std::min(b.y0, s.y);
+        b.x1 = std::max(b.x1, s.x);
+        b.y1 = std::max(b.y1, s.y);
+    }
+    return b;
+}
+
 }  // namespace
 
 NodeRenderer::NodeRenderer(SDL_Renderer* renderer, SpriteStore& sprites, TextCache& texts, bool software)
@@ -237,15 +254,7 @@ void NodeRenderer::WalkOrder(const Node& node, float alpha, bool eligible, uint6
 }
 
 void NodeRenderer::Measure(const Rect& own, const Affine& m) {
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (Vec2 corner : {Vec2{own.x, own.y}, Vec2{own.x + own.w, own.y}, Vec2{own.x, own.y + own.h},
-                        Vec2{own.x + own.w, own.y + own.h}}) {
-        const Vec2 s = CanvasToLogical(m.Apply(corner));
-        x0 = std::min(x0, s.x);
-        y0 = std::min(y0, s.y);
-        x1 = std::max(x1, s.x);
-        y1 = std::max(y1, s.y);
-    }
+    const auto [x0, y0, x1, y1] = BoxOnScreen(own, m);
     // Soft edges and the rounding of the copies' places reach a pixel or two further.
     constexpr int kPad = 3;
     SDL_Rect r{int(std::floor(x0)) - kPad, int(std::floor(y0)) - kPad, 0, 0};
@@ -1362,15 +1371,7 @@ void NodeRenderer::DrawParticles(const ParticleBurst& burst, const Affine& m, fl
 }
 
 bool NodeRenderer::PushClip(const Rect& own, const Affine& m) {
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (Vec2 corner : {Vec2{own.x, own.y}, Vec2{own.x + own.w, own.y}, Vec2{own.x, own.y + own.h},
-                        Vec2{own.x + own.w, own.y + own.h}}) {
-        const Vec2 s = CanvasToLogical(m.Apply(corner));
-        x0 = std::min(x0, s.x);
-        y0 = std::min(y0, s.y);
-        x1 = std::max(x1, s.x);
-        y1 = std::max(y1, s.y);
-    }
+    const auto [x0, y0, x1, y1] = BoxOnScreen(own, m);
     ClipRect r{int(std::lround(x0)), int(std::lround(y0)), 0, 0};
     r.w = int(std::lround(x1)) - r.x;
     r.h = int(std::lround(y1)) - r.y;
